@@ -1,0 +1,19 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace norav {
+
+// The numerical routines raise one user-visible warning ("Too many steps") but must not depend
+// on any window toolkit. They call Show_warning; the desktop program installs a handler that
+// shows a modal box, the batch scorer one that writes to standard error, tests one that records.
+using WarningHandler = std::function<void(const std::string&)>;
+
+// Installs the handler (an empty one ignores warnings) and returns the previous one. Install it
+// before any computation starts: calls to Show_warning from several threads share it.
+WarningHandler Set_warning_handler(WarningHandler handler);
+
+void Show_warning(const std::string& message);
+
+}  // namespace norav

@@ -1,0 +1,62 @@
+#include "scoring/measure_catalogue.hpp"
+
+#include <stdexcept>
+
+#include "numeric/power.hpp"
+
+namespace norav {
+
+// Exponents are extended constants; the five norms are doubles, each as the shortest decimal
+// that reproduces it.
+const std::array<TMeasure, MeasureCount> MeasureCatalogue = {{
+    {"Figure Immediate Recall raw score :", "Figure Immediate", "Figure", 80, true, 2.208L,
+     2.2163L, 0.662, 3319.58, 2774.03552, 9497.1459, 3529.75011},
+    {"Figure Delayed Recall raw score :", "Figure Delayed", "Figure", 80, true, 1.4231L, 1.6755L,
+     2.006, 269.521, 221.99162, 314.4949, 128.68389},
+    {"Story Immediate Recall raw score :", "Story Immediate", "Story", 60, true, 0.9239L, 1.6797L,
+     17.788, 70.151, 129.17624, 23.3027, 6.57795},
+    {"Story Delayed Recall raw score :", "Story Delayed", "Story", 60, true, 0.9943L, 1.5677L,
+     8.98, 47.123, 74.64703, 26.6055, 9.03786},
+    {"List Learning, SUM of trials 1 to 5 :", "List Learning (1 to 5)", "List Learning", 75, true,
+     1.9229L, 1.5987L, 0.193, 183.798, 108.61734, 2313.3601, 743.91832},
+    {"Design Learning, SUM of trials 1 to 5 :", "Design Learning (1 to 5)", "Design Learning", 45,
+     true, 2.7444L, 2.6446L, 0.476, 3674.783, 5200.07847, 21969.125, 8569.4193},
+    {"Speed of Information Processing adjusted score :", "Speed Info Processing", "SoIP", 120,
+     false, 0.0L, 0.3514L, 0.02, 3.162, 0.18002, 76.1155, 20.60117},
+}};
+
+const TMeasure& Measure(int k) {
+    if (k < 1 || k > MeasureCount) throw std::out_of_range("measure index out of range");
+    return MeasureCatalogue[static_cast<std::size_t>(k - 1)];
+}
+
+std::string_view ShortName(const TMeasure& m) {
+    constexpr std::string_view suffix = " (1 to 5)";
+    std::string_view name = m.ReportName;
+    if (name.size() >= suffix.size() && name.substr(name.size() - suffix.size()) == suffix) {
+        name.remove_suffix(suffix.size());
+    }
+    return name;
+}
+
+std::string_view MeasureKey(int k) {
+    static constexpr std::array<std::string_view, MeasureCount> keys = {
+        "figure_immediate", "figure_delayed",  "story_immediate", "story_delayed",
+        "list_learning",    "design_learning", "speed_info"};
+    if (k < 1 || k > MeasureCount) throw std::out_of_range("measure index out of range");
+    return keys[static_cast<std::size_t>(k - 1)];
+}
+
+double TransformedTest(int k, double test) {
+    const TMeasure& m = Measure(k);
+    if (!m.TestTransformed) return test;
+    return static_cast<double>(Real_power(static_cast<long double>(test) + 1.0L, m.TestExponent));
+}
+
+double TransformedRetest(int k, double retest) {
+    const TMeasure& m = Measure(k);
+    return static_cast<double>(
+        Real_power(static_cast<long double>(retest) + 1.0L, m.RetestExponent));
+}
+
+}  // namespace norav
