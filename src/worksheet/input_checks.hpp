@@ -1,0 +1,32 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace norav {
+
+// Texts of the typing checks. Lines of a message are joined by a bare carriage return.
+inline constexpr std::string_view NumericOnlyWarning = "INPUT ERROR\r\rEnter numeric data only.";
+inline constexpr std::string_view LengthWarning = "Maximum length of input is 6 characters.";
+inline constexpr std::size_t MaxFieldLength = 6;
+
+// Outcome of the last ParseFieldValue on this thread: true when the text was not a number.
+extern thread_local bool EntryError;
+
+// Admitted keys (backspace, tab, carriage return, '-', '.', digits) come back unchanged; any
+// other gives '\0', and the caller beeps and shows NumericOnlyWarning.
+char FilterNumericKey(char key);
+
+// The first six characters of a text that is longer; the caller beeps and shows LengthWarning.
+std::string LimitFieldLength(std::string_view text);
+
+// Value of a non-empty field text. Sets EntryError; when the text is rejected, returns 0 and
+// stores the four-line warning in *warning (when warning is not null).
+double ParseFieldValue(std::string_view text, std::string_view label, std::string* warning);
+
+// Range check of measure k (1-based) with the catalogue's bounds: nothing when
+// 0 <= value <= MaxScore, otherwise the three-line warning.
+std::optional<std::string> CheckMeasureRange(int k, std::string_view label, double value);
+
+}  // namespace norav
