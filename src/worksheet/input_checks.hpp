@@ -22,11 +22,23 @@ char FilterNumericKey(char key);
 std::string LimitFieldLength(std::string_view text);
 
 // Value of a non-empty field text. Sets EntryError; when the text is rejected, returns 0 and
-// stores the four-line warning in *warning (when warning is not null).
+// stores the four-line warning in *warning (when warning is not null). A pasted text of so many
+// digits that the value overflows raises ArithmeticError.
 double ParseFieldValue(std::string_view text, std::string_view label, std::string* warning);
 
 // Range check of measure k (1-based) with the catalogue's bounds: nothing when
 // 0 <= value <= MaxScore, otherwise the three-line warning.
+// Values are quoted with "%3.3f", except that a negative value keeps its minus sign even when it
+// rounds to zero ("-0.000").
 std::optional<std::string> CheckMeasureRange(int k, std::string_view label, double value);
+
+// The range checks of the five measure families (Figure: measures 1 and 2, Story: 3 and 4, List
+// Learning: 5, Design Learning: 6, SoIP: 7). True when the value is in range; otherwise false,
+// with the three-line warning in *warning (when warning is not null).
+bool CheckFigureRange(std::string_view label, double value, std::string* warning);
+bool CheckStoryRange(std::string_view label, double value, std::string* warning);
+bool CheckListLearningRange(std::string_view label, double value, std::string* warning);
+bool CheckDesignLearningRange(std::string_view label, double value, std::string* warning);
+bool CheckSoIPRange(std::string_view label, double value, std::string* warning);
 
 }  // namespace norav

@@ -1,0 +1,168 @@
+#include "worksheet/input_checks.hpp"
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+#include "numeric/arithmetic_error.hpp"
+#include "numeric/power.hpp"
+#include "scoring/fixed_format.hpp"
+#include "scoring/measure_catalogue.hpp"
+
+namespace norav {
+
+thread_local bool EntryError = false;
+
+namespace {
+
+constexpr std::string_view InputErrorLine = "INPUT ERROR";
+constexpr std::string_view NumericOnlyLine = "Enter numeric data only.";
+constexpr char LineBreak = '\r';
+
+// The quoted line of a message: the field's caption and what it held.
+std::string Quoted(std::string_view label, std::string_view shown) {
+    std::string line = "(  ";
+    line.append(label).append("  ").append(shown).append("  )");
+    return line;
+}
+
+// 10^j for the digit j places after the point. Up to nine places the 32-bit integer power is
+// exact; beyond that it would wrap (and reach 0 from 10^32 on), so the extended power serves.
+long double PowerOfTen(std::int32_t j) {
+    if (j <= 9) return static_cast<long double>(Integer_power(10, j));
+    return Int_power(10.0L, j);
+}
+
+// "%3.3f" keeping the sign of a negative value that rounds to zero: -0.0001 fails the check
+// because it is negative, and the message should not show it as a valid 0.000.
+std::string RangeValueText(double value) {
+    std::string text = Format_fixed(value, 3, 3);
+    if (value < 0 && text.find('-') == std::string::npos) text.insert(0, 1, '-');
+    return text;
+}
+
+}  // namespace
+
+char FilterNumericKey(char key) {
+    switch (key) {
+        case '\b':
+        case '\t':
+        case '\r':
+        case '-':
+        case '.':
+            return key;
+        default:
+            return key >= '0' && key <= '9' ? key : '\0';
+    }
+}
+
+std::string LimitFieldLength(std::string_view text) {
+    return std::string(text.substr(0, MaxFieldLength));
+}
+
+double ParseFieldValue(std::string_view text, std::string_view label, std::string* warning) {
+    EntryError = false;
+    double v = 0;
+    bool integerPart = true;
+    std::int32_t j = 0;
+    bool negative = false;
+    bool valid = true;
+
+    for (std::size_t i = 0; i < text.size() && valid; ++i) {
+        const char c = text[i];
+        if (c == ' ') continue;
+        if (c == '-') {
+            if (i == 0) {
+                negative = true;
+            } else {
+                valid = false;
+                v = 0;
+            }
+        } else if (c == '.') {
+            if (integerPart) {
+                integerPart = false;
+                j = 1;
+            } else {
+                valid = false;
+            }
+        } else if (c >= '0' && c <= '9') {
+            const auto d = static_cast<long double>(c - '0');
+            // Each step in extended precision, the running value stored as a double.
+            if (integerPart) {
+                v = static_cast<double>(static_cast<long double>(v) * 10.0L + d);
+            } else {
+                v = static_cast<double>(static_cast<long double>(v) + d / PowerOfTen(j));
+                ++j;
+            }
+            // Only a pasted text of hundreds of digits gets here.
+            if (!std::isfinite(v)) throw ArithmeticError("Floating point overflow");
+        } else {
+            valid = false;
+            v = 0;
+        }
+    }
+
+    if (!valid) {
+        EntryError = true;
+        if (warning != nullptr) {
+            std::string message(InputErrorLine);
+            message.push_back(LineBreak);
+            message.append(Quoted(label, text));
+            message.push_back(LineBreak);
+            message.push_back(LineBreak);
+            message.append(NumericOnlyLine);
+            *warning = std::move(message);
+        }
+        return 0;
+    }
+    return negative ? -v : v;
+}
+
+std::optional<std::string> CheckMeasureRange(int k, std::string_view label, double value) {
+    const TMeasure& m = Measure(k);
+    if (value >= 0 && value <= m.MaxScore) return std::nullopt;
+
+    std::string message(InputErrorLine);
+    message.push_back(LineBreak);
+    message.append(Quoted(label, RangeValueText(value)));
+    message.push_back(LineBreak);
+    message.append("The valid range for NORAV ")
+        .append(m.RangeName)
+        .append(" scores is 0 to ")
+        .append(Format_fixed(m.MaxScore, 0, 0))
+        .append("  ");
+    return message;
+}
+
+namespace {
+
+bool CheckRangeOf(int k, std::string_view label, double value, std::string* warning) {
+    std::optional<std::string> message = CheckMeasureRange(k, label, value);
+    if (!message) return true;
+    if (warning != nullptr) *warning = std::move(*message);
+    return false;
+}
+
+}  // namespace
+
+bool CheckFigureRange(std::string_view label, double value, std::string* warning) {
+    return CheckRangeOf(1, label, value, warning);
+}
+
+bool CheckStoryRange(std::string_view label, double value, std::string* warning) {
+    return CheckRangeOf(3, label, value, warning);
+}
+
+bool CheckListLearningRange(std::string_view label, double value, std::string* warning) {
+    return CheckRangeOf(5, label, value, warning);
+}
+
+bool CheckDesignLearningRange(std::string_view label, double value, std::string* warning) {
+    return CheckRangeOf(6, label, value, warning);
+}
+
+bool CheckSoIPRange(std::string_view label, double value, std::string* warning) {
+    return CheckRangeOf(7, label, value, warning);
+}
+
+}  // namespace norav

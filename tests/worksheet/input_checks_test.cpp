@@ -1,0 +1,213 @@
+#include "worksheet/input_checks.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "numeric/arithmetic_error.hpp"
+#include "scoring/measure_catalogue.hpp"
+
+namespace norav {
+namespace {
+
+constexpr std::string_view StoryLabel = "Story Immediate Recall raw score :";
+
+// ---- Key filter and length limit ----
+
+TEST(FilterNumericKey, AdmitsOnlyTheCharactersOfANumber) {
+    for (int c = 0; c < 256; ++c) {
+        const char key = static_cast<char>(c);
+        const bool admitted = key == '\b' || key == '\t' || key == '\r' || key == '-' ||
+                              key == '.' || (key >= '0' && key <= '9');
+        EXPECT_EQ(FilterNumericKey(key), admitted ? key : '\0') << "character code " << c;
+    }
+}
+
+TEST(FilterNumericKey, WarningText) {
+    EXPECT_EQ(NumericOnlyWarning, "INPUT ERROR\r\rEnter numeric data only.");
+    EXPECT_EQ(LengthWarning, "Maximum length of input is 6 characters.");
+}
+
+TEST(LimitFieldLength, KeepsTheFirstSixCharacters) {
+    EXPECT_EQ(LimitFieldLength("1234567"), "123456");
+    EXPECT_EQ(LimitFieldLength("12.5-.99"), "12.5-.");
+    EXPECT_EQ(LimitFieldLength("123456"), "123456");
+}
+
+// ---- Parser ----
+
+struct ParseCase {
+    const char* text;
+    bool rejected;
+    double value;  // compared bit for bit, sign of zero aside
+};
+
+class ParseFieldValueCases : public ::testing::TestWithParam<ParseCase> {};
+
+TEST_P(ParseFieldValueCases, ValueAndEntryError) {
+    const ParseCase& c = GetParam();
+    std::string warning = "untouched";
+    const double v = ParseFieldValue(c.text, StoryLabel, &warning);
+    EXPECT_EQ(EntryError, c.rejected) << "'" << c.text << "'";
+    if (c.rejected) {
+        EXPECT_EQ(warning, std::string("INPUT ERROR\r(  ") + std::string(StoryLabel) + "  " +
+                               c.text + "  )\r\rEnter numeric data only.");
+    } else {
+        EXPECT_EQ(v, c.value) << "'" << c.text << "'";
+        EXPECT_EQ(warning, "untouched");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ParseFieldValueCases,
+    ::testing::Values(
+        // Lone signs and points are zero, not errors.
+        ParseCase{"-", false, 0}, ParseCase{".", false, 0}, ParseCase{"-.", false, 0},
+        ParseCase{"-0", false, 0}, ParseCase{"0", false, 0},
+        // "-" only at the first position, one point at most.
+        ParseCase{"5-", true, 0}, ParseCase{"--5", true, 0}, ParseCase{"1.2.3", true, 0},
+        ParseCase{" -5", true, 0}, ParseCase{"1,5", true, 0}, ParseCase{"1e3", true, 0},
+        // Blanks are skipped wherever they stand.
+        ParseCase{"- 5", false, -5}, ParseCase{"1 2", false, 12}, ParseCase{"   ", false, 0},
+        ParseCase{" 7 ", false, 7}, ParseCase{"-5", false, -5}, ParseCase{"60", false, 60},
+        ParseCase{"60.5", false, 60.5}, ParseCase{"121", false, 121}, ParseCase{"5.", false, 5},
+        ParseCase{".5", false, 0.5}, ParseCase{"-.25", false, -0.25}));
+
+TEST(ParseFieldValue, RejectedTextWithoutWarningTarget) {
+    EXPECT_EQ(ParseFieldValue("abc", StoryLabel, nullptr), 0.0);
+    EXPECT_TRUE(EntryError);
+    ParseFieldValue("12", StoryLabel, nullptr);
+    EXPECT_FALSE(EntryError);  // each parse resets the flag
+}
+
+TEST(ParseFieldValue, MinusZeroIsZero) {
+    const double v = ParseFieldValue("-0", StoryLabel, nullptr);
+    EXPECT_FALSE(EntryError);
+    EXPECT_TRUE(std::signbit(v));
+    EXPECT_FALSE(CheckMeasureRange(3, StoryLabel, v).has_value());
+}
+
+// The fraction digits accumulate one at a time: v + d / 10^j in extended precision, stored as a
+// double after every digit. The expected values repeat that sequence step by step.
+double Accumulate(const std::initializer_list<int>& integerDigits,
+                  const std::initializer_list<int>& fractionDigits) {
+    volatile double v = 0;
+    for (int d : integerDigits) v = static_cast<double>(static_cast<long double>(v) * 10.0L + d);
+    long double power = 10.0L;
+    for (int d : fractionDigits) {
+        volatile long double divisor = power;
+        v = static_cast<double>(static_cast<long double>(v) + d / divisor);
+        power *= 10.0L;
+    }
+    return v;
+}
+
+TEST(ParseFieldValue, DigitAccumulation) {
+    EXPECT_EQ(ParseFieldValue("41.5", StoryLabel, nullptr), 41.5);
+    EXPECT_EQ(ParseFieldValue("0.1", StoryLabel, nullptr), 0.1);
+    EXPECT_EQ(ParseFieldValue("12.345", StoryLabel, nullptr), Accumulate({1, 2}, {3, 4, 5}));
+    EXPECT_EQ(ParseFieldValue("0.1234", StoryLabel, nullptr), Accumulate({0}, {1, 2, 3, 4}));
+    EXPECT_EQ(ParseFieldValue("9.9999", StoryLabel, nullptr), Accumulate({9}, {9, 9, 9, 9}));
+    // Rounding after every digit can miss the double nearest the decimal: "0.12" ends one unit
+    // in the last place above it. The extended steps matter too: in double arithmetic "0.15"
+    // would also end one unit above, in extended it ends on the nearest double.
+    EXPECT_EQ(ParseFieldValue("0.12", StoryLabel, nullptr), std::nextafter(0.12, 1.0));
+    EXPECT_EQ(ParseFieldValue("0.0012", StoryLabel, nullptr), std::nextafter(0.0012, 1.0));
+    EXPECT_EQ(ParseFieldValue("0.15", StoryLabel, nullptr), 0.15);
+    EXPECT_EQ(ParseFieldValue("0.013", StoryLabel, nullptr), 0.013);
+}
+
+TEST(ParseFieldValue, LongPastedFractions) {
+    // More than nine places after the point: the powers of ten stay exact, no division by zero.
+    const double v =
+        ParseFieldValue("0.0000000000000000000000000000000000001", StoryLabel, nullptr);
+    EXPECT_FALSE(EntryError);
+    EXPECT_NEAR(v, 1e-37, 1e-50);
+    EXPECT_THROW(ParseFieldValue(std::string(400, '9'), StoryLabel, nullptr), ArithmeticError);
+}
+
+// ---- Range checks ----
+
+struct RangeCase {
+    int measure;
+    double value;
+    const char* shown;  // nullptr when the value passes
+};
+
+class RangeCases : public ::testing::TestWithParam<RangeCase> {};
+
+TEST_P(RangeCases, PassOrMessage) {
+    const RangeCase& c = GetParam();
+    const TMeasure& m = Measure(c.measure);
+    const auto message = CheckMeasureRange(c.measure, m.EntryCaption, c.value);
+    if (c.shown == nullptr) {
+        EXPECT_FALSE(message.has_value()) << *message;
+        return;
+    }
+    ASSERT_TRUE(message.has_value()) << c.value;
+    EXPECT_EQ(*message, std::string("INPUT ERROR\r(  ") + std::string(m.EntryCaption) + "  " +
+                            c.shown + "  )\rThe valid range for NORAV " + std::string(m.RangeName) +
+                            " scores is 0 to " + std::to_string(static_cast<int>(m.MaxScore)) +
+                            "  ");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RangeCases,
+    ::testing::Values(RangeCase{3, -5, "-5.000"}, RangeCase{3, 60, nullptr},
+                      RangeCase{4, 60.5, "60.500"}, RangeCase{7, 120, nullptr},
+                      RangeCase{7, 121, "121.000"}, RangeCase{1, 80, nullptr},
+                      RangeCase{2, 80.5, "80.500"}, RangeCase{5, 75, nullptr},
+                      RangeCase{5, 75.0001, "75.000"}, RangeCase{6, 45, nullptr},
+                      RangeCase{6, 46, "46.000"}, RangeCase{1, 0, nullptr},
+                      RangeCase{2, 0, nullptr}, RangeCase{3, 0, nullptr}, RangeCase{4, 0, nullptr},
+                      RangeCase{5, 0, nullptr}, RangeCase{6, 0, nullptr}, RangeCase{7, 0, nullptr},
+                      // A negative value keeps its sign even where it rounds to zero.
+                      RangeCase{1, -0.0001, "-0.000"}, RangeCase{7, 999999, "999999.000"}));
+
+TEST(RangeChecks, FamilyMessagesWordForWord) {
+    std::string w;
+    EXPECT_FALSE(CheckFigureRange("L", 81, &w));
+    EXPECT_EQ(w,
+              "INPUT ERROR\r(  L  81.000  )\rThe valid range for NORAV Figure scores is 0 to 80  ");
+    EXPECT_FALSE(CheckStoryRange("L", -5, &w));
+    EXPECT_EQ(w,
+              "INPUT ERROR\r(  L  -5.000  )\rThe valid range for NORAV Story scores is 0 to 60  ");
+    EXPECT_FALSE(CheckListLearningRange("L", 76, &w));
+    EXPECT_EQ(w,
+              "INPUT ERROR\r(  L  76.000  )\rThe valid range for NORAV List Learning scores is 0 "
+              "to 75  ");
+    EXPECT_FALSE(CheckDesignLearningRange("L", 45.5, &w));
+    EXPECT_EQ(w,
+              "INPUT ERROR\r(  L  45.500  )\rThe valid range for NORAV Design Learning scores is "
+              "0 to 45  ");
+    EXPECT_FALSE(CheckSoIPRange("L", 121, &w));
+    EXPECT_EQ(w,
+              "INPUT ERROR\r(  L  121.000  )\rThe valid range for NORAV SoIP scores is 0 to 120  ");
+}
+
+TEST(RangeChecks, FamiliesServeTheirMeasures) {
+    std::string w = "untouched";
+    EXPECT_TRUE(CheckFigureRange("L", 80, &w));
+    EXPECT_TRUE(CheckStoryRange("L", 60, &w));
+    EXPECT_FALSE(CheckStoryRange("L", 61, nullptr));
+    EXPECT_TRUE(CheckListLearningRange("L", 75, &w));
+    EXPECT_TRUE(CheckDesignLearningRange("L", 0, &w));
+    EXPECT_FALSE(CheckDesignLearningRange("L", 46, nullptr));
+    EXPECT_TRUE(CheckSoIPRange("L", 120, &w));
+    EXPECT_EQ(w, "untouched");
+}
+
+TEST(RangeChecks, ParsedThenChecked) {
+    // '-5' parses without complaint and then fails its range check.
+    const double v = ParseFieldValue("-5", StoryLabel, nullptr);
+    ASSERT_FALSE(EntryError);
+    std::string w;
+    EXPECT_FALSE(CheckStoryRange(StoryLabel, v, &w));
+    EXPECT_EQ(w,
+              "INPUT ERROR\r(  Story Immediate Recall raw score :  -5.000  )\rThe valid range for "
+              "NORAV Story scores is 0 to 60  ");
+}
+
+}  // namespace
+}  // namespace norav
