@@ -1,0 +1,95 @@
+#include "scoring/report.hpp"
+
+#include <cstddef>
+#include <string_view>
+
+#include "scoring/fixed_format.hpp"
+#include "scoring/program_texts.hpp"
+
+namespace norav {
+
+namespace {
+
+constexpr std::size_t RuleLength = 101;
+constexpr std::size_t NameField = 25;         // leading blank and ReportName of a result line
+constexpr std::size_t MissingNameField = 29;  // leading blank and short name of a missing line
+constexpr std::size_t NotesIndent = 15;       // continuation lines start under the first's text
+
+constexpr std::string_view OutputsHeading = " OUTPUTS:";
+constexpr std::string_view ColumnHeader =
+    " Measure                    Test     Retest      T score ( 95% CI )         Percent lower "
+    "( 95% CI )  ";
+constexpr std::string_view MissingColumns =
+    "--        --         --    --     --             --     --       --";
+
+// One blank, then name, padded with blanks to width characters in all.
+std::string NameLabel(std::string_view name, std::size_t width) {
+    std::string label = " ";
+    label.append(name);
+    if (label.size() < width) label.append(width - label.size(), ' ');
+    return label;
+}
+
+// "%6.0f    %6.0f   %8.0f  (%3.0f to %3.0f )  %12.2f  (%3.2f to %3.2f)"
+std::string ResultColumns(double test, double retest, const TChangeResult& r) {
+    std::string s;
+    s.append(Format_fixed(test, 6, 0)).append("    ");
+    s.append(Format_fixed(retest, 6, 0)).append("   ");
+    s.append(Format_fixed(r.Tscore, 8, 0)).append("  (");
+    s.append(Format_fixed(r.TscoreLow, 3, 0)).append(" to ");
+    s.append(Format_fixed(r.TscoreHigh, 3, 0)).append(" )  ");
+    s.append(Format_fixed(r.PercentLower, 12, 2)).append("  (");
+    s.append(Format_fixed(r.PercentLow, 3, 2)).append(" to ");
+    s.append(Format_fixed(r.PercentHigh, 3, 2)).append(")");
+    return s;
+}
+
+}  // namespace
+
+std::vector<std::string> Report_lines(const TScoreVector& scores,
+                                      const std::array<TChangeResult, MeasureCount>& results,
+                                      const std::vector<std::string>& noteLines,
+                                      bool viewerHasLines) {
+    std::vector<std::string> lines;
+    const std::string underscores(RuleLength, '_');
+
+    if (viewerHasLines) lines.emplace_back(RuleLength, '-');
+    lines.emplace_back();
+    lines.emplace_back(ProgramTitle);
+    lines.emplace_back();
+    lines.emplace_back();
+
+    if (!noteLines.empty()) {
+        std::string first = " ";
+        first.append(NotesCaption).append(" ").append(noteLines.front());
+        lines.push_back(std::move(first));
+        for (std::size_t i = 1; i < noteLines.size(); ++i) {
+            lines.push_back(std::string(NotesIndent, ' ') + noteLines[i]);
+        }
+        lines.emplace_back(" ");
+    }
+
+    lines.emplace_back(OutputsHeading);
+    lines.push_back(underscores);
+    lines.emplace_back(ColumnHeader);
+    lines.push_back(underscores);
+    lines.emplace_back();
+
+    for (int k = 1; k <= MeasureCount; ++k) {
+        const TMeasure& m = Measure(k);
+        const auto i = static_cast<std::size_t>(k - 1);
+        if (scores.Missing(k)) {
+            lines.push_back(NameLabel(ShortName(m), MissingNameField).append(MissingColumns));
+        } else {
+            lines.push_back(NameLabel(m.ReportName, NameField) +
+                            ResultColumns(scores.Test[i], scores.Retest[i], results[i]));
+        }
+    }
+
+    lines.push_back(underscores);
+    lines.emplace_back();
+    lines.emplace_back();
+    return lines;
+}
+
+}  // namespace norav
