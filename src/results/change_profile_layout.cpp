@@ -1,0 +1,134 @@
+#include "results/change_profile_layout.hpp"
+
+#include <QFontMetricsF>
+#include <algorithm>
+#include <cmath>
+
+#include "results/change_profile_texts.hpp"
+
+namespace norav {
+
+namespace {
+
+// Lengths in units of the font's line spacing.
+constexpr double Margin = 0.5;
+constexpr double HeadingGap = 0.5;
+constexpr double LegendHeight = 1.0;
+constexpr double LegendGap = 0.5;
+constexpr double NaturalRowHeight = 2.0;
+constexpr double MinRowHeight = 1.6;
+constexpr double MaxRowHeight = 2.4;
+constexpr double TickLength = 0.35;
+constexpr double TickLabelGap = 0.15;
+constexpr double LabelGap = 1.0;
+
+QFont Bold(QFont font) {
+    font.setBold(true);
+    return font;
+}
+
+QString Tick_text(double t) { return QString::number(t, 'f', 0); }
+
+// The vertical extents that do not depend on the target's height.
+struct VerticalParts {
+    double titleBaseline;
+    double computedBaseline;
+    double notesBaseline;
+    double legendCentre;
+    double rowsTop;   // relative to the target's top
+    double axisPart;  // from the axis line to the bottom of the target
+};
+
+VerticalParts Vertical_parts(bool hasNotes, const QFontMetricsF& fm, const QFontMetricsF& bold) {
+    const double u = fm.lineSpacing();
+    VerticalParts v{};
+    v.titleBaseline = Margin * u + bold.ascent();
+    v.computedBaseline = v.titleBaseline + bold.descent() + bold.leading() + fm.ascent();
+    v.notesBaseline = v.computedBaseline + u;
+    const double lastBaseline = hasNotes ? v.notesBaseline : v.computedBaseline;
+    double y = lastBaseline + fm.descent() + HeadingGap * u;
+    v.legendCentre = y + LegendHeight * u / 2;
+    y += (LegendHeight + LegendGap) * u;
+    v.rowsTop = y;
+    v.axisPart = (TickLength + TickLabelGap) * u + fm.ascent() + u + fm.descent() + Margin * u;
+    return v;
+}
+
+}  // namespace
+
+ProfileAxisRange Profile_axis_range(const ChangeProfile& profile) {
+    ProfileAxisRange axis;
+    for (const ChangeProfileRow& row : profile.Rows) {
+        if (row.Missing) continue;
+        for (const double t : {row.TscoreLow, row.TscoreHigh, row.Tscore}) {
+            if (!std::isfinite(t)) continue;
+            axis.Low = std::min(axis.Low, t);
+            axis.High = std::max(axis.High, t);
+        }
+    }
+    axis.Low = std::floor(axis.Low / 10) * 10;
+    axis.High = std::ceil(axis.High / 10) * 10;
+    return axis;
+}
+
+ChangeProfileLayout::ChangeProfileLayout(const ChangeProfile& profile, const QFont& font,
+                                         const QPaintDevice& device, const QRectF& target)
+    : target_(target), axis_(Profile_axis_range(profile)) {
+    const QFontMetricsF fm(font, &device);
+    const QFontMetricsF bold(Bold(font), &device);
+    const double u = fm.lineSpacing();
+    unit_ = u;
+
+    hasNotes_ = !profile.FirstNoteLine.isEmpty();
+    const VerticalParts v = Vertical_parts(hasNotes_, fm, bold);
+    titleBaseline_ = target.top() + v.titleBaseline;
+    computedBaseline_ = target.top() + v.computedBaseline;
+    notesBaseline_ = target.top() + v.notesBaseline;
+    legendCentre_ = target.top() + v.legendCentre;
+
+    const double rowsTop = target.top() + v.rowsTop;
+    const double rowRoom = (target.height() - v.rowsTop - v.axisPart) / MeasureCount;
+    rowHeight_ = std::clamp(rowRoom, MinRowHeight * u, MaxRowHeight * u);
+    const double axisLine = rowsTop + MeasureCount * rowHeight_;
+    tickLabelBaseline_ = axisLine + (TickLength + TickLabelGap) * u + fm.ascent();
+    axisTitleBaseline_ = tickLabelBaseline_ + u;
+
+    labelLeft_ = target.left() + Margin * u;
+    for (const ChangeProfileRow& row : profile.Rows) {
+        labelWidth_ = std::max(labelWidth_, fm.horizontalAdvance(row.Label));
+    }
+    labelWidth_ = std::max(labelWidth_, fm.horizontalAdvance(Not_entered_text()));
+    const double widestTick = std::max(fm.horizontalAdvance(Tick_text(axis_.Low)),
+                                       fm.horizontalAdvance(Tick_text(axis_.High)));
+    const double plotLeft = labelLeft_ + labelWidth_ + LabelGap * u;
+    const double plotRight = target.right() - Margin * u - widestTick / 2;
+    // A target too narrow for the labels still gets a plot one unit wide, so the mapping stays
+    // defined; what it shows is then clipped.
+    plot_ =
+        QRectF(QPointF(plotLeft, rowsTop), QPointF(std::max(plotRight, plotLeft + u), axisLine));
+
+    // Ticks on multiples of 10, spread further apart when their labels would touch.
+    const double perUnit = plot_.width() / (axis_.High - axis_.Low);
+    for (const double step : {10.0, 20.0, 50.0, 100.0, 200.0, 500.0, 1000.0}) {
+        tickStep_ = step;
+        if (step * perUnit >= widestTick + u) break;
+    }
+}
+
+double ChangeProfileLayout::Preferred_height(const ChangeProfile& profile, const QFont& font,
+                                             const QPaintDevice& device) {
+    const QFontMetricsF fm(font, &device);
+    const QFontMetricsF bold(Bold(font), &device);
+    const VerticalParts v = Vertical_parts(!profile.FirstNoteLine.isEmpty(), fm, bold);
+    return std::ceil(v.rowsTop + MeasureCount * NaturalRowHeight * fm.lineSpacing() + v.axisPart);
+}
+
+double ChangeProfileLayout::X(double tscore) const {
+    return plot_.left() + (tscore - axis_.Low) / (axis_.High - axis_.Low) * plot_.width();
+}
+
+double ChangeProfileLayout::Row_centre(int row) const {
+    return plot_.top() + (row + 0.5) * rowHeight_;
+}
+
+}  // namespace norav

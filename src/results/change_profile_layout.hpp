@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QFont>
+#include <QRectF>
+#include <QString>
+#include <array>
+
+#include "results/change_profile.hpp"
+
+class QPaintDevice;
+
+namespace norav {
+
+// The T-score range of the profile's axis: 20 to 80, widened to hold every entered T score and
+// limit, with both ends on multiples of 10.
+struct ProfileAxisRange {
+    double Low = 20;
+    double High = 80;
+};
+
+ProfileAxisRange Profile_axis_range(const ChangeProfile& profile);
+
+// Where each part of the change profile goes inside a target rectangle. All lengths derive from
+// the font's line spacing on the target device, so the picture keeps its proportions at any
+// resolution or device pixel ratio. Coordinates are the device's logical units, as a QPainter on
+// that device uses them.
+class ChangeProfileLayout {
+  public:
+    ChangeProfileLayout(const ChangeProfile& profile, const QFont& font, const QPaintDevice& device,
+                        const QRectF& target);
+
+    // Height the profile needs to show its rows at their natural spacing.
+    static double Preferred_height(const ChangeProfile& profile, const QFont& font,
+                                   const QPaintDevice& device);
+
+    // x of a T value on the axis.
+    double X(double tscore) const;
+    // y of the middle of row `row` (0 for measure 1).
+    double Row_centre(int row) const;
+    double Row_height() const { return rowHeight_; }
+
+    const ProfileAxisRange& Axis() const { return axis_; }
+    double Tick_step() const { return tickStep_; }
+    // The strip the rows' intervals are drawn in: from the axis' low end to its high end, from
+    // the top of the first row to the axis line.
+    const QRectF& Plot_area() const { return plot_; }
+    // Left part of each row, where its label goes.
+    double Label_left() const { return labelLeft_; }
+    double Label_width() const { return labelWidth_; }
+
+    // Baselines of the heading lines; the notes line is absent when the notes were empty.
+    double Title_baseline() const { return titleBaseline_; }
+    double Computed_baseline() const { return computedBaseline_; }
+    bool Has_notes_line() const { return hasNotes_; }
+    double Notes_baseline() const { return notesBaseline_; }
+    double Legend_centre() const { return legendCentre_; }
+    // Baselines of the tick labels and the axis title.
+    double Tick_label_baseline() const { return tickLabelBaseline_; }
+    double Axis_title_baseline() const { return axisTitleBaseline_; }
+
+    const QRectF& Target() const { return target_; }
+    // The font's line spacing: the unit every other length is a multiple of.
+    double Unit() const { return unit_; }
+
+  private:
+    QRectF target_;
+    double unit_ = 0;
+    ProfileAxisRange axis_;
+    double tickStep_ = 10;
+    QRectF plot_;
+    double rowHeight_ = 0;
+    double labelLeft_ = 0;
+    double labelWidth_ = 0;
+    double titleBaseline_ = 0;
+    double computedBaseline_ = 0;
+    bool hasNotes_ = false;
+    double notesBaseline_ = 0;
+    double legendCentre_ = 0;
+    double tickLabelBaseline_ = 0;
+    double axisTitleBaseline_ = 0;
+};
+
+}  // namespace norav
