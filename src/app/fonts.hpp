@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QFont>
+
+namespace norav {
+
+// The windows' font: the platform's default user-interface font, 13 pixels high.
+QFont System_font(bool bold = false);
+
+// The fixed-pitch font of the notes and the report: Liberation Mono when installed (metrically
+// compatible with the classic typewriter face), otherwise the system's fixed font.
+QFont Fixed_font(int pixelSize);
+
+}  // namespace norav

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QObject>
+#include <filesystem>
+#include <memory>
+
+#include "numeric/warning_sink.hpp"
+
+namespace norav {
+
+class TfrmTemplate;
+class TfrmTemplateResults;
+class UiServices;
+
+// The program's two windows, created in start-up order (the worksheet first, so it is the main
+// window, then the hidden results viewer) and wired to each other. While it lives, warnings of
+// the numerical routines ("Too many steps") show in a modal warning box.
+class ProgramWindows : public QObject {
+    Q_OBJECT
+  public:
+    ProgramWindows(UiServices& ui, const std::filesystem::path& programFolder);
+    ~ProgramWindows() override;
+
+    TfrmTemplate& Worksheet() const { return *frmTemplate_; }
+    TfrmTemplateResults& Viewer() const { return *frmTemplateResults_; }
+
+  signals:
+    // Exit was confirmed in either window, or the worksheet's close box was used.
+    void Terminate_requested();
+
+  private:
+    WarningHandler previousHandler_;
+    std::unique_ptr<TfrmTemplate> frmTemplate_;
+    std::unique_ptr<TfrmTemplateResults> frmTemplateResults_;
+};
+
+}  // namespace norav

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <filesystem>
+#include <string_view>
+
+namespace norav {
+
+// Writes the viewer's text to a file, replacing any file of that name: the lines (separated by
+// '\n' in the text) are written with a carriage return and line feed between them and no line
+// end after the last. Throws FileError when the file cannot be created or written.
+void Save_report_file(const std::filesystem::path& path, std::string_view text);
+
+}  // namespace norav

@@ -1,0 +1,293 @@
+#include "worksheet/frm_template.hpp"
+
+#include <QCloseEvent>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QShortcut>
+#include <stdexcept>
+#include <utility>
+#include <variant>
+
+#include "app/command_button.hpp"
+#include "app/fonts.hpp"
+#include "app/guarded_action.hpp"
+#include "app/ui_services.hpp"
+#include "results/frm_template_results.hpp"
+#include "scoring/compute_command.hpp"
+#include "scoring/program_texts.hpp"
+#include "scoring/report.hpp"
+#include "worksheet/description_text.hpp"
+#include "worksheet/notes_memo.hpp"
+#include "worksheet/saved_worksheet.hpp"
+#include "worksheet/score_field.hpp"
+
+namespace norav {
+
+namespace {
+
+constexpr int ClientWidth = 792;
+constexpr int ClientHeight = 573;
+// The description gets a scroll bar when its text is longer than this.
+constexpr int DescriptionScrollLength = 550;
+
+const std::array<const char*, TfrmTemplate::RowCount> RowCaptions = {
+    "Figure Immediate Recall raw score :",
+    "Figure Delayed Recall raw score :",
+    "Story Immediate Recall raw score :",
+    "Story Delayed Recall raw score :",
+    "List Learning, SUM of trials 1 to 5 :",
+    "Design Learning, SUM of trials 1 to 5 :",
+    "Speed of Information Processing adjusted score :",
+    "Individual's age in years :",
+};
+
+QString From_view(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QFrame* Make_panel(QWidget* parent, const QString& name, QRect place, QFrame::Shadow shadow) {
+    auto* panel = new QFrame(parent);
+    panel->setObjectName(name);
+    panel->setFrameStyle(QFrame::Panel | shadow);
+    panel->setGeometry(place);
+    return panel;
+}
+
+QLabel* Make_label(QWidget* parent, const QString& name, QPoint place, bool bold) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(name);
+    label->setFont(System_font(bold));
+    label->move(place);
+    return label;
+}
+
+void Set_caption(QLabel* label, const QString& caption) {
+    label->setText(caption);
+    label->setAccessibleName(caption);
+    label->adjustSize();
+    label->resize(label->width(), 16);
+}
+
+}  // namespace
+
+TfrmTemplate::TfrmTemplate(UiServices& ui, std::filesystem::path programFolder)
+    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                           Qt::WindowCloseButtonHint),
+      ui_(ui),
+      programFolder_(std::move(programFolder)) {
+    setObjectName(QStringLiteral("frmTemplate"));
+    setFont(System_font());
+    setFixedSize(ClientWidth, ClientHeight);
+    Build_controls();
+    Set_tab_order();
+
+    // Creation steps, in order.
+    memoComments->clear();
+    for (ScoreField* field : tests_) {
+        field->clear();
+    }
+    setWindowTitle(From_view(ProgramTitle));
+    Set_description(Description_text());
+    for (int row = 1; row <= RowCount; ++row) {
+        Set_caption(labels_[static_cast<std::size_t>(row - 1)],
+                    QString::fromUtf8(RowCaptions[static_cast<std::size_t>(row - 1)]));
+    }
+    InputRowCount = 7;
+    GridMode = false;    // the template's data grid is not built in this configuration
+    MatrixMode = false;  // nor its correlation-matrix entry
+    LoadPreviousData();
+
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        move(screen->availableGeometry().center() - rect().center());
+    }
+}
+
+TfrmTemplate::~TfrmTemplate() = default;
+
+void TfrmTemplate::Build_controls() {
+    DescripFld = new QPlainTextEdit(this);
+    DescripFld->setObjectName(QStringLiteral("DescripFld"));
+    DescripFld->setGeometry(12, 7, 768, 94);
+    DescripFld->setReadOnly(true);
+    DescripFld->setFocusPolicy(Qt::ClickFocus);
+    DescripFld->setAccessibleName(QStringLiteral("Description of the method"));
+    DescripFld->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    QPalette facePalette = DescripFld->palette();
+    facePalette.setColor(QPalette::Base, facePalette.color(QPalette::Button));
+    DescripFld->setPalette(facePalette);
+    connect(DescripFld, &QPlainTextEdit::textChanged, this, [this] {
+        const bool longText = DescripFld->toPlainText().size() > DescriptionScrollLength;
+        DescripFld->setVerticalScrollBarPolicy(longText ? Qt::ScrollBarAlwaysOn
+                                                        : Qt::ScrollBarAlwaysOff);
+    });
+
+    Panel3 = Make_panel(this, QStringLiteral("Panel3"), {12, 106, 768, 33}, QFrame::Raised);
+    lblComments = Make_label(Panel3, QStringLiteral("lblComments"), {6, 8}, true);
+    Set_caption(lblComments, From_view(NotesCaption));
+
+    Panel1 = Make_panel(this, QStringLiteral("Panel1"), {12, 143, 768, 346}, QFrame::Raised);
+    Label10 = Make_label(Panel1, QStringLiteral("Label10"), {432, 40}, true);
+    Set_caption(Label10, QStringLiteral("Test:"));
+    Label11 = Make_label(Panel1, QStringLiteral("Label11"), {552, 40}, true);
+    Set_caption(Label11, QStringLiteral("Retest:"));
+    for (int row = 1; row <= 7; ++row) {
+        const auto index = static_cast<std::size_t>(row - 1);
+        const int top = 40 * (row - 1);
+        labels_[index] =
+            Make_label(Panel1, QStringLiteral("Label%1").arg(row), {40, 68 + top}, false);
+        tests_[index] = new ScoreField(ui_, QStringLiteral("txtInput%1").arg(row), Panel1);
+        tests_[index]->setGeometry(424, 64 + top, 56, 24);
+        tests_[index]->setAccessibleName(QStringLiteral("%1 test").arg(RowCaptions[index]));
+        retests_[index] = new ScoreField(ui_, QStringLiteral("Edit%1").arg(row), Panel1);
+        retests_[index]->setGeometry(544, 64 + top, 56, 24);
+        retests_[index]->setAccessibleName(QStringLiteral("%1 retest").arg(RowCaptions[index]));
+    }
+    labels_[7] = Make_label(Panel1, QStringLiteral("Label8"), {320, 316}, false);
+    tests_[7] = new ScoreField(ui_, QStringLiteral("txtinput8"), Panel1);
+    tests_[7]->setGeometry(704, 312, 56, 24);
+    tests_[7]->setAccessibleName(QString::fromUtf8(RowCaptions[7]));
+
+    // Created after the score panel so that, grown to its full height, it lies over it.
+    memoComments = new NotesMemo(this);
+    memoComments->setGeometry(112, 110, 666, NotesMemo::CollapsedHeight);
+    memoComments->setAccessibleName(From_view(NotesCaption));
+    lblComments->setBuddy(memoComments);
+
+    pan1 = Make_panel(this, QStringLiteral("pan1"), {12, 500, 768, 49}, QFrame::Sunken);
+    cmdCompute = new CommandButton(QStringLiteral("cmdCompute"), QStringLiteral("Compute"), this);
+    cmdCompute->setGeometry(28, 506, 165, 37);
+    btnclearData =
+        new CommandButton(QStringLiteral("btnclearData"), QStringLiteral("Clear Data "), this);
+    btnclearData->setGeometry(220, 506, 161, 37);
+    ExitBtn = new CommandButton(QStringLiteral("ExitBtn"), QStringLiteral("Exit"), this);
+    ExitBtn->setGeometry(603, 506, 161, 37);
+
+    connect(cmdCompute, &QPushButton::clicked, this, &TfrmTemplate::cmdComputeClick);
+    connect(btnclearData, &QPushButton::clicked, this, &TfrmTemplate::btnclearDataClick);
+    connect(ExitBtn, &QPushButton::clicked, this, &TfrmTemplate::ExitBtnClick);
+    // Alt+C runs Compute from anywhere in the window.
+    auto* computeKey = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_C), this);
+    connect(computeKey, &QShortcut::activated, cmdCompute, &QPushButton::click);
+}
+
+void TfrmTemplate::Set_tab_order() {
+    QWidget* previous = tests_[0];
+    const auto chain = [&previous](QWidget* next) {
+        QWidget::setTabOrder(previous, next);
+        previous = next;
+    };
+    for (std::size_t i = 1; i < 7; ++i) {
+        chain(tests_[i]);
+    }
+    for (ScoreField* field : retests_) {
+        chain(field);
+    }
+    chain(memoComments);
+    chain(cmdCompute);
+    chain(btnclearData);
+    chain(ExitBtn);
+}
+
+void TfrmTemplate::Set_description(const QString& text) { DescripFld->setPlainText(text); }
+
+ScoreField* TfrmTemplate::Test_field(int row) const {
+    return tests_.at(static_cast<std::size_t>(row - 1));
+}
+
+ScoreField* TfrmTemplate::Retest_field(int row) const {
+    return retests_.at(static_cast<std::size_t>(row - 1));
+}
+
+void TfrmTemplate::LoadPreviousData() {
+    // The saved values are never read back; the file is only opened and closed again.
+    Run_guarded(ui_, this, [this] { Touch_worksheet_file(programFolder_); });
+    for (int row = 1; row <= 7; ++row) {
+        const auto index = static_cast<std::size_t>(row - 1);
+        labels_[index]->setVisible(row <= InputRowCount);
+        tests_[index]->setVisible(row <= InputRowCount);
+    }
+    labels_[7]->setVisible(InputRowCount == 8);
+    tests_[7]->setVisible(InputRowCount == 8);
+}
+
+void TfrmTemplate::SaveCurrentData() {
+    WorksheetTestTexts texts;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        texts[i] = tests_[i]->text().toStdString();
+    }
+    Save_worksheet_file(programFolder_, texts);
+}
+
+void TfrmTemplate::cmdComputeClick() {
+    Run_guarded(ui_, this, [this] { Compute(); });
+}
+
+void TfrmTemplate::Compute() {
+    if (frmTemplateResults_ == nullptr) {
+        throw std::logic_error("The results viewer is missing");
+    }
+    ComputeEntries entries;
+    for (std::size_t i = 0; i < 7; ++i) {
+        entries.TestTexts[i] = tests_[i]->text().toStdString();
+        entries.RetestTexts[i] = retests_[i]->text().toStdString();
+    }
+    const auto collected = Collect_scores(entries);
+    if (const auto* failure = std::get_if<FieldFailure>(&collected)) {
+        ui_.Warning(this, QString::fromStdString(failure->Message));
+        (failure->Retest ? Retest_field(failure->Measure) : Test_field(failure->Measure))
+            ->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    const TScoreVector& scores = std::get<TScoreVector>(collected);
+    SaveCurrentData();
+    const auto results = Compute_change_statistics(scores);
+
+    std::vector<std::string> notes;
+    for (const QString& line : memoComments->Displayed_lines()) {
+        notes.push_back(line.toStdString());
+    }
+    const std::vector<std::string> lines =
+        Report_lines(scores, results, notes, frmTemplateResults_->Has_lines());
+
+    frmTemplateResults_->show();
+    hide();
+    frmTemplateResults_->setWindowTitle(From_view(ResultsCaptionPrefix) + From_view(ProgramTitle));
+    frmTemplateResults_->Append_lines(lines);
+}
+
+void TfrmTemplate::btnclearDataClick() {
+    for (ScoreField* field : tests_) {
+        field->clear();
+    }
+    memoComments->clear();
+    Delete_worksheet_file(programFolder_);
+    tests_[0]->setFocus(Qt::OtherFocusReason);
+}
+
+void TfrmTemplate::ExitBtnClick() {
+    if (ui_.Question(this, QStringLiteral("Exit from program?"))) {
+        emit Terminate_requested();
+    }
+}
+
+void TfrmTemplate::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (tests_[0]->text().isEmpty()) {
+        tests_[0]->setFocus(Qt::OtherFocusReason);
+    } else {
+        raise();
+        activateWindow();
+    }
+}
+
+void TfrmTemplate::closeEvent(QCloseEvent* event) {
+    // The close box ends the program at once, without asking.
+    event->accept();
+    emit Terminate_requested();
+}
+
+}  // namespace norav

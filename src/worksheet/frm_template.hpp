@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QWidget>
+#include <array>
+#include <filesystem>
+
+class QFrame;
+class QLabel;
+class QPlainTextEdit;
+
+namespace norav {
+
+class CommandButton;
+class NotesMemo;
+class ScoreField;
+class TfrmTemplateResults;
+class UiServices;
+
+// The worksheet, the program's main window: the description of the method, the notes, the test
+// and retest score of seven measures, and the Compute, Clear Data and Exit commands. It computes
+// nothing itself: Compute hands the entries to the scoring engine and the report to the viewer.
+class TfrmTemplate : public QWidget {
+    Q_OBJECT
+  public:
+    static constexpr int RowCount = 8;  // seven measures and the age row
+
+    // programFolder is where the saved worksheet file goes (GetProgramFolder in the program).
+    TfrmTemplate(UiServices& ui, std::filesystem::path programFolder);
+    ~TfrmTemplate() override;
+
+    void Set_results_viewer(TfrmTemplateResults* viewer) { frmTemplateResults_ = viewer; }
+    const std::filesystem::path& Program_folder() const { return programFolder_; }
+
+    // Test field of row 1..8 (row 8 is the hidden age field) and retest field of row 1..7.
+    ScoreField* Test_field(int row) const;
+    ScoreField* Retest_field(int row) const;
+    NotesMemo* Notes() const { return memoComments; }
+
+    void cmdComputeClick();
+    void btnclearDataClick();
+    void ExitBtnClick();
+
+    // Writes the test column to the saved worksheet file; throws FileError when it cannot.
+    void SaveCurrentData();
+
+  signals:
+    // Exit was confirmed or the close box was used: the program ends.
+    void Terminate_requested();
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    void Build_controls();
+    void Set_tab_order();
+    void LoadPreviousData();
+    void Compute();
+    void Set_description(const QString& text);
+
+    UiServices& ui_;
+    const std::filesystem::path programFolder_;
+    TfrmTemplateResults* frmTemplateResults_ = nullptr;
+
+    // Configuration of the worksheet template: seven measure rows, no grid, no matrix entry.
+    int InputRowCount = 7;
+    bool GridMode = false;
+    bool MatrixMode = false;
+
+    QPlainTextEdit* DescripFld = nullptr;
+    QFrame* Panel3 = nullptr;
+    QLabel* lblComments = nullptr;
+    NotesMemo* memoComments = nullptr;
+    QFrame* Panel1 = nullptr;
+    QLabel* Label10 = nullptr;
+    QLabel* Label11 = nullptr;
+    std::array<QLabel*, RowCount> labels_{};     // Label1 .. Label8
+    std::array<ScoreField*, RowCount> tests_{};  // txtInput1 .. txtInput7, txtinput8
+    std::array<ScoreField*, 7> retests_{};       // Edit1 .. Edit7
+    QFrame* pan1 = nullptr;
+    CommandButton* cmdCompute = nullptr;
+    CommandButton* btnclearData = nullptr;
+    CommandButton* ExitBtn = nullptr;
+};
+
+}  // namespace norav

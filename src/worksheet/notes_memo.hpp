@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QPlainTextEdit>
+#include <QStringList>
+
+class QMimeData;
+
+namespace norav {
+
+// The worksheet's notes: a wrapping memo of at most 250 characters (a line break counts as two),
+// 25 pixels high while it holds one line or lacks the focus and 70 pixels high while the user
+// works in more than one line.
+class NotesMemo : public QPlainTextEdit {
+    Q_OBJECT
+  public:
+    static constexpr int MaxLength = 250;
+    static constexpr int CollapsedHeight = 25;
+    static constexpr int ExpandedHeight = 70;
+
+    explicit NotesMemo(QWidget* parent);
+
+    // The lines as the memo shows them: a line that wraps counts as several, and an empty last
+    // line is not counted.
+    QStringList Displayed_lines() const;
+
+    // Length as the limit counts it: every line break counts as two characters.
+    static int Limit_length(const QString& text);
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void insertFromMimeData(const QMimeData* source) override;
+
+  private:
+    int Room_for_insertion() const;
+    void Set_height(int height);
+};
+
+}  // namespace norav

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <array>
+#include <filesystem>
+#include <string>
+
+#include "worksheet/file_error.hpp"
+
+namespace norav {
+
+// The worksheet's test-column texts: rows 1 to 7, then the (hidden) age field.
+using WorksheetTestTexts = std::array<std::string, 8>;
+
+// Where the saved worksheet file lives: DataFileName in the program's folder.
+std::filesystem::path Saved_worksheet_path(const std::filesystem::path& programFolder);
+
+// The file's bytes: each text as typed followed by one blank, and no line end.
+std::string Saved_worksheet_content(const WorksheetTestTexts& texts);
+
+// Replaces the file with the given texts: an existing file is deleted first (the outcome is not
+// examined), then the file is created anew. Throws FileError when it cannot be written.
+void Save_worksheet_file(const std::filesystem::path& programFolder,
+                         const WorksheetTestTexts& texts);
+
+// Deletes the file if it exists; a failure is silent and leaves the file.
+void Delete_worksheet_file(const std::filesystem::path& programFolder) noexcept;
+
+// Opens an existing file for reading and closes it again (its values are never read). Throws
+// FileError when the file exists but cannot be opened.
+void Touch_worksheet_file(const std::filesystem::path& programFolder);
+
+}  // namespace norav

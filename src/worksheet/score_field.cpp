@@ -1,0 +1,78 @@
+#include "worksheet/score_field.hpp"
+
+#include <QKeyEvent>
+
+#include "app/fonts.hpp"
+#include "app/ui_services.hpp"
+#include "worksheet/input_checks.hpp"
+
+namespace norav {
+
+namespace {
+
+// The core cuts bytes. Typed text is ASCII; a pasted text outside Latin-1 is cut in Qt's own
+// characters so that no character is split.
+QString Cut_to_limit(const QString& text) {
+    const QByteArray latin = text.toLatin1();
+    if (QString::fromLatin1(latin) != text) {
+        return text.left(static_cast<qsizetype>(MaxFieldLength));
+    }
+    return QString::fromLatin1(LimitFieldLength(latin.toStdString()));
+}
+
+}  // namespace
+
+ScoreField::ScoreField(UiServices& ui, const QString& name, QWidget* parent)
+    : QLineEdit(parent), ui_(ui) {
+    setObjectName(name);
+    setFont(System_font(true));
+}
+
+bool ScoreField::Admit(QChar key) {
+    // Characters beyond Latin-1 cannot be a digit, a point or a minus sign.
+    const char code = key.unicode() < 0x80 ? static_cast<char>(key.unicode()) : '\x01';
+    if (FilterNumericKey(code) != '\0') {
+        return true;
+    }
+    ui_.Beep();
+    ui_.Warning(this, QString::fromLatin1(NumericOnlyWarning.data(),
+                                          static_cast<qsizetype>(NumericOnlyWarning.size())));
+    return false;
+}
+
+void ScoreField::keyPressEvent(QKeyEvent* event) {
+    // Keys without a character (arrows, Home, Delete, whose text some platforms give as DEL) and
+    // shortcuts (Ctrl+C, Ctrl+V, Ctrl+Z) are editing commands, not typed characters: they bypass
+    // the filter.
+    const Qt::KeyboardModifiers commandModifiers =
+        event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    const QString typed = event->text();
+    if (typed.isEmpty() || event->key() == Qt::Key_Delete || commandModifiers != Qt::NoModifier) {
+        QLineEdit::keyPressEvent(event);
+        return;
+    }
+    QString admitted;
+    for (const QChar key : typed) {
+        if (Admit(key)) {
+            admitted += key;
+        }
+    }
+    if (admitted == typed) {
+        QLineEdit::keyPressEvent(event);
+    } else if (!admitted.isEmpty()) {
+        insert(admitted);
+    }
+}
+
+void ScoreField::keyReleaseEvent(QKeyEvent* event) {
+    QLineEdit::keyReleaseEvent(event);
+    if (text().size() > static_cast<qsizetype>(MaxFieldLength)) {
+        ui_.Beep();
+        ui_.Warning(this, QString::fromLatin1(LengthWarning.data(),
+                                              static_cast<qsizetype>(LengthWarning.size())));
+        setText(Cut_to_limit(text()));
+        selectAll();
+    }
+}
+
+}  // namespace norav

@@ -1,0 +1,118 @@
+#include "app/program_windows.hpp"
+
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QSignalSpy>
+#include <fstream>
+
+#include "numeric/warning_sink.hpp"
+#include "scoring/program_texts.hpp"
+#include "window_fixture.hpp"
+#include "worksheet/score_field.hpp"
+
+namespace norav::testing {
+namespace {
+
+using ProgramWindowsTest = WindowFixture;
+
+TEST_F(ProgramWindowsTest, StartsWithTheWorksheetShownAndTheViewerHidden) {
+    EXPECT_TRUE(Worksheet().isVisible());
+    EXPECT_FALSE(Viewer().isVisible());
+    EXPECT_EQ(Worksheet().focusWidget(), Worksheet().Test_field(1));
+    EXPECT_EQ(Worksheet().windowTitle().toStdString(), ProgramTitle);
+    EXPECT_TRUE(ui_.Warnings.empty());
+    EXPECT_TRUE(ui_.Errors.empty());
+}
+
+TEST_F(ProgramWindowsTest, OpensBothWindowsCentred) {
+    // Within the few pixels of the window frame.
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_LE((Worksheet().geometry().center() - screen.center()).manhattanLength(), 8);
+    EXPECT_LE((Viewer().geometry().center() - screen.center()).manhattanLength(), 8);
+}
+
+TEST_F(ProgramWindowsTest, ShowsTheNumericalRoutinesWarningInABox) {
+    Show_warning("Too many steps");
+    ASSERT_EQ(ui_.Warnings.size(), 1u);
+    EXPECT_EQ(ui_.Warnings[0], QStringLiteral("Too many steps"));
+}
+
+TEST_F(ProgramWindowsTest, ExitAnsweredNoKeepsEverything) {
+    QSignalSpy terminate(windows_.get(), &ProgramWindows::Terminate_requested);
+    Worksheet().Test_field(2)->setText(QStringLiteral("12"));
+    Worksheet().Retest_field(3)->setFocus();
+    ui_.Answer = false;
+    Worksheet().ExitBtnClick();
+    ASSERT_EQ(ui_.Questions.size(), 1u);
+    EXPECT_EQ(ui_.Questions[0], QStringLiteral("Exit from program?"));
+    EXPECT_EQ(terminate.count(), 0);
+    EXPECT_TRUE(Worksheet().isVisible());
+    EXPECT_EQ(Worksheet().Test_field(2)->text(), QStringLiteral("12"));
+    EXPECT_EQ(Worksheet().focusWidget(), Worksheet().Retest_field(3));
+}
+
+TEST_F(ProgramWindowsTest, ExitAnsweredYesEndsTheProgramFromEitherWindow) {
+    QSignalSpy terminate(windows_.get(), &ProgramWindows::Terminate_requested);
+    ui_.Answer = true;
+    Worksheet().ExitBtnClick();
+    EXPECT_EQ(terminate.count(), 1);
+
+    // From the viewer while the main window is hidden.
+    Viewer().show();
+    Worksheet().hide();
+    Viewer().cmdExitClick();
+    EXPECT_EQ(terminate.count(), 2);
+    EXPECT_EQ(ui_.Questions.size(), 2u);
+}
+
+TEST_F(ProgramWindowsTest, TheWorksheetCloseBoxEndsTheProgramWithoutAsking) {
+    QSignalSpy terminate(windows_.get(), &ProgramWindows::Terminate_requested);
+    EXPECT_TRUE(Worksheet().close());
+    EXPECT_EQ(terminate.count(), 1);
+    EXPECT_TRUE(ui_.Questions.empty());
+}
+
+TEST_F(ProgramWindowsTest, TheViewerCannotBeClosedByTheWindow) {
+    Viewer().show();
+    EXPECT_FALSE(Viewer().close());
+    EXPECT_TRUE(Viewer().isVisible());
+    const Qt::WindowFlags flags = Viewer().windowFlags();
+    EXPECT_FALSE(flags.testFlag(Qt::WindowCloseButtonHint));
+    EXPECT_FALSE(flags.testFlag(Qt::WindowSystemMenuHint));
+    EXPECT_FALSE(flags.testFlag(Qt::WindowMinimizeButtonHint));
+    EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
+}
+
+TEST_F(ProgramWindowsTest, ReturnToWorksheetSwapsTheWindowsAndAppliesTheShowRule) {
+    // First test field filled: the focus stays where it was.
+    Worksheet().Test_field(1)->setText(QStringLiteral("10"));
+    Worksheet().Retest_field(4)->setFocus();
+    Viewer().show();
+    Worksheet().hide();
+    Viewer().cmdReturnClick();
+    EXPECT_TRUE(Worksheet().isVisible());
+    EXPECT_FALSE(Viewer().isVisible());
+    EXPECT_EQ(Worksheet().focusWidget(), Worksheet().Retest_field(4));
+
+    // First test field empty: the focus goes there.
+    Worksheet().Test_field(1)->clear();
+    Viewer().show();
+    Worksheet().hide();
+    Viewer().cmdReturnClick();
+    EXPECT_EQ(Worksheet().focusWidget(), Worksheet().Test_field(1));
+}
+
+TEST_F(ProgramWindowsTest, AnUnreadableSavedWorksheetAtStartIsReportedAndStartGoesOn) {
+    // A folder where the file should be cannot be opened as a file.
+    std::filesystem::create_directory(Folder() / std::string(DataFileName));
+    Start(Folder());
+    ASSERT_EQ(ui_.Errors.size(), 1u);
+    EXPECT_TRUE(ui_.Errors[0].Text.endsWith(QLatin1Char('.')));
+    EXPECT_TRUE(Worksheet().isVisible());
+    EXPECT_FALSE(Viewer().isVisible());
+}
+
+}  // namespace
+}  // namespace norav::testing

@@ -1,0 +1,264 @@
+#include "worksheet/frm_template.hpp"
+
+#include <gtest/gtest.h>
+
+#include <QAccessible>
+#include <QApplication>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <fstream>
+#include <iterator>
+
+#include "app/application_title.hpp"
+#include "scoring/program_texts.hpp"
+#include "window_fixture.hpp"
+#include "worksheet/notes_memo.hpp"
+#include "worksheet/score_field.hpp"
+
+namespace norav::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Read_bytes(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+QString Title() { return QString::fromLatin1(ProgramTitle.data()); }
+
+class WorksheetTest : public WindowFixture {
+  protected:
+    fs::path Saved_file() const { return Folder() / std::string(DataFileName); }
+    QStringList Report() const { return Viewer().Results()->toPlainText().split('\n'); }
+    void Type(QWidget* field, const char* text) const {
+        QTest::keyClicks(field, QString::fromLatin1(text));
+    }
+};
+
+// The line of Story Immediate for a test score of 30 and a retest score of 35.
+const QString StoryImmediate30And35 = QStringLiteral(
+    " Story Immediate             30        35         44  ( 41 to  46 )         26.08  "
+    "(19.45 to 33.41)");
+
+TEST_F(WorksheetTest, HasItsFixedSizeControlsAndNames) {
+    EXPECT_EQ(Worksheet().size(), QSize(792, 573));
+    EXPECT_EQ(Worksheet().minimumSize(), Worksheet().maximumSize());
+    EXPECT_FALSE(Worksheet().windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+    EXPECT_TRUE(Worksheet().windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+    EXPECT_TRUE(Worksheet().windowFlags().testFlag(Qt::WindowCloseButtonHint));
+
+    const struct {
+        const char* name;
+        QRect place;
+    } controls[] = {
+        {"DescripFld", {12, 7, 768, 94}},      {"memoComments", {112, 110, 666, 25}},
+        {"Panel1", {12, 143, 768, 346}},       {"txtInput1", {424, 64, 56, 24}},
+        {"Edit7", {544, 304, 56, 24}},         {"cmdCompute", {28, 506, 165, 37}},
+        {"btnclearData", {220, 506, 161, 37}}, {"ExitBtn", {603, 506, 161, 37}},
+    };
+    for (const auto& c : controls) {
+        auto* control = Worksheet().findChild<QWidget*>(QString::fromLatin1(c.name));
+        ASSERT_NE(control, nullptr) << c.name;
+        EXPECT_EQ(control->geometry(), c.place) << c.name;
+    }
+    EXPECT_EQ(Worksheet().findChild<QPushButton*>("btnclearData")->text(),
+              QStringLiteral("Clear Data "));
+    EXPECT_EQ(Worksheet().findChild<QLabel*>("Label7")->text(),
+              QStringLiteral("Speed of Information Processing adjusted score :"));
+    EXPECT_EQ(Worksheet().findChild<QLabel*>("lblComments")->text(),
+              QStringLiteral("User's Notes:"));
+    EXPECT_TRUE(Worksheet().findChild<QLabel*>("lblComments")->font().bold());
+    EXPECT_EQ(Worksheet().font().pixelSize(), 13);
+    EXPECT_EQ(Worksheet().Notes()->font().pixelSize(), 12);
+    EXPECT_TRUE(QFontInfo(Worksheet().Notes()->font()).fixedPitch());
+}
+
+TEST_F(WorksheetTest, HidesTheAgeRowAndShowsTheSevenMeasureRows) {
+    for (int row = 1; row <= 7; ++row) {
+        EXPECT_TRUE(Worksheet().Test_field(row)->isVisible()) << row;
+        EXPECT_TRUE(Worksheet().Retest_field(row)->isVisible()) << row;
+    }
+    EXPECT_FALSE(Worksheet().Test_field(8)->isVisible());
+    EXPECT_FALSE(Worksheet().findChild<QLabel*>("Label8")->isVisible());
+}
+
+TEST_F(WorksheetTest, DescribesTheMethodWithAScrollBar) {
+    const auto* description = Worksheet().findChild<QPlainTextEdit*>("DescripFld");
+    EXPECT_TRUE(description->isReadOnly());
+    EXPECT_GT(description->toPlainText().size(), 3000);
+    EXPECT_EQ(description->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    EXPECT_FALSE(description->focusPolicy() & Qt::TabFocus);
+}
+
+TEST_F(WorksheetTest, EveryControlHasAnAccessibleName) {
+    for (QWidget* control : Worksheet().findChildren<QWidget*>()) {
+        if (control->focusPolicy() != Qt::NoFocus || qobject_cast<QLabel*>(control) != nullptr) {
+            if (control->objectName().startsWith(QLatin1String("qt_"))) {
+                continue;  // the scroll areas' own parts
+            }
+            EXPECT_FALSE(control->accessibleName().isEmpty())
+                << control->objectName().toStdString();
+        }
+    }
+}
+
+TEST_F(WorksheetTest, TabGoesThroughTestFieldsRetestFieldsNotesAndButtons) {
+    QStringList expected;
+    for (int row = 1; row <= 7; ++row) {
+        expected << QStringLiteral("txtInput%1").arg(row);
+    }
+    for (int row = 1; row <= 7; ++row) {
+        expected << QStringLiteral("Edit%1").arg(row);
+    }
+    expected << "memoComments"
+             << "cmdCompute"
+             << "btnclearData"
+             << "ExitBtn"
+             << "txtInput1";
+    QApplication::setActiveWindow(&Worksheet());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Worksheet()));
+    Worksheet().Test_field(1)->setFocus();
+    QStringList visited{QApplication::focusWidget()->objectName()};
+    for (qsizetype i = 1; i < expected.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        visited << QApplication::focusWidget()->objectName();
+    }
+    EXPECT_EQ(visited, expected);
+}
+
+TEST_F(WorksheetTest, AFailedCheckWarnsFocusesTheFieldAndLeavesTheFileAlone) {
+    std::ofstream(Saved_file(), std::ios::binary) << "previous";
+    Type(Worksheet().Test_field(1), "12");
+    Type(Worksheet().Retest_field(1), "-5");
+    Worksheet().cmdComputeClick();
+    ASSERT_EQ(ui_.Warnings.size(), 1u);
+    EXPECT_EQ(ui_.Warnings[0],
+              QStringLiteral("INPUT ERROR\r(  Figure Immediate Recall raw score :  -5.000  )\r"
+                             "The valid range for NORAV Figure scores is 0 to 80  "));
+    EXPECT_EQ(Worksheet().focusWidget(), Worksheet().Retest_field(1));
+    EXPECT_EQ(Read_bytes(Saved_file()), "previous");
+    EXPECT_TRUE(Worksheet().isVisible());
+    EXPECT_FALSE(Viewer().isVisible());
+    EXPECT_TRUE(Viewer().Results()->toPlainText().isEmpty());
+}
+
+TEST_F(WorksheetTest, ATextThatIsNotANumberIsQuotedInTheWarning) {
+    Type(Worksheet().Test_field(3), "1.2.3");
+    Worksheet().cmdComputeClick();
+    ASSERT_EQ(ui_.Warnings.size(), 1u);
+    EXPECT_EQ(ui_.Warnings[0],
+              QStringLiteral("INPUT ERROR\r(  Story Immediate Recall raw score :  1.2.3  )\r\r"
+                             "Enter numeric data only."));
+    EXPECT_EQ(Worksheet().focusWidget(), Worksheet().Test_field(3));
+    EXPECT_FALSE(fs::exists(Saved_file()));
+}
+
+TEST_F(WorksheetTest, AGoodComputeSavesShowsTheReportAndHidesTheWorksheet) {
+    Type(Worksheet().Test_field(3), "30");
+    Type(Worksheet().Retest_field(3), "35");
+    Type(Worksheet().Retest_field(4), "20");  // Story Delayed stays missing
+    Worksheet().cmdComputeClick();
+    ASSERT_TRUE(ui_.Errors.empty()) << ui_.Errors[0].Text.toStdString();
+    EXPECT_TRUE(ui_.Warnings.empty());
+
+    EXPECT_EQ(Read_bytes(Saved_file()), "  30      ");
+    EXPECT_TRUE(Viewer().isVisible());
+    EXPECT_FALSE(Worksheet().isVisible());
+    EXPECT_EQ(Viewer().windowTitle(), QStringLiteral("Results viewer: ") + Title());
+    const QStringList report = Report();
+    EXPECT_EQ(report.value(0), QString());
+    EXPECT_EQ(report.value(1), Title());
+    EXPECT_TRUE(report.contains(StoryImmediate30And35));
+    EXPECT_TRUE(report.contains(QStringLiteral(
+        " Story Delayed               --        --         --    --     --             --     --"
+        "       --")));
+    // The entries stay on the worksheet.
+    EXPECT_EQ(Worksheet().Test_field(3)->text(), QStringLiteral("30"));
+}
+
+TEST_F(WorksheetTest, ComputeCopiesTheNotesAsTheMemoShowsThem) {
+    Worksheet().Notes()->setPlainText(QStringLiteral("Case 17\nRetested after surgery"));
+    Worksheet().cmdComputeClick();
+    const QStringList report = Report();
+    const qsizetype first = report.indexOf(QStringLiteral(" User's Notes: Case 17"));
+    ASSERT_GE(first, 0);
+    EXPECT_EQ(report.value(first + 1), QString(15, ' ') + QStringLiteral("Retested after surgery"));
+    EXPECT_EQ(report.value(first + 2), QStringLiteral(" "));
+}
+
+TEST_F(WorksheetTest, TwoComputesAccumulateWithARuleBetween) {
+    Type(Worksheet().Test_field(3), "30");
+    Type(Worksheet().Retest_field(3), "35");
+    Worksheet().cmdComputeClick();
+    const qsizetype firstLength = Report().size();
+    Viewer().cmdReturnClick();
+    Worksheet().cmdComputeClick();
+    const QStringList report = Report();
+    EXPECT_EQ(report.count(Title()), 2);
+    EXPECT_EQ(report.count(StoryImmediate30And35), 2);
+    EXPECT_EQ(report.value(firstLength), QString(101, '-'));
+    EXPECT_EQ(report.value(firstLength + 2), Title());
+}
+
+TEST_F(WorksheetTest, AltCRunsCompute) {
+    Type(Worksheet().Test_field(3), "30");
+    QApplication::setActiveWindow(&Worksheet());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Worksheet()));
+    QTest::keyClick(&Worksheet(), Qt::Key_C, Qt::AltModifier);
+    EXPECT_TRUE(Viewer().isVisible());
+}
+
+TEST_F(WorksheetTest, EnterOnTheFocusedButtonPressesIt) {
+    auto* compute = Worksheet().findChild<QPushButton*>("cmdCompute");
+    compute->setFocus();
+    QTest::keyClick(compute, Qt::Key_Return);
+    EXPECT_TRUE(Viewer().isVisible());
+}
+
+TEST_F(WorksheetTest, AProgramFolderThatCannotBeWrittenEndsComputeWithAnErrorBox) {
+    const fs::path plainFile = Folder() / "plain-file";
+    std::ofstream(plainFile) << "x";
+    Start(plainFile / "program");
+    Type(Worksheet().Test_field(1), "40");
+    Worksheet().Notes()->setPlainText(QStringLiteral("Case 3"));
+    Worksheet().cmdComputeClick();
+    ASSERT_EQ(ui_.Errors.size(), 1u);
+    EXPECT_EQ(ui_.Errors[0].Title, Application_title());
+    EXPECT_TRUE(ui_.Errors[0].Text.contains(QStringLiteral("NORAV_Zorevudo.txt")));
+    EXPECT_TRUE(ui_.Errors[0].Text.endsWith(QLatin1Char('.')));
+    EXPECT_TRUE(Worksheet().isVisible());
+    EXPECT_FALSE(Viewer().isVisible());
+    EXPECT_TRUE(Viewer().Results()->toPlainText().isEmpty());
+    EXPECT_EQ(Worksheet().Test_field(1)->text(), QStringLiteral("40"));
+    EXPECT_EQ(Worksheet().Notes()->toPlainText(), QStringLiteral("Case 3"));
+}
+
+TEST_F(WorksheetTest, ClearDataEmptiesTestFieldsAndNotesAndDeletesTheFile) {
+    Type(Worksheet().Test_field(2), "20");
+    Type(Worksheet().Retest_field(2), "30");
+    Worksheet().Notes()->setPlainText(QStringLiteral("Case 9"));
+    Worksheet().cmdComputeClick();
+    ASSERT_TRUE(fs::exists(Saved_file()));
+    const QString report = Viewer().Results()->toPlainText();
+    Viewer().cmdReturnClick();
+    Worksheet().Retest_field(5)->setFocus();
+
+    Worksheet().btnclearDataClick();
+    EXPECT_TRUE(Worksheet().Test_field(2)->text().isEmpty());
+    EXPECT_TRUE(Worksheet().Notes()->toPlainText().isEmpty());
+    EXPECT_EQ(Worksheet().Retest_field(2)->text(), QStringLiteral("30"));
+    EXPECT_FALSE(fs::exists(Saved_file()));
+    EXPECT_EQ(Worksheet().focusWidget(), Worksheet().Test_field(1));
+    EXPECT_EQ(Viewer().Results()->toPlainText(), report);
+
+    // Again, with no file left: nothing is shown.
+    Worksheet().btnclearDataClick();
+    EXPECT_TRUE(ui_.Errors.empty());
+    EXPECT_TRUE(ui_.Warnings.empty());
+}
+
+}  // namespace
+}  // namespace norav::testing

@@ -1,0 +1,84 @@
+#include "worksheet/score_field.hpp"
+
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+#include "fake_ui_services.hpp"
+#include "worksheet/input_checks.hpp"
+
+namespace norav::testing {
+namespace {
+
+const QString NumericOnly = QString::fromLatin1(NumericOnlyWarning.data());
+const QString TooLong = QString::fromLatin1(LengthWarning.data());
+
+class ScoreFieldTest : public ::testing::Test {
+  protected:
+    FakeUiServices ui_;
+    ScoreField field_{ui_, QStringLiteral("txtInput1"), nullptr};
+};
+
+TEST_F(ScoreFieldTest, TypingPassesOnlyTheCharactersOfANumber) {
+    const struct {
+        const char* typed;
+        const char* text;
+        int refused;
+    } cases[] = {
+        {"12.5", "12.5", 0}, {"-.-", "-.-", 0}, {"1a2", "12", 1},
+        {"1,5", "15", 1},    {"3 4", "34", 1},  {"x+y", "", 3},
+    };
+    for (const auto& c : cases) {
+        FakeUiServices ui;
+        ScoreField field(ui, QStringLiteral("Edit1"), nullptr);
+        QTest::keyClicks(&field, QString::fromLatin1(c.typed));
+        EXPECT_EQ(field.text(), QString::fromLatin1(c.text)) << c.typed;
+        EXPECT_EQ(ui.Beeps, c.refused) << c.typed;
+        ASSERT_EQ(static_cast<int>(ui.Warnings.size()), c.refused) << c.typed;
+        for (const QString& warning : ui.Warnings) {
+            EXPECT_EQ(warning, NumericOnly);
+        }
+    }
+}
+
+TEST_F(ScoreFieldTest, SixCharactersRaiseNothing) {
+    QTest::keyClicks(&field_, QStringLiteral("123456"));
+    EXPECT_EQ(field_.text(), QStringLiteral("123456"));
+    EXPECT_EQ(ui_.Beeps, 0);
+    EXPECT_TRUE(ui_.Warnings.empty());
+}
+
+TEST_F(ScoreFieldTest, TheSeventhCharacterIsCutAfterABeepAndTheWarningAndTheTextSelected) {
+    QTest::keyClicks(&field_, QStringLiteral("1234567"));
+    EXPECT_EQ(field_.text(), QStringLiteral("123456"));
+    EXPECT_EQ(ui_.Beeps, 1);
+    ASSERT_EQ(ui_.Warnings.size(), 1u);
+    EXPECT_EQ(ui_.Warnings[0], TooLong);
+    EXPECT_EQ(field_.selectedText(), QStringLiteral("123456"));
+    // The next key replaces the selected text.
+    QTest::keyClicks(&field_, QStringLiteral("9"));
+    EXPECT_EQ(field_.text(), QStringLiteral("9"));
+}
+
+TEST_F(ScoreFieldTest, EditingKeysPassTheFilter) {
+    QTest::keyClicks(&field_, QStringLiteral("123"));
+    QTest::keyClick(&field_, Qt::Key_Backspace);
+    QTest::keyClick(&field_, Qt::Key_Home);
+    QTest::keyClick(&field_, Qt::Key_Delete);
+    EXPECT_EQ(field_.text(), QStringLiteral("2"));
+    QTest::keyClick(&field_, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(field_.selectedText(), QStringLiteral("2"));
+    EXPECT_EQ(ui_.Beeps, 0);
+    EXPECT_TRUE(ui_.Warnings.empty());
+}
+
+TEST_F(ScoreFieldTest, ALongTextThatCameWithoutTypingIsCutAtTheNextKeyRelease) {
+    field_.setText(QStringLiteral("1234.5678"));
+    EXPECT_TRUE(ui_.Warnings.empty());
+    QTest::keyClick(&field_, Qt::Key_End);
+    EXPECT_EQ(field_.text(), QStringLiteral("1234.5"));
+    EXPECT_EQ(ui_.Warnings.size(), 1u);
+}
+
+}  // namespace
+}  // namespace norav::testing
