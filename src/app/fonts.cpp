@@ -6,7 +6,11 @@
 namespace norav {
 
 QFont System_font(bool bold) {
-    QFont font = QApplication::font();
+    // Liberation Sans keeps the captions within the places the layout gives them; the usual
+    // default face of Linux desktops is about an eighth wider and would clip "User's Notes:".
+    const QString preferred = QStringLiteral("Liberation Sans");
+    QFont font =
+        QFontDatabase::families().contains(preferred) ? QFont(preferred) : QApplication::font();
     font.setPixelSize(13);
     font.setBold(bold);
     return font;

@@ -4,7 +4,8 @@
 
 namespace norav {
 
-// The windows' font: the platform's default user-interface font, 13 pixels high.
+// The windows' font, 13 pixels high: Liberation Sans when installed, otherwise the platform's
+// default user-interface font.
 QFont System_font(bool bold = false);
 
 // The fixed-pitch font of the notes and the report: Liberation Mono when installed (metrically

@@ -86,6 +86,8 @@ void TfrmTemplateResults::Build_controls() {
     memoResults->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     memoResults->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     memoResults->setTabChangesFocus(true);
+    // A thin margin keeps the 101-character rules of the report on one line.
+    memoResults->document()->setDocumentMargin(1);
     QPalette palette = memoResults->palette();
     palette.setColor(QPalette::Text, Qt::black);
     // The selection stays visible while another control has the focus.

@@ -4,9 +4,12 @@
 
 #include <QApplication>
 #include <QMenuBar>
+#include <QPlainTextDocumentLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <fstream>
 #include <iterator>
 
@@ -89,6 +92,16 @@ TEST_F(ViewerTest, AppendsBelowTheTextItHolds) {
     EXPECT_TRUE(Viewer().Has_lines());
     Viewer().Append_lines({"second"});
     EXPECT_EQ(Viewer().Results()->toPlainText(), QStringLiteral("\nfirst\n\n\nsecond"));
+}
+
+TEST_F(ViewerTest, ShowsTheReportsWidestRuleOnOneLine) {
+    Viewer().Append_lines({std::string(101, '_'), "end"});
+    Viewer().show();
+    QPlainTextEdit* memo = Viewer().Results();
+    const QTextBlock rule = memo->document()->firstBlock();
+    qobject_cast<QPlainTextDocumentLayout*>(memo->document()->documentLayout())
+        ->ensureBlockLayout(rule);
+    EXPECT_EQ(rule.layout()->lineCount(), 1);
 }
 
 TEST_F(ViewerTest, SaveOutputWritesTheLinesWithCrLfBetweenThem) {
