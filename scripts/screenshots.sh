@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Renders the worksheet and the results viewer, filled with an example case, to
+# docs/worksheet.png and docs/results-viewer.png (offscreen, no display needed).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh
+build_dir="${NORAV_SCREENSHOT_BUILD_DIR:-build/release}"
+cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=Release -DNORAV_BUILD_TESTS=OFF -DNORAV_BUILD_BENCH=OFF
+cmake --build "$build_dir" --target norav_grab_windows -j"$(nproc)"
+mkdir -p docs
+QT_QPA_PLATFORM=offscreen "$build_dir/src/app/norav_grab_windows" docs/worksheet.png \
+    docs/results-viewer.png
+echo "Wrote docs/worksheet.png and docs/results-viewer.png"
