@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <QGuiApplication>
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QTest>
 #include <fstream>
 
 #include "numeric/warning_sink.hpp"
@@ -102,6 +105,39 @@ TEST_F(ProgramWindowsTest, ReturnToWorksheetSwapsTheWindowsAndAppliesTheShowRule
     Worksheet().hide();
     Viewer().cmdReturnClick();
     EXPECT_EQ(Worksheet().focusWidget(), Worksheet().Test_field(1));
+}
+
+TEST_F(ProgramWindowsTest, TheWholeJobCanBeDoneWithTheKeyboard) {
+    QApplication::setActiveWindow(&Worksheet());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Worksheet()));
+    // Type a test score, Tab to its retest field through the other test fields, type, compute.
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("20"));
+    for (int i = 0; i < 7; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    EXPECT_EQ(QApplication::focusWidget(), Worksheet().Retest_field(1));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("30"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::AltModifier);
+    ASSERT_TRUE(Viewer().isVisible());
+
+    // The viewer opens with the focus on Return to Worksheet; Enter goes back.
+    QApplication::setActiveWindow(&Viewer());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Viewer()));
+    ASSERT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("cmdReturn"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_TRUE(Worksheet().isVisible());
+    EXPECT_FALSE(Viewer().isVisible());
+}
+
+TEST_F(ProgramWindowsTest, AltPOpensThePrinterMenuOfTheViewer) {
+    Viewer().show();
+    QApplication::setActiveWindow(&Viewer());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Viewer()));
+    QTest::keyClick(&Viewer(), Qt::Key_P, Qt::AltModifier);
+    const QAction* active = Viewer().menuBar()->activeAction();
+    ASSERT_NE(active, nullptr);
+    EXPECT_EQ(active->text(), QStringLiteral("Printer options..."));
+    active->menu()->close();
 }
 
 TEST_F(ProgramWindowsTest, AnUnreadableSavedWorksheetAtStartIsReportedAndStartGoesOn) {
