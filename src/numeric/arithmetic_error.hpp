@@ -9,7 +9,7 @@ namespace norav {
 // number, a result that is not finite). C++ does not trap, so the routines test and throw; the
 // command that called them ends and its handler shows the message.
 class ArithmeticError : public std::runtime_error {
-public:
+  public:
     explicit ArithmeticError(const std::string& message) : std::runtime_error(message) {}
 };
 

@@ -68,8 +68,7 @@ double Trapezoid_stage(TrapezoidState& state, std::int32_t n, double a, double b
     const long double lb = b;
     if (n == 1) {
         state.Stage_estimate = static_cast<double>(
-            0.5L * (lb - la) *
-            (static_cast<long double>(Normal_density(a)) + Normal_density(b)));
+            0.5L * (lb - la) * (static_cast<long double>(Normal_density(a)) + Normal_density(b)));
         state.Stage_point_count = 1;
         return state.Stage_estimate;
     }

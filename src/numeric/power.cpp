@@ -38,7 +38,8 @@ long double Real_power(long double base, long double exponent) {
 }
 
 std::int32_t Integer_power(std::int32_t base, std::int32_t exponent) {
-    // Unsigned arithmetic wraps like the 32-bit integers it stands for, without undefined behaviour.
+    // Unsigned arithmetic wraps like the 32-bit integers it stands for, without undefined
+    // behaviour.
     std::uint32_t result = 1;
     for (std::int32_t i = 0; i < exponent; ++i) result *= static_cast<std::uint32_t>(base);
     return static_cast<std::int32_t>(result);

@@ -9,14 +9,14 @@ namespace norav {
 // Exponents are extended constants; the five norms are doubles, each as the shortest decimal
 // that reproduces it.
 const std::array<TMeasure, MeasureCount> MeasureCatalogue = {{
-    {"Figure Immediate Recall raw score :", "Figure Immediate", "Figure", 80, true, 2.208L,
-     2.2163L, 0.662, 3319.58, 2774.03552, 9497.1459, 3529.75011},
+    {"Figure Immediate Recall raw score :", "Figure Immediate", "Figure", 80, true, 2.208L, 2.2163L,
+     0.662, 3319.58, 2774.03552, 9497.1459, 3529.75011},
     {"Figure Delayed Recall raw score :", "Figure Delayed", "Figure", 80, true, 1.4231L, 1.6755L,
      2.006, 269.521, 221.99162, 314.4949, 128.68389},
     {"Story Immediate Recall raw score :", "Story Immediate", "Story", 60, true, 0.9239L, 1.6797L,
      17.788, 70.151, 129.17624, 23.3027, 6.57795},
-    {"Story Delayed Recall raw score :", "Story Delayed", "Story", 60, true, 0.9943L, 1.5677L,
-     8.98, 47.123, 74.64703, 26.6055, 9.03786},
+    {"Story Delayed Recall raw score :", "Story Delayed", "Story", 60, true, 0.9943L, 1.5677L, 8.98,
+     47.123, 74.64703, 26.6055, 9.03786},
     {"List Learning, SUM of trials 1 to 5 :", "List Learning (1 to 5)", "List Learning", 75, true,
      1.9229L, 1.5987L, 0.193, 183.798, 108.61734, 2313.3601, 743.91832},
     {"Design Learning, SUM of trials 1 to 5 :", "Design Learning (1 to 5)", "Design Learning", 45,

@@ -14,14 +14,14 @@ namespace {
 
 // Records the warnings raised while it lives.
 class WarningRecorder {
-public:
+  public:
     WarningRecorder() {
         previous_ = Set_warning_handler([this](const std::string& m) { seen.push_back(m); });
     }
     ~WarningRecorder() { Set_warning_handler(previous_); }
     std::vector<std::string> seen;
 
-private:
+  private:
     WarningHandler previous_;
 };
 
@@ -98,9 +98,9 @@ TEST(NormalCdf, ZeroRunsAllStagesAndWarnsOnce) {
 TEST(TrapezoidStage, EvaluationCountsAndFirstStage) {
     TrapezoidState state;
     const double t1 = Trapezoid_stage(state, 1, 0.0, 2.0);
-    EXPECT_EQ(t1, static_cast<double>(0.5L * 2.0L *
-                                      (static_cast<long double>(Normal_density(0.0)) +
-                                       Normal_density(2.0))));
+    EXPECT_EQ(t1, static_cast<double>(
+                      0.5L * 2.0L *
+                      (static_cast<long double>(Normal_density(0.0)) + Normal_density(2.0))));
     EXPECT_EQ(state.Stage_point_count, 1);
     Trapezoid_stage(state, 2, 0.0, 2.0);
     EXPECT_EQ(state.Stage_point_count, 2);

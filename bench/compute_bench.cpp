@@ -1,0 +1,58 @@
+// Cost of one whole Compute (seven measures with their 95% limits) and of single limit searches.
+#include <benchmark/benchmark.h>
+
+#include <array>
+
+#include "scoring/compute_command.hpp"
+#include "scoring/confidence_limits.hpp"
+
+namespace {
+
+using norav::MeasureCount;
+using Row = std::array<std::array<double, 2>, MeasureCount>;
+
+norav::TScoreVector Scores(const Row& row) {
+    norav::TScoreVector s;
+    for (std::size_t i = 0; i < row.size(); ++i) {
+        s.Test[i] = row[i][0];
+        s.Retest[i] = row[i][1];
+    }
+    return s;
+}
+
+// Everyday entries: retest scores near their predictions.
+const Row kTypical = {{{40, 45}, {20, 30}, {30, 35}, {25, 27}, {50, 55}, {30, 35}, {76, 80}}};
+// The slowest corners of the valid ranges: the largest statistics, far from prediction.
+const Row kLowToHigh = {{{0, 80}, {0, 80}, {0, 60}, {0, 60}, {0, 75}, {0, 45}, {0, 120}}};
+const Row kHighToLow = {{{80, 0}, {80, 0}, {60, 0}, {60, 0}, {75, 0}, {45, 0}, {120, 0}}};
+
+void BM_Compute(benchmark::State& state, const Row& row) {
+    const norav::TScoreVector scores = Scores(row);
+    for (auto _ : state) benchmark::DoNotOptimize(norav::Compute_change_statistics(scores));
+}
+BENCHMARK_CAPTURE(BM_Compute, typical, kTypical)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Compute, low_test_high_retest, kLowToHigh)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Compute, high_test_low_retest, kHighToLow)->Unit(benchmark::kMillisecond);
+
+void BM_Limit(benchmark::State& state, norav::LimitDecision decision) {
+    const long double c = static_cast<long double>(state.range(0));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(norav::Noncentrality_limit(0.975L, c, 98.0L, nullptr, decision));
+    }
+}
+BENCHMARK_CAPTURE(BM_Limit, screened, norav::LimitDecision::Screened)
+    ->Arg(-6)
+    ->Arg(0)
+    ->Arg(20)
+    ->Arg(200)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Limit, plain, norav::LimitDecision::Plain)
+    ->Arg(-6)
+    ->Arg(0)
+    ->Arg(20)
+    ->Arg(200)
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
