@@ -1,0 +1,103 @@
+#include "distrib/argument_checks.hpp"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+#include "distrib/argument_error.hpp"
+#include "distrib/checked_math.hpp"
+#include "distrib/message_texts.hpp"
+
+namespace norav {
+
+namespace {
+constexpr long double kTolerance = 5e-12L;
+constexpr long double kIntegerRange = 2147483647.0L;
+constexpr int kDecimals = 12;
+// Fixed notation with this many decimals is the exact value of every extended number from
+// 2^-57 up; anything smaller rounds to zero at the twelfth decimal anyway.
+constexpr int kExactDecimals = 120;
+}  // namespace
+
+bool Nearly_equal(long double a, long double b) { return std::fabs(a - b) < kTolerance; }
+
+bool Is_integer(long double x) {
+    return std::fabs(x) < kIntegerRange && Nearly_equal(x, std::nearbyint(x));
+}
+
+std::string Format_number(long double x) {
+    if (std::isnan(x)) return "NAN";
+    if (std::isinf(x)) return x > 0 ? "INF" : "-INF";
+    // Exact decimal digits of |x| (locale-independent), then rounding by hand so that a tie at
+    // the thirteenth decimal goes away from zero.
+    std::array<char, std::numeric_limits<long double>::max_exponent10 + kExactDecimals + 8> buf{};
+    const auto result = std::to_chars(buf.data(), buf.data() + buf.size(), std::fabs(x),
+                                      std::chars_format::fixed, kExactDecimals);
+    const std::string exact(buf.data(), result.ptr);
+    const std::size_t point = exact.find('.');
+    std::string digits = exact.substr(0, point) + exact.substr(point + 1, kDecimals);
+    if (exact[point + 1 + kDecimals] >= '5') {
+        std::size_t i = digits.size();
+        while (i > 0 && digits[i - 1] == '9') digits[--i] = '0';
+        if (i == 0) {
+            digits.insert(digits.begin(), '1');
+        } else {
+            ++digits[i - 1];
+        }
+    }
+    std::string whole = digits.substr(0, digits.size() - kDecimals);
+    std::string fraction = digits.substr(digits.size() - kDecimals);
+    while (!fraction.empty() && fraction.back() == '0') fraction.pop_back();
+    const bool zero = whole.find_first_not_of('0') == std::string::npos && fraction.empty();
+    std::string text = (x < 0 && !zero) ? "-" + whole : whole;
+    if (!fraction.empty()) text += "." + fraction;
+    return text;
+}
+
+bool Check_argument(bool condition, int number) {
+    if (condition) throw EArgumentError(number, Message_text(number));
+    return true;
+}
+
+bool Check_bound(int number, long double value, long double bound) {
+    bool passes = true;
+    switch (number) {
+        case 1301:
+        case 1305:
+        case 1309:
+            passes = value > bound;
+            break;
+        case 1302:
+        case 1306:
+        case 1310:
+            passes = value >= bound;
+            break;
+        case 1303:
+        case 1307:
+        case 1311:
+            passes = value < bound;
+            break;
+        case 1315:
+            passes = value <= bound;
+            break;
+        default:
+            return true;
+    }
+    if (std::isnan(value) || std::isnan(bound)) Raise_invalid_operation();
+    if (!passes) throw EArgumentError(number, Message_text(number) + Format_number(bound));
+    return true;
+}
+
+std::int32_t Floor_int(long double x) {
+    const long double t = std::trunc(x);
+    if (!(t >= -2147483648.0L && t <= 2147483647.0L)) Raise_invalid_operation();
+    auto n = static_cast<std::int32_t>(t);
+    if (x - t < 0.0L) {
+        if (n == std::numeric_limits<std::int32_t>::min()) Raise_invalid_operation();
+        --n;
+    }
+    return n;
+}
+
+}  // namespace norav

@@ -1,0 +1,67 @@
+#include "distrib/continuous_distribution.hpp"
+
+#include <cmath>
+
+#include "distrib/argument_checks.hpp"
+#include "distrib/message_texts.hpp"
+
+namespace norav {
+
+namespace {
+constexpr long double kTolerance = 5e-12L;
+
+void Count_round(std::int64_t& rounds) {
+    Check_argument(++rounds > tContinuous_distribution::kMostRounds, kQuantileLimitMessage);
+}
+}  // namespace
+
+long double tContinuous_distribution::Quantile(long double p) const {
+    Check_bound(1302, p, 0.0L);
+    if (Nearly_equal(p, 0.0L)) return Support_lower;
+    Check_bound(1315, p, 1.0L);
+    if (Nearly_equal(p, 1.0L)) return Support_upper;
+
+    long double lower = Support_lower;
+    long double upper = Support_upper;
+    const long double centre = Mean_exists() ? Mean() : (lower + upper) / 2.0L;
+    const long double half_width = Variance_exists() ? 2.0L * Standard_deviation() : 8.0L;
+    if (upper > centre + half_width) upper = centre + half_width;
+    if (lower < centre - half_width) lower = centre - half_width;
+
+    std::int64_t rounds = 0;
+    while (Cdf(upper) < p) {
+        Count_round(rounds);
+        lower = upper;
+        upper = centre + 8.0L * (upper - centre);
+        if (upper > Support_upper) upper = Support_upper;
+    }
+    if (Nearly_equal(2.0L * half_width, upper - lower)) {
+        rounds = 0;
+        while (Cdf(lower) > p) {
+            Count_round(rounds);
+            upper = lower;
+            lower = centre + 8.0L * (lower - centre);
+            if (lower < Support_lower) lower = Support_lower;
+        }
+    }
+
+    long double x = (lower + upper) / 2.0L;
+    long double previous;
+    rounds = 0;
+    do {
+        Count_round(rounds);
+        const long double d = Cdf(x) - p;
+        const long double f = Density(x);
+        previous = x;
+        if (d <= 0.0L) lower = x;
+        if (d >= 0.0L) upper = x;
+        if ((upper - lower) * f > std::fabs(2.0L * d)) {
+            x = x - d / f;
+        } else {
+            x = (lower + upper) / 2.0L;
+        }
+    } while (!(std::fabs(x - previous) < kTolerance));
+    return x;
+}
+
+}  // namespace norav

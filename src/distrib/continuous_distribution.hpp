@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+
+#include "distrib/distribution.hpp"
+
+namespace norav {
+
+// Base of the continuous distributions: supplies the quantile by a bracketing search and a
+// safeguarded Newton iteration on Cdf and Density.
+class tContinuous_distribution : public tDistribution {
+  public:
+    // The x where Cdf reaches p, 0 <= p <= 1 (EArgumentError 1302 below 0, 1315 above 1).
+    // Within 5e-12 of 0 or 1 it returns the end of the support without evaluating Cdf.
+    long double Quantile(long double p) const override;
+
+    // Rounds any one loop of the search may take before it gives up with EArgumentError
+    // (kQuantileLimitMessage). Each expansion multiplies the bracket's distance from its centre
+    // by 8, so some 11000 steps span the whole extended range; the iteration halves the bracket
+    // or takes a Newton step shorter than half of it, and converges within a few hundred rounds
+    // on any bracket inside the support. Only a search that cannot move any more (a bracket
+    // that collapsed to a point by rounding, a Cdf that stays below p at the end of the support)
+    // or a Density that does not match Cdf gets near the limit.
+    static constexpr std::int64_t kMostRounds = 100000;
+
+  protected:
+    using tDistribution::tDistribution;
+};
+
+}  // namespace norav

@@ -1,0 +1,86 @@
+#include "distrib/distribution.hpp"
+
+#include <cmath>
+
+#include "distrib/argument_checks.hpp"
+#include "distrib/checked_math.hpp"
+#include "distrib/uniform_random.hpp"
+
+namespace norav {
+
+tDistribution::tDistribution(std::initializer_list<tParameter_bounds> bounds)
+    : Parameter_count(static_cast<std::uint8_t>(bounds.size())) {
+    std::size_t i = 0;
+    for (const tParameter_bounds& b : bounds) {
+        Parameters.at(i).Lower_bound = b.Lower;
+        Parameters.at(i).Upper_bound = b.Upper;
+        Parameters.at(i).Integer_valued = false;
+        ++i;
+    }
+}
+
+bool tDistribution::Set_parameters(long double p1, long double p2, long double p3) {
+    Parameters[0].Value = p1;
+    Parameters[1].Value = p2;
+    Parameters[2].Value = p3;
+    for (int i = 1; i <= Parameter_count; ++i) Check_parameter(i);
+    Support_lower = kDefaultLower;
+    Support_upper = kDefaultUpper;
+    return true;
+}
+
+bool tDistribution::In_support(long double x) const {
+    if (std::isnan(x)) Raise_invalid_operation();
+    return Support_lower <= x && x <= Support_upper;
+}
+
+long double tDistribution::Density(long double /*x*/) const { return 0.0L; }
+
+long double tDistribution::Point_probability(long double /*x*/) const { return 0.0L; }
+
+long double tDistribution::Cdf(long double x) const {
+    if (std::isnan(x)) Raise_invalid_operation();
+    if (x < Support_lower) return 0.0L;
+    if (x >= Support_upper) return 1.0L;
+    return Interval_probability(Support_lower, x);
+}
+
+long double tDistribution::Interval_probability(long double a, long double b) const {
+    if (std::isnan(a) || std::isnan(b)) Raise_invalid_operation();
+    if (a < Support_lower) a = Support_lower;
+    if (b > Support_upper) b = Support_upper;
+    long double r;
+    if (b >= kDefaultUpper) {
+        r = 1.0L - Cdf(a) + Point_probability(a);
+    } else if (a <= kDefaultLower) {
+        r = Cdf(b);
+    } else {
+        r = Cdf(b) - Cdf(a) + Point_probability(a);
+    }
+    if (r < 0.0L) return 0.0L;
+    if (r > 1.0L) return 1.0L;
+    return r;
+}
+
+bool tDistribution::Mean_exists() const { return true; }
+
+bool tDistribution::Variance_exists() const { return true; }
+
+long double tDistribution::Standard_deviation() const {
+    Check_argument(!Variance_exists(), 1363);
+    return Checked_sqrt(Variance());
+}
+
+long double tDistribution::Random_value() { return Quantile(Uniform_random()); }
+
+bool tDistribution::Check_parameter(int i) const {
+    const tParameter& p = Parameters.at(i - 1);
+    Check_bound(4 * i + 1297, p.Value, p.Lower_bound);
+    Check_bound(4 * i + 1299, p.Value, p.Upper_bound);
+    // No class of the library declares a whole-number parameter; if one did, its lower bound
+    // would be tested as above and its value would have to be a whole number as well.
+    if (p.Integer_valued) Check_argument(!Is_integer(p.Value), 4 * i + 1300);
+    return true;
+}
+
+}  // namespace norav

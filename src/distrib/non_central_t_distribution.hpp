@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+
+#include "distrib/continuous_distribution.hpp"
+#include "distrib/non_central_t_series.hpp"
+#include "distrib/t_distribution.hpp"
+
+namespace norav {
+
+// Non-central t distribution with ν degrees of freedom (ν > 0) and non-centrality δ: the
+// distribution of (Z + δ) / √(V/ν). Within 5e-12 of δ = 0 it hands over to a central t.
+class tNon_central_t_distribution final : public tContinuous_distribution {
+  public:
+    // Raises EArgumentError 1301/1303 for ν (reported while the central t member is built) and
+    // 1305/1307 for δ.
+    tNon_central_t_distribution(long double nu, long double delta);
+
+    // ν = p1, δ = p2. A rejected call leaves the previous parameters answering.
+    bool Set_parameters(long double p1, long double p2, long double p3) override;
+    long double Density(long double x) const override;
+    long double Cdf(long double x) const override;
+    bool Mean_exists() const override;
+    bool Variance_exists() const override;
+    // δ √(ν/2) Γ((ν-1)/2) / Γ(ν/2); EArgumentError 1362 where it does not exist (ν <= 1).
+    long double Mean() const override;
+    // (1 + δ²) ν/(ν-2) - Mean²; EArgumentError 1363 where it does not exist (ν <= 2).
+    long double Variance() const override;
+
+    long double Get_degrees_of_freedom() const { return Degrees_of_freedom; }
+    long double Get_noncentrality() const { return Noncentrality; }
+    // Terms summed by the last series evaluation of Cdf or Density (0 after a hand-over to the
+    // central t); for measurements.
+    std::int64_t Last_term_count() const { return Series.Last_term_count(); }
+
+  private:
+    long double Degrees_of_freedom = 1.0L;
+    long double Noncentrality = 0.0L;
+    tT_distribution Central_t;
+    tNon_central_t_series Series;
+};
+
+}  // namespace norav

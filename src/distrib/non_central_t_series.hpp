@@ -1,0 +1,127 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "distrib/beta_functions.hpp"
+
+namespace norav {
+
+// The Poisson-weighted series of incomplete beta values behind the non-central t distribution
+// function and density, for ν > 0 and a non-centrality d > 0 (the distribution reflects a
+// negative δ before it gets here). The series starts at the index k nearest to λ = d²/2 and is
+// summed backward down to k_lo = max(0, floor(λ - 8√λ)) and then forward until the stopping
+// rule holds.
+//
+// Everything that depends on ν and d alone (λ, k_lo, k, the ln Γ values, the Poisson weights of
+// every index, Φ(-d)) is computed when first needed after Reset and kept, so that evaluating at
+// another x costs two incomplete beta values (none for the density), three powers and a few
+// operations per term. The operations on every value are those of the plain term-by-term
+// evaluation, in the same order, so the results agree with it to the last bit.
+class tNon_central_t_series {
+  public:
+    // Forgets what was computed and takes new parameters. Cheap: nothing is evaluated here.
+    void Reset(long double nu, long double d);
+
+    // The distribution function for non-centrality d at x.
+    long double Cdf_sum(long double x) const;
+
+    // The density for non-centrality d at x. Where x² is so large against ν that y = x²/(x²+ν)
+    // rounds to 1 and ν < 2, the factor (1 - y)^(ν/2 - 1) has no finite value; the density
+    // there is taken as 0 (its limit) instead of failing.
+    long double Density_sum(long double x) const;
+
+    // Number of terms summed by the last Cdf_sum or Density_sum: the start index, the backward
+    // pass and the forward pass.
+    std::int64_t Last_term_count() const { return last_term_count_; }
+
+    // Forward terms allowed before giving up with EArgumentError (kNoncentralSeriesLimitMessage).
+    // The Poisson weights fall below the tolerance within about 8√λ terms past k and underflow
+    // to zero within about 150√λ + 2000, which ends the sum; λ itself stays below about 2^31
+    // (beyond it k_lo leaves the 32-bit range and the evaluation fails with ArithmeticError),
+    // so no valid argument needs more than about seven million terms.
+    static constexpr std::int64_t kMostForwardTerms = 100000000;
+
+  private:
+    // P and Q are the weights of the P- and Q-terms at one index, Rem the Poisson mass not yet
+    // summed (used by the distribution function only).
+    struct tWeights {
+        long double P;
+        long double Q;
+        long double Rem;
+    };
+
+    // Weights of successive indices in one direction, kept as they are first needed (up to a
+    // fixed number; beyond it they are recomputed by the same recurrence on each call).
+    class tWeight_table {
+      public:
+        void Clear() { values_.clear(); }
+        // Weights of step i (1-based) given those of step i - 1, from the table when present.
+        template <class Step>
+        tWeights Next(std::size_t i, const tWeights& previous, Step step) {
+            if (i <= values_.size()) return values_[i - 1];
+            const tWeights next = step(previous);
+            if (i == values_.size() + 1 && values_.size() < kMostKept) values_.push_back(next);
+            return next;
+        }
+
+      private:
+        static constexpr std::size_t kMostKept = 16384;
+        std::vector<tWeights> values_;
+    };
+
+    // Index range and ln Γ values shared by both evaluations.
+    struct tStart {
+        long double Lambda = 0.0L;
+        long double B = 0.0L;  // ν / 2
+        std::int64_t K_lo = 0;
+        std::int64_t K = 0;
+        long double Weight_exponent_p = 0.0L;  // k ln λ - λ - ln Γ(k + 1)
+        long double Weight_exponent_q = 0.0L;  // k ln λ - λ - (ln 2)/2 - ln Γ(k + 3/2)
+        long double Ln_gamma_b = 0.0L;
+        long double Ln_gamma_k_half = 0.0L;      // ln Γ(k + ½)
+        long double Ln_gamma_k_1 = 0.0L;         // ln Γ(k + 1)
+        long double Ln_gamma_k_3_halves = 0.0L;  // ln Γ(k + 3/2)
+        long double Ln_gamma_k_2 = 0.0L;         // ln Γ(k + 2)
+        long double Ln_gamma_k_half_b = 0.0L;    // ln Γ(k + ½ + b)
+        long double Ln_gamma_k_1_b = 0.0L;       // ln Γ(k + 1 + b)
+    };
+
+    struct tCdf_constants {
+        tWeights Start{};  // P = half the Poisson weight of k, Rem = 0.5 - P
+        tBeta_log_gammas Beta_p{};
+        tBeta_log_gammas Beta_q{};
+        long double Gp_factor = 0.0L;    // Γ(k + ½ + b) / (Γ(k + 3/2) Γ(b))
+        long double Gq_factor = 0.0L;    // Γ(k + 1 + b) / (Γ(k + 2) Γ(b))
+        long double Normal_tail = 0.0L;  // Φ(-d)
+    };
+
+    struct tDensity_constants {
+        tWeights Start{};              // full (not halved) weights of k
+        long double Dp_factor = 0.0L;  // Γ(k + ½ + b) / (Γ(k + ½) Γ(b))
+        long double Dq_factor = 0.0L;  // Γ(k + 1 + b) / (Γ(k + 1) Γ(b))
+    };
+
+    const tStart& Start() const;
+    const tCdf_constants& Cdf_constants() const;
+    const tDensity_constants& Density_constants() const;
+    long double Density_at_zero() const;
+
+    long double nu_ = 1.0L;
+    long double d_ = 1.0L;
+
+    mutable bool start_valid_ = false;
+    mutable bool cdf_valid_ = false;
+    mutable bool density_valid_ = false;
+    mutable tStart start_;
+    mutable tCdf_constants cdf_;
+    mutable tDensity_constants density_;
+    mutable tWeight_table cdf_backward_;
+    mutable tWeight_table cdf_forward_;
+    mutable tWeight_table density_backward_;
+    mutable tWeight_table density_forward_;
+    mutable std::int64_t last_term_count_ = 0;
+};
+
+}  // namespace norav
