@@ -16,6 +16,7 @@
 #include "app/command_button.hpp"
 #include "app/fonts.hpp"
 #include "app/guarded_action.hpp"
+#include "app/panel.hpp"
 #include "app/ui_services.hpp"
 #include "results/print_error.hpp"
 #include "results/report_file.hpp"
@@ -27,14 +28,6 @@ namespace {
 
 constexpr int ClientWidth = 792;
 constexpr int ClientHeight = 554;
-
-QFrame* Make_panel(QWidget* parent, const QString& name, QRect place, QFrame::Shadow shadow) {
-    auto* panel = new QFrame(parent);
-    panel->setObjectName(name);
-    panel->setFrameStyle(QFrame::Panel | shadow);
-    panel->setGeometry(place);
-    return panel;
-}
 
 }  // namespace
 
@@ -59,6 +52,7 @@ TfrmTemplateResults::~TfrmTemplateResults() = default;
 void TfrmTemplateResults::Build_controls() {
     printerMenu_ = menuBar()->addMenu(QStringLiteral("Printer options..."));
     printerMenu_->setObjectName(QStringLiteral("PrinterOptions"));
+    printerMenu_->setAccessibleName(printerMenu_->title());
     QAction* printAll = printerMenu_->addAction(QStringLiteral("Print All"));
     printAll->setObjectName(QStringLiteral("PrintAll"));
     QAction* printSelection = printerMenu_->addAction(QStringLiteral("Print Selection"));
@@ -74,10 +68,12 @@ void TfrmTemplateResults::Build_controls() {
 
     auto* client = new QWidget(this);
     client->setObjectName(QStringLiteral("client"));
+    client->setAccessibleName(QStringLiteral("Results viewer"));
     client->setFixedSize(ClientWidth, ClientHeight);
     setCentralWidget(client);
 
-    Panel1 = Make_panel(client, QStringLiteral("Panel1"), {12, 2, 765, 468}, QFrame::Raised);
+    Panel1 = Make_panel(client, QStringLiteral("Panel1"), QStringLiteral("Report"),
+                        {12, 2, 765, 468}, QFrame::Raised);
     memoResults = new QPlainTextEdit(Panel1);
     memoResults->setObjectName(QStringLiteral("memoResults"));
     memoResults->setAccessibleName(QStringLiteral("Report text"));
@@ -96,7 +92,8 @@ void TfrmTemplateResults::Build_controls() {
     }
     memoResults->setPalette(palette);
 
-    Panel2 = Make_panel(client, QStringLiteral("Panel2"), {12, 482, 765, 49}, QFrame::Sunken);
+    Panel2 = Make_panel(client, QStringLiteral("Panel2"), QStringLiteral("Commands"),
+                        {12, 482, 765, 49}, QFrame::Sunken);
     cmdSaveOutput =
         new CommandButton(QStringLiteral("cmdSaveOutput"), QStringLiteral("Save Output"), client);
     cmdSaveOutput->setGeometry(28, 488, 161, 37);

@@ -14,6 +14,7 @@
 #include "app/command_button.hpp"
 #include "app/fonts.hpp"
 #include "app/guarded_action.hpp"
+#include "app/panel.hpp"
 #include "app/ui_services.hpp"
 #include "results/frm_template_results.hpp"
 #include "scoring/compute_command.hpp"
@@ -46,14 +47,6 @@ const std::array<const char*, TfrmTemplate::RowCount> RowCaptions = {
 
 QString From_view(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-QFrame* Make_panel(QWidget* parent, const QString& name, QRect place, QFrame::Shadow shadow) {
-    auto* panel = new QFrame(parent);
-    panel->setObjectName(name);
-    panel->setFrameStyle(QFrame::Panel | shadow);
-    panel->setGeometry(place);
-    return panel;
 }
 
 QLabel* Make_label(QWidget* parent, const QString& name, QPoint place, bool bold) {
@@ -125,11 +118,13 @@ void TfrmTemplate::Build_controls() {
                                                         : Qt::ScrollBarAlwaysOff);
     });
 
-    Panel3 = Make_panel(this, QStringLiteral("Panel3"), {12, 106, 768, 33}, QFrame::Raised);
+    Panel3 = Make_panel(this, QStringLiteral("Panel3"), From_view(NotesCaption), {12, 106, 768, 33},
+                        QFrame::Raised);
     lblComments = Make_label(Panel3, QStringLiteral("lblComments"), {6, 8}, true);
     Set_caption(lblComments, From_view(NotesCaption));
 
-    Panel1 = Make_panel(this, QStringLiteral("Panel1"), {12, 143, 768, 346}, QFrame::Raised);
+    Panel1 = Make_panel(this, QStringLiteral("Panel1"), QStringLiteral("Scores"),
+                        {12, 143, 768, 346}, QFrame::Raised);
     Label10 = Make_label(Panel1, QStringLiteral("Label10"), {432, 40}, true);
     Set_caption(Label10, QStringLiteral("Test:"));
     Label11 = Make_label(Panel1, QStringLiteral("Label11"), {552, 40}, true);
@@ -157,7 +152,8 @@ void TfrmTemplate::Build_controls() {
     memoComments->setAccessibleName(From_view(NotesCaption));
     lblComments->setBuddy(memoComments);
 
-    pan1 = Make_panel(this, QStringLiteral("pan1"), {12, 500, 768, 49}, QFrame::Sunken);
+    pan1 = Make_panel(this, QStringLiteral("pan1"), QStringLiteral("Commands"), {12, 500, 768, 49},
+                      QFrame::Sunken);
     cmdCompute = new CommandButton(QStringLiteral("cmdCompute"), QStringLiteral("Compute"), this);
     cmdCompute->setGeometry(28, 506, 165, 37);
     btnclearData =

@@ -94,13 +94,14 @@ TEST_F(WorksheetTest, DescribesTheMethodWithAScrollBar) {
 }
 
 TEST_F(WorksheetTest, EveryControlHasAnAccessibleName) {
-    for (QWidget* control : Worksheet().findChildren<QWidget*>()) {
-        if (control->focusPolicy() != Qt::NoFocus || qobject_cast<QLabel*>(control) != nullptr) {
-            if (control->objectName().startsWith(QLatin1String("qt_"))) {
-                continue;  // the scroll areas' own parts
+    for (QWidget* window :
+         {static_cast<QWidget*>(&Worksheet()), static_cast<QWidget*>(&Viewer())}) {
+        for (const QWidget* control : window->findChildren<QWidget*>()) {
+            const QString name = control->objectName();
+            if (name.isEmpty() || name.startsWith(QLatin1String("qt_"))) {
+                continue;  // Qt's own parts of scroll areas and menus
             }
-            EXPECT_FALSE(control->accessibleName().isEmpty())
-                << control->objectName().toStdString();
+            EXPECT_FALSE(control->accessibleName().isEmpty()) << name.toStdString();
         }
     }
 }
