@@ -1,0 +1,74 @@
+// Non-central t on 98 degrees of freedom, as the confidence-limit search uses it: Cdf and
+// Density at x = δ and Quantile(0.975), for δ = 1, 5, 25 and 250. The "terms" counter is the
+// number of series terms one evaluation sums.
+//
+// Warm: the parameters stay, so what depends on ν and δ alone is already kept and each call
+// costs only what depends on x. Cold: Set_parameters before every call, as after each step of
+// the search, so the call also computes those constants.
+#include <benchmark/benchmark.h>
+
+#include "distrib/non_central_t_distribution.hpp"
+
+namespace {
+
+using norav::tNon_central_t_distribution;
+
+constexpr long double kNu = 98.0L;
+
+long double Delta(const benchmark::State& state) {
+    return static_cast<long double>(state.range(0));
+}
+
+void BM_Cdf_warm(benchmark::State& state) {
+    const long double delta = Delta(state);
+    tNon_central_t_distribution t(kNu, delta);
+    for (auto _ : state) benchmark::DoNotOptimize(t.Cdf(delta));
+    state.counters["terms"] = static_cast<double>(t.Last_term_count());
+}
+
+void BM_Cdf_cold(benchmark::State& state) {
+    const long double delta = Delta(state);
+    tNon_central_t_distribution t(kNu, delta);
+    for (auto _ : state) {
+        t.Set_parameters(kNu, delta, 0.0L);
+        benchmark::DoNotOptimize(t.Cdf(delta));
+    }
+    state.counters["terms"] = static_cast<double>(t.Last_term_count());
+}
+
+void BM_Density_warm(benchmark::State& state) {
+    const long double delta = Delta(state);
+    tNon_central_t_distribution t(kNu, delta);
+    for (auto _ : state) benchmark::DoNotOptimize(t.Density(delta));
+    state.counters["terms"] = static_cast<double>(t.Last_term_count());
+}
+
+void BM_Density_cold(benchmark::State& state) {
+    const long double delta = Delta(state);
+    tNon_central_t_distribution t(kNu, delta);
+    for (auto _ : state) {
+        t.Set_parameters(kNu, delta, 0.0L);
+        benchmark::DoNotOptimize(t.Density(delta));
+    }
+    state.counters["terms"] = static_cast<double>(t.Last_term_count());
+}
+
+// One step of the confidence-limit search: new parameters, then the quantile.
+void BM_Quantile_975(benchmark::State& state) {
+    const long double delta = Delta(state);
+    tNon_central_t_distribution t(kNu, delta);
+    for (auto _ : state) {
+        t.Set_parameters(kNu, delta, 0.0L);
+        benchmark::DoNotOptimize(t.Quantile(0.975L));
+    }
+}
+
+BENCHMARK(BM_Cdf_warm)->Arg(1)->Arg(5)->Arg(25)->Arg(250);
+BENCHMARK(BM_Cdf_cold)->Arg(1)->Arg(5)->Arg(25)->Arg(250);
+BENCHMARK(BM_Density_warm)->Arg(1)->Arg(5)->Arg(25)->Arg(250);
+BENCHMARK(BM_Density_cold)->Arg(1)->Arg(5)->Arg(25)->Arg(250);
+BENCHMARK(BM_Quantile_975)->Arg(1)->Arg(5)->Arg(25)->Arg(250);
+
+}  // namespace
+
+BENCHMARK_MAIN();
