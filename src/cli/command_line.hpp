@@ -1,0 +1,30 @@
+#pragma once
+
+#include <span>
+#include <string>
+#include <variant>
+
+#include "cli/batch_scorer.hpp"
+
+namespace norav {
+
+// What the command line asks for.
+struct CommandLine {
+    BatchOptions Options;
+    std::string File;  // "-" for standard input
+    bool Help = false;
+};
+
+// A command line that cannot be followed; the message says why.
+struct UsageError {
+    std::string Message;
+};
+
+// Parses the arguments after the program name. defaultThreads is used unless --threads is given.
+std::variant<CommandLine, UsageError> Parse_command_line(std::span<const char* const> args,
+                                                         int defaultThreads);
+
+// The text --help prints.
+std::string Usage_text();
+
+}  // namespace norav

@@ -1,0 +1,146 @@
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <exception>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace norav {
+
+// Runs produce on a reader thread, transform on `workers` threads and consume on the calling
+// thread, which receives the results in the order produce gave the items. At most maxInFlight
+// items are between produce and consume at any time, so memory stays bounded whatever the length
+// of the input. An exception from produce ends the input: everything produced before it is still
+// consumed, then Run rethrows it. An exception from transform or consume stops the pipeline and
+// Run rethrows it once every thread has ended.
+template <typename In, typename Out>
+class OrderedPipeline {
+  public:
+    using Producer = std::function<std::optional<In>()>;
+    using Transformer = std::function<Out(In&&)>;
+    using Consumer = std::function<void(Out&&)>;
+
+    OrderedPipeline(int workers, std::size_t maxInFlight)
+        : workers_(workers < 1 ? 1 : workers), maxInFlight_(maxInFlight < 1 ? 1 : maxInFlight) {}
+
+    void Run(const Producer& produce, const Transformer& transform, const Consumer& consume) {
+        std::vector<std::jthread> threads;
+        threads.emplace_back([&] { Read(produce); });
+        for (int i = 0; i < workers_; ++i) threads.emplace_back([&] { Work(transform); });
+        Write(consume);
+        threads.clear();  // joins
+        if (failure_) std::rethrow_exception(failure_);
+        if (readFailure_) std::rethrow_exception(readFailure_);
+    }
+
+  private:
+    void Read(const Producer& produce) {
+        for (;;) {
+            {
+                std::unique_lock lock(mutex_);
+                room_.wait(lock, [&] { return inFlight_ < maxInFlight_ || stopped_; });
+                if (stopped_) break;
+            }
+            std::optional<In> item;
+            std::exception_ptr error;
+            try {
+                item = produce();
+            } catch (...) {
+                error = std::current_exception();
+            }
+            std::lock_guard lock(mutex_);
+            // Tests the exception first: GCC 12 at -O2 can leave the optional engaged when the
+            // producer throws (seen with std::optional<int>).
+            if (error || !item) {
+                readFailure_ = error;
+                inputDone_ = true;
+                work_ready_.notify_all();
+                result_ready_.notify_all();
+                break;
+            }
+            pending_.emplace_back(produced_++, std::move(*item));
+            ++inFlight_;
+            work_ready_.notify_one();
+        }
+    }
+
+    void Work(const Transformer& transform) {
+        for (;;) {
+            std::pair<std::size_t, In> job;
+            {
+                std::unique_lock lock(mutex_);
+                work_ready_.wait(lock, [&] { return !pending_.empty() || inputDone_ || stopped_; });
+                if (stopped_ || pending_.empty()) return;
+                job = std::move(pending_.front());
+                pending_.pop_front();
+            }
+            try {
+                Out out = transform(std::move(job.second));
+                std::lock_guard lock(mutex_);
+                done_.emplace(job.first, std::move(out));
+                result_ready_.notify_one();
+            } catch (...) {
+                Stop(std::current_exception());
+                return;
+            }
+        }
+    }
+
+    void Write(const Consumer& consume) {
+        for (std::size_t next = 0;; ++next) {
+            Out out;
+            {
+                std::unique_lock lock(mutex_);
+                result_ready_.wait(lock, [&] {
+                    return stopped_ || done_.contains(next) || (inputDone_ && next == produced_);
+                });
+                if (stopped_ || !done_.contains(next)) return;
+                auto node = done_.extract(next);
+                out = std::move(node.mapped());
+            }
+            try {
+                consume(std::move(out));
+            } catch (...) {
+                Stop(std::current_exception());
+                return;
+            }
+            std::lock_guard lock(mutex_);
+            --inFlight_;
+            room_.notify_one();
+        }
+    }
+
+    void Stop(std::exception_ptr error) {
+        std::lock_guard lock(mutex_);
+        if (!failure_) failure_ = std::move(error);
+        stopped_ = true;
+        room_.notify_all();
+        work_ready_.notify_all();
+        result_ready_.notify_all();
+    }
+
+    const int workers_;
+    const std::size_t maxInFlight_;
+
+    std::mutex mutex_;
+    std::condition_variable room_;          // the reader may produce again
+    std::condition_variable work_ready_;    // an item waits for a worker, or the input ended
+    std::condition_variable result_ready_;  // a result arrived, or the input ended
+    std::deque<std::pair<std::size_t, In>> pending_;
+    std::map<std::size_t, Out> done_;
+    std::size_t produced_ = 0;
+    std::size_t inFlight_ = 0;
+    bool inputDone_ = false;
+    bool stopped_ = false;
+    std::exception_ptr failure_;
+    std::exception_ptr readFailure_;
+};
+
+}  // namespace norav

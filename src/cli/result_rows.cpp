@@ -1,0 +1,57 @@
+#include "cli/result_rows.hpp"
+
+#include "cli/csv_writer.hpp"
+
+namespace norav {
+
+namespace {
+
+constexpr std::array<std::string_view, 8> MeasureColumnSuffixes = {
+    "_test",   "_retest",        "_t_score",     "_t_low",
+    "_t_high", "_percent_lower", "_percent_low", "_percent_high"};
+
+void Append_empty_cells(std::string& out, std::size_t count) { out.append(count, ','); }
+
+}  // namespace
+
+void Append_result_header(std::string& out) {
+    out += "id,status,message";
+    for (int k = 1; k <= MeasureCount; ++k) {
+        for (const std::string_view suffix : MeasureColumnSuffixes) {
+            out.push_back(',');
+            out += MeasureKey(k);
+            out += suffix;
+        }
+    }
+    out.push_back('\n');
+}
+
+void Append_result_row(std::string& out, std::string_view id, const TScoreVector& scores,
+                       const std::array<TChangeResult, MeasureCount>& results) {
+    Append_csv_field(out, id);
+    out += ",ok,";
+    for (int k = 1; k <= MeasureCount; ++k) {
+        if (scores.Missing(k)) {
+            Append_empty_cells(out, MeasureColumnSuffixes.size());
+            continue;
+        }
+        const auto i = static_cast<std::size_t>(k - 1);
+        const TChangeResult& r = results[i];
+        for (const double value : {scores.Test[i], scores.Retest[i], r.Tscore, r.TscoreLow,
+                                   r.TscoreHigh, r.PercentLower, r.PercentLow, r.PercentHigh}) {
+            out.push_back(',');
+            Append_csv_number(out, value);
+        }
+    }
+    out.push_back('\n');
+}
+
+void Append_error_row(std::string& out, std::string_view id, std::string_view message) {
+    Append_csv_field(out, id);
+    out += ",error,";
+    Append_csv_field(out, message);
+    Append_empty_cells(out, MeasureColumnSuffixes.size() * MeasureCount);
+    out.push_back('\n');
+}
+
+}  // namespace norav

@@ -1,0 +1,59 @@
+#include "cli/csv_writer.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <string>
+
+namespace norav {
+namespace {
+
+std::string Field(std::string_view text) {
+    std::string out;
+    Append_csv_field(out, text);
+    return out;
+}
+
+std::string Number(double value) {
+    std::string out;
+    Append_csv_number(out, value);
+    return out;
+}
+
+TEST(CsvWriter, QuotesOnlyWhenNeeded) {
+    EXPECT_EQ(Field(""), "");
+    EXPECT_EQ(Field("P-001"), "P-001");
+    EXPECT_EQ(Field(" spaced "), " spaced ");
+    EXPECT_EQ(Field("a,b"), "\"a,b\"");
+    EXPECT_EQ(Field("say \"hi\""), "\"say \"\"hi\"\"\"");
+    EXPECT_EQ(Field("two\nlines"), "\"two\nlines\"");
+    EXPECT_EQ(Field("cr\rlf"), "\"cr\rlf\"");
+}
+
+TEST(CsvWriter, NumbersAsPrintfSeventeenDigits) {
+    EXPECT_EQ(Number(30), "30");
+    EXPECT_EQ(Number(0.0), "0");
+    EXPECT_EQ(Number(-0.0), "0");
+    EXPECT_EQ(Number(0.1), "0.10000000000000001");
+    EXPECT_EQ(Number(-5), "-5");
+    EXPECT_EQ(Number(1e-7), "9.9999999999999995e-08");
+
+    std::mt19937_64 random(12345);
+    std::uniform_real_distribution<double> uniform(-150.0, 150.0);
+    for (int i = 0; i < 2000; ++i) {
+        const double value = i % 3 == 0 ? std::ldexp(uniform(random), -40) : uniform(random);
+        char expected[40];
+        std::snprintf(expected, sizeof expected, "%.17g", value);
+        const std::string printed = Number(value);
+        EXPECT_EQ(printed, expected);
+        EXPECT_EQ(std::strtod(printed.c_str(), nullptr), value);  // reads back to the same double
+    }
+}
+
+}  // namespace
+}  // namespace norav

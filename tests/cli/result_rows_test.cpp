@@ -1,0 +1,59 @@
+#include "cli/result_rows.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+namespace norav {
+namespace {
+
+std::size_t Count(const std::string& text, char c) {
+    return static_cast<std::size_t>(std::count(text.begin(), text.end(), c));
+}
+
+TEST(ResultRows, Header) {
+    std::string out;
+    Append_result_header(out);
+    EXPECT_EQ(out.rfind("id,status,message,figure_immediate_test,figure_immediate_retest,"
+                        "figure_immediate_t_score,figure_immediate_t_low,figure_immediate_t_high,"
+                        "figure_immediate_percent_lower,figure_immediate_percent_low,"
+                        "figure_immediate_percent_high,figure_delayed_test,",
+                        0),
+              0u);
+    EXPECT_TRUE(out.ends_with(",speed_info_percent_high\n"));
+    EXPECT_EQ(Count(out, ','), 2u + 8 * MeasureCount);
+}
+
+TEST(ResultRows, AcceptedRowLeavesMissingMeasuresEmpty) {
+    TScoreVector scores;
+    scores.Test.fill(50);
+    scores.Retest.fill(50);
+    scores.TestMissing.fill(true);
+    scores.Test[2] = 30;
+    scores.Retest[2] = 35;
+    scores.TestMissing[2] = false;
+    scores.RetestMissing[6] = true;  // measure 7 has neither
+    std::array<TChangeResult, MeasureCount> results{};
+    TChangeResult& r = results[2];
+    r.Tscore = 43.5;
+    r.TscoreLow = 41.25;
+    r.TscoreHigh = 46;
+    r.PercentLower = 0.1;
+    r.PercentLow = 19;
+    r.PercentHigh = 33;
+    std::string out;
+    Append_result_row(out, "P,1", scores, results);
+    EXPECT_EQ(out,
+              "\"P,1\",ok,,,,,,,,,,,,,,,,,,30,35,43.5,41.25,46,0.10000000000000001,19,33"
+              ",,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,\n");
+}
+
+TEST(ResultRows, ErrorRowHasOnlyTheMessage) {
+    std::string out;
+    Append_error_row(out, "7", "INPUT ERROR / (  x  \"5-\"  )");
+    EXPECT_EQ(out, "7,error,\"INPUT ERROR / (  x  \"\"5-\"\"  )\"" + std::string(56, ',') + "\n");
+}
+
+}  // namespace
+}  // namespace norav
