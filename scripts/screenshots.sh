@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Renders the worksheet and the results viewer, filled with an example case, to
-# docs/worksheet.png and docs/results-viewer.png (offscreen, no display needed).
+# docs/worksheet.png, docs/results-viewer.png and docs/change-profile.png (the viewer's change
+# profile page), offscreen, no display needed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -9,5 +10,5 @@ cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=Release -DNORAV_BUILD_TESTS=OFF -D
 cmake --build "$build_dir" --target norav_grab_windows -j"$(nproc)"
 mkdir -p docs
 QT_QPA_PLATFORM=offscreen "$build_dir/src/app/norav_grab_windows" docs/worksheet.png \
-    docs/results-viewer.png
-echo "Wrote docs/worksheet.png and docs/results-viewer.png"
+    docs/results-viewer.png docs/change-profile.png
+echo "Wrote docs/worksheet.png, docs/results-viewer.png and docs/change-profile.png"

@@ -1,11 +1,13 @@
 // Renders the worksheet and the results viewer to PNG files for the documentation: fills the
-// worksheet with an example case, grabs it, computes, and grabs the viewer with its report.
-// Usage: norav_grab_windows <worksheet.png> <viewer.png>
+// worksheet with an example case, grabs it, computes, and grabs the viewer with its report and
+// then with its change profile.
+// Usage: norav_grab_windows <worksheet.png> <viewer.png> <profile.png>
 #include <QApplication>
 #include <QDir>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPrinter>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cstdio>
@@ -27,7 +29,11 @@ class ConsoleServices final : public norav::UiServices {
     bool Question(QWidget*, const QString&) override { return false; }
     void Beep() override {}
     std::optional<QString> SaveFileName(QWidget*, const QString&) override { return {}; }
+    std::optional<QString> ExportFileName(QWidget*, const QString&, const QString&) override {
+        return {};
+    }
     std::unique_ptr<QPrinter> DefaultPrinter() override { return nullptr; }
+    void PrintPreview(QWidget*, const std::function<void(QPrinter&)>&) override {}
 
   private:
     static void Print(const QString& text) {
@@ -44,12 +50,13 @@ bool Save(QWidget& window, const QString& path) {
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: %s <worksheet.png> <viewer.png>\n", argv[0]);
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: %s <worksheet.png> <viewer.png> <profile.png>\n", argv[0]);
         return 2;
     }
     const QString worksheetPng = QString::fromLocal8Bit(argv[1]);
     const QString viewerPng = QString::fromLocal8Bit(argv[2]);
+    const QString profilePng = QString::fromLocal8Bit(argv[3]);
 
     QTemporaryDir folder;  // the example's saved worksheet file goes here, not next to the tool
     ConsoleServices ui;
@@ -74,5 +81,9 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     viewer.Results()->moveCursor(QTextCursor::Start);
-    return Save(viewer, viewerPng) ? 0 : 1;
+    if (!Save(viewer, viewerPng)) {
+        return 1;
+    }
+    viewer.Page_tabs()->setCurrentIndex(1);
+    return Save(viewer, profilePng) ? 0 : 1;
 }

@@ -2,9 +2,12 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
+#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QRegularExpression>
 
 namespace norav {
 
@@ -15,6 +18,14 @@ QString Box_text(const QString& text) {
     QString shown = text;
     shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     return shown;
+}
+
+// The suffix of a name filter's first pattern: "pdf" for "*.pdf", "png" for
+// "PNG image (*.png *.PNG)"; empty when the filter names no plain suffix.
+QString Filter_suffix(const QString& nameFilter) {
+    static const QRegularExpression pattern(QStringLiteral(R"(\*\.(\w+))"));
+    const QRegularExpressionMatch match = pattern.match(nameFilter);
+    return match.hasMatch() ? match.captured(1) : QString();
 }
 
 }  // namespace
@@ -49,12 +60,51 @@ std::optional<QString> QtUiServices::SaveFileName(QWidget* parent, const QString
     return dialog.selectedFiles().constFirst();
 }
 
+std::optional<QString> QtUiServices::ExportFileName(QWidget* parent, const QString& proposed,
+                                                    const QString& filter) {
+    QFileDialog dialog(parent);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilter(filter);
+    // A name typed without a suffix gets the one of the filter shown, so that the file is
+    // written in the kind the user chose.
+    const QString proposedSuffix = QFileInfo(proposed).suffix();
+    for (const QString& nameFilter : dialog.nameFilters()) {
+        if (Filter_suffix(nameFilter).compare(proposedSuffix, Qt::CaseInsensitive) == 0) {
+            dialog.selectNameFilter(nameFilter);
+        }
+    }
+    dialog.setDefaultSuffix(Filter_suffix(dialog.selectedNameFilter()));
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                     [&dialog](const QString& nameFilter) {
+                         dialog.setDefaultSuffix(Filter_suffix(nameFilter));
+                     });
+    dialog.selectFile(proposed);
+    dialog.setSizeGripEnabled(true);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return std::nullopt;
+    }
+    return dialog.selectedFiles().constFirst();
+}
+
 std::unique_ptr<QPrinter> QtUiServices::DefaultPrinter() {
     const QPrinterInfo info = QPrinterInfo::defaultPrinter();
     if (info.isNull()) {
         return nullptr;
     }
     return std::make_unique<QPrinter>(info, QPrinter::HighResolution);
+}
+
+void QtUiServices::PrintPreview(QWidget* parent, const std::function<void(QPrinter&)>& paint) {
+    std::unique_ptr<QPrinter> printer = DefaultPrinter();
+    if (!printer) {
+        // Without a printer the preview still shows the pages on the system's default paper.
+        printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    }
+    QPrintPreviewDialog dialog(printer.get(), parent);
+    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
+                     [&paint](QPrinter* pages) { paint(*pages); });
+    dialog.exec();
 }
 
 }  // namespace norav

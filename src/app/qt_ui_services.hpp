@@ -4,7 +4,7 @@
 
 namespace norav {
 
-// The real boxes, dialog and printer of the desktop.
+// The real boxes, dialogs, printer and print preview of the desktop.
 class QtUiServices final : public UiServices {
   public:
     void Warning(QWidget* parent, const QString& text) override;
@@ -12,7 +12,10 @@ class QtUiServices final : public UiServices {
     bool Question(QWidget* parent, const QString& text) override;
     void Beep() override;
     std::optional<QString> SaveFileName(QWidget* parent, const QString& proposed) override;
+    std::optional<QString> ExportFileName(QWidget* parent, const QString& proposed,
+                                          const QString& filter) override;
     std::unique_ptr<QPrinter> DefaultPrinter() override;
+    void PrintPreview(QWidget* parent, const std::function<void(QPrinter&)>& paint) override;
 };
 
 }  // namespace norav

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -10,8 +11,8 @@ class QWidget;
 namespace norav {
 
 // Everything a window does that would block on the user or reach outside the program: modal
-// boxes, the beep, the save dialog and the printer. The program uses the Qt implementation;
-// tests put a recorder in its place so that no test waits for a box.
+// boxes, the beep, the save dialogs, the printer and the print preview. The program uses the Qt
+// implementation; tests put a recorder in its place so that no test waits for a box.
 class UiServices {
   public:
     virtual ~UiServices() = default;
@@ -23,10 +24,20 @@ class UiServices {
     // Modal confirmation box with Yes and No; true on Yes.
     virtual bool Question(QWidget* parent, const QString& text) = 0;
     virtual void Beep() = 0;
-    // File-save dialog proposing `proposed`; empty when the user cancels.
+    // File-save dialog for the report text, proposing `proposed` and showing "*.txt" files; the
+    // name is used exactly as typed. Empty when the user cancels.
     virtual std::optional<QString> SaveFileName(QWidget* parent, const QString& proposed) = 0;
+    // File-save dialog for an export, proposing `proposed` and showing the files that match
+    // `filter` (name filters separated by ";;"). A name typed without a suffix gets the one of
+    // the selected filter. Empty when the user cancels.
+    virtual std::optional<QString> ExportFileName(QWidget* parent, const QString& proposed,
+                                                  const QString& filter) = 0;
     // The default printer, or null when none is usable.
     virtual std::unique_ptr<QPrinter> DefaultPrinter() = 0;
+    // Modal print preview with the default printer's paper (the system's default paper when
+    // there is no printer). `paint` draws the pages on the printer it is given, as printing
+    // would; it must not throw.
+    virtual void PrintPreview(QWidget* parent, const std::function<void(QPrinter&)>& paint) = 0;
 };
 
 }  // namespace norav

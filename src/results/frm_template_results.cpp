@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFrame>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
@@ -11,14 +12,19 @@
 #include <QPrinter>
 #include <QScreen>
 #include <QShortcut>
+#include <QStackedWidget>
+#include <QTabBar>
 #include <QTextBlock>
+#include <algorithm>
 
 #include "app/command_button.hpp"
 #include "app/fonts.hpp"
 #include "app/guarded_action.hpp"
 #include "app/panel.hpp"
 #include "app/ui_services.hpp"
+#include "results/change_profile_widget.hpp"
 #include "results/print_error.hpp"
+#include "results/profile_export.hpp"
 #include "results/report_file.hpp"
 #include "results/report_printer.hpp"
 
@@ -28,6 +34,11 @@ namespace {
 
 constexpr int ClientWidth = 792;
 constexpr int ClientHeight = 554;
+constexpr int ReportPage = 0;
+constexpr int ProfilePage = 1;
+
+const QString PdfFilter = QStringLiteral("*.pdf");
+const QString ImageFilter = QStringLiteral("PNG image (*.png);;SVG image (*.svg)");
 
 }  // namespace
 
@@ -49,22 +60,70 @@ TfrmTemplateResults::TfrmTemplateResults(UiServices& ui)
 
 TfrmTemplateResults::~TfrmTemplateResults() = default;
 
-void TfrmTemplateResults::Build_controls() {
+void TfrmTemplateResults::Build_menus() {
+    const auto add = [this](QMenu* menu, const char* name, const QString& text,
+                            const QKeySequence& key, void (TfrmTemplateResults::*handler)()) {
+        QAction* action = menu->addAction(text);
+        action->setObjectName(QString::fromLatin1(name));
+        action->setShortcut(key);
+        connect(action, &QAction::triggered, this, handler);
+        return action;
+    };
+
+    fileMenu_ = menuBar()->addMenu(QStringLiteral("&File"));
+    fileMenu_->setObjectName(QStringLiteral("FileMenu"));
+    fileMenu_->setAccessibleName(QStringLiteral("File"));
+    add(fileMenu_, "SaveOutput", QStringLiteral("Save Output"), QKeySequence(Qt::CTRL | Qt::Key_S),
+        &TfrmTemplateResults::cmdSaveOutputClick);
+    add(fileMenu_, "ExportPdf", QStringLiteral("Export PDF..."), QKeySequence(Qt::CTRL | Qt::Key_E),
+        &TfrmTemplateResults::ExportPdfClick);
+    saveImageAction_ = add(fileMenu_, "SaveProfileImage", QStringLiteral("Save Profile Image..."),
+                           QKeySequence(), &TfrmTemplateResults::SaveProfileImageClick);
+    fileMenu_->addSeparator();
+    add(fileMenu_, "PrintPreview", QStringLiteral("Print Preview..."), QKeySequence(),
+        &TfrmTemplateResults::PrintPreviewClick);
+
     printerMenu_ = menuBar()->addMenu(QStringLiteral("Printer options..."));
     printerMenu_->setObjectName(QStringLiteral("PrinterOptions"));
     printerMenu_->setAccessibleName(printerMenu_->title());
-    QAction* printAll = printerMenu_->addAction(QStringLiteral("Print All"));
-    printAll->setObjectName(QStringLiteral("PrintAll"));
-    QAction* printSelection = printerMenu_->addAction(QStringLiteral("Print Selection"));
-    printSelection->setObjectName(QStringLiteral("PrintSelection"));
-    connect(printAll, &QAction::triggered, this, &TfrmTemplateResults::PrintAllClick);
-    connect(printSelection, &QAction::triggered, this, &TfrmTemplateResults::PrintSelectionClick);
+    add(printerMenu_, "PrintAll", QStringLiteral("Print All"), QKeySequence(Qt::CTRL | Qt::Key_P),
+        &TfrmTemplateResults::PrintAllClick);
+    add(printerMenu_, "PrintSelection", QStringLiteral("Print Selection"), QKeySequence(),
+        &TfrmTemplateResults::PrintSelectionClick);
     // F10 or Alt+P opens the printer menu from the keyboard.
     for (const QKeySequence& key : {QKeySequence(Qt::Key_F10), QKeySequence(Qt::ALT | Qt::Key_P)}) {
         auto* shortcut = new QShortcut(key, this);
         connect(shortcut, &QShortcut::activated, this,
                 [this] { menuBar()->setActiveAction(printerMenu_->menuAction()); });
     }
+}
+
+// The page tabs sit in the menu bar's corner, so that the report text keeps the whole of its
+// panel and the client area keeps its size.
+void TfrmTemplateResults::Build_page_tabs() {
+    pageTabs_ = new QTabBar(menuBar());
+    pageTabs_->setObjectName(QStringLiteral("pageTabs"));
+    pageTabs_->setAccessibleName(QStringLiteral("Pages"));
+    pageTabs_->setDocumentMode(true);
+    pageTabs_->setDrawBase(false);
+    pageTabs_->setExpanding(false);
+    pageTabs_->addTab(QStringLiteral("Report"));
+    pageTabs_->addTab(QStringLiteral("Change profile"));
+    menuBar()->setCornerWidget(pageTabs_, Qt::TopRightCorner);
+    connect(pageTabs_, &QTabBar::currentChanged, pages_, &QStackedWidget::setCurrentIndex);
+    // Ctrl+Page Down and Ctrl+Page Up turn the pages, as in a tabbed window.
+    for (const auto& [key, step] : {std::pair{QKeySequence(Qt::CTRL | Qt::Key_PageDown), 1},
+                                    std::pair{QKeySequence(Qt::CTRL | Qt::Key_PageUp), -1}}) {
+        auto* shortcut = new QShortcut(key, this);
+        connect(shortcut, &QShortcut::activated, this, [this, step = step] {
+            const int count = pageTabs_->count();
+            pageTabs_->setCurrentIndex((pageTabs_->currentIndex() + step + count) % count);
+        });
+    }
+}
+
+void TfrmTemplateResults::Build_controls() {
+    Build_menus();
 
     auto* client = new QWidget(this);
     client->setObjectName(QStringLiteral("client"));
@@ -74,10 +133,15 @@ void TfrmTemplateResults::Build_controls() {
 
     Panel1 = Make_panel(client, QStringLiteral("Panel1"), QStringLiteral("Report"),
                         {12, 2, 765, 468}, QFrame::Raised);
-    memoResults = new QPlainTextEdit(Panel1);
+    // The report text and the change profile share the panel's inside, one page at a time.
+    pages_ = new QStackedWidget(Panel1);
+    pages_->setObjectName(QStringLiteral("pages"));
+    pages_->setAccessibleName(QStringLiteral("Report and change profile"));
+    pages_->setGeometry(8, 8, 749, 452);
+    memoResults = new QPlainTextEdit(pages_);
     memoResults->setObjectName(QStringLiteral("memoResults"));
     memoResults->setAccessibleName(QStringLiteral("Report text"));
-    memoResults->setGeometry(8, 8, 749, 452);
+    memoResults->setGeometry(0, 0, 749, 452);
     memoResults->setFont(Fixed_font(12));
     memoResults->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     memoResults->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -91,6 +155,14 @@ void TfrmTemplateResults::Build_controls() {
         palette.setColor(QPalette::Inactive, role, palette.color(QPalette::Active, role));
     }
     memoResults->setPalette(palette);
+    // The window's shortcuts win over the text's own bindings of the same keys.
+    memoResults->installEventFilter(this);
+    pages_->insertWidget(ReportPage, memoResults);
+    profileView_ = new ChangeProfileWidget(pages_);
+    profileView_->setGeometry(0, 0, 749, 452);
+    pages_->insertWidget(ProfilePage, profileView_);
+    Build_page_tabs();
+    Profile_changed();
 
     Panel2 = Make_panel(client, QStringLiteral("Panel2"), QStringLiteral("Commands"),
                         {12, 482, 765, 49}, QFrame::Sunken);
@@ -116,6 +188,7 @@ void TfrmTemplateResults::Build_controls() {
     QWidget::setTabOrder(cmdSaveOutput, cmdClearResults);
     QWidget::setTabOrder(cmdClearResults, cmdReturn);
     QWidget::setTabOrder(cmdReturn, cmdExit);
+    QWidget::setTabOrder(cmdExit, pageTabs_);
 }
 
 bool TfrmTemplateResults::Has_lines() const { return !memoResults->document()->isEmpty(); }
@@ -135,6 +208,16 @@ void TfrmTemplateResults::Append_lines(const std::vector<std::string>& lines) {
     cursor.endEditBlock();
     memoResults->setTextCursor(cursor);
     memoResults->ensureCursorVisible();
+    pageTabs_->setCurrentIndex(ReportPage);
+}
+
+void TfrmTemplateResults::Set_profile(const ChangeProfile& profile) {
+    profileView_->Set_profile(profile);
+    Profile_changed();
+}
+
+void TfrmTemplateResults::Profile_changed() {
+    saveImageAction_->setEnabled(profileView_->Profile().has_value());
 }
 
 void TfrmTemplateResults::cmdSaveOutputClick() {
@@ -150,7 +233,13 @@ void TfrmTemplateResults::cmdSaveOutputClick() {
     });
 }
 
-void TfrmTemplateResults::cmdClearResultsClick() { memoResults->clear(); }
+// The profile belongs to the report it was computed with: once that report is cleared, the
+// profile goes too, so that an export never pairs a profile with a report the user removed.
+void TfrmTemplateResults::cmdClearResultsClick() {
+    memoResults->clear();
+    profileView_->Clear_profile();
+    Profile_changed();
+}
 
 void TfrmTemplateResults::cmdReturnClick() {
     hide();
@@ -182,13 +271,54 @@ void TfrmTemplateResults::PrintSelectionClick() {
     Run_guarded(ui_, this, [this, &text] { Print(text); });
 }
 
+void TfrmTemplateResults::PrintPreviewClick() {
+    Run_guarded(ui_, this, [this] {
+        // The preview paints the pages with the same routine as Print All.
+        const QString text = memoResults->toPlainText();
+        ui_.PrintPreview(this, [this, &text](QPrinter& printer) {
+            Run_guarded(ui_, this, [this, &text, &printer] { Paint_report(printer, text); });
+        });
+    });
+}
+
+void TfrmTemplateResults::ExportPdfClick() {
+    Run_guarded(ui_, this, [this] {
+        const std::optional<QString> name = ui_.ExportFileName(this, lastPdfName_, PdfFilter);
+        if (!name) {
+            return;
+        }
+        Export_pdf(*name, memoResults->toPlainText(), profileView_->Profile());
+        lastPdfName_ = *name;
+    });
+}
+
+void TfrmTemplateResults::SaveProfileImageClick() {
+    const std::optional<ChangeProfile>& profile = profileView_->Profile();
+    if (!profile) {
+        ui_.Warning(this, QStringLiteral("There is no change profile yet: press Compute first."));
+        return;
+    }
+    Run_guarded(ui_, this, [this, &profile] {
+        const std::optional<QString> name = ui_.ExportFileName(this, lastImageName_, ImageFilter);
+        if (!name) {
+            return;
+        }
+        Save_profile_image(*name, *profile);
+        lastImageName_ = *name;
+    });
+}
+
 void TfrmTemplateResults::Print(const QString& text) {
     const std::unique_ptr<QPrinter> printer = ui_.DefaultPrinter();
     if (!printer) {
         throw PrintError("There is no default printer currently selected");
     }
-    printer->setDocName(QStringLiteral("Results"));
-    Print_text(*printer, memoResults->font().family(), text);
+    Paint_report(*printer, text);
+}
+
+void TfrmTemplateResults::Paint_report(QPrinter& printer, const QString& text) const {
+    printer.setDocName(QStringLiteral("Results"));
+    Print_text(printer, memoResults->font().family(), text);
 }
 
 void TfrmTemplateResults::showEvent(QShowEvent* event) {
@@ -200,6 +330,24 @@ void TfrmTemplateResults::showEvent(QShowEvent* event) {
 void TfrmTemplateResults::closeEvent(QCloseEvent* event) {
     // Only Return to Worksheet and Exit leave this window.
     event->ignore();
+}
+
+bool TfrmTemplateResults::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == memoResults && event->type() == QEvent::ShortcutOverride) {
+        // Left unaccepted, the key goes to the window's shortcut rather than to the text, whose
+        // own key bindings (such as Ctrl+E for the line's end on some desktops) would take it.
+        const QKeySequence key(static_cast<QKeyEvent*>(event)->keyCombination());
+        const QList<QAction*> actions = findChildren<QAction*>();
+        const QList<QShortcut*> shortcuts = findChildren<QShortcut*>();
+        if (std::any_of(actions.cbegin(), actions.cend(),
+                        [&key](const QAction* a) { return a->shortcut() == key; }) ||
+            std::any_of(shortcuts.cbegin(), shortcuts.cend(),
+                        [&key](const QShortcut* s) { return s->key() == key; })) {
+            event->ignore();
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 }  // namespace norav

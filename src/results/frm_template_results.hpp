@@ -4,18 +4,26 @@
 #include <string>
 #include <vector>
 
+class QAction;
 class QFrame;
 class QMenu;
 class QPlainTextEdit;
+class QPrinter;
+class QStackedWidget;
+class QTabBar;
 
 namespace norav {
 
+class ChangeProfileWidget;
 class CommandButton;
 class UiServices;
+struct ChangeProfile;
 
 // The results viewer: holds the reports of every Compute since start-up (or since Clear
 // Results) in an editable fixed-pitch text, saves it to a file, prints all of it or the selected
-// part, and leads back to the worksheet. It computes nothing.
+// part, and leads back to the worksheet. A second page shows the change profile of the latest
+// Compute; the report and the profile export together to PDF, the profile alone to PNG or SVG.
+// It computes nothing.
 class TfrmTemplateResults : public QMainWindow {
     Q_OBJECT
   public:
@@ -27,8 +35,13 @@ class TfrmTemplateResults : public QMainWindow {
     QPlainTextEdit* Results() const { return memoResults; }
     // True when the text holds at least one line.
     bool Has_lines() const;
-    // Adds lines under the present text.
+    // Adds lines under the present text and brings the report page to the front.
     void Append_lines(const std::vector<std::string>& lines);
+    // Shows the change profile of the latest Compute in place of the one before.
+    void Set_profile(const ChangeProfile& profile);
+    ChangeProfileWidget* Profile_view() const { return profileView_; }
+    // The page in front: 0 the report text, 1 the change profile.
+    QTabBar* Page_tabs() const { return pageTabs_; }
 
     void cmdSaveOutputClick();
     void cmdClearResultsClick();
@@ -36,6 +49,9 @@ class TfrmTemplateResults : public QMainWindow {
     void cmdExitClick();
     void PrintAllClick();
     void PrintSelectionClick();
+    void PrintPreviewClick();
+    void ExportPdfClick();
+    void SaveProfileImageClick();
 
   signals:
     // Exit was confirmed: the program ends.
@@ -44,16 +60,28 @@ class TfrmTemplateResults : public QMainWindow {
   protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void Build_controls();
+    void Build_menus();
+    void Build_page_tabs();
+    void Profile_changed();
     void Print(const QString& text);
+    void Paint_report(QPrinter& printer, const QString& text) const;
 
     UiServices& ui_;
     QWidget* worksheet_ = nullptr;
     QString lastFileName_ = QStringLiteral("results.txt");
+    QString lastPdfName_ = QStringLiteral("results.pdf");
+    QString lastImageName_ = QStringLiteral("change-profile.png");
 
+    QMenu* fileMenu_ = nullptr;
+    QAction* saveImageAction_ = nullptr;
     QMenu* printerMenu_ = nullptr;
+    QTabBar* pageTabs_ = nullptr;
+    QStackedWidget* pages_ = nullptr;
+    ChangeProfileWidget* profileView_ = nullptr;
     QFrame* Panel1 = nullptr;
     QPlainTextEdit* memoResults = nullptr;
     QFrame* Panel2 = nullptr;

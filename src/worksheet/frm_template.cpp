@@ -1,6 +1,7 @@
 #include "worksheet/frm_template.hpp"
 
 #include <QCloseEvent>
+#include <QDateTime>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
@@ -16,6 +17,7 @@
 #include "app/guarded_action.hpp"
 #include "app/panel.hpp"
 #include "app/ui_services.hpp"
+#include "results/change_profile.hpp"
 #include "results/frm_template_results.hpp"
 #include "scoring/compute_command.hpp"
 #include "scoring/program_texts.hpp"
@@ -248,11 +250,15 @@ void TfrmTemplate::Compute() {
     }
     const std::vector<std::string> lines =
         Report_lines(scores, results, notes, frmTemplateResults_->Has_lines());
+    // Made before anything is shown, so that a failure leaves report and profile as they were.
+    const ChangeProfile profile =
+        Make_change_profile(scores, results, notes, QDateTime::currentDateTime());
 
     frmTemplateResults_->show();
     hide();
     frmTemplateResults_->setWindowTitle(From_view(ResultsCaptionPrefix) + From_view(ProgramTitle));
     frmTemplateResults_->Append_lines(lines);
+    frmTemplateResults_->Set_profile(profile);
 }
 
 void TfrmTemplate::btnclearDataClick() {

@@ -3,8 +3,23 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrinter>
+#include <QTemporaryDir>
 
 namespace norav::testing {
+
+namespace {
+
+// A printer that writes A4 pages with half-inch margins to a PDF file.
+std::unique_ptr<QPrinter> Pdf_printer(const QString& path) {
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(path);
+    printer->setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                       QMarginsF(36, 36, 36, 36), QPageLayout::Point));
+    return printer;
+}
+
+}  // namespace
 
 void FakeUiServices::Warning(QWidget*, const QString& text) { Warnings.push_back(text); }
 
@@ -24,17 +39,27 @@ std::optional<QString> FakeUiServices::SaveFileName(QWidget*, const QString& pro
     return ChosenName;
 }
 
+std::optional<QString> FakeUiServices::ExportFileName(QWidget*, const QString& proposed,
+                                                      const QString& filter) {
+    ExportDialogs.push_back({proposed, filter});
+    return ChosenName;
+}
+
 std::unique_ptr<QPrinter> FakeUiServices::DefaultPrinter() {
     ++PrintersRequested;
     if (!PdfPath) {
         return nullptr;
     }
-    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    printer->setOutputFormat(QPrinter::PdfFormat);
-    printer->setOutputFileName(*PdfPath);
-    printer->setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
-                                       QMarginsF(36, 36, 36, 36), QPageLayout::Point));
-    return printer;
+    return Pdf_printer(*PdfPath);
+}
+
+void FakeUiServices::PrintPreview(QWidget*, const std::function<void(QPrinter&)>& paint) {
+    ++Previews;
+    QTemporaryDir scratch;
+    const QString path =
+        PreviewPdfPath.isEmpty() ? scratch.filePath(QStringLiteral("preview.pdf")) : PreviewPdfPath;
+    const std::unique_ptr<QPrinter> printer = Pdf_printer(path);
+    paint(*printer);
 }
 
 }  // namespace norav::testing

@@ -9,7 +9,8 @@
 namespace norav::testing {
 
 // Records every box, beep and dialog instead of showing it, answers questions and the save
-// dialog as told, and prints to a PDF file (or reports no printer).
+// dialogs as told, prints to a PDF file (or reports no printer), and paints the print preview's
+// pages into a PDF file.
 class FakeUiServices final : public UiServices {
   public:
     struct ErrorBox {
@@ -22,17 +23,27 @@ class FakeUiServices final : public UiServices {
     bool Question(QWidget* parent, const QString& text) override;
     void Beep() override;
     std::optional<QString> SaveFileName(QWidget* parent, const QString& proposed) override;
+    std::optional<QString> ExportFileName(QWidget* parent, const QString& proposed,
+                                          const QString& filter) override;
     std::unique_ptr<QPrinter> DefaultPrinter() override;
+    void PrintPreview(QWidget* parent, const std::function<void(QPrinter&)>& paint) override;
 
     std::vector<QString> Warnings;
     std::vector<ErrorBox> Errors;
     std::vector<QString> Questions;
     int Beeps = 0;
     bool Answer = false;                // the answer to every question
-    std::optional<QString> ChosenName;  // what the save dialog returns
+    std::optional<QString> ChosenName;  // what both save dialogs return
     std::vector<QString> ProposedNames;
+    struct ExportDialog {
+        QString Proposed;
+        QString Filter;
+    };
+    std::vector<ExportDialog> ExportDialogs;
     std::optional<QString> PdfPath;  // the printer's output; none: no printer
     int PrintersRequested = 0;
+    QString PreviewPdfPath;  // where the preview's pages are painted; empty: a scratch file
+    int Previews = 0;
 };
 
 }  // namespace norav::testing

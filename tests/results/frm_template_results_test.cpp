@@ -63,9 +63,14 @@ TEST_F(ViewerTest, HasItsFixedClientAreaButtonsAndMenu) {
     EXPECT_FALSE(Viewer().Results()->isReadOnly());
 
     const QList<QAction*> menus = Viewer().menuBar()->actions();
-    ASSERT_EQ(menus.size(), 1);
-    EXPECT_EQ(menus[0]->text(), QStringLiteral("Printer options..."));
-    const QList<QAction*> items = menus[0]->menu()->actions();
+    ASSERT_EQ(menus.size(), 2);
+    EXPECT_EQ(menus[0]->text(), QStringLiteral("&File"));
+    QStringList fileItems;
+    for (const QAction* item : menus[0]->menu()->actions()) fileItems << item->text();
+    EXPECT_EQ(fileItems, (QStringList{"Save Output", "Export PDF...", "Save Profile Image...", "",
+                                      "Print Preview..."}));
+    EXPECT_EQ(menus[1]->text(), QStringLiteral("Printer options..."));
+    const QList<QAction*> items = menus[1]->menu()->actions();
     ASSERT_EQ(items.size(), 2);
     EXPECT_EQ(items[0]->text(), QStringLiteral("Print All"));
     EXPECT_EQ(items[1]->text(), QStringLiteral("Print Selection"));

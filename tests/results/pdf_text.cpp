@@ -14,6 +14,20 @@ QStringList PdfLine::Texts() const {
     return texts;
 }
 
+namespace {
+
+// pdftotext writes the words as XHTML text: its five escapes stand for the characters.
+QString Unescaped(QString text) {
+    text.replace(QStringLiteral("&lt;"), QStringLiteral("<"));
+    text.replace(QStringLiteral("&gt;"), QStringLiteral(">"));
+    text.replace(QStringLiteral("&quot;"), QStringLiteral("\""));
+    text.replace(QStringLiteral("&apos;"), QStringLiteral("'"));
+    text.replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+    return text;
+}
+
+}  // namespace
+
 std::vector<PdfPage> Read_pdf(const QString& path) {
     QProcess process;
     process.start(QStringLiteral("pdftotext"),
@@ -37,8 +51,9 @@ std::vector<PdfPage> Read_pdf(const QString& path) {
         auto words = wordTag.globalMatch(chunk);
         while (words.hasNext()) {
             const auto w = words.next();
-            PdfWord word{w.captured(5), w.captured(1).toDouble(), w.captured(2).toDouble(),
-                         w.captured(3).toDouble(), w.captured(4).toDouble()};
+            PdfWord word{Unescaped(w.captured(5)), w.captured(1).toDouble(),
+                         w.captured(2).toDouble(), w.captured(3).toDouble(),
+                         w.captured(4).toDouble()};
             if (current.Lines.empty() || std::abs(current.Lines.back().Top - word.Top) > 0.5) {
                 current.Lines.push_back({word.Top, {}});
             }
