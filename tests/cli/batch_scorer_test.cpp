@@ -1,0 +1,157 @@
+#include "cli/batch_scorer.hpp"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <tuple>
+
+namespace norav {
+namespace {
+
+// Stands in for the statistics and counts how often each triple is asked for.
+class CountingComputer {
+  public:
+    TChangeResult operator()(int k, double test, double retest) {
+        std::lock_guard lock(mutex_);
+        ++calls_[{k, test, retest}];
+        TChangeResult r;
+        r.Tscore = 50 + k + test / 100 - retest / 1000;
+        r.PercentLower = 50;
+        return r;
+    }
+    int Total() {
+        std::lock_guard lock(mutex_);
+        int total = 0;
+        for (const auto& [triple, count] : calls_) total += count;
+        return total;
+    }
+    std::size_t Distinct() {
+        std::lock_guard lock(mutex_);
+        return calls_.size();
+    }
+
+  private:
+    std::mutex mutex_;
+    std::map<std::tuple<int, double, double>, int> calls_;
+};
+
+struct Outcome {
+    int Status;
+    std::string Out;
+    std::string Err;
+};
+
+Outcome Run_scorer(const std::string& input, BatchOptions options, CountingComputer& counter) {
+    std::istringstream in(input);
+    std::ostringstream out;
+    std::ostringstream err;
+    Progress progress(err, false, 0);
+    BatchScorer scorer(options,
+                       [&](int k, double test, double retest) { return counter(k, test, retest); });
+    const int status = scorer.Run(in, out, progress);
+    return {status, out.str(), err.str()};
+}
+
+// 2000 rows in which three pairs of story scores repeat, with a blank line and a bad row.
+std::string Repeating_input() {
+    std::string input = "id,story_immediate_test,story_immediate_retest,speed_info_test\n";
+    for (int row = 1; row <= 2000; ++row) {
+        input += "R" + std::to_string(row) + "," + std::to_string(20 + row % 3) + "," +
+                 std::to_string(30 + row % 3) + "," + (row % 2 == 0 ? "" : "76") + "\n";
+        if (row == 700) input += "\n";
+        if (row == 1000) input += "bad,5-,1,2\n";
+    }
+    return input;
+}
+
+TEST(BatchScorer, EachDistinctTripleComputedOncePerRun) {
+    const std::string input = Repeating_input();
+    CountingComputer counter;
+    const Outcome cached = Run_scorer(input, {OutputFormat::Csv, 2, true}, counter);
+    EXPECT_EQ(cached.Status, ExitSomeRejected);
+    // Three distinct story pairs; speed_info has no retest column, so it is missing and never
+    // computed.
+    EXPECT_EQ(counter.Distinct(), 3u);
+    EXPECT_EQ(counter.Total(), 3);
+
+    CountingComputer uncached;
+    const Outcome fresh = Run_scorer(input, {OutputFormat::Csv, 1, false}, uncached);
+    EXPECT_EQ(uncached.Total(), 2000);
+    EXPECT_EQ(fresh.Out, cached.Out);
+    EXPECT_EQ(std::count(cached.Out.begin(), cached.Out.end(), '\n'), 2002);  // header, rows
+    EXPECT_NE(cached.Out.find("\nbad,error,INPUT ERROR / "), std::string::npos);
+}
+
+TEST(BatchScorer, SameTextWithOneOrTwoThreadsAndWithoutCache) {
+    const std::string input = Repeating_input();
+    for (const OutputFormat format : {OutputFormat::Csv, OutputFormat::Report}) {
+        CountingComputer a, b, c;
+        const Outcome one = Run_scorer(input, {format, 1, true}, a);
+        const Outcome two = Run_scorer(input, {format, 2, true}, b);
+        const Outcome plain = Run_scorer(input, {format, 2, false}, c);
+        EXPECT_EQ(one.Out, two.Out);
+        EXPECT_EQ(one.Out, plain.Out);
+        EXPECT_EQ(one.Err, two.Err);
+        EXPECT_EQ(one.Err, plain.Err);
+    }
+}
+
+TEST(BatchScorer, StructuralFaultsRejectTheRowOnly) {
+    CountingComputer counter;
+    const Outcome outcome = Run_scorer(
+        "id,story_delayed_test,story_delayed_retest\n"
+        "a,10,12\n"
+        "b,10\n"           // too few fields
+        "c,10,12,extra\n"  // too many
+        "\"d\"x,10,12\n"   // text after a closing quote
+        "e,10,12\n",
+        {OutputFormat::Report, 2, true}, counter);
+    EXPECT_EQ(outcome.Status, ExitSomeRejected);
+    EXPECT_EQ(outcome.Err,
+              "row 2: the row has 2 fields but the header has 3\n"
+              "row 3: the row has 4 fields but the header has 3\n"
+              "row 4: malformed CSV: text after the closing quote of a field\n");
+    // Two equal reports, the rule line only before the second.
+    const std::string rule = std::string(101, '-') + "\n";
+    const std::size_t at = outcome.Out.find(rule);
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_EQ(outcome.Out.substr(0, at), outcome.Out.substr(at + rule.size()));
+}
+
+TEST(BatchScorer, BadHeaderWritesNothing) {
+    const struct {
+        std::string Input;
+        std::string Message;
+    } cases[] = {
+        {"", "norav-score: the input is empty: it has no header row\n"},
+        {"\n1,2\n", "norav-score: the header row is empty\n"},
+        {"id,age\n1,2\n", "norav-score: unknown column \"age\" in the header\n"},
+        {"id,notes,id\n", "norav-score: repeated column \"id\" in the header\n"},
+        {"\"id\nnotes\n", "norav-score: malformed header: a quoted field is not closed\n"},
+    };
+    for (const auto& c : cases) {
+        for (const OutputFormat format : {OutputFormat::Csv, OutputFormat::Report}) {
+            CountingComputer counter;
+            const Outcome outcome = Run_scorer(c.Input, {format, 2, true}, counter);
+            EXPECT_EQ(outcome.Status, ExitFailure);
+            EXPECT_EQ(outcome.Out, "");
+            EXPECT_EQ(outcome.Err, c.Message);
+        }
+    }
+}
+
+TEST(BatchScorer, HeaderOnlyGivesHeaderOnly) {
+    CountingComputer counter;
+    const Outcome csv = Run_scorer("id\r\n", {OutputFormat::Csv, 1, true}, counter);
+    EXPECT_EQ(csv.Status, ExitAllAccepted);
+    EXPECT_EQ(std::count(csv.Out.begin(), csv.Out.end(), '\n'), 1);
+    const Outcome report = Run_scorer("id\r\n", {OutputFormat::Report, 1, true}, counter);
+    EXPECT_EQ(report.Status, ExitAllAccepted);
+    EXPECT_EQ(report.Out, "");
+}
+
+}  // namespace
+}  // namespace norav

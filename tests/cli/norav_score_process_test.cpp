@@ -1,0 +1,257 @@
+// Runs the built norav-score as a process, as a script would, and checks its standard output,
+// standard error and exit status.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "scoring/program_texts.hpp"
+
+namespace norav {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+    int Status = -1;
+    std::string Out;
+    std::string Err;
+};
+
+std::string Read_file(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class NoravScoreProcess : public testing::Test {
+  protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               ("norav-score-test-" + std::to_string(getpid()) + "-" +
+                testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    fs::path Write_input(const std::string& name, const std::string& text) const {
+        const fs::path path = dir_ / name;
+        std::ofstream(path, std::ios::binary) << text;
+        return path;
+    }
+
+    // Runs norav-score with the arguments (single-quoted for the shell), standard input from
+    // stdinFile when given.
+    Outcome Run(const std::vector<std::string>& args, const fs::path& stdinFile = {}) const {
+        std::string command = "'" NORAV_SCORE_PATH "'";
+        for (const std::string& arg : args) command += " '" + arg + "'";
+        command += " < '" + (stdinFile.empty() ? std::string("/dev/null") : stdinFile.string()) +
+                   "' > '" + (dir_ / "out").string() + "' 2> '" + (dir_ / "err").string() + "'";
+        const int raw = std::system(command.c_str());
+        Outcome outcome;
+        outcome.Status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        outcome.Out = Read_file(dir_ / "out");
+        outcome.Err = Read_file(dir_ / "err");
+        return outcome;
+    }
+
+    fs::path dir_;
+};
+
+// Spreadsheet-style input: byte-order mark, CR LF line ends, a notes cell of three lines with
+// commas and quotes, and a rejected row between two good ones.
+const std::string ClinicInput =
+    "\xEF\xBB\xBFid,notes,story_immediate_test,story_immediate_retest,figure_delayed_test,"
+    "figure_delayed_retest\r\n"
+    "P1,\"Case 7, seen twice\r\nsecond line\nthird, \"\"quoted\"\"\",30,35,,\r\n"
+    "P2,,5-,3,,\r\n"
+    "\"P,3\",,,,20,30\r\n";
+
+std::string Rule(char c) { return std::string(101, c); }
+
+// The report text of one result line in the missing measures' company: the seven lines with
+// `line` for measure `k` and the missing line for the others.
+std::string Report(const std::vector<std::string>& notes, int k, const std::string& line) {
+    static const char* const missing[] = {
+        " Figure Immediate            --        --         --    --     --             --     --   "
+        "    --",
+        " Figure Delayed              --        --         --    --     --             --     --   "
+        "    --",
+        " Story Immediate             --        --         --    --     --             --     --   "
+        "    --",
+        " Story Delayed               --        --         --    --     --             --     --   "
+        "    --",
+        " List Learning               --        --         --    --     --             --     --   "
+        "    --",
+        " Design Learning             --        --         --    --     --             --     --   "
+        "    --",
+        " Speed Info Processing       --        --         --    --     --             --     --   "
+        "    --"};
+    std::string text = "\n" + std::string(ProgramTitle) + "\n\n\n";
+    for (std::size_t i = 0; i < notes.size(); ++i) {
+        text += (i == 0 ? " User's Notes: " : std::string(15, ' ')) + notes[i] + "\n";
+    }
+    if (!notes.empty()) text += " \n";
+    text += " OUTPUTS:\n" + Rule('_') + "\n" +
+            " Measure                    Test     Retest      T score ( 95% CI )         Percent "
+            "lower ( 95% CI )  \n" +
+            Rule('_') + "\n\n";
+    for (int m = 1; m <= 7; ++m) text += (m == k ? line : std::string(missing[m - 1])) + "\n";
+    return text + Rule('_') + "\n\n\n";
+}
+
+const std::string StoryImmediateLine =
+    " Story Immediate             30        35         44  ( 41 to  46 )         26.08  (19.45 to "
+    "33.41)";
+const std::string FigureDelayedLine =
+    " Figure Delayed              20        30         45  ( 41 to  49 )         31.92  (18.40 to "
+    "47.57)";
+const std::string RejectedMessage =
+    "INPUT ERROR / (  Story Immediate Recall raw score :  5-  ) /  / Enter numeric data only.";
+
+TEST_F(NoravScoreProcess, ReportFormat) {
+    const fs::path input = Write_input("clinic.csv", ClinicInput);
+    const Outcome outcome = Run({"--format", "report", input.string()});
+    EXPECT_EQ(outcome.Status, 1);
+    EXPECT_EQ(outcome.Err, "row 2: " + RejectedMessage + "\n");
+    const std::string expected =
+        Report({"Case 7, seen twice", "second line", "third, \"quoted\""}, 3, StoryImmediateLine) +
+        Rule('-') + "\n" + Report({}, 2, FigureDelayedLine);
+    EXPECT_EQ(outcome.Out, expected);
+}
+
+TEST_F(NoravScoreProcess, CsvFormatIsTheDefault) {
+    const fs::path input = Write_input("clinic.csv", ClinicInput);
+    const Outcome outcome = Run({input.string()});
+    EXPECT_EQ(outcome.Status, 1);
+    EXPECT_EQ(outcome.Err, "");  // the rejection is in the output row
+
+    std::istringstream lines(outcome.Out);
+    std::string header, p1, p2, p3, extra;
+    std::getline(lines, header);
+    std::getline(lines, p1);
+    std::getline(lines, p2);
+    std::getline(lines, p3);
+    EXPECT_FALSE(std::getline(lines, extra));
+    EXPECT_EQ(header.rfind("id,status,message,figure_immediate_test,", 0), 0u);
+
+    // Story Immediate 30 and 35: T score 43.59 (41.38 to 45.71), 26.08 (19.45 to 33.41) with
+    // all seventeen digits; the other measures' cells are empty.
+    const std::string empty8(8, ',');
+    EXPECT_EQ(p1.substr(0, 6 + 16), "P1,ok," + empty8 + empty8);
+    EXPECT_EQ(p1.rfind(",30,35,43.59", 22), 22u);
+    EXPECT_EQ(p1.substr(p1.size() - 4 * 8), std::string(4 * 8, ','));
+    EXPECT_EQ(p2, "P2,error," + RejectedMessage + std::string(56, ','));
+    EXPECT_EQ(p3.rfind("\"P,3\",ok," + empty8 + ",20,30,45.", 0), 0u);
+
+    // Every number reads back to a double printed with 17 significant digits.
+    std::istringstream cells(p1);
+    std::string cell;
+    int numbers = 0;
+    while (std::getline(cells, cell, ',')) {
+        if (cell.empty() || cell == "P1" || cell == "ok") continue;
+        char again[40];
+        std::snprintf(again, sizeof again, "%.17g", std::strtod(cell.c_str(), nullptr));
+        EXPECT_EQ(cell, again);
+        ++numbers;
+    }
+    EXPECT_EQ(numbers, 8);
+}
+
+TEST_F(NoravScoreProcess, StandardInput) {
+    const fs::path input = Write_input("one.csv",
+                                       "id,design_learning_test,design_learning_retest\n"
+                                       "x,30,35\n");
+    const Outcome dash = Run({"--format=report", "-"}, input);
+    const Outcome none = Run({"--format=report"}, input);
+    EXPECT_EQ(dash.Status, 0);
+    EXPECT_EQ(dash.Err, "");
+    EXPECT_NE(dash.Out.find(" Design Learning (1 to 5)    30        35         57  ( 54 to  60 ) "
+                            "        74.55  (64.03 to 83.60)\n"),
+              std::string::npos);
+    EXPECT_EQ(none.Out, dash.Out);
+    EXPECT_EQ(none.Status, 0);
+}
+
+TEST_F(NoravScoreProcess, FailuresWriteNothingAndExitTwo) {
+    const fs::path unknown = Write_input("unknown.csv", "id,age,story_delayed_test\n1,40,20\n");
+    const fs::path repeated = Write_input("repeated.csv", "notes,id,notes\n,,\n");
+    const struct {
+        std::vector<std::string> Args;
+        std::string ErrorPart;
+    } cases[] = {
+        {{unknown.string()}, "unknown column \"age\""},
+        {{"--format", "report", repeated.string()}, "repeated column \"notes\""},
+        {{(dir_ / "no-such-file.csv").string()}, "cannot read"},
+        {{dir_.string()}, "it is a directory"},
+        {{"--format", "xml"}, "unknown format 'xml'"},
+        {{"--bogus"}, "unknown option '--bogus'"},
+        {{"a.csv", "b.csv"}, "only one input file"},
+        {{}, "has no header row"},  // empty standard input
+    };
+    for (const auto& c : cases) {
+        const Outcome outcome = Run(c.Args);
+        EXPECT_EQ(outcome.Status, 2) << c.ErrorPart;
+        EXPECT_EQ(outcome.Out, "") << c.ErrorPart;
+        EXPECT_NE(outcome.Err.find(c.ErrorPart), std::string::npos) << outcome.Err;
+    }
+}
+
+TEST_F(NoravScoreProcess, HelpAndAllAccepted) {
+    const Outcome help = Run({"--help"});
+    EXPECT_EQ(help.Status, 0);
+    EXPECT_EQ(help.Out.rfind("Usage: norav-score [--format report|csv] [FILE]\n", 0), 0u);
+    EXPECT_EQ(help.Err, "");
+
+    const fs::path input =
+        Write_input("ok.csv", "speed_info_retest,speed_info_test,id\n0,120,a\n,,b\n");
+    const Outcome ok = Run({input.string()});
+    EXPECT_EQ(ok.Status, 0);
+    EXPECT_EQ(ok.Err, "");  // no progress when standard error is not a terminal
+}
+
+// Repeated and varied scores, decimals, notes, blank lines and bad rows: the output does not
+// depend on the number of threads or on the cache.
+TEST_F(NoravScoreProcess, SameOutputWithOneOrTwoThreadsWithAndWithoutCache) {
+    std::string text =
+        "id,notes,figure_immediate_test,figure_immediate_retest,speed_info_test,"
+        "speed_info_retest,story_delayed_test,story_delayed_retest\n";
+    for (int row = 1; row <= 300; ++row) {
+        const std::string notes =
+            row % 50 == 0 ? "\"note " + std::to_string(row) + ",\nmore\"" : "";
+        const std::string bad = row % 97 == 0 ? "61" : std::to_string(row % 13 + 40);
+        text += std::to_string(row) + "," + notes + "," + std::to_string(50 + row % 4) + "," +
+                std::to_string(row % 5 + 48) + "," + (row % 3 ? "76" : "70.5") + "," +
+                std::to_string(row % 120) + "," + bad + ",45\n";
+        if (row % 100 == 0) text += "\n";
+    }
+    const fs::path input = Write_input("many.csv", text);
+    for (const std::string format : {"csv", "report"}) {
+        const Outcome reference = Run({"--format", format, "--threads", "1", input.string()});
+        EXPECT_EQ(reference.Status, 1);
+        for (const std::vector<std::string>& options :
+             {std::vector<std::string>{"--threads", "2"},
+              std::vector<std::string>{"--threads", "2", "--no-cache"},
+              std::vector<std::string>{"--threads", "1", "--no-cache"}}) {
+            std::vector<std::string> args = {"--format", format};
+            args.insert(args.end(), options.begin(), options.end());
+            args.push_back(input.string());
+            const Outcome outcome = Run(args);
+            EXPECT_EQ(outcome.Status, reference.Status);
+            EXPECT_TRUE(outcome.Out == reference.Out) << format << " " << options[1];
+            EXPECT_EQ(outcome.Err, reference.Err);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace norav
