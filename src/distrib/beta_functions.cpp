@@ -42,7 +42,7 @@ long double Beta_cont_fraction(long double x, long double a, long double b) {
     long double bz = 1.0L - s * x / s_plus;
     long double m = 1.0L;
     for (std::int64_t round = 1;; ++round) {
-        Check_argument(round > kFractionRounds, kBetaFractionLimitMessage);
+        if (round > kFractionRounds) Check_argument(true, kBetaFractionLimitMessage);
         const long double e = 2.0L * m;
         long double d = m * (b - m) * x / ((s_minus + e) * (a + e));
         const long double ap = az + d * am;

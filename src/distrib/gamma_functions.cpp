@@ -68,7 +68,7 @@ long double Gamma_cont_fraction(long double x, long double a) {
     long double f = 1.0L;
     long double n = 1.0L;
     for (std::int64_t round = 1;; ++round) {
-        Check_argument(round > kFractionRounds, kGammaFractionLimitMessage);
+        if (round > kFractionRounds) Check_argument(true, kGammaFractionLimitMessage);
         a0 = (a1 + a0 * (n - a)) * f;
         b0 = (b1 + b0 * (n - a)) * f;
         a1 = x * a0 + n * f * a1;

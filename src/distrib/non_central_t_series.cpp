@@ -14,9 +14,11 @@ namespace {
 constexpr long double kCdfTolerance = 2.5e-12L;  // on half the bound of the omitted P-terms
 constexpr long double kDensityTolerance = 5e-12L;
 
-void Count_forward_term(std::int64_t forward_terms) {
-    Check_argument(forward_terms > tNon_central_t_series::kMostForwardTerms,
-                   kNoncentralSeriesLimitMessage);
+// Once per forward term: the comparison first, the raising call only when it fails.
+inline void Count_forward_term(std::int64_t forward_terms) {
+    if (forward_terms > tNon_central_t_series::kMostForwardTerms) {
+        Check_argument(true, kNoncentralSeriesLimitMessage);
+    }
 }
 }  // namespace
 
