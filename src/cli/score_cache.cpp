@@ -6,15 +6,25 @@
 
 namespace norav {
 
-std::size_t ScoreCache::KeyHash::operator()(const Key& key) const {
-    // Mixes the three parts so that neighbouring integer scores spread over the shards.
-    std::uint64_t h = static_cast<std::uint64_t>(key.Measure) * 0x9E3779B97F4A7C15ULL;
-    h ^= key.Test + 0x9E3779B97F4A7C15ULL + (h << 6) + (h >> 2);
-    h ^= key.Retest + 0x9E3779B97F4A7C15ULL + (h << 6) + (h >> 2);
+namespace {
+
+// The finalizer of MurmurHash3: a bijection that spreads every input bit over the output.
+std::uint64_t Mix(std::uint64_t h) {
     h ^= h >> 33;
     h *= 0xFF51AFD7ED558CCDULL;
     h ^= h >> 33;
-    return static_cast<std::size_t>(h);
+    h *= 0xC4CEB9FE1A85EC53ULL;
+    h ^= h >> 33;
+    return h;
+}
+
+}  // namespace
+
+std::size_t ScoreCache::KeyHash::operator()(const Key& key) const {
+    // Adding the measure number keeps whole scores apart (the low bits of their doubles are
+    // zero); a collision elsewhere only makes a lookup slower.
+    return static_cast<std::size_t>(
+        Mix(Mix(key.Test + static_cast<std::uint64_t>(key.Measure)) ^ key.Retest));
 }
 
 ScoreCache::ScoreCache(MeasureComputer compute) : compute_(std::move(compute)) {}
