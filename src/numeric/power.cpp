@@ -17,6 +17,8 @@ long double Int_power(long double x, std::int32_t n) {
         m >>= 1;
         if (m > 0) y *= y;
     }
+    // An overflowing product is an arithmetic error, also when its reciprocal would be taken.
+    if (!std::isfinite(r)) throw ArithmeticError("Floating point overflow");
     if (n < 0) {
         if (r == 0.0L) throw ArithmeticError("Division by zero");
         r = 1.0L / r;
