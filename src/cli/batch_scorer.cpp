@@ -14,10 +14,10 @@
 #include "cli/csv_reader.hpp"
 #include "cli/input_columns.hpp"
 #include "cli/ordered_pipeline.hpp"
+#include "cli/report_assembly.hpp"
 #include "cli/result_rows.hpp"
 #include "cli/text_lines.hpp"
 #include "scoring/compute_command.hpp"
-#include "scoring/report.hpp"
 
 namespace norav {
 
@@ -31,20 +31,18 @@ struct InputRow {
     std::string Error;  // malformed CSV
 };
 
-// What a report needs besides the lines already made: the first report of the output has no
-// rule before it, so the writer remakes that one report from these.
-struct ReportInputs {
-    TScoreVector Scores;
-    std::array<TChangeResult, MeasureCount> Results;
-    std::vector<std::string> Notes;
+// What the rows need of one measure for one pair of scores, worked out once per distinct triple
+// when the cache is on.
+struct MeasureOutcome {
+    TChangeResult Result;
+    std::string ReportLine;  // the report format only
 };
 
 struct RowOutcome {
     std::uint64_t Number = 0;
     bool Accepted = false;
-    std::string Text;     // the CSV row, or the report lines preceded by the rule
+    std::string Text;     // the CSV row, or the report as to an empty viewer
     std::string Message;  // why the row was rejected, on one line
-    std::unique_ptr<ReportInputs> Report;
 };
 
 struct Batch {
@@ -57,19 +55,32 @@ struct BatchOutcome {
     std::uint64_t BytesRead = 0;
 };
 
-void Append_lines(std::string& out, const std::vector<std::string>& lines) {
-    for (const std::string& line : lines) {
-        out += line;
-        out.push_back('\n');
+// The statistics of one measure and, for the report format (assembler not null), its line.
+class MeasureScorer {
+  public:
+    MeasureScorer(const ReportAssembler* assembler, MeasureComputer compute)
+        : assembler_(assembler), compute_(std::move(compute)) {}
+
+    MeasureOutcome operator()(int k, double test, double retest) const {
+        MeasureOutcome outcome{compute_(k, test, retest), {}};
+        if (assembler_ != nullptr) {
+            outcome.ReportLine = assembler_->Result_line(k, test, retest, outcome.Result);
+        }
+        return outcome;
     }
-}
+
+  private:
+    const ReportAssembler* const assembler_;
+    const MeasureComputer compute_;
+};
 
 // Scores one row; everything the row can get wrong ends up as its rejection message.
 class RowScorer {
   public:
-    RowScorer(const InputColumns& columns, OutputFormat format, ScoreCache* cache,
-              const MeasureComputer& compute)
-        : columns_(columns), format_(format), cache_(cache), compute_(compute) {}
+    // assembler is null for the CSV format; cache is null when every row is computed afresh.
+    RowScorer(const InputColumns& columns, const ReportAssembler* assembler,
+              const MeasureScorer& measure, ScoreCache<MeasureOutcome>* cache)
+        : columns_(columns), assembler_(assembler), measure_(measure), cache_(cache) {}
 
     RowOutcome Score(const InputRow& row) const {
         RowOutcome outcome;
@@ -105,40 +116,40 @@ class RowScorer {
         const TScoreVector& scores = std::get<TScoreVector>(collected);
 
         // A missing measure prints no statistics, so it is not computed.
-        std::array<TChangeResult, MeasureCount> results{};
+        std::array<MeasureOutcome, MeasureCount> measures{};
         for (int k = 1; k <= MeasureCount; ++k) {
             if (scores.Missing(k)) continue;
             const auto i = static_cast<std::size_t>(k - 1);
-            results[i] = cache_ != nullptr ? cache_->Get(k, scores.Test[i], scores.Retest[i])
-                                           : compute_(k, scores.Test[i], scores.Retest[i]);
+            measures[i] = cache_ != nullptr ? cache_->Get(k, scores.Test[i], scores.Retest[i])
+                                            : measure_(k, scores.Test[i], scores.Retest[i]);
         }
 
         outcome.Accepted = true;
-        if (format_ == OutputFormat::Csv) {
+        if (assembler_ == nullptr) {
+            std::array<TChangeResult, MeasureCount> results{};
+            for (std::size_t i = 0; i < MeasureCount; ++i) results[i] = measures[i].Result;
             Append_result_row(outcome.Text, columns_.Id(row.Cells), scores, results);
             return;
         }
-        auto inputs = std::make_unique<ReportInputs>(
-            ReportInputs{scores, results, Split_note_lines(columns_.Notes(row.Cells))});
-        Append_lines(outcome.Text, Report_lines(inputs->Scores, inputs->Results, inputs->Notes,
-                                                /*viewerHasLines=*/true));
-        outcome.Report = std::move(inputs);
+        std::array<const std::string*, MeasureCount> lines{};
+        for (std::size_t i = 0; i < MeasureCount; ++i) lines[i] = &measures[i].ReportLine;
+        assembler_->Append_report(outcome.Text, scores, lines,
+                                  Split_note_lines(columns_.Notes(row.Cells)));
     }
 
     void Reject(const InputRow& row, const std::string& message, RowOutcome& outcome) const {
         outcome.Accepted = false;
-        outcome.Report.reset();
         outcome.Text.clear();
         outcome.Message = message;
-        if (format_ == OutputFormat::Csv) {
+        if (assembler_ == nullptr) {
             Append_error_row(outcome.Text, columns_.Id(row.Cells), message);
         }
     }
 
     const InputColumns& columns_;
-    const OutputFormat format_;
-    ScoreCache* const cache_;
-    const MeasureComputer& compute_;
+    const ReportAssembler* const assembler_;
+    const MeasureScorer& measure_;
+    ScoreCache<MeasureOutcome>* const cache_;
 };
 
 // Reads the header; a message when it cannot be used.
@@ -180,9 +191,13 @@ int BatchScorer::Run(std::istream& in, std::ostream& out, Progress& progress) {
         out << text;
     }
 
-    std::unique_ptr<ScoreCache> cache;
-    if (options_.UseCache) cache = std::make_unique<ScoreCache>(compute_);
-    const RowScorer scorer(*columns, options_.Format, cache.get(), compute_);
+    std::optional<ReportAssembler> assembler;
+    if (options_.Format == OutputFormat::Report) assembler.emplace();
+    const ReportAssembler* const report = assembler ? &*assembler : nullptr;
+    const MeasureScorer measure(report, compute_);
+    std::unique_ptr<ScoreCache<MeasureOutcome>> cache;
+    if (options_.UseCache) cache = std::make_unique<ScoreCache<MeasureOutcome>>(measure);
+    const RowScorer rowScorer(*columns, report, measure, cache.get());
 
     std::uint64_t rowsRead = 0;
     auto produce = [&]() -> std::optional<Batch> {
@@ -201,7 +216,7 @@ int BatchScorer::Run(std::istream& in, std::ostream& out, Progress& progress) {
         BatchOutcome outcome;
         outcome.BytesRead = batch.BytesRead;
         outcome.Rows.reserve(batch.Rows.size());
-        for (const InputRow& row : batch.Rows) outcome.Rows.push_back(scorer.Score(row));
+        for (const InputRow& row : batch.Rows) outcome.Rows.push_back(rowScorer.Score(row));
         return outcome;
     };
 
@@ -216,12 +231,10 @@ int BatchScorer::Run(std::istream& in, std::ostream& out, Progress& progress) {
                 text += row.Text;
             } else if (!row.Accepted) {
                 progress.Print_line("row " + std::to_string(row.Number) + ": " + row.Message);
-            } else if (!viewerHasLines) {
-                const ReportInputs& r = *row.Report;
-                Append_lines(text, Report_lines(r.Scores, r.Results, r.Notes, false));
-                viewerHasLines = true;
             } else {
+                if (viewerHasLines) text += report->Separator();
                 text += row.Text;
+                viewerHasLines = true;
             }
         }
         out << text;

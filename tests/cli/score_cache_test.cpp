@@ -40,7 +40,7 @@ class CountingComputer {
 
 TEST(ScoreCache, EachTripleComputedOnceAcrossThreads) {
     CountingComputer counter;
-    ScoreCache cache([&](int k, double t, double r) { return counter(k, t, r); });
+    ScoreCache<TChangeResult> cache([&](int k, double t, double r) { return counter(k, t, r); });
     std::atomic<int> wrong{0};
     std::vector<std::jthread> threads;
     for (int thread = 0; thread < 4; ++thread) {
@@ -62,7 +62,7 @@ TEST(ScoreCache, EachTripleComputedOnceAcrossThreads) {
 
 TEST(ScoreCache, ScoresAreKeyedExactly) {
     CountingComputer counter;
-    ScoreCache cache([&](int k, double t, double r) { return counter(k, t, r); });
+    ScoreCache<TChangeResult> cache([&](int k, double t, double r) { return counter(k, t, r); });
     cache.Get(3, 30, 35);
     cache.Get(3, 30, 35);
     cache.Get(4, 30, 35);
@@ -72,7 +72,7 @@ TEST(ScoreCache, ScoresAreKeyedExactly) {
 
 TEST(ScoreCache, FailureIsRememberedAndRethrown) {
     CountingComputer counter;
-    ScoreCache cache([&](int k, double t, double r) { return counter(k, t, r); });
+    ScoreCache<TChangeResult> cache([&](int k, double t, double r) { return counter(k, t, r); });
     EXPECT_THROW(cache.Get(1, -1, 0), std::runtime_error);
     EXPECT_THROW(cache.Get(1, -1, 0), std::runtime_error);
     EXPECT_EQ((counter.Calls()[{1, -1.0, 0.0}]), 1);
