@@ -14,6 +14,7 @@
 #include <iterator>
 
 #include "app/application_title.hpp"
+#include "support/temp_folder.hpp"
 #include "window_fixture.hpp"
 
 namespace norav::testing {
@@ -21,10 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Read_bytes(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
+using test_support::Read_bytes;
 
 class ViewerTest : public WindowFixture {
   protected:

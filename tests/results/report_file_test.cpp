@@ -4,8 +4,8 @@
 
 #include <fstream>
 #include <iterator>
-#include <random>
 
+#include "support/temp_folder.hpp"
 #include "worksheet/file_error.hpp"
 
 namespace norav {
@@ -13,21 +13,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Read_bytes(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
+using test_support::Read_bytes;
 
 class ReportFileTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        std::random_device seed;
-        folder_ = fs::temp_directory_path() / ("norav-report-" + std::to_string(seed()));
-        fs::create_directories(folder_);
-    }
-    void TearDown() override { fs::remove_all(folder_); }
-
-    fs::path folder_;
+    test_support::TempFolder temp_{"norav-report"};
+    const fs::path& folder_ = temp_.Path();
 };
 
 TEST_F(ReportFileTest, PutsCarriageReturnAndLineFeedBetweenLinesAndNoneAtTheEnd) {

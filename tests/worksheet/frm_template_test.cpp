@@ -13,6 +13,7 @@
 
 #include "app/application_title.hpp"
 #include "scoring/program_texts.hpp"
+#include "support/temp_folder.hpp"
 #include "window_fixture.hpp"
 #include "worksheet/notes_memo.hpp"
 #include "worksheet/score_field.hpp"
@@ -22,10 +23,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Read_bytes(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
+using test_support::Read_bytes;
 
 QString Title() { return QString::fromLatin1(ProgramTitle.data()); }
 
