@@ -19,36 +19,15 @@ long double Delta(const benchmark::State& state) {
     return static_cast<long double>(state.range(0));
 }
 
-void BM_Cdf_warm(benchmark::State& state) {
-    const long double delta = Delta(state);
-    tNon_central_t_distribution t(kNu, delta);
-    for (auto _ : state) benchmark::DoNotOptimize(t.Cdf(delta));
-    state.counters["terms"] = static_cast<double>(t.Last_term_count());
-}
+using Evaluation = long double (tNon_central_t_distribution::*)(long double) const;
 
-void BM_Cdf_cold(benchmark::State& state) {
+// Cdf or Density at x = δ; cold sets the parameters again before every call.
+void BM_Evaluation(benchmark::State& state, Evaluation evaluate, bool cold) {
     const long double delta = Delta(state);
     tNon_central_t_distribution t(kNu, delta);
     for (auto _ : state) {
-        t.Set_parameters(kNu, delta, 0.0L);
-        benchmark::DoNotOptimize(t.Cdf(delta));
-    }
-    state.counters["terms"] = static_cast<double>(t.Last_term_count());
-}
-
-void BM_Density_warm(benchmark::State& state) {
-    const long double delta = Delta(state);
-    tNon_central_t_distribution t(kNu, delta);
-    for (auto _ : state) benchmark::DoNotOptimize(t.Density(delta));
-    state.counters["terms"] = static_cast<double>(t.Last_term_count());
-}
-
-void BM_Density_cold(benchmark::State& state) {
-    const long double delta = Delta(state);
-    tNon_central_t_distribution t(kNu, delta);
-    for (auto _ : state) {
-        t.Set_parameters(kNu, delta, 0.0L);
-        benchmark::DoNotOptimize(t.Density(delta));
+        if (cold) t.Set_parameters(kNu, delta, 0.0L);
+        benchmark::DoNotOptimize((t.*evaluate)(delta));
     }
     state.counters["terms"] = static_cast<double>(t.Last_term_count());
 }
@@ -63,10 +42,26 @@ void BM_Quantile_975(benchmark::State& state) {
     }
 }
 
-BENCHMARK(BM_Cdf_warm)->Arg(1)->Arg(5)->Arg(25)->Arg(250);
-BENCHMARK(BM_Cdf_cold)->Arg(1)->Arg(5)->Arg(25)->Arg(250);
-BENCHMARK(BM_Density_warm)->Arg(1)->Arg(5)->Arg(25)->Arg(250);
-BENCHMARK(BM_Density_cold)->Arg(1)->Arg(5)->Arg(25)->Arg(250);
+BENCHMARK_CAPTURE(BM_Evaluation, Cdf_warm, &tNon_central_t_distribution::Cdf, false)
+    ->Arg(1)
+    ->Arg(5)
+    ->Arg(25)
+    ->Arg(250);
+BENCHMARK_CAPTURE(BM_Evaluation, Cdf_cold, &tNon_central_t_distribution::Cdf, true)
+    ->Arg(1)
+    ->Arg(5)
+    ->Arg(25)
+    ->Arg(250);
+BENCHMARK_CAPTURE(BM_Evaluation, Density_warm, &tNon_central_t_distribution::Density, false)
+    ->Arg(1)
+    ->Arg(5)
+    ->Arg(25)
+    ->Arg(250);
+BENCHMARK_CAPTURE(BM_Evaluation, Density_cold, &tNon_central_t_distribution::Density, true)
+    ->Arg(1)
+    ->Arg(5)
+    ->Arg(25)
+    ->Arg(250);
 BENCHMARK(BM_Quantile_975)->Arg(1)->Arg(5)->Arg(25)->Arg(250);
 
 }  // namespace
