@@ -1,11 +1,13 @@
-#include "distrib/special_functions.hpp"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 
+#include "distrib/argument_checks.hpp"
 #include "distrib/argument_error.hpp"
+#include "distrib/beta_functions.hpp"
+#include "distrib/gamma_functions.hpp"
 #include "distrib/message_texts.hpp"
+#include "distrib/uniform_random.hpp"
 #include "given_digits.hpp"
 #include "numeric/arithmetic_error.hpp"
 #include "raised.hpp"
