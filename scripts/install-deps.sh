@@ -3,9 +3,9 @@
 set -euo pipefail
 packages=(
     cmake g++ make pkg-config
-    qt6-base-dev libqt6svg6-dev libgl-dev
+    qt6-base-dev qt6-svg-dev libgl-dev
     libgtest-dev libbenchmark-dev libboost-math-dev
-    fonts-liberation poppler-utils xvfb xauth
+    fonts-liberation poppler-utils xvfb xauth locales
 )
 missing=()
 for p in "${packages[@]}"; do

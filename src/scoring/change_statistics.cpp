@@ -1,5 +1,6 @@
 #include "scoring/change_statistics.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "distrib/t_distribution.hpp"
@@ -10,10 +11,19 @@ namespace norav {
 
 namespace {
 
-// The series of Student_t_cdf reaches exactly 0 or 1 (or a rounding residue beyond them) for
-// |t| above about 9 on 98 degrees of freedom, where the normal quantile has no finite value.
-// There the probability comes from the incomplete-beta tail of the library's Student t, and
-// the normal deviate from the smaller tail, which stays finite and accurate.
+// Below this smaller tail the probability and the normal deviate come from the incomplete-beta
+// tail of the library's Student t instead of the series of Student_t_cdf. The series loses a few
+// units of 1e-16 absolutely (8e-16 at worst over every half-point entry of every measure), so at
+// a tail of 1e-8 its relative error is at most about 1e-7: the deviate then moves by less than
+// 2e-8 and the T score by less than 2e-7, the size of Inverse_normal's own error, and no printed
+// digit depends on which tail is used (none differs over that grid between 1e-10 and 1e-8).
+// Beyond |t| of about 10 on 98 degrees of freedom the series holds only rounding residue (5.6e-17
+// at t = -20.35, where the tail is near 1e-37), which would put the T score near -33 or 131
+// whatever the statistic. The percentage is 0.00 or 100.00 on both sides of the bound.
+constexpr double SeriesTailFloor = 1e-8;
+
+// The smaller tail from the incomplete beta function, accurate far beyond the series' reach; the
+// deviate is taken from it and given the statistic's sign, so it stays finite.
 void Extreme_probability(TChangeResult& r, int df) {
     tT_distribution t(static_cast<long double>(df));
     const long double small_tail = t.Cdf(-std::fabs(static_cast<long double>(r.TStat)));
@@ -46,7 +56,8 @@ TChangeResult Change_point_estimates(int k, double x, double y) {
 
     const int df = n - 2;
     r.Probability = Student_t_cdf(df, r.TStat);
-    if (r.Probability > 0.0 && r.Probability < 1.0) {
+    // Also true for a residue at or beyond 0 or 1, where the series has lost the tail entirely.
+    if (std::min(r.Probability, 1.0 - r.Probability) >= SeriesTailFloor) {
         r.ZScore = Inverse_normal(r.Probability);
     } else {
         Extreme_probability(r, df);

@@ -1,9 +1,10 @@
 #include "scoring/fixed_format.hpp"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <stdexcept>
+#include <string_view>
 
 namespace norav {
 
@@ -18,20 +19,53 @@ struct DecimalExpansion {
     int exponent = 0;
 };
 
+// Reads "d.ddd...e[+-]xx": the mantissa's digits in order, whatever separates the first from the
+// rest, then the signed exponent after the 'e'.
+DecimalExpansion Read_expansion(std::string_view text) {
+    DecimalExpansion e;
+    e.digits.reserve(SignificantDigits);
+    std::size_t i = 0;
+    for (; i < text.size() && text[i] != 'e' && text[i] != 'E'; ++i) {
+        if (text[i] >= '0' && text[i] <= '9') e.digits.push_back(text[i]);
+    }
+    if (e.digits.size() != SignificantDigits || i + 2 >= text.size()) {
+        throw std::invalid_argument("Format_fixed: value cannot be expanded");
+    }
+    const bool negative = text[i + 1] == '-';
+    int exponent = 0;
+    for (std::size_t j = i + 2; j < text.size(); ++j) {
+        if (text[j] < '0' || text[j] > '9') {
+            throw std::invalid_argument("Format_fixed: value cannot be expanded");
+        }
+        exponent = exponent * 10 + (text[j] - '0');
+    }
+    e.exponent = negative ? -exponent : exponent;
+    return e;
+}
+
 DecimalExpansion Expand(double magnitude) {
-    // "%.17e" prints one digit, the point, 17 digits, then e, a sign and at least two digits;
-    // glibc rounds the exact binary value correctly, which is the expansion the rounding uses.
+    // Scientific notation with 17 digits after the point, rounded correctly from the exact binary
+    // value: that is the expansion the rounding uses. The text never depends on the locale, which
+    // the desktop program takes from the user (a decimal point may be several bytes there).
     char buffer[40];
+#if !defined(NORAV_NO_FLOAT_TO_CHARS) && defined(__cpp_lib_to_chars) && \
+    __cpp_lib_to_chars >= 201611L
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, magnitude,
+                                      std::chars_format::scientific, SignificantDigits - 1);
+    if (result.ec != std::errc{}) {
+        throw std::invalid_argument("Format_fixed: value cannot be expanded");
+    }
+    const std::string_view text(buffer, static_cast<std::size_t>(result.ptr - buffer));
+#else
+    // Without a floating-point to_chars, printf's digits serve; they are read by kind, not by
+    // position, so whatever the locale puts between them does not matter.
     const int n = std::snprintf(buffer, sizeof buffer, "%.*e", SignificantDigits - 1, magnitude);
     if (n <= 0 || static_cast<std::size_t>(n) >= sizeof buffer) {
         throw std::invalid_argument("Format_fixed: value cannot be expanded");
     }
-    DecimalExpansion e;
-    e.digits.reserve(SignificantDigits);
-    e.digits.push_back(buffer[0]);
-    e.digits.append(buffer + 2, SignificantDigits - 1);
-    e.exponent = std::atoi(buffer + SignificantDigits + 2);  // just after the 'e'
-    return e;
+    const std::string_view text(buffer, static_cast<std::size_t>(n));
+#endif
+    return Read_expansion(text);
 }
 
 // Adds one unit in the last place to a string of decimal digits.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "scoring/report.hpp"
+#include "support/scoped_locale.hpp"
 
 namespace norav {
 namespace {
@@ -164,6 +165,19 @@ TEST(ComputeReport, WholeReportLayout) {
         "",
     };
     EXPECT_EQ(lines, expected);
+}
+
+// The desktop program runs under the user's locale. One whose decimal point takes two bytes
+// must not change a digit of the report.
+TEST(ComputeReport, DigitsDoNotDependOnTheLocale) {
+    const auto expected = ReportFor({"", "20", "30", "40"}, {"", "30", "35", "37.5"});
+    test_support::ScopedMultibyteDecimalLocale locale;
+    ASSERT_TRUE(locale.Ready()) << "localedef could not build ps_AF.UTF-8 (package locales)";
+    const auto lines = ReportFor({"", "20", "30", "40"}, {"", "30", "35", "37.5"});
+    EXPECT_EQ(lines, expected);
+    EXPECT_TRUE(Contains(lines,
+                         " Story Immediate             30        35         44  ( 41 to  46 )  "
+                         "       26.08  (19.45 to 33.41)"));
 }
 
 // Every valid entry gives a full report: the extreme corners of every range, whole and

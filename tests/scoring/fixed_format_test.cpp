@@ -5,6 +5,8 @@
 #include <limits>
 #include <stdexcept>
 
+#include "support/scoped_locale.hpp"
+
 namespace norav {
 namespace {
 
@@ -49,6 +51,19 @@ INSTANTIATE_TEST_SUITE_P(Cases, FormatFixed,
                              // Digits beyond the 18th significant one print as zeros.
                              FixedCase{1e23, 0, 0, "99999999999999991600000"},
                              FixedCase{0.1, 0, 20, "0.10000000000000000600"}));
+
+// The desktop program runs under the user's locale; a decimal point of two bytes there must not
+// move a digit.
+TEST(FormatFixedLocale, TextIsTheSameUnderAMultibyteDecimalPoint) {
+    test_support::ScopedMultibyteDecimalLocale locale;
+    ASSERT_TRUE(locale.Ready()) << "localedef could not build ps_AF.UTF-8 (package locales)";
+    EXPECT_EQ(Format_fixed(40, 6, 0), "    40");
+    EXPECT_EQ(Format_fixed(37.74, 0, 2), "37.74");
+    EXPECT_EQ(Format_fixed(-4.5, 3, 0), " -5");
+    EXPECT_EQ(Format_fixed(2.675, 0, 2), "2.67");
+    EXPECT_EQ(Format_fixed(1e-7, 0, 2), "0.00");
+    EXPECT_EQ(Format_fixed(1e23, 0, 0), "99999999999999991600000");
+}
 
 TEST(FormatFixedErrors, NonFiniteValuesAreRejected) {
     volatile double inf = std::numeric_limits<double>::infinity();

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <clocale>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "support/temp_folder.hpp"
+
+namespace norav::test_support {
+
+// Puts the whole process under ps_AF.UTF-8, whose decimal point ("\xd9\xab") is two bytes long,
+// compiled into a temporary folder with localedef; the C locale comes back at the end. Ready()
+// says whether the locale could be built and taken.
+class ScopedMultibyteDecimalLocale {
+  public:
+    ScopedMultibyteDecimalLocale() : folder_("norav-locale") {
+        const std::filesystem::path target = folder_.Path() / "ps_AF.UTF-8";
+        const std::string command =
+            "localedef -i ps_AF -f UTF-8 '" + target.string() + "' >/dev/null 2>&1";
+        // localedef warns about the definition and still writes it; success is judged below.
+        (void)std::system(command.c_str());
+        const char* old = std::getenv("LOCPATH");
+        if (old != nullptr) old_locpath_ = old;
+        had_locpath_ = old != nullptr;
+        ::setenv("LOCPATH", folder_.Path().c_str(), 1);
+        ready_ = std::setlocale(LC_ALL, "ps_AF.UTF-8") != nullptr &&
+                 std::string(std::localeconv()->decimal_point).size() > 1;
+    }
+    ~ScopedMultibyteDecimalLocale() {
+        std::setlocale(LC_ALL, "C");
+        if (had_locpath_) {
+            ::setenv("LOCPATH", old_locpath_.c_str(), 1);
+        } else {
+            ::unsetenv("LOCPATH");
+        }
+    }
+    ScopedMultibyteDecimalLocale(const ScopedMultibyteDecimalLocale&) = delete;
+    ScopedMultibyteDecimalLocale& operator=(const ScopedMultibyteDecimalLocale&) = delete;
+
+    bool Ready() const { return ready_; }
+
+  private:
+    TempFolder folder_;
+    std::string old_locpath_;
+    bool had_locpath_ = false;
+    bool ready_ = false;
+};
+
+}  // namespace norav::test_support
