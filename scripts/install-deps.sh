@@ -5,7 +5,7 @@ packages=(
     cmake g++ make pkg-config
     qt6-base-dev libqt6svg6-dev libgl-dev
     libgtest-dev libbenchmark-dev libboost-math-dev
-    fonts-liberation poppler-utils xvfb xauth
+    fonts-liberation poppler-utils xvfb xauth openbox
 )
 missing=()
 for p in "${packages[@]}"; do
