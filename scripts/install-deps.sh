@@ -5,7 +5,7 @@ packages=(
     cmake g++ make pkg-config
     qt6-base-dev qt6-svg-dev libgl-dev
     libgtest-dev libbenchmark-dev libboost-math-dev
-    fonts-liberation poppler-utils xvfb xauth locales
+    fonts-liberation poppler-utils xvfb xauth locales openbox
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -18,6 +18,7 @@
 #include "cli/result_rows.hpp"
 #include "cli/text_lines.hpp"
 #include "scoring/compute_command.hpp"
+#include "worksheet/notes_wrap.hpp"
 
 namespace norav {
 
@@ -134,7 +135,7 @@ class RowScorer {
         std::array<const std::string*, MeasureCount> lines{};
         for (std::size_t i = 0; i < MeasureCount; ++i) lines[i] = &measures[i].ReportLine;
         assembler_->Append_report(outcome.Text, scores, lines,
-                                  Split_note_lines(columns_.Notes(row.Cells)));
+                                  Notes_display_lines(columns_.Notes(row.Cells)));
     }
 
     void Reject(const InputRow& row, const std::string& message, RowOutcome& outcome) const {

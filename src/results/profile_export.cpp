@@ -1,16 +1,18 @@
 #include "results/profile_export.hpp"
 
+#include <QBuffer>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <QSvgGenerator>
 #include <cmath>
 #include <stdexcept>
 
+#include "results/atomic_file.hpp"
 #include "results/change_profile_painter.hpp"
 #include "results/text_pages.hpp"
 
@@ -26,16 +28,16 @@ constexpr int ImageWidth = 900;
 constexpr qreal PngPixelRatio = 2;
 constexpr int ScreenDpi = 96;
 
-[[noreturn]] void Fail(const QSaveFile& file) {
-    throw std::runtime_error(file.errorString().toStdString());
+[[noreturn]] void Fail(const QString& path, const char* what) {
+    throw std::runtime_error("Cannot write file " + path.toStdString() + ": " + what);
 }
 
-void Open(QSaveFile& file) {
-    if (!file.open(QIODevice::WriteOnly)) Fail(file);
-}
-
-void Commit(QSaveFile& file) {
-    if (!file.commit()) Fail(file);
+// The file is drawn in memory and written in one piece, the way every file of the program is
+// written, so that a failure leaves an earlier file of that name as it was.
+void Write_bytes(const QString& path, const QByteArray& bytes) {
+    Write_file_atomically(
+        std::filesystem::path(QFile::encodeName(path).toStdString()),
+        std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }
 
 void Paint_profile_page(QPainter& painter, const ChangeProfile& profile, const QPaintDevice& page) {
@@ -44,7 +46,7 @@ void Paint_profile_page(QPainter& painter, const ChangeProfile& profile, const Q
     profilePainter.Paint(painter, QRectF(0, 0, page.width(), height));
 }
 
-void Save_png(QSaveFile& file, const ChangeProfilePainter& profilePainter) {
+void Save_png(QBuffer& file, const ChangeProfilePainter& profilePainter, const QString& path) {
     QImage probe(1, 1, QImage::Format_RGB32);
     const int height = static_cast<int>(std::ceil(profilePainter.Preferred_height(probe)));
     QImage image(QSize(ImageWidth, height) * PngPixelRatio, QImage::Format_RGB32);
@@ -58,10 +60,10 @@ void Save_png(QSaveFile& file, const ChangeProfilePainter& profilePainter) {
     const int dotsPerMeter = static_cast<int>(std::lround(ScreenDpi * PngPixelRatio / 0.0254));
     image.setDotsPerMeterX(dotsPerMeter);
     image.setDotsPerMeterY(dotsPerMeter);
-    if (!image.save(&file, "PNG")) Fail(file);
+    if (!image.save(&file, "PNG")) Fail(path, "the image could not be encoded");
 }
 
-void Save_svg(QSaveFile& file, const ChangeProfilePainter& profilePainter) {
+void Save_svg(QBuffer& file, const ChangeProfilePainter& profilePainter, const QString& path) {
     QSvgGenerator generator;
     generator.setOutputDevice(&file);
     generator.setResolution(ScreenDpi);
@@ -73,7 +75,7 @@ void Save_svg(QSaveFile& file, const ChangeProfilePainter& profilePainter) {
     generator.setSize(QSize(ImageWidth, height));
     generator.setViewBox(QRect(0, 0, ImageWidth, height));
     QPainter painter;
-    if (!painter.begin(&generator)) Fail(file);
+    if (!painter.begin(&generator)) Fail(path, "the drawing could not be started");
     profilePainter.Paint(painter, QRectF(0, 0, ImageWidth, height));
     painter.end();
 }
@@ -82,8 +84,9 @@ void Save_svg(QSaveFile& file, const ChangeProfilePainter& profilePainter) {
 
 void Export_pdf(const QString& path, const QString& reportText,
                 const std::optional<ChangeProfile>& profile) {
-    QSaveFile file(path);
-    Open(file);
+    QByteArray bytes;
+    QBuffer file(&bytes);
+    file.open(QIODevice::WriteOnly);
     {
         QPdfWriter writer(&file);
         writer.setPageLayout(
@@ -92,7 +95,7 @@ void Export_pdf(const QString& path, const QString& reportText,
                         QPageLayout::Millimeter));
         if (profile) writer.setTitle(profile->Title);
         QPainter painter;
-        if (!painter.begin(&writer)) Fail(file);
+        if (!painter.begin(&writer)) Fail(path, "the drawing could not be started");
         const bool textPages = !reportText.isEmpty() || !profile;
         if (textPages) {
             painter.setFont(Report_print_font());
@@ -107,7 +110,8 @@ void Export_pdf(const QString& path, const QString& reportText,
         }
         painter.end();
     }
-    Commit(file);
+    file.close();
+    Write_bytes(path, bytes);
 }
 
 void Save_profile_image(const QString& path, const ChangeProfile& profile) {
@@ -116,14 +120,16 @@ void Save_profile_image(const QString& path, const ChangeProfile& profile) {
         throw std::runtime_error("A profile image is saved as a .png or an .svg file");
     }
     const ChangeProfilePainter profilePainter(profile, ChangeProfilePainter::Default_font());
-    QSaveFile file(path);
-    Open(file);
+    QByteArray bytes;
+    QBuffer file(&bytes);
+    file.open(QIODevice::WriteOnly);
     if (suffix == QLatin1String("png")) {
-        Save_png(file, profilePainter);
+        Save_png(file, profilePainter, path);
     } else {
-        Save_svg(file, profilePainter);
+        Save_svg(file, profilePainter, path);
     }
-    Commit(file);
+    file.close();
+    Write_bytes(path, bytes);
 }
 
 }  // namespace norav

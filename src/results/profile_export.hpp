@@ -11,8 +11,8 @@ namespace norav {
 // line, long lines broken, pages filled from the top), then, when there is one, the change profile
 // on a page of its own. An empty text with a profile gives the profile page alone.
 // The file is written to a temporary name and renamed into place at the end, so a failure leaves
-// any earlier file of that name as it was. A file that cannot be written throws
-// std::runtime_error with the file layer's message.
+// any earlier file of that name as it was. A file that cannot be written throws FileError (a
+// std::runtime_error) naming the path and the file layer's reason.
 void Export_pdf(const QString& path, const QString& reportText,
                 const std::optional<ChangeProfile>& profile);
 

@@ -1,11 +1,8 @@
 #include "results/report_file.hpp"
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
 #include <string>
 
-#include "worksheet/file_error.hpp"
+#include "results/atomic_file.hpp"
 
 namespace norav {
 
@@ -19,16 +16,7 @@ void Save_report_file(const std::filesystem::path& path, std::string_view text) 
             bytes += c;
         }
     }
-    errno = 0;
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    if (!file) {
-        throw FileError("Cannot create file " + path.string() + ": " + std::strerror(errno));
-    }
-    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    file.close();
-    if (!file) {
-        throw FileError("Cannot write file " + path.string() + ": " + std::strerror(errno));
-    }
+    Write_file_atomically(path, bytes);
 }
 
 }  // namespace norav

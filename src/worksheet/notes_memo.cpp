@@ -2,11 +2,9 @@
 
 #include <QKeyEvent>
 #include <QMimeData>
-#include <QPlainTextDocumentLayout>
-#include <QTextBlock>
-#include <QTextLayout>
 
 #include "app/fonts.hpp"
+#include "worksheet/notes_wrap.hpp"
 
 namespace norav {
 
@@ -35,27 +33,26 @@ int NotesMemo::Limit_length(const QString& text) {
 }
 
 QStringList NotesMemo::Displayed_lines() const {
+    // The memo's width and font are fixed, so its wrap is computed rather than read from the
+    // layout: the batch scorer gives the same lines for the same notes.
     QStringList lines;
-    auto* layout = qobject_cast<QPlainTextDocumentLayout*>(document()->documentLayout());
-    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
-        if (layout != nullptr) {
-            layout->ensureBlockLayout(block);
-        }
-        const QTextLayout* textLayout = block.layout();
-        const QString text = block.text();
-        if (textLayout == nullptr || textLayout->lineCount() == 0) {
-            lines << text;
-            continue;
-        }
-        for (int i = 0; i < textLayout->lineCount(); ++i) {
-            const QTextLine line = textLayout->lineAt(i);
-            lines << text.mid(line.textStart(), line.textLength());
-        }
-    }
-    if (!lines.isEmpty() && lines.constLast().isEmpty()) {
-        lines.removeLast();
+    for (const std::string& line : Notes_display_lines(toPlainText().toStdString())) {
+        lines << QString::fromStdString(line);
     }
     return lines;
+}
+
+QString NotesMemo::Cut_to_room(const QString& text, int room) {
+    // One pass over the text, however long a paste is.
+    qsizetype end = 0;
+    for (int used = 0; end < text.size(); ++end) {
+        const QChar c = text[end];
+        used += (c == QLatin1Char('\n') || c == QChar::ParagraphSeparator) ? 2 : 1;
+        if (used > room) break;
+    }
+    // A surrogate pair is kept whole or dropped whole.
+    if (end > 0 && end < text.size() && text[end - 1].isHighSurrogate()) --end;
+    return text.left(end);
 }
 
 int NotesMemo::Room_for_insertion() const {
@@ -86,10 +83,7 @@ void NotesMemo::insertFromMimeData(const QMimeData* source) {
     QString text = source->text();
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    const int room = Room_for_insertion();
-    while (!text.isEmpty() && Limit_length(text) > room) {
-        text.chop(1);
-    }
+    text = Cut_to_room(text, Room_for_insertion());
     if (!text.isEmpty() || textCursor().hasSelection()) {
         textCursor().insertText(text);
         ensureCursorVisible();

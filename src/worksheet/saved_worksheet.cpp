@@ -47,8 +47,11 @@ void Save_worksheet_file(const std::filesystem::path& programFolder,
 }
 
 void Delete_worksheet_file(const std::filesystem::path& programFolder) noexcept {
+    const std::filesystem::path path = Saved_worksheet_path(programFolder);
     std::error_code ignored;
-    std::filesystem::remove(Saved_worksheet_path(programFolder), ignored);
+    // std::filesystem::remove would also take an empty folder of that name; only a file goes.
+    if (std::filesystem::is_directory(std::filesystem::symlink_status(path, ignored))) return;
+    std::filesystem::remove(path, ignored);
 }
 
 void Touch_worksheet_file(const std::filesystem::path& programFolder) {

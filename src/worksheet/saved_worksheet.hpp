@@ -22,7 +22,8 @@ std::string Saved_worksheet_content(const WorksheetTestTexts& texts);
 void Save_worksheet_file(const std::filesystem::path& programFolder,
                          const WorksheetTestTexts& texts);
 
-// Deletes the file if it exists; a failure is silent and leaves the file.
+// Deletes the file if it exists; a failure is silent and leaves the file. A folder of that name
+// is never removed.
 void Delete_worksheet_file(const std::filesystem::path& programFolder) noexcept;
 
 // Opens an existing file for reading and closes it again (its values are never read). Throws

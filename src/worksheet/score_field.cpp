@@ -1,6 +1,12 @@
 #include "worksheet/score_field.hpp"
 
+#include <QAction>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMenu>
+#include <memory>
 
 #include "app/fonts.hpp"
 #include "app/ui_services.hpp"
@@ -26,6 +32,34 @@ ScoreField::ScoreField(UiServices& ui, const QString& name, QWidget* parent)
     : QLineEdit(parent), ui_(ui) {
     setObjectName(name);
     setFont(System_font(true));
+}
+
+void ScoreField::Paste() {
+    if (isReadOnly()) return;
+    const QString pasted = QGuiApplication::clipboard()->text();
+    const qsizetype kept = text().size() - selectedText().size();
+    qsizetype room = std::max<qsizetype>(0, static_cast<qsizetype>(MaxFieldLength) - kept);
+    if (room < pasted.size() && room > 0 && pasted[room - 1].isHighSurrogate()) --room;
+    insert(pasted.left(room));
+}
+
+bool ScoreField::event(QEvent* event) {
+    if (event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->matches(QKeySequence::Paste)) {
+        Paste();
+        event->accept();
+        return true;
+    }
+    return QLineEdit::event(event);
+}
+
+void ScoreField::contextMenuEvent(QContextMenuEvent* event) {
+    const std::unique_ptr<QMenu> menu(createStandardContextMenu());
+    if (auto* paste = menu->findChild<QAction*>(QStringLiteral("edit-paste"))) {
+        paste->disconnect();
+        connect(paste, &QAction::triggered, this, &ScoreField::Paste);
+    }
+    menu->exec(event->globalPos());
 }
 
 bool ScoreField::Admit(QChar key) {

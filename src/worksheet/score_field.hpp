@@ -14,7 +14,13 @@ class ScoreField : public QLineEdit {
   public:
     ScoreField(UiServices& ui, const QString& name, QWidget* parent);
 
+    // Pastes the clipboard's text cut to the room the length limit leaves, in one pass: a paste of
+    // any size fits at once, and no warning is due for it.
+    void Paste();
+
   protected:
+    bool event(QEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
 

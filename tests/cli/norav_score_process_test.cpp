@@ -129,6 +129,32 @@ TEST_F(NoravScoreProcess, ReportFormat) {
     EXPECT_EQ(outcome.Out, expected);
 }
 
+TEST_F(NoravScoreProcess, ReportNotesWrapAsTheWorksheetMemoShowsThem) {
+    // The memo shows 89 characters a line; a longer line wraps before the word that does not fit.
+    const struct {
+        std::string Notes;
+        std::vector<std::string> Lines;
+    } cases[] = {
+        {"Retested on Form 2 after an interval of six months; the first session ended early on "
+         "Monday",
+         {"Retested on Form 2 after an interval of six months; the first session ended early on ",
+          "Monday"}},
+        {"Seen at the memory clinic for a second time; referred by the neurology ward after the "
+         "follow-up MRI scans, May",
+         {"Seen at the memory clinic for a second time; referred by the neurology ward after the ",
+          "follow-up MRI scans, May"}},
+        {std::string(110, 'x'), {std::string(89, 'x'), std::string(21, 'x')}},
+    };
+    for (const auto& c : cases) {
+        const fs::path input =
+            Write_input("notes.csv", "notes,story_immediate_test,story_immediate_retest\n\"" +
+                                         c.Notes + "\",30,35\n");
+        const Outcome outcome = Run({"--format", "report", input.string()});
+        EXPECT_EQ(outcome.Status, 0) << outcome.Err;
+        EXPECT_EQ(outcome.Out, Report(c.Lines, 3, StoryImmediateLine)) << c.Notes;
+    }
+}
+
 TEST_F(NoravScoreProcess, CsvFormatIsTheDefault) {
     const fs::path input = Write_input("clinic.csv", ClinicInput);
     const Outcome outcome = Run({input.string()});

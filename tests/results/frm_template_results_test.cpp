@@ -152,6 +152,20 @@ TEST_F(ViewerTest, ClearResultsThenSaveWritesAnEmptyFile) {
     EXPECT_EQ(fs::file_size(Folder() / "empty.txt"), 0u);
 }
 
+TEST_F(ViewerTest, SaveAndExportNameTheFileTheyCannotWrite) {
+    Viewer().Append_lines({"kept"});
+    fs::create_directory(Folder() / "taken");
+    ui_.ChosenName = In_folder("taken");
+    Viewer().cmdSaveOutputClick();
+    Viewer().ExportPdfClick();
+    ASSERT_EQ(ui_.Errors.size(), 2u);
+    for (const auto& error : ui_.Errors) {
+        EXPECT_TRUE(error.Text.contains(In_folder("taken"))) << error.Text.toStdString();
+    }
+    EXPECT_TRUE(fs::is_directory(Folder() / "taken"));
+    EXPECT_EQ(Viewer().Results()->toPlainText(), QStringLiteral("kept"));
+}
+
 TEST_F(ViewerTest, AFileThatCannotBeWrittenIsReportedAndTheTextKept) {
     Viewer().Append_lines({"kept"});
     std::ofstream(Folder() / "plain-file") << "x";

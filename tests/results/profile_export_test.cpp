@@ -197,7 +197,9 @@ class UnwritableFile : public ProfileExport, public ::testing::WithParamInterfac
             }
             ADD_FAILURE() << "no error for " << path.toStdString();
         } catch (const std::runtime_error& e) {
-            EXPECT_STRNE(e.what(), "");
+            // The message says which file could not be written.
+            EXPECT_NE(std::string(e.what()).find(path.toStdString()), std::string::npos)
+                << e.what();
         }
     }
     QString File_name() const { return QStringLiteral("out.") + QString::fromLatin1(GetParam()); }

@@ -1,9 +1,12 @@
 #include "results/report_file.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <csignal>
 #include <fstream>
 #include <iterator>
+#include <string>
 
 #include "support/temp_folder.hpp"
 #include "worksheet/file_error.hpp"
@@ -43,6 +46,60 @@ TEST_F(ReportFileTest, ReplacesAnExistingFileWhole) {
     std::ofstream(file) << "a much longer older text";
     Save_report_file(file, "new");
     EXPECT_EQ(Read_bytes(file), "new");
+}
+
+// While it lives, no file can grow beyond `bytes`: a write past that fails as on a full disk.
+class FileSizeLimit {
+  public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        previous_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = saved_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, previous_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+  private:
+    rlimit saved_{};
+    void (*previous_)(int) = nullptr;
+};
+
+std::string Error_of(const fs::path& path, std::string_view text) {
+    try {
+        Save_report_file(path, text);
+    } catch (const FileError& error) {
+        return error.what();
+    }
+    return {};
+}
+
+TEST_F(ReportFileTest, AFailedWriteLeavesTheEarlierFileWholeAndNamesThePath) {
+    const fs::path file = folder_ / "results.txt";
+    const std::string earlier(300, 'e');
+    std::ofstream(file, std::ios::binary) << earlier;
+    std::string message;
+    {
+        const FileSizeLimit limit(100);
+        message = Error_of(file, std::string(5000, 'n'));
+    }
+    EXPECT_NE(message.find(file.string()), std::string::npos) << message;
+    EXPECT_EQ(Read_bytes(file), earlier);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 1);
+}
+
+TEST_F(ReportFileTest, AFolderInPlaceOfTheFileStaysAndTheErrorNamesIt) {
+    const fs::path target = folder_ / "results.txt";
+    fs::create_directories(target / "inside");
+    const std::string message = Error_of(target, "text");
+    EXPECT_NE(message.find(target.string()), std::string::npos) << message;
+    EXPECT_TRUE(fs::is_directory(target / "inside"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 1);
 }
 
 TEST_F(ReportFileTest, AFileThatCannotBeCreatedIsAFileError) {

@@ -10,7 +10,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
-#include <QSaveFile>
 #include <QTabBar>
 #include <QTest>
 #include <fstream>
@@ -240,13 +239,13 @@ TEST_F(ViewerProfileTest, AFileThatCannotBeWrittenShowsTheFileLayersMessageAndCh
         SCOPED_TRACE(c.name);
         ui_.Errors.clear();
         const QString path = In_folder(QStringLiteral("plain-file/") + QLatin1String(c.name));
-        QSaveFile probe(path);
-        ASSERT_FALSE(probe.open(QIODevice::WriteOnly));
         ui_.ChosenName = path;
         Action(c.action)->trigger();
         ASSERT_EQ(ui_.Errors.size(), 1u);
         EXPECT_EQ(ui_.Errors[0].Title, Application_title());
-        EXPECT_EQ(ui_.Errors[0].Text, probe.errorString() + QLatin1Char('.'));
+        // The file layer's reason, and the file it concerns, as for Save Output.
+        EXPECT_EQ(ui_.Errors[0].Text, QStringLiteral("Cannot create file ") + path +
+                                          QStringLiteral(": Not a directory."));
         EXPECT_EQ(Folder_entries(), entries);
         EXPECT_EQ(Viewer().Results()->toPlainText(), text);
         ASSERT_TRUE(Profile());

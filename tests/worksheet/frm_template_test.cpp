@@ -259,5 +259,20 @@ TEST_F(WorksheetTest, ClearDataEmptiesTestFieldsAndNotesAndDeletesTheFile) {
     EXPECT_TRUE(ui_.Warnings.empty());
 }
 
+TEST_F(WorksheetTest, AnEmptyFolderNamedLikeTheFileIsNeverRemoved) {
+    // Compute cannot put its file there and says where; Clear Data leaves the folder alone.
+    ASSERT_TRUE(fs::create_directory(Saved_file()));
+    Type(Worksheet().Test_field(1), "40");
+    Worksheet().cmdComputeClick();
+    ASSERT_EQ(ui_.Errors.size(), 1u);
+    EXPECT_TRUE(ui_.Errors[0].Text.contains(QString::fromStdString(Saved_file().string())));
+    EXPECT_TRUE(fs::is_directory(Saved_file()));
+    EXPECT_TRUE(Viewer().Results()->toPlainText().isEmpty());
+
+    Worksheet().btnclearDataClick();
+    EXPECT_TRUE(fs::is_directory(Saved_file()));
+    EXPECT_EQ(ui_.Errors.size(), 1u);
+}
+
 }  // namespace
 }  // namespace norav::testing

@@ -5,15 +5,46 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
+#include <QPlainTextDocumentLayout>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
 
 #include "fake_ui_services.hpp"
 #include "scoring/program_texts.hpp"
 #include "window_fixture.hpp"
+#include "worksheet/notes_wrap.hpp"
 #include "worksheet/score_field.hpp"
 
 namespace norav::testing {
 namespace {
+
+// The lines as the memo's own text layout breaks them, with the empty last line dropped.
+QStringList Layout_lines(const QPlainTextEdit& memo) {
+    QStringList lines;
+    QTextDocument* document = memo.document();
+    auto* layout = qobject_cast<QPlainTextDocumentLayout*>(document->documentLayout());
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        if (layout != nullptr) layout->ensureBlockLayout(block);
+        const QTextLayout* textLayout = block.layout();
+        if (textLayout == nullptr || textLayout->lineCount() == 0) {
+            lines << block.text();
+            continue;
+        }
+        for (int i = 0; i < textLayout->lineCount(); ++i) {
+            const QTextLine line = textLayout->lineAt(i);
+            lines << block.text().mid(line.textStart(), line.textLength());
+        }
+    }
+    if (!lines.isEmpty() && lines.constLast().isEmpty()) lines.removeLast();
+    return lines;
+}
+
+QStringList To_qt(const std::vector<std::string>& lines) {
+    QStringList list;
+    for (const std::string& line : lines) list << QString::fromStdString(line);
+    return list;
+}
 
 class NotesMemoTest : public WindowFixture {
   protected:
@@ -70,6 +101,44 @@ TEST_F(NotesMemoTest, ALineWiderThanTheMemoCountsAsSeveral) {
     EXPECT_EQ(Memo().height(), NotesMemo::ExpandedHeight);
 }
 
+TEST_F(NotesMemoTest, TheComputedWrapIsTheOneTheMemoShows) {
+    const QString full(NotesLineLength, QLatin1Char('x'));
+    const QString texts[] = {
+        QStringLiteral("Case 17"),
+        full,
+        full + QStringLiteral("y"),
+        QString(NotesLineLength - 1, QLatin1Char('x')) + QStringLiteral(" tail"),
+        full + QStringLiteral(" tail"),
+        full + QStringLiteral("    tail"),
+        QStringLiteral("examiner ").repeated(12),
+        QStringLiteral("a ") + QString(2 * NotesLineLength + 7, QLatin1Char('w')) +
+            QStringLiteral(" end"),
+        QString(110, QLatin1Char('n')),
+        QStringLiteral("Retested after 6 months on Form 2; the first session was cut short by a "
+                       "fire alarm in the building.\nSecond paragraph.\n\nFourth after an empty "
+                       "one, long enough to wrap round onto a second displayed line of the memo."),
+        QStringLiteral("ends with a break\n"),
+        QStringLiteral("\n\nleading breaks"),
+        QStringLiteral("word ").repeated(50).left(248),
+        QString(84, QLatin1Char('x')) + QStringLiteral(" well-known"),
+        QString(84, QLatin1Char('x')) + QStringLiteral(" 12-34567"),
+        QString(84, QLatin1Char('x')) + QStringLiteral(" and/or not"),
+        QString(84, QLatin1Char('x')) + QStringLiteral(" 12/03/2024"),
+        QString(84, QLatin1Char('x')) + QStringLiteral(" tired?yes"),
+        QString(84, QLatin1Char('x')) + QStringLiteral(" ab,12345"),
+        QString(84, QLatin1Char('x')) + QStringLiteral(" 3.14159"),
+        QString(84, QLatin1Char('x')) + QStringLiteral(" x)(y z"),
+        QString(84, QLatin1Char('x')) + QStringLiteral(" \"quoted\""),
+        QString(85, QLatin1Char('x')) + QStringLiteral("\tabcdefgh"),
+    };
+    for (const QString& text : texts) {
+        Memo().setPlainText(text);
+        const QStringList shown = Layout_lines(Memo());
+        EXPECT_EQ(To_qt(Notes_display_lines(text.toStdString())), shown) << text.toStdString();
+        EXPECT_EQ(Memo().Displayed_lines(), shown) << text.toStdString();
+    }
+}
+
 TEST_F(NotesMemoTest, AcceptsAtMost250CharactersCountingALineBreakAsTwo) {
     Enter_memo();
     QTest::keyClicks(&Memo(), QString(260, QLatin1Char('a')));
@@ -90,6 +159,30 @@ TEST_F(NotesMemoTest, APastedTextIsCutToTheRoomLeft) {
     Memo().paste();
     EXPECT_EQ(Memo().toPlainText(), QString(240, QLatin1Char('a')) + QStringLiteral("12345\n789"));
     EXPECT_EQ(NotesMemo::Limit_length(Memo().toPlainText()), 250);
+}
+
+TEST_F(NotesMemoTest, AMillionCharacterPasteIsCutToTheRoomLeftWithLineBreaksCountingTwo) {
+    const QString pattern = QStringLiteral("abc\r\ndef\n");  // 8 characters, 10 by the limit
+    const QString huge = pattern.repeated(125000);
+    const struct {
+        QString before;
+        QString expected;  // what the memo holds after the paste at the end
+    } cases[] = {
+        {QString(), QStringLiteral("abc\ndef\n").repeated(25)},
+        {QString(241, QLatin1Char('z')),
+         QString(241, QLatin1Char('z')) + QStringLiteral("abc\ndef")},
+        {QString(241, QLatin1Char('z')) + QStringLiteral("\n"),
+         QString(241, QLatin1Char('z')) + QStringLiteral("\nabc\nde")},
+        {QString(250, QLatin1Char('z')), QString(250, QLatin1Char('z'))},
+    };
+    for (const auto& c : cases) {
+        Memo().setPlainText(c.before);
+        Memo().moveCursor(QTextCursor::End);
+        QApplication::clipboard()->setText(huge);
+        Memo().paste();
+        EXPECT_EQ(Memo().toPlainText(), c.expected) << c.before.size();
+        EXPECT_LE(NotesMemo::Limit_length(Memo().toPlainText()), NotesMemo::MaxLength);
+    }
 }
 
 }  // namespace

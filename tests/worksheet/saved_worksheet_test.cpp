@@ -61,6 +61,20 @@ TEST_F(SavedWorksheetTest, AFolderThatCannotBeWrittenIsAFileError) {
     }
 }
 
+TEST_F(SavedWorksheetTest, AnEmptyFolderInPlaceOfTheFileIsNeitherDeletedNorReplaced) {
+    const fs::path path = Saved_worksheet_path(folder_);
+    fs::create_directory(path);
+    Delete_worksheet_file(folder_);
+    EXPECT_TRUE(fs::is_directory(path));
+    try {
+        Save_worksheet_file(folder_, {});
+        FAIL() << "no FileError";
+    } catch (const FileError& error) {
+        EXPECT_NE(std::string(error.what()).find(path.string()), std::string::npos) << error.what();
+    }
+    EXPECT_TRUE(fs::is_directory(path));
+}
+
 TEST_F(SavedWorksheetTest, AFolderInPlaceOfTheFileCannotBeOpenedNorReplaced) {
     fs::create_directories(Saved_worksheet_path(folder_) / "inside");
     EXPECT_THROW(Touch_worksheet_file(folder_), FileError);

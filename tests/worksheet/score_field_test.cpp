@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QTest>
 
 #include "fake_ui_services.hpp"
@@ -78,6 +80,31 @@ TEST_F(ScoreFieldTest, ALongTextThatCameWithoutTypingIsCutAtTheNextKeyRelease) {
     QTest::keyClick(&field_, Qt::Key_End);
     EXPECT_EQ(field_.text(), QStringLiteral("1234.5"));
     EXPECT_EQ(ui_.Warnings.size(), 1u);
+}
+
+TEST_F(ScoreFieldTest, AnyPasteIsCutToTheRoomLeftAtOnceWithoutAWarning) {
+    const QString huge = QStringLiteral("1234567890").repeated(100000);
+    const struct {
+        const char* before;
+        int selectFrom;  // -1: no selection, the cursor at the end
+        const char* text;
+    } cases[] = {
+        {"", -1, "123456"},
+        {"98", -1, "981234"},
+        {"987654", -1, "987654"},
+        {"987654", 2, "981234"},  // the selection "7654" is replaced
+    };
+    for (const auto& c : cases) {
+        FakeUiServices ui;
+        ScoreField field(ui, QStringLiteral("Edit3"), nullptr);
+        field.setText(QString::fromLatin1(c.before));
+        if (c.selectFrom >= 0) field.setSelection(c.selectFrom, field.text().size() - c.selectFrom);
+        QGuiApplication::clipboard()->setText(huge);
+        QTest::keySequence(&field, QKeySequence::Paste);
+        EXPECT_EQ(field.text(), QString::fromLatin1(c.text)) << c.before;
+        EXPECT_EQ(ui.Beeps, 0) << c.before;
+        EXPECT_TRUE(ui.Warnings.empty()) << c.before;
+    }
 }
 
 }  // namespace
