@@ -10,21 +10,18 @@
 
 namespace norav {
 
-// Builds the report text of a row from pieces of Report_lines, so that the result line of each
+// Builds the report text of a row from the report's pieces, so that the result line of each
 // (measure, test score, retest score) can be formatted once and reused: its numbers are a pure
-// function of the triple. Where the pieces go is learnt from Report_lines itself at construction
-// (the separator it puts before a later report, and the position of each measure's line counted
-// from the end), so the text stays exactly the report's.
+// function of the triple. Every line is ended by a line feed.
 class ReportAssembler {
   public:
-    // Throws std::logic_error if Report_lines does not have the shape relied on.
     ReportAssembler();
 
     // The result line of measure k (1-based) as the report prints it.
     std::string Result_line(int k, double test, double retest, const TChangeResult& result) const;
 
-    // Appends the report of a Compute to an empty viewer, every line ended by a line feed.
-    // resultLines[k - 1] is Result_line of measure k; it is not read for a missing measure.
+    // Appends the report of a Compute to an empty viewer. resultLines[k - 1] is Result_line of
+    // measure k; it is not read for a missing measure.
     void Append_report(std::string& out, const TScoreVector& scores,
                        const std::array<const std::string*, MeasureCount>& resultLines,
                        const std::vector<std::string>& noteLines) const;
@@ -34,7 +31,8 @@ class ReportAssembler {
 
   private:
     std::string separator_;
-    std::array<std::size_t, MeasureCount> lineFromEnd_{};  // lines.size() - index of measure k
+    std::array<std::string, MeasureCount> missingLines_;
+    std::string foot_;
 };
 
 }  // namespace norav

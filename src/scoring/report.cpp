@@ -46,14 +46,11 @@ std::string ResultColumns(double test, double retest, const TChangeResult& r) {
 
 }  // namespace
 
-std::vector<std::string> Report_lines(const TScoreVector& scores,
-                                      const std::array<TChangeResult, MeasureCount>& results,
-                                      const std::vector<std::string>& noteLines,
-                                      bool viewerHasLines) {
+std::string Report_separator() { return std::string(RuleLength, '-'); }
+
+std::vector<std::string> Report_head(const std::vector<std::string>& noteLines) {
     std::vector<std::string> lines;
     const std::string underscores(RuleLength, '_');
-
-    if (viewerHasLines) lines.emplace_back(RuleLength, '-');
     lines.emplace_back();
     lines.emplace_back(ProgramTitle);
     lines.emplace_back();
@@ -74,21 +71,33 @@ std::vector<std::string> Report_lines(const TScoreVector& scores,
     lines.emplace_back(ColumnHeader);
     lines.push_back(underscores);
     lines.emplace_back();
+    return lines;
+}
 
+std::string Result_line(int k, double test, double retest, const TChangeResult& result) {
+    return NameLabel(Measure(k).ReportName, NameField) + ResultColumns(test, retest, result);
+}
+
+std::string Missing_line(int k) {
+    return NameLabel(ShortName(Measure(k)), MissingNameField).append(MissingColumns);
+}
+
+std::vector<std::string> Report_foot() { return {std::string(RuleLength, '_'), "", ""}; }
+
+std::vector<std::string> Report_lines(const TScoreVector& scores,
+                                      const std::array<TChangeResult, MeasureCount>& results,
+                                      const std::vector<std::string>& noteLines,
+                                      bool viewerHasLines) {
+    std::vector<std::string> lines;
+    if (viewerHasLines) lines.push_back(Report_separator());
+    for (std::string& line : Report_head(noteLines)) lines.push_back(std::move(line));
     for (int k = 1; k <= MeasureCount; ++k) {
-        const TMeasure& m = Measure(k);
         const auto i = static_cast<std::size_t>(k - 1);
-        if (scores.Missing(k)) {
-            lines.push_back(NameLabel(ShortName(m), MissingNameField).append(MissingColumns));
-        } else {
-            lines.push_back(NameLabel(m.ReportName, NameField) +
-                            ResultColumns(scores.Test[i], scores.Retest[i], results[i]));
-        }
+        lines.push_back(scores.Missing(k)
+                            ? Missing_line(k)
+                            : Result_line(k, scores.Test[i], scores.Retest[i], results[i]));
     }
-
-    lines.push_back(underscores);
-    lines.emplace_back();
-    lines.emplace_back();
+    for (std::string& line : Report_foot()) lines.push_back(std::move(line));
     return lines;
 }
 

@@ -10,6 +10,20 @@
 
 namespace norav {
 
+// The pieces of a report, in the order they appear. A report appended to a viewer that already
+// holds lines starts with the separator.
+std::string Report_separator();
+// From the empty line above the title to the empty line under the column header; noteLines as in
+// Report_lines.
+std::vector<std::string> Report_head(const std::vector<std::string>& noteLines);
+// The line of measure k (1-based) with its scores and results; a non-finite number among the
+// printed ones raises std::invalid_argument.
+std::string Result_line(int k, double test, double retest, const TChangeResult& result);
+// The line of measure k when either of its scores is missing.
+std::string Missing_line(int k);
+// The closing rule and the two empty lines under it.
+std::vector<std::string> Report_foot();
+
 // The lines one Compute appends to the results viewer. noteLines are the notes as the memo
 // displays them (wrapped lines count as several; an empty last line is already dropped);
 // viewerHasLines says whether the viewer already holds a line, which puts the hyphen rule first.
