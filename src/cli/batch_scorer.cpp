@@ -18,7 +18,7 @@
 #include "cli/result_rows.hpp"
 #include "cli/text_lines.hpp"
 #include "scoring/compute_command.hpp"
-#include "worksheet/notes_wrap.hpp"
+#include "checks/notes_wrap.hpp"
 
 namespace norav {
 

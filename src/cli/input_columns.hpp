@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "scoring/compute_command.hpp"
+#include "checks/collect_scores.hpp"
 #include "scoring/measure_catalogue.hpp"
 
 namespace norav {

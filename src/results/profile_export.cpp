@@ -12,7 +12,7 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "results/atomic_file.hpp"
+#include "ui/atomic_file.hpp"
 #include "results/change_profile_painter.hpp"
 #include "results/text_pages.hpp"
 

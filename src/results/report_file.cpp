@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "results/atomic_file.hpp"
+#include "ui/atomic_file.hpp"
 
 namespace norav {
 

@@ -13,6 +13,7 @@
 #include <variant>
 
 #include "app/command_button.hpp"
+#include "checks/collect_scores.hpp"
 #include "app/fonts.hpp"
 #include "app/guarded_action.hpp"
 #include "app/panel.hpp"
@@ -21,7 +22,6 @@
 #include "results/frm_template_results.hpp"
 #include "scoring/compute_command.hpp"
 #include "scoring/program_texts.hpp"
-#include "scoring/report.hpp"
 #include "worksheet/description_text.hpp"
 #include "worksheet/notes_memo.hpp"
 #include "worksheet/saved_worksheet.hpp"
@@ -242,22 +242,19 @@ void TfrmTemplate::Compute() {
     }
     const TScoreVector& scores = std::get<TScoreVector>(collected);
     SaveCurrentData();
-    const auto results = Compute_change_statistics(scores);
-
     std::vector<std::string> notes;
     for (const QString& line : memoComments->Displayed_lines()) {
         notes.push_back(line.toStdString());
     }
-    const std::vector<std::string> lines =
-        Report_lines(scores, results, notes, frmTemplateResults_->Has_lines());
+    const ComputedReport report = Compute_report(scores, notes, frmTemplateResults_->Has_lines());
     // Made before anything is shown, so that a failure leaves report and profile as they were.
     const ChangeProfile profile =
-        Make_change_profile(scores, results, notes, QDateTime::currentDateTime());
+        Make_change_profile(scores, report.Results, notes, QDateTime::currentDateTime());
 
     frmTemplateResults_->show();
     hide();
     frmTemplateResults_->setWindowTitle(From_view(ResultsCaptionPrefix) + From_view(ProgramTitle));
-    frmTemplateResults_->Append_lines(lines);
+    frmTemplateResults_->Append_lines(report.Lines);
     frmTemplateResults_->Set_profile(profile);
 }
 

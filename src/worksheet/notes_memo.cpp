@@ -4,7 +4,7 @@
 #include <QMimeData>
 
 #include "app/fonts.hpp"
-#include "worksheet/notes_wrap.hpp"
+#include "checks/notes_wrap.hpp"
 
 namespace norav {
 

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-#include "worksheet/file_error.hpp"
+#include "ui/file_error.hpp"
 
 namespace norav {
 

@@ -10,7 +10,7 @@
 
 #include "app/fonts.hpp"
 #include "app/ui_services.hpp"
-#include "worksheet/input_checks.hpp"
+#include "checks/input_checks.hpp"
 
 namespace norav {
 

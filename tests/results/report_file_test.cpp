@@ -9,7 +9,7 @@
 #include <string>
 
 #include "support/temp_folder.hpp"
-#include "worksheet/file_error.hpp"
+#include "ui/file_error.hpp"
 
 namespace norav {
 namespace {

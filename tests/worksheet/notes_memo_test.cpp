@@ -13,7 +13,7 @@
 #include "fake_ui_services.hpp"
 #include "scoring/program_texts.hpp"
 #include "window_fixture.hpp"
-#include "worksheet/notes_wrap.hpp"
+#include "checks/notes_wrap.hpp"
 #include "worksheet/score_field.hpp"
 
 namespace norav::testing {

@@ -7,7 +7,7 @@
 #include <QTest>
 
 #include "fake_ui_services.hpp"
-#include "worksheet/input_checks.hpp"
+#include "checks/input_checks.hpp"
 
 namespace norav::testing {
 namespace {

@@ -1,4 +1,4 @@
-#include "worksheet/input_checks.hpp"
+#include "checks/input_checks.hpp"
 
 #include <gtest/gtest.h>
 

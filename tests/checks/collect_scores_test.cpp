@@ -1,4 +1,4 @@
-#include "scoring/compute_command.hpp"
+#include "checks/collect_scores.hpp"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <variant>
 #include <vector>
 
-#include "scoring/report.hpp"
+#include "scoring/compute_command.hpp"
 #include "support/scoped_locale.hpp"
 
 namespace norav {
@@ -98,7 +98,7 @@ std::vector<std::string> ReportFor(const std::vector<std::string>& test,
                                    bool viewerHasLines = false) {
     const auto outcome = Collect_scores(Entries(test, retest));
     const TScoreVector& s = std::get<TScoreVector>(outcome);
-    return Report_lines(s, Compute_change_statistics(s), notes, viewerHasLines);
+    return Compute_report(s, notes, viewerHasLines).Lines;
 }
 
 bool Contains(const std::vector<std::string>& lines, const std::string& line) {

@@ -1,4 +1,4 @@
-#include "results/atomic_file.hpp"
+#include "ui/atomic_file.hpp"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -9,7 +9,7 @@
 #include <random>
 #include <string>
 
-#include "worksheet/file_error.hpp"
+#include "ui/file_error.hpp"
 
 namespace norav {
 

@@ -1,4 +1,4 @@
-#include "worksheet/notes_wrap.hpp"
+#include "checks/notes_wrap.hpp"
 
 #include <cstddef>
 

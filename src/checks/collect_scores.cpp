@@ -1,0 +1,47 @@
+#include "checks/collect_scores.hpp"
+
+#include <optional>
+
+#include "checks/input_checks.hpp"
+
+namespace norav {
+
+namespace {
+
+// Parses and range-checks one field. Empty means missing and stands at 50.
+std::optional<std::string> Read_field(int k, const std::string& text, double& value,
+                                      bool& missing) {
+    if (text.empty()) {
+        missing = true;
+        value = 50.0;
+        return std::nullopt;
+    }
+    const std::string_view label = Measure(k).EntryCaption;
+    std::string warning;
+    value = ParseFieldValue(text, label, &warning);
+    if (EntryError) return warning;
+    return CheckMeasureRange(k, label, value);
+}
+
+}  // namespace
+
+std::variant<TScoreVector, FieldFailure> Collect_scores(const ComputeEntries& entries) {
+    TScoreVector scores;
+    for (int k = 1; k <= MeasureCount; ++k) {
+        const auto i = static_cast<std::size_t>(k - 1);
+        if (auto failure =
+                Read_field(k, entries.TestTexts[i], scores.Test[i], scores.TestMissing[i])) {
+            return FieldFailure{false, k, std::move(*failure)};
+        }
+    }
+    for (int k = 1; k <= MeasureCount; ++k) {
+        const auto i = static_cast<std::size_t>(k - 1);
+        if (auto failure =
+                Read_field(k, entries.RetestTexts[i], scores.Retest[i], scores.RetestMissing[i])) {
+            return FieldFailure{true, k, std::move(*failure)};
+        }
+    }
+    return scores;
+}
+
+}  // namespace norav
