@@ -171,6 +171,7 @@ TEST_F(ViewerTest, TheReportStaysBlackOnWhiteUnderADarkScheme) {
     QApplication::setPalette(dark);
     Viewer().show();
     Viewer().Append_lines({"T score for change"});
+    QCoreApplication::processEvents();  // the scheme reaches the widgets through events
     const QPalette shown = Viewer().Results()->palette();
     QImage image = Viewer().Results()->viewport()->grab().toImage();
     QApplication::setPalette(before);
