@@ -3,9 +3,9 @@
 set -euo pipefail
 packages=(
     cmake g++ make pkg-config
-    qt6-base-dev qt6-svg-dev libgl-dev
+    qt6-base-dev qt6-svg-dev libgl-dev libxcb1-dev
     libgtest-dev libbenchmark-dev libboost-math-dev
-    fonts-liberation poppler-utils xvfb xauth locales openbox
+    fonts-liberation poppler-utils xvfb xauth locales openbox xdotool x11-utils
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -9,6 +9,8 @@
 #include <QPrinterInfo>
 #include <QRegularExpression>
 
+#include "app/window_placement.hpp"
+
 namespace norav {
 
 namespace {
@@ -28,19 +30,31 @@ QString Filter_suffix(const QString& nameFilter) {
     return match.hasMatch() ? match.captured(1) : QString();
 }
 
+// A box over a window on screen is centred on that window, as Qt places it. One whose window is
+// not shown yet (an error while the worksheet is being created) is centred on the screen, where
+// that window will open, rather than on the place the window has before it is shown.
+int Exec_box(QMessageBox::Icon icon, QWidget* parent, const QString& title, const QString& text,
+             QMessageBox::StandardButtons buttons) {
+    QMessageBox box(icon, title, Box_text(text), buttons, parent);
+    if (parent == nullptr || !parent->window()->isVisible()) {
+        Centre_on_screen(box);
+    }
+    return box.exec();
+}
+
 }  // namespace
 
 void QtUiServices::Warning(QWidget* parent, const QString& text) {
-    QMessageBox::warning(parent, QStringLiteral("Warning"), Box_text(text));
+    Exec_box(QMessageBox::Warning, parent, QStringLiteral("Warning"), text, QMessageBox::Ok);
 }
 
 void QtUiServices::Error(QWidget* parent, const QString& title, const QString& text) {
-    QMessageBox::critical(parent, title, Box_text(text));
+    Exec_box(QMessageBox::Critical, parent, title, text, QMessageBox::Ok);
 }
 
 bool QtUiServices::Question(QWidget* parent, const QString& text) {
-    return QMessageBox::question(parent, QStringLiteral("Confirm"), Box_text(text),
-                                 QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+    return Exec_box(QMessageBox::Question, parent, QStringLiteral("Confirm"), text,
+                    QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 
 void QtUiServices::Beep() { QApplication::beep(); }

@@ -3,14 +3,13 @@
 #include <QCloseEvent>
 #include <QFile>
 #include <QFrame>
-#include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPrinter>
-#include <QScreen>
 #include <QShortcut>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -22,6 +21,8 @@
 #include "app/guarded_action.hpp"
 #include "app/panel.hpp"
 #include "app/ui_services.hpp"
+#include "app/window_frame_hints.hpp"
+#include "app/window_placement.hpp"
 #include "results/change_profile_widget.hpp"
 #include "results/print_error.hpp"
 #include "results/profile_export.hpp"
@@ -53,9 +54,7 @@ TfrmTemplateResults::TfrmTemplateResults(UiServices& ui)
 
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     adjustSize();
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        move(screen->availableGeometry().center() - rect().center());
-    }
+    Centre_on_screen(*this);
 }
 
 TfrmTemplateResults::~TfrmTemplateResults() = default;
@@ -98,18 +97,30 @@ void TfrmTemplateResults::Build_menus() {
     }
 }
 
-// The page tabs sit in the menu bar's corner, so that the report text keeps the whole of its
-// panel and the client area keeps its size.
+// The page tabs sit at the menu bar's right end, so that the report text keeps the whole of its
+// panel and the client area keeps its size. They are a child of the window, laid over a place
+// kept free in the menu bar's corner: the menu bar offers only its menus to accessibility tools,
+// which would never find tabs inside it. The tabs take no focus, so that the window's tab chain
+// stays the report text and the four buttons; the keys below turn the pages.
 void TfrmTemplateResults::Build_page_tabs() {
-    pageTabs_ = new QTabBar(menuBar());
+    pageTabs_ = new QTabBar(this);
     pageTabs_->setObjectName(QStringLiteral("pageTabs"));
     pageTabs_->setAccessibleName(QStringLiteral("Pages"));
+    pageTabs_->setFocusPolicy(Qt::NoFocus);
     pageTabs_->setDocumentMode(true);
     pageTabs_->setDrawBase(false);
     pageTabs_->setExpanding(false);
     pageTabs_->addTab(QStringLiteral("Report"));
     pageTabs_->addTab(QStringLiteral("Change profile"));
-    menuBar()->setCornerWidget(pageTabs_, Qt::TopRightCorner);
+    // The menu bar lays its corner out by the size hint, which a bare widget lacks.
+    pageTabsPlace_ = new QWidget(menuBar());
+    auto* placeLayout = new QHBoxLayout(pageTabsPlace_);
+    placeLayout->setContentsMargins(0, 0, 0, 0);
+    const QSize tabsSize = pageTabs_->sizeHint();
+    placeLayout->addSpacerItem(new QSpacerItem(tabsSize.width(), tabsSize.height(),
+                                               QSizePolicy::Fixed, QSizePolicy::Fixed));
+    menuBar()->setCornerWidget(pageTabsPlace_, Qt::TopRightCorner);
+    pageTabsPlace_->installEventFilter(this);
     connect(pageTabs_, &QTabBar::currentChanged, pages_, &QStackedWidget::setCurrentIndex);
     // Ctrl+Page Down and Ctrl+Page Up turn the pages, as in a tabbed window.
     for (const auto& [key, step] : {std::pair{QKeySequence(Qt::CTRL | Qt::Key_PageDown), 1},
@@ -148,8 +159,11 @@ void TfrmTemplateResults::Build_controls() {
     memoResults->setTabChangesFocus(true);
     // A thin margin keeps the 101-character rules of the report on one line.
     memoResults->document()->setDocumentMargin(1);
+    // Black on white whatever the colour scheme: a dark scheme's background under the black text
+    // would leave the report unreadable.
     QPalette palette = memoResults->palette();
     palette.setColor(QPalette::Text, Qt::black);
+    palette.setColor(QPalette::Base, Qt::white);
     // The selection stays visible while another control has the focus.
     for (const QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText}) {
         palette.setColor(QPalette::Inactive, role, palette.color(QPalette::Active, role));
@@ -188,7 +202,6 @@ void TfrmTemplateResults::Build_controls() {
     QWidget::setTabOrder(cmdSaveOutput, cmdClearResults);
     QWidget::setTabOrder(cmdClearResults, cmdReturn);
     QWidget::setTabOrder(cmdReturn, cmdExit);
-    QWidget::setTabOrder(cmdExit, pageTabs_);
 }
 
 bool TfrmTemplateResults::Has_lines() const { return !memoResults->document()->isEmpty(); }
@@ -323,6 +336,10 @@ void TfrmTemplateResults::Paint_report(QPrinter& printer, const QString& text) c
 
 void TfrmTemplateResults::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
+    // Before the window is mapped, so that the window manager frames it without buttons.
+    if (!event->spontaneous()) {
+        Ask_for_bare_title_bar(*this);
+    }
     raise();
     activateWindow();
 }
@@ -333,6 +350,12 @@ void TfrmTemplateResults::closeEvent(QCloseEvent* event) {
 }
 
 bool TfrmTemplateResults::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == pageTabsPlace_ &&
+        (event->type() == QEvent::Move || event->type() == QEvent::Resize)) {
+        pageTabs_->setGeometry(
+            QRect(pageTabsPlace_->mapTo(this, QPoint(0, 0)), pageTabsPlace_->size()));
+        pageTabs_->raise();
+    }
     if (watched == memoResults && event->type() == QEvent::ShortcutOverride) {
         // Left unaccepted, the key goes to the window's shortcut rather than to the text, whose
         // own key bindings (such as Ctrl+E for the line's end on some desktops) would take it.

@@ -80,6 +80,7 @@ class TfrmTemplateResults : public QMainWindow {
     QAction* saveImageAction_ = nullptr;
     QMenu* printerMenu_ = nullptr;
     QTabBar* pageTabs_ = nullptr;
+    QWidget* pageTabsPlace_ = nullptr;  // keeps the tabs' place free in the menu bar
     QStackedWidget* pages_ = nullptr;
     ChangeProfileWidget* profileView_ = nullptr;
     QFrame* Panel1 = nullptr;

@@ -3,10 +3,8 @@
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QFrame>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QScreen>
 #include <QShortcut>
 #include <stdexcept>
 #include <utility>
@@ -18,6 +16,7 @@
 #include "app/guarded_action.hpp"
 #include "app/panel.hpp"
 #include "app/ui_services.hpp"
+#include "app/window_placement.hpp"
 #include "results/change_profile.hpp"
 #include "results/frm_template_results.hpp"
 #include "scoring/compute_command.hpp"
@@ -96,9 +95,7 @@ TfrmTemplate::TfrmTemplate(UiServices& ui, std::filesystem::path programFolder)
     MatrixMode = false;  // nor its correlation-matrix entry
     LoadPreviousData();
 
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        move(screen->availableGeometry().center() - rect().center());
-    }
+    Centre_on_screen(*this);
 }
 
 TfrmTemplate::~TfrmTemplate() = default;
@@ -275,6 +272,11 @@ void TfrmTemplate::ExitBtnClick() {
 
 void TfrmTemplate::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    // The rule is for the program's own shows, at start and on return from the viewer. A restore
+    // from minimized or a new exposure comes from the window system and leaves the focus alone.
+    if (event->spontaneous()) {
+        return;
+    }
     if (tests_[0]->text().isEmpty()) {
         tests_[0]->setFocus(Qt::OtherFocusReason);
     } else {

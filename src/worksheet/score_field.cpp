@@ -26,6 +26,17 @@ QString Cut_to_limit(const QString& text) {
     return QString::fromLatin1(LimitFieldLength(latin.toStdString()));
 }
 
+// The decimal key of the numeric keypad. Under layouts such as German it types a comma, which is
+// not part of a number here; whatever it types, it means the decimal point.
+bool Is_keypad_decimal(const QKeyEvent& event) {
+    if (!event.modifiers().testFlag(Qt::KeypadModifier)) {
+        return false;
+    }
+    const QString text = event.text();
+    return event.key() == Qt::Key_Comma || event.key() == Qt::Key_Period ||
+           text == QLatin1String(",") || text == QLatin1String(".");
+}
+
 }  // namespace
 
 ScoreField::ScoreField(UiServices& ui, const QString& name, QWidget* parent)
@@ -80,7 +91,7 @@ void ScoreField::keyPressEvent(QKeyEvent* event) {
     // the filter.
     const Qt::KeyboardModifiers commandModifiers =
         event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
-    const QString typed = event->text();
+    const QString typed = Is_keypad_decimal(*event) ? QStringLiteral(".") : event->text();
     if (typed.isEmpty() || event->key() == Qt::Key_Delete || commandModifiers != Qt::NoModifier) {
         QLineEdit::keyPressEvent(event);
         return;
@@ -91,7 +102,7 @@ void ScoreField::keyPressEvent(QKeyEvent* event) {
             admitted += key;
         }
     }
-    if (admitted == typed) {
+    if (admitted == event->text()) {
         QLineEdit::keyPressEvent(event);
     } else if (!admitted.isEmpty()) {
         insert(admitted);

@@ -2,14 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QMenuBar>
 #include <QPlainTextDocumentLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <iterator>
 
@@ -87,6 +91,98 @@ TEST_F(ViewerTest, FirstShownWithTheFocusOnReturnAndTabsInOrder) {
     }
     EXPECT_EQ(visited, (QStringList{"memoResults", "cmdSaveOutput", "cmdClearResults", "cmdReturn",
                                     "cmdExit"}));
+}
+
+TEST_F(ViewerTest, TabGoesRoundTheReportAndTheFourButtonsOnly) {
+    Viewer().show();
+    QApplication::setActiveWindow(&Viewer());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Viewer()));
+    Viewer().findChild<QPushButton*>(QStringLiteral("cmdExit"))->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), Viewer().Results());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("cmdExit"));
+    EXPECT_FALSE(Viewer().Page_tabs()->focusPolicy() & Qt::TabFocus);
+}
+
+// Found by walking down from the window, as a screen reader does.
+QAccessibleInterface* Find_accessible(QAccessibleInterface* from, const QObject* object,
+                                      int depth = 0) {
+    if (from == nullptr || depth > 12) {
+        return nullptr;
+    }
+    if (from->object() == object) {
+        return from;
+    }
+    for (int i = 0; i < from->childCount(); ++i) {
+        if (QAccessibleInterface* found = Find_accessible(from->child(i), object, depth + 1)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+TEST_F(ViewerTest, ThePageTabsAreReachableByAccessibilityTools) {
+    Viewer().show();
+    QAccessibleInterface* tabs =
+        Find_accessible(QAccessible::queryAccessibleInterface(&Viewer()), Viewer().Page_tabs());
+    ASSERT_NE(tabs, nullptr);
+    EXPECT_EQ(tabs->role(), QAccessible::PageTabList);
+    EXPECT_EQ(Viewer().Page_tabs()->accessibleName(), QStringLiteral("Pages"));
+    // Qt names the tab list after its current page.
+    EXPECT_FALSE(tabs->text(QAccessible::Name).isEmpty());
+    QStringList pages;
+    for (int i = 0; i < tabs->childCount(); ++i) {
+        if (tabs->child(i)->role() == QAccessible::PageTab) {
+            pages << tabs->child(i)->text(QAccessible::Name);
+        }
+    }
+    EXPECT_EQ(pages, (QStringList{"Report", "Change profile"}));
+    // Laid over the menu bar's right end, within the window and clear of the menus.
+    const QRect place = Viewer().Page_tabs()->geometry();
+    EXPECT_TRUE(Viewer().rect().contains(place));
+    EXPECT_EQ(place.top(), Viewer().menuBar()->geometry().top());
+    EXPECT_EQ(place.right(), Viewer().menuBar()->geometry().right());
+}
+
+// WCAG contrast ratio of two colours.
+double Contrast(const QColor& a, const QColor& b) {
+    const auto luminance = [](const QColor& c) {
+        const auto channel = [](double v) {
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) +
+               0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+TEST_F(ViewerTest, TheReportStaysBlackOnWhiteUnderADarkScheme) {
+    const QPalette before = QApplication::palette();
+    QPalette dark = before;
+    for (const auto& [role, colour] : {std::pair{QPalette::Window, QColor(0x35, 0x35, 0x35)},
+                                       std::pair{QPalette::Base, QColor(0x2a, 0x2a, 0x2a)},
+                                       std::pair{QPalette::Text, QColor(Qt::white)},
+                                       std::pair{QPalette::WindowText, QColor(Qt::white)}}) {
+        dark.setColor(role, colour);
+    }
+    QApplication::setPalette(dark);
+    Viewer().show();
+    Viewer().Append_lines({"T score for change"});
+    QCoreApplication::processEvents();  // the scheme reaches the widgets through events
+    const QPalette shown = Viewer().Results()->palette();
+    QImage image = Viewer().Results()->viewport()->grab().toImage();
+    QApplication::setPalette(before);
+
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        EXPECT_EQ(shown.color(group, QPalette::Text), QColor(Qt::black));
+        EXPECT_EQ(shown.color(group, QPalette::Base), QColor(Qt::white));
+    }
+    // What is painted: the empty part of the text area is white, far from the black text.
+    const QColor background = image.pixelColor(image.width() - 3, image.height() - 3);
+    EXPECT_GE(Contrast(background, Qt::black), 7.0) << background.name().toStdString();
 }
 
 TEST_F(ViewerTest, AppendsBelowTheTextItHolds) {

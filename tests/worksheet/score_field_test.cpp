@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QTest>
 
 #include "fake_ui_services.hpp"
@@ -41,6 +43,36 @@ TEST_F(ScoreFieldTest, TypingPassesOnlyTheCharactersOfANumber) {
             EXPECT_EQ(warning, NumericOnly);
         }
     }
+}
+
+TEST_F(ScoreFieldTest, TheKeypadDecimalKeyTypesThePointUnderAnyLayout) {
+    const struct {
+        const char* layout;
+        Qt::Key key;
+        const char* text;
+    } cases[] = {
+        {"German: KP_Separator types a comma", Qt::Key_Comma, ","},
+        {"German as some systems report it", Qt::Key_Period, ","},
+        {"English: KP_Decimal types a point", Qt::Key_Period, "."},
+    };
+    for (const auto& c : cases) {
+        FakeUiServices ui;
+        ScoreField field(ui, QStringLiteral("Edit1"), nullptr);
+        QTest::keyClicks(&field, QStringLiteral("12"));
+        QKeyEvent press(QEvent::KeyPress, c.key, Qt::KeypadModifier, QString::fromLatin1(c.text));
+        QApplication::sendEvent(&field, &press);
+        QKeyEvent release(QEvent::KeyRelease, c.key, Qt::KeypadModifier,
+                          QString::fromLatin1(c.text));
+        QApplication::sendEvent(&field, &release);
+        QTest::keyClicks(&field, QStringLiteral("5"));
+        EXPECT_EQ(field.text(), QStringLiteral("12.5")) << c.layout;
+        EXPECT_EQ(ui.Beeps, 0) << c.layout;
+        EXPECT_TRUE(ui.Warnings.empty()) << c.layout;
+    }
+    // The comma of the main keyboard is still refused.
+    QTest::keyClicks(&field_, QStringLiteral("1,"));
+    EXPECT_EQ(field_.text(), QStringLiteral("1"));
+    EXPECT_EQ(ui_.Beeps, 1);
 }
 
 TEST_F(ScoreFieldTest, SixCharactersRaiseNothing) {

@@ -1,0 +1,120 @@
+#!/usr/bin/env bash
+# The built program as the user runs it, under a window manager (see with_window_manager.sh):
+# the worksheet, the results viewer and the start-up error box open with their frames centred on
+# the work area, the viewer asks for a title bar without buttons, Exit then Yes in the viewer
+# typed on the keyboard ends the process, and so does the worksheet's close box.
+set -euo pipefail
+program="$1"
+scratch="$(mktemp -d)"
+pid=""
+cleanup() {
+    [[ -n "$pid" ]] && kill "$pid" 2>/dev/null || true
+    rm -rf "$scratch"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*"
+    exit 1
+}
+
+# The first visible window whose name matches, once it is there.
+find_window() {
+    local id
+    id="$(timeout 20 xdotool search --sync --onlyvisible --name "$1" | head -n 1)" ||
+        fail "no window named like '$1'"
+    echo "$id"
+}
+
+# Twice the frame's centre minus twice the work area's centre, "dx dy", from what the X server and
+# the window manager report: the client's place and size, and the frame's extents.
+frame_offset() {
+    local info x y w h l r t b ax ay aw ah
+    info="$(xwininfo -id "$1")"
+    x="$(awk -F: '/Absolute upper-left X/ {print $2}' <<<"$info")"
+    y="$(awk -F: '/Absolute upper-left Y/ {print $2}' <<<"$info")"
+    w="$(awk -F: '/Width/ {print $2}' <<<"$info")"
+    h="$(awk -F: '/Height/ {print $2}' <<<"$info")"
+    read -r l r t b < <(xprop -id "$1" _NET_FRAME_EXTENTS | sed -n 's/.*= //p' | tr -d ,)
+    read -r ax ay aw ah _ < <(xprop -root _NET_WORKAREA | sed -n 's/.*= //p' | tr -d ,)
+    echo "$((2 * (x - l) + w + l + r - 2 * ax - aw)) $((2 * (y - t) + h + t + b - 2 * ay - ah))"
+}
+
+# The frame's centre is within a pixel of the work area's; the program may place the window once
+# more after the window manager has framed it, so its final place is awaited.
+expect_centred() {
+    local offset=""
+    for _ in $(seq 100); do
+        offset="$(frame_offset "$1" 2>/dev/null)" || offset=""
+        if [[ -n "$offset" ]]; then
+            read -r dx dy <<<"$offset"
+            ((dx >= -2 && dx <= 2 && dy >= -2 && dy <= 2)) && return 0
+        fi
+        sleep 0.05
+    done
+    fail "$2 is not centred: twice its frame centre is off by ($offset)"
+}
+
+expect_ended() {
+    for _ in $(seq 200); do
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.05
+    done
+    kill -0 "$pid" 2>/dev/null && fail "the program still runs after $1"
+    local status=0
+    wait "$pid" || status=$?
+    pid=""
+    ((status == 0)) || fail "the program ended with status $status after $1"
+}
+
+start_program() {
+    rm -rf "${scratch:?}"/*
+    cp "$program" "$scratch/"  # the saved worksheet file goes next to the program
+    if [[ "${1:-}" == "unreadable saved worksheet" ]]; then
+        mkdir "$scratch/NORAV_Zorevudo.txt"
+    fi
+    "$scratch/$(basename "$program")" 2>"$scratch/stderr" &
+    pid=$!
+}
+
+# A report in the viewer, then Exit and Yes from the keyboard.
+start_program
+worksheet="$(find_window '^NORAV_Zorevudo\.EXE: ')"
+expect_centred "$worksheet" "the worksheet"
+xdotool windowactivate --sync "$worksheet"
+xdotool type --delay 20 20
+for _ in 1 2 3 4 5 6 7; do xdotool key Tab; done
+xdotool type --delay 20 30
+xdotool key alt+c
+viewer="$(find_window '^Results viewer: ')"
+expect_centred "$viewer" "the results viewer"
+
+# Motif hints: which fields count, functions, decorations. Functions left out mean all of them.
+read -r given functions decorations _ < <(xprop -id "$viewer" _MOTIF_WM_HINTS | sed -n 's/.*= //p' |
+    tr -d ,)
+((given & 1)) || fail "the viewer leaves every function, closing included, to the window manager"
+((functions & (0x1 | 0x8 | 0x10 | 0x20))) && fail "the viewer asks to be closed, minimized or maximized"
+((given & 2)) || fail "the viewer leaves its decorations to the window manager"
+((decorations & (0x1 | 0x10 | 0x20 | 0x40))) && fail "the viewer asks for a menu or window buttons"
+((decorations & 0x8)) || fail "the viewer asks for no title bar"
+
+xdotool windowactivate --sync "$viewer"
+xdotool key Tab  # from Return to Worksheet to Exit
+xdotool key space
+box="$(find_window '^Confirm$')"
+xdotool windowactivate --sync "$box"
+xdotool key y
+expect_ended "Exit and Yes in the results viewer"
+
+# An error box at start, then the worksheet, both centred; the worksheet's close box ends it.
+start_program "unreadable saved worksheet"
+box="$(find_window '^Norav_zorevudo$')"
+expect_centred "$box" "the start-up error box"
+xdotool windowactivate --sync "$box"
+xdotool key Return
+worksheet="$(find_window '^NORAV_Zorevudo\.EXE: ')"
+expect_centred "$worksheet" "the worksheet after the start-up error box"
+xdotool windowactivate --sync "$worksheet"
+xdotool key alt+F4  # openbox's close request
+expect_ended "the worksheet's close box"
+echo "PASS"

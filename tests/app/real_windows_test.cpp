@@ -1,0 +1,103 @@
+// Window behaviour that a window manager takes part in. These cases run offscreen with the other
+// tests and, through with_window_manager.sh, again under a real window manager, where windows
+// have frames and can be minimized.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+#include <cstdlib>
+
+#include "app/qt_ui_services.hpp"
+#include "scoring/program_texts.hpp"
+#include "window_fixture.hpp"
+#include "worksheet/score_field.hpp"
+
+namespace norav::testing {
+namespace {
+
+// Twice the offset of the window's frame centre from the centre of the screen's work area, so
+// that a half pixel is a whole number.
+QPoint Twice_frame_offset(const QWidget& window) {
+    const QRect frame = window.windowHandle()->frameGeometry();
+    const QRect area = window.screen()->availableGeometry();
+    return QPoint(2 * frame.x() + frame.width() - 2 * area.x() - area.width(),
+                  2 * frame.y() + frame.height() - 2 * area.y() - area.height());
+}
+
+bool Centred(const QWidget& window) {
+    const QPoint offset = Twice_frame_offset(window);
+    return std::abs(offset.x()) <= 2 && std::abs(offset.y()) <= 2;
+}
+
+// The window is exposed, and placed where the program puts it once it has its frame.
+void Expect_centred_once_shown(QWidget& window, const char* what) {
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window)) << what;
+    if (QTest::qWaitFor([&window] { return Centred(window); })) {
+        return;
+    }
+    const QPoint offset = Twice_frame_offset(window);
+    EXPECT_TRUE(Centred(window)) << what << ": twice the frame centre is off by (" << offset.x()
+                                 << ", " << offset.y() << ")";
+}
+
+using RealWindows = WindowFixture;
+
+TEST_F(RealWindows, BothWindowsOpenWithTheirFramesCentred) {
+    Expect_centred_once_shown(Worksheet(), "the worksheet");
+    QTest::keyClicks(Worksheet().Test_field(3), QStringLiteral("30"));
+    QTest::keyClicks(Worksheet().Retest_field(3), QStringLiteral("35"));
+    Worksheet().cmdComputeClick();
+    ASSERT_TRUE(Viewer().isVisible());
+    Expect_centred_once_shown(Viewer(), "the results viewer");
+}
+
+TEST_F(RealWindows, TheStartUpErrorBoxAndTheWorksheetAfterItAreCentred) {
+    // A folder where the saved worksheet file should be makes start-up show its error box.
+    windows_.reset();
+    std::filesystem::create_directory(Folder() / std::string(DataFileName));
+    QtUiServices boxes;
+    bool boxSeen = false;
+    bool boxCentred = false;
+    int ticks = 0;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr || box->windowHandle() == nullptr || !box->windowHandle()->isExposed()) {
+            return;
+        }
+        boxSeen = true;
+        boxCentred = Centred(*box);
+        // Given a moment to take its final place, then answered.
+        if (boxCentred || ++ticks > 100) {
+            box->button(QMessageBox::Ok)->click();
+        }
+    });
+    answer.start(20);
+    windows_ = std::make_unique<ProgramWindows>(boxes, Folder());
+    answer.stop();
+    ASSERT_TRUE(boxSeen);
+    EXPECT_TRUE(boxCentred);
+    Worksheet().show();
+    Expect_centred_once_shown(Worksheet(), "the worksheet after the error box");
+}
+
+TEST_F(RealWindows, RestoringTheMinimizedWorksheetLeavesTheFocusWhereItWas) {
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Worksheet()));
+    ASSERT_TRUE(Worksheet().Test_field(1)->text().isEmpty());
+    Worksheet().Retest_field(3)->setFocus();
+    Worksheet().showMinimized();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return Worksheet().isMinimized(); }));
+    Worksheet().showNormal();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Worksheet()));
+    QTest::qWait(0);
+    EXPECT_EQ(Worksheet().focusWidget(), Worksheet().Retest_field(3));
+}
+
+}  // namespace
+}  // namespace norav::testing
