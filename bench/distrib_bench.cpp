@@ -13,7 +13,7 @@ namespace {
 
 using norav::tNon_central_t_distribution;
 
-constexpr long double kNu = 98.0L;
+constexpr long double Nu = 98.0L;
 
 long double Delta(const benchmark::State& state) {
     return static_cast<long double>(state.range(0));
@@ -24,9 +24,9 @@ using Evaluation = long double (tNon_central_t_distribution::*)(long double) con
 // Cdf or Density at x = δ; cold sets the parameters again before every call.
 void BM_Evaluation(benchmark::State& state, Evaluation evaluate, bool cold) {
     const long double delta = Delta(state);
-    tNon_central_t_distribution t(kNu, delta);
+    tNon_central_t_distribution t(Nu, delta);
     for (auto _ : state) {
-        if (cold) t.Set_parameters(kNu, delta, 0.0L);
+        if (cold) t.Set_parameters(Nu, delta, 0.0L);
         benchmark::DoNotOptimize((t.*evaluate)(delta));
     }
     state.counters["terms"] = static_cast<double>(t.Last_term_count());
@@ -35,9 +35,9 @@ void BM_Evaluation(benchmark::State& state, Evaluation evaluate, bool cold) {
 // One step of the confidence-limit search: new parameters, then the quantile.
 void BM_Quantile_975(benchmark::State& state) {
     const long double delta = Delta(state);
-    tNon_central_t_distribution t(kNu, delta);
+    tNon_central_t_distribution t(Nu, delta);
     for (auto _ : state) {
-        t.Set_parameters(kNu, delta, 0.0L);
+        t.Set_parameters(Nu, delta, 0.0L);
         benchmark::DoNotOptimize(t.Quantile(0.975L));
     }
 }

@@ -29,7 +29,7 @@ int Write_sample(long rows) {
     std::string line = "id,notes";
     for (int k = 1; k <= MeasureCount; ++k) {
         line +=
-            "," + std::string(MeasureKey(k)) + "_test," + std::string(MeasureKey(k)) + "_retest";
+            "," + std::string(Measure_key(k)) + "_test," + std::string(Measure_key(k)) + "_retest";
     }
     std::puts(line.c_str());
     for (long row = 1; row <= rows; ++row) {

@@ -3,7 +3,6 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
-cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DNORAV_BUILD_UI=ON -DNORAV_BUILD_TESTS=OFF \
-    -DNORAV_BUILD_BENCH=OFF
-cmake --build build/release --target NORAV_Zorevudo -j"$(nproc)"
+cmake --preset release
+cmake --build --preset release --target NORAV_Zorevudo -j"$(nproc)"
 exec ./build/release/src/app/NORAV_Zorevudo

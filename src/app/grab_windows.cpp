@@ -28,12 +28,12 @@ class ConsoleServices final : public norav::UiServices {
     void Error(QWidget*, const QString&, const QString& text) override { Print(text); }
     bool Question(QWidget*, const QString&) override { return false; }
     void Beep() override {}
-    std::optional<QString> SaveFileName(QWidget*, const QString&) override { return {}; }
-    std::optional<QString> ExportFileName(QWidget*, const QString&, const QString&) override {
+    std::optional<QString> Save_file_name(QWidget*, const QString&) override { return {}; }
+    std::optional<QString> Export_file_name(QWidget*, const QString&, const QString&) override {
         return {};
     }
-    std::unique_ptr<QPrinter> DefaultPrinter() override { return nullptr; }
-    void PrintPreview(QWidget*, const std::function<void(QPrinter&)>&) override {}
+    std::unique_ptr<QPrinter> Default_printer() override { return nullptr; }
+    void Print_preview(QWidget*, const std::function<void(QPrinter&)>&) override {}
 
   private:
     static void Print(const QString& text) {

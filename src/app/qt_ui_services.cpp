@@ -59,7 +59,7 @@ bool QtUiServices::Question(QWidget* parent, const QString& text) {
 
 void QtUiServices::Beep() { QApplication::beep(); }
 
-std::optional<QString> QtUiServices::SaveFileName(QWidget* parent, const QString& proposed) {
+std::optional<QString> QtUiServices::Save_file_name(QWidget* parent, const QString& proposed) {
     QFileDialog dialog(parent);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
@@ -74,8 +74,8 @@ std::optional<QString> QtUiServices::SaveFileName(QWidget* parent, const QString
     return dialog.selectedFiles().constFirst();
 }
 
-std::optional<QString> QtUiServices::ExportFileName(QWidget* parent, const QString& proposed,
-                                                    const QString& filter) {
+std::optional<QString> QtUiServices::Export_file_name(QWidget* parent, const QString& proposed,
+                                                      const QString& filter) {
     QFileDialog dialog(parent);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
@@ -101,7 +101,7 @@ std::optional<QString> QtUiServices::ExportFileName(QWidget* parent, const QStri
     return dialog.selectedFiles().constFirst();
 }
 
-std::unique_ptr<QPrinter> QtUiServices::DefaultPrinter() {
+std::unique_ptr<QPrinter> QtUiServices::Default_printer() {
     const QPrinterInfo info = QPrinterInfo::defaultPrinter();
     if (info.isNull()) {
         return nullptr;
@@ -109,8 +109,8 @@ std::unique_ptr<QPrinter> QtUiServices::DefaultPrinter() {
     return std::make_unique<QPrinter>(info, QPrinter::HighResolution);
 }
 
-void QtUiServices::PrintPreview(QWidget* parent, const std::function<void(QPrinter&)>& paint) {
-    std::unique_ptr<QPrinter> printer = DefaultPrinter();
+void QtUiServices::Print_preview(QWidget* parent, const std::function<void(QPrinter&)>& paint) {
+    std::unique_ptr<QPrinter> printer = Default_printer();
     if (!printer) {
         // Without a printer the preview still shows the pages on the system's default paper.
         printer = std::make_unique<QPrinter>(QPrinter::HighResolution);

@@ -11,11 +11,11 @@ class QtUiServices final : public UiServices {
     void Error(QWidget* parent, const QString& title, const QString& text) override;
     bool Question(QWidget* parent, const QString& text) override;
     void Beep() override;
-    std::optional<QString> SaveFileName(QWidget* parent, const QString& proposed) override;
-    std::optional<QString> ExportFileName(QWidget* parent, const QString& proposed,
-                                          const QString& filter) override;
-    std::unique_ptr<QPrinter> DefaultPrinter() override;
-    void PrintPreview(QWidget* parent, const std::function<void(QPrinter&)>& paint) override;
+    std::optional<QString> Save_file_name(QWidget* parent, const QString& proposed) override;
+    std::optional<QString> Export_file_name(QWidget* parent, const QString& proposed,
+                                            const QString& filter) override;
+    std::unique_ptr<QPrinter> Default_printer() override;
+    void Print_preview(QWidget* parent, const std::function<void(QPrinter&)>& paint) override;
 };
 
 }  // namespace norav

@@ -26,18 +26,18 @@ class UiServices {
     virtual void Beep() = 0;
     // File-save dialog for the report text, proposing `proposed` and showing "*.txt" files; the
     // name is used exactly as typed. Empty when the user cancels.
-    virtual std::optional<QString> SaveFileName(QWidget* parent, const QString& proposed) = 0;
+    virtual std::optional<QString> Save_file_name(QWidget* parent, const QString& proposed) = 0;
     // File-save dialog for an export, proposing `proposed` and showing the files that match
     // `filter` (name filters separated by ";;"). A name typed without a suffix gets the one of
     // the selected filter. Empty when the user cancels.
-    virtual std::optional<QString> ExportFileName(QWidget* parent, const QString& proposed,
-                                                  const QString& filter) = 0;
+    virtual std::optional<QString> Export_file_name(QWidget* parent, const QString& proposed,
+                                                    const QString& filter) = 0;
     // The default printer, or null when none is usable.
-    virtual std::unique_ptr<QPrinter> DefaultPrinter() = 0;
+    virtual std::unique_ptr<QPrinter> Default_printer() = 0;
     // Modal print preview with the default printer's paper (the system's default paper when
     // there is no printer). `paint` draws the pages on the printer it is given, as printing
     // would; it must not throw.
-    virtual void PrintPreview(QWidget* parent, const std::function<void(QPrinter&)>& paint) = 0;
+    virtual void Print_preview(QWidget* parent, const std::function<void(QPrinter&)>& paint) = 0;
 };
 
 }  // namespace norav

@@ -20,7 +20,7 @@ std::optional<std::string> Read_field(int k, const std::string& text, double& va
     std::string warning;
     value = ParseFieldValue(text, label, &warning);
     if (EntryError) return warning;
-    return CheckMeasureRange(k, label, value);
+    return Check_measure_range(k, label, value);
 }
 
 }  // namespace

@@ -28,14 +28,14 @@ std::string Quoted(std::string_view label, std::string_view shown) {
 
 // 10^j for the digit j places after the point. Up to nine places the 32-bit integer power is
 // exact; beyond that it would wrap (and reach 0 from 10^32 on), so the extended power serves.
-long double PowerOfTen(std::int32_t j) {
+long double Power_of_ten(std::int32_t j) {
     if (j <= 9) return static_cast<long double>(Integer_power(10, j));
     return Int_power(10.0L, j);
 }
 
 // "%3.3f" keeping the sign of a negative value that rounds to zero: -0.0001 fails the check
 // because it is negative, and the message should not show it as a valid 0.000.
-std::string RangeValueText(double value) {
+std::string Range_value_text(double value) {
     std::string text = Format_fixed(value, 3, 3);
     if (value < 0 && text.find('-') == std::string::npos) text.insert(0, 1, '-');
     return text;
@@ -91,7 +91,7 @@ double ParseFieldValue(std::string_view text, std::string_view label, std::strin
             if (integerPart) {
                 v = static_cast<double>(static_cast<long double>(v) * 10.0L + d);
             } else {
-                v = static_cast<double>(static_cast<long double>(v) + d / PowerOfTen(j));
+                v = static_cast<double>(static_cast<long double>(v) + d / Power_of_ten(j));
                 ++j;
             }
             // Only a pasted text of hundreds of digits gets here.
@@ -118,13 +118,13 @@ double ParseFieldValue(std::string_view text, std::string_view label, std::strin
     return negative ? -v : v;
 }
 
-std::optional<std::string> CheckMeasureRange(int k, std::string_view label, double value) {
+std::optional<std::string> Check_measure_range(int k, std::string_view label, double value) {
     const TMeasure& m = Measure(k);
     if (value >= 0 && value <= m.MaxScore) return std::nullopt;
 
     std::string message(InputErrorLine);
     message.push_back(LineBreak);
-    message.append(Quoted(label, RangeValueText(value)));
+    message.append(Quoted(label, Range_value_text(value)));
     message.push_back(LineBreak);
     message.append("The valid range for NORAV ")
         .append(m.RangeName)
@@ -137,7 +137,7 @@ std::optional<std::string> CheckMeasureRange(int k, std::string_view label, doub
 namespace {
 
 bool CheckRangeOf(int k, std::string_view label, double value, std::string* warning) {
-    std::optional<std::string> message = CheckMeasureRange(k, label, value);
+    std::optional<std::string> message = Check_measure_range(k, label, value);
     if (!message) return true;
     if (warning != nullptr) *warning = std::move(*message);
     return false;

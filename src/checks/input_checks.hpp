@@ -30,7 +30,7 @@ double ParseFieldValue(std::string_view text, std::string_view label, std::strin
 // 0 <= value <= MaxScore, otherwise the three-line warning.
 // Values are quoted with "%3.3f", except that a negative value keeps its minus sign even when it
 // rounds to zero ("-0.000").
-std::optional<std::string> CheckMeasureRange(int k, std::string_view label, double value);
+std::optional<std::string> Check_measure_range(int k, std::string_view label, double value);
 
 // The range checks of the five measure families (Figure: measures 1 and 2, Story: 3 and 4, List
 // Learning: 5, Design Learning: 6, SoIP: 7). True when the value is in range; otherwise false,

@@ -11,6 +11,7 @@
 #include <variant>
 #include <vector>
 
+#include "checks/notes_wrap.hpp"
 #include "cli/csv_reader.hpp"
 #include "cli/input_columns.hpp"
 #include "cli/ordered_pipeline.hpp"
@@ -18,7 +19,6 @@
 #include "cli/result_rows.hpp"
 #include "cli/text_lines.hpp"
 #include "scoring/compute_command.hpp"
-#include "checks/notes_wrap.hpp"
 
 namespace norav {
 

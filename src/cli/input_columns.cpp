@@ -5,8 +5,8 @@ namespace norav {
 std::vector<std::string> Allowed_column_names() {
     std::vector<std::string> names = {"id", "notes"};
     for (int k = 1; k <= MeasureCount; ++k) {
-        names.push_back(std::string(MeasureKey(k)) + "_test");
-        names.push_back(std::string(MeasureKey(k)) + "_retest");
+        names.push_back(std::string(Measure_key(k)) + "_test");
+        names.push_back(std::string(Measure_key(k)) + "_retest");
     }
     return names;
 }
@@ -23,7 +23,7 @@ InputColumns::InputColumns(const std::vector<std::string>& header) : count_(head
             slot = &notes_;
         } else {
             for (int k = 1; k <= MeasureCount && slot == nullptr; ++k) {
-                const std::string key(MeasureKey(k));
+                const std::string key(Measure_key(k));
                 const auto index = static_cast<std::size_t>(k - 1);
                 if (name == key + "_test") slot = &test_[index];
                 if (name == key + "_retest") slot = &retest_[index];

@@ -19,7 +19,7 @@ void Append_result_header(std::string& out) {
     for (int k = 1; k <= MeasureCount; ++k) {
         for (const std::string_view suffix : MeasureColumnSuffixes) {
             out.push_back(',');
-            out += MeasureKey(k);
+            out += Measure_key(k);
             out += suffix;
         }
     }

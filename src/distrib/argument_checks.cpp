@@ -12,18 +12,18 @@
 namespace norav {
 
 namespace {
-constexpr long double kTolerance = 5e-12L;
-constexpr long double kIntegerRange = 2147483647.0L;
-constexpr int kDecimals = 12;
+constexpr long double Tolerance = 5e-12L;
+constexpr long double IntegerRange = 2147483647.0L;
+constexpr int Decimals = 12;
 // Fixed notation with this many decimals is the exact value of every extended number from
 // 2^-57 up; anything smaller rounds to zero at the twelfth decimal anyway.
-constexpr int kExactDecimals = 120;
+constexpr int ExactDecimals = 120;
 }  // namespace
 
-bool Nearly_equal(long double a, long double b) { return std::fabs(a - b) < kTolerance; }
+bool Nearly_equal(long double a, long double b) { return std::fabs(a - b) < Tolerance; }
 
 bool Is_integer(long double x) {
-    return std::fabs(x) < kIntegerRange && Nearly_equal(x, std::nearbyint(x));
+    return std::fabs(x) < IntegerRange && Nearly_equal(x, std::nearbyint(x));
 }
 
 std::string Format_number(long double x) {
@@ -31,13 +31,13 @@ std::string Format_number(long double x) {
     if (std::isinf(x)) return x > 0 ? "INF" : "-INF";
     // Exact decimal digits of |x| (locale-independent), then rounding by hand so that a tie at
     // the thirteenth decimal goes away from zero.
-    std::array<char, std::numeric_limits<long double>::max_exponent10 + kExactDecimals + 8> buf{};
+    std::array<char, std::numeric_limits<long double>::max_exponent10 + ExactDecimals + 8> buf{};
     const auto result = std::to_chars(buf.data(), buf.data() + buf.size(), std::fabs(x),
-                                      std::chars_format::fixed, kExactDecimals);
+                                      std::chars_format::fixed, ExactDecimals);
     const std::string exact(buf.data(), result.ptr);
     const std::size_t point = exact.find('.');
-    std::string digits = exact.substr(0, point) + exact.substr(point + 1, kDecimals);
-    if (exact[point + 1 + kDecimals] >= '5') {
+    std::string digits = exact.substr(0, point) + exact.substr(point + 1, Decimals);
+    if (exact[point + 1 + Decimals] >= '5') {
         std::size_t i = digits.size();
         while (i > 0 && digits[i - 1] == '9') digits[--i] = '0';
         if (i == 0) {
@@ -46,8 +46,8 @@ std::string Format_number(long double x) {
             ++digits[i - 1];
         }
     }
-    std::string whole = digits.substr(0, digits.size() - kDecimals);
-    std::string fraction = digits.substr(digits.size() - kDecimals);
+    std::string whole = digits.substr(0, digits.size() - Decimals);
+    std::string fraction = digits.substr(digits.size() - Decimals);
     while (!fraction.empty() && fraction.back() == '0') fraction.pop_back();
     const bool zero = whole.find_first_not_of('0') == std::string::npos && fraction.empty();
     std::string text = (x < 0 && !zero) ? "-" + whole : whole;

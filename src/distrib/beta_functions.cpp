@@ -12,11 +12,11 @@
 namespace norav {
 
 namespace {
-constexpr long double kTolerance = 5e-12L;
+constexpr long double Tolerance = 5e-12L;
 // Where it is used (x below (a + 1) / (a + b + 2)) the fraction takes at most about 6000 rounds
 // for shapes up to 2147483647 and under 100 for shapes below 1000. A million rounds is far
 // beyond any valid argument and still ends within a few milliseconds.
-constexpr std::int64_t kFractionRounds = 1000000;
+constexpr std::int64_t FractionRounds = 1000000;
 
 // Steps 2 and 3 of the incomplete beta function; every arithmetic failure raises.
 long double Beta_body(long double x, long double a, long double b, const tBeta_log_gammas& lg) {
@@ -42,7 +42,7 @@ long double Beta_cont_fraction(long double x, long double a, long double b) {
     long double bz = 1.0L - s * x / s_plus;
     long double m = 1.0L;
     for (std::int64_t round = 1;; ++round) {
-        if (round > kFractionRounds) Check_argument(true, kBetaFractionLimitMessage);
+        if (round > FractionRounds) Check_argument(true, BetaFractionLimitMessage);
         const long double e = 2.0L * m;
         long double d = m * (b - m) * x / ((s_minus + e) * (a + e));
         const long double ap = az + d * am;
@@ -58,7 +58,7 @@ long double Beta_cont_fraction(long double x, long double a, long double b) {
         az = Checked(app / bpp);
         bz = 1.0L;
         m = m + 1.0L;
-        if (std::fabs(az - a_old) < kTolerance * std::fabs(az)) break;
+        if (std::fabs(az - a_old) < Tolerance * std::fabs(az)) break;
     }
     return az;
 }

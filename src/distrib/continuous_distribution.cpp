@@ -8,10 +8,10 @@
 namespace norav {
 
 namespace {
-constexpr long double kTolerance = 5e-12L;
+constexpr long double Tolerance = 5e-12L;
 
 void Count_round(std::int64_t& rounds) {
-    Check_argument(++rounds > tContinuous_distribution::kMostRounds, kQuantileLimitMessage);
+    Check_argument(++rounds > tContinuous_distribution::MostRounds, QuantileLimitMessage);
 }
 }  // namespace
 
@@ -60,7 +60,7 @@ long double tContinuous_distribution::Quantile(long double p) const {
         } else {
             x = (lower + upper) / 2.0L;
         }
-    } while (!(std::fabs(x - previous) < kTolerance));
+    } while (!(std::fabs(x - previous) < Tolerance));
     return x;
 }
 

@@ -15,14 +15,14 @@ class tContinuous_distribution : public tDistribution {
     long double Quantile(long double p) const override;
 
     // Rounds any one loop of the search may take before it gives up with EArgumentError
-    // (kQuantileLimitMessage). Each expansion multiplies the bracket's distance from its centre
+    // (QuantileLimitMessage). Each expansion multiplies the bracket's distance from its centre
     // by 8, so some 11000 steps would span the whole extended range (the library's searches
     // take at most about 10); the iteration halves the bracket or takes a Newton step inside
     // it and ends within 100 rounds for the library's distributions. Only a search that cannot
     // move any more reaches the limit: a bracket that collapsed to a point by rounding, a
     // quantile beyond the end of the support (heavy tails), or a Density that does not match
     // Cdf.
-    static constexpr std::int64_t kMostRounds = 100000;
+    static constexpr std::int64_t MostRounds = 100000;
 
   protected:
     using tDistribution::tDistribution;

@@ -24,8 +24,8 @@ bool tDistribution::Set_parameters(long double p1, long double p2, long double p
     Parameters[1].Value = p2;
     Parameters[2].Value = p3;
     for (int i = 1; i <= Parameter_count; ++i) Check_parameter(i);
-    Support_lower = kDefaultLower;
-    Support_upper = kDefaultUpper;
+    Support_lower = DefaultLower;
+    Support_upper = DefaultUpper;
     return true;
 }
 
@@ -50,9 +50,9 @@ long double tDistribution::Interval_probability(long double a, long double b) co
     if (a < Support_lower) a = Support_lower;
     if (b > Support_upper) b = Support_upper;
     long double r;
-    if (b >= kDefaultUpper) {
+    if (b >= DefaultUpper) {
         r = 1.0L - Cdf(a) + Point_probability(a);
-    } else if (a <= kDefaultLower) {
+    } else if (a <= DefaultLower) {
         r = Cdf(b);
     } else {
         r = Cdf(b) - Cdf(a) + Point_probability(a);

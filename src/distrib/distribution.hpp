@@ -55,16 +55,16 @@ class tDistribution {
 
   protected:
     // The ends of an unbounded support; Interval_probability compares against exactly these.
-    static constexpr long double kDefaultLower = -2147483647.0L;
-    static constexpr long double kDefaultUpper = 2147483647.0L;
+    static constexpr long double DefaultLower = -2147483647.0L;
+    static constexpr long double DefaultUpper = 2147483647.0L;
 
     // One entry of bounds per parameter in use (1 to 3), none of them integer-valued.
     explicit tDistribution(std::initializer_list<tParameter_bounds> bounds);
 
     std::uint8_t Parameter_count = 0;
     std::array<tParameter, 3> Parameters{};  // Parameters[i - 1] is parameter i
-    long double Support_lower = kDefaultLower;
-    long double Support_upper = kDefaultUpper;
+    long double Support_lower = DefaultLower;
+    long double Support_upper = DefaultUpper;
 };
 
 }  // namespace norav

@@ -11,7 +11,7 @@
 namespace norav {
 
 namespace {
-constexpr long double kNormalApproximationShape = 500.0L;
+constexpr long double NormalApproximationShape = 500.0L;
 
 // Ends of the v-range of the ratio-of-uniforms region of the density shifted by its mode α - 1,
 // for α > 1 (the first negative, the second positive).
@@ -34,7 +34,7 @@ void Ratio_of_uniforms_range(long double shape, long double& lower, long double&
 }  // namespace
 
 tGamma_distribution::tGamma_distribution(long double shape, long double rate)
-    : tContinuous_distribution({{0.0L, kDefaultUpper}, {0.0L, kDefaultUpper}}) {
+    : tContinuous_distribution({{0.0L, DefaultUpper}, {0.0L, DefaultUpper}}) {
     Set_parameters(shape, rate, 0.0L);
 }
 
@@ -55,7 +55,7 @@ bool tGamma_distribution::Set_parameters(long double p1, long double p2, long do
     Rate = p2;
     Log_density_constant = log_density_constant;
     Support_lower = 0.0L;
-    Support_upper = kDefaultUpper;
+    Support_upper = DefaultUpper;
     Variate_const_1 = const_1;
     Variate_const_2 = const_2;
     return result;
@@ -79,7 +79,7 @@ long double tGamma_distribution::Cdf(long double x) const {
         if (x <= Support_lower) return 0.0L;
         return 1.0L;  // above the support
     }
-    if (Shape <= kNormalApproximationShape) return Incomplete_gamma(x * Rate, Shape);
+    if (Shape <= NormalApproximationShape) return Incomplete_gamma(x * Rate, Shape);
     // Wilson-Hilferty: the cube root of a gamma variate is nearly normal.
     const long double y = Real_power(x * Rate / Shape, 1.0L / 3.0L);
     const long double z = y - 1.0L + 1.0L / (9.0L * Shape);

@@ -36,13 +36,13 @@ std::string Message_text(int number) {
             return "The mean does not exist for these parameters";
         case 1363:
             return "The variance does not exist for these parameters";
-        case kQuantileLimitMessage:
+        case QuantileLimitMessage:
             return "The quantile search did not converge for this probability";
-        case kGammaFractionLimitMessage:
+        case GammaFractionLimitMessage:
             return "The incomplete gamma function did not converge for these arguments";
-        case kBetaFractionLimitMessage:
+        case BetaFractionLimitMessage:
             return "The incomplete beta function did not converge for these arguments";
-        case kNoncentralSeriesLimitMessage:
+        case NoncentralSeriesLimitMessage:
             return "The non-central t series did not converge for these arguments";
         default:
             return "Invalid argument (error " + std::to_string(number) + ")";

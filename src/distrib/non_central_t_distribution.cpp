@@ -9,7 +9,7 @@
 namespace norav {
 
 tNon_central_t_distribution::tNon_central_t_distribution(long double nu, long double delta)
-    : tContinuous_distribution({{0.0L, kDefaultUpper}, {kDefaultLower, kDefaultUpper}}),
+    : tContinuous_distribution({{0.0L, DefaultUpper}, {DefaultLower, DefaultUpper}}),
       Central_t(nu) {
     Set_parameters(nu, delta, 0.0L);
 }

@@ -11,13 +11,13 @@
 namespace norav {
 
 namespace {
-constexpr long double kCdfTolerance = 2.5e-12L;  // on half the bound of the omitted P-terms
-constexpr long double kDensityTolerance = 5e-12L;
+constexpr long double CdfTolerance = 2.5e-12L;  // on half the bound of the omitted P-terms
+constexpr long double DensityTolerance = 5e-12L;
 
 // Once per forward term: the comparison first, the raising call only when it fails.
 inline void Count_forward_term(std::int64_t forward_terms) {
-    if (forward_terms > tNon_central_t_series::kMostForwardTerms) {
-        Check_argument(true, kNoncentralSeriesLimitMessage);
+    if (forward_terms > tNon_central_t_series::MostForwardTerms) {
+        Check_argument(true, NoncentralSeriesLimitMessage);
     }
 }
 }  // namespace
@@ -153,7 +153,7 @@ long double tNon_central_t_series::Cdf_sum(long double x) const {
         gp = gp * y * (jl - 0.5L + b) / (jl + 0.5L);
         gq = gq * y * (jl + b) / (jl + 1.0L);
         ++terms;
-        if (w.Rem * (bp - gp) < kCdfTolerance) break;
+        if (w.Rem * (bp - gp) < CdfTolerance) break;
         // Once both weights have underflowed every later term adds exactly zero, so the sum
         // is final even where rounding keeps Rem above the tolerance.
         if (w.P == 0.0L && w.Q == 0.0L) break;
@@ -230,7 +230,7 @@ long double tNon_central_t_series::Density_sum(long double x) const {
         dq = x2 * dq / x2_nu * (jl + b) / jl;
         sum = s * w.P * dp + sum + w.Q * dq;
         ++terms;
-        if (std::fabs(w.Q * dq) < kDensityTolerance) break;
+        if (std::fabs(w.Q * dq) < DensityTolerance) break;
         Checked(sum);
     }
     last_term_count_ = terms;

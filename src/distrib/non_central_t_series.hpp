@@ -36,12 +36,12 @@ class tNon_central_t_series {
     // pass and the forward pass.
     std::int64_t Last_term_count() const { return last_term_count_; }
 
-    // Forward terms allowed before giving up with EArgumentError (kNoncentralSeriesLimitMessage).
+    // Forward terms allowed before giving up with EArgumentError (NoncentralSeriesLimitMessage).
     // The Poisson weights fall below the tolerance within about 8√λ terms past k and underflow
     // to zero within about 150√λ + 2000, which ends the sum; λ itself stays below about 2^31
     // (beyond it k_lo leaves the 32-bit range and the evaluation fails with ArithmeticError),
     // so no valid argument needs more than about seven million terms.
-    static constexpr std::int64_t kMostForwardTerms = 100000000;
+    static constexpr std::int64_t MostForwardTerms = 100000000;
 
   private:
     // P and Q are the weights of the P- and Q-terms at one index, Rem the Poisson mass not yet
@@ -62,12 +62,12 @@ class tNon_central_t_series {
         tWeights Next(std::size_t i, const tWeights& previous, Step step) {
             if (i <= values_.size()) return values_[i - 1];
             const tWeights next = step(previous);
-            if (i == values_.size() + 1 && values_.size() < kMostKept) values_.push_back(next);
+            if (i == values_.size() + 1 && values_.size() < MostKept) values_.push_back(next);
             return next;
         }
 
       private:
-        static constexpr std::size_t kMostKept = 16384;
+        static constexpr std::size_t MostKept = 16384;
         std::vector<tWeights> values_;
     };
 

@@ -9,11 +9,11 @@
 namespace norav {
 
 namespace {
-constexpr long double kTwoPi = 6.283185307179586477L;
+constexpr long double TwoPi = 6.283185307179586477L;
 }  // namespace
 
 tNormal_distribution::tNormal_distribution(long double mu, long double sigma_squared)
-    : tContinuous_distribution({{kDefaultLower, kDefaultUpper}, {0.0L, kDefaultUpper}}) {
+    : tContinuous_distribution({{DefaultLower, DefaultUpper}, {0.0L, DefaultUpper}}) {
     Set_parameters(mu, sigma_squared, 0.0L);
 }
 
@@ -21,7 +21,7 @@ bool tNormal_distribution::Set_parameters(long double p1, long double p2, long d
     const bool result = tDistribution::Set_parameters(p1, p2, p3);
     // Everything is computed before anything is stored, so a failure leaves the old state.
     const long double sigma = Checked_sqrt(p2);
-    const long double log_density_constant = -(Checked_ln(kTwoPi) + Checked_ln(p2)) / 2.0L;
+    const long double log_density_constant = -(Checked_ln(TwoPi) + Checked_ln(p2)) / 2.0L;
     const long double variate_scale = Checked_sqrt(2.0L / std::exp(1.0L));
     Mu = p1;
     Sigma_squared = p2;

@@ -14,7 +14,7 @@
 namespace norav {
 
 namespace {
-constexpr long double kNormalLimit = 1000.0L;
+constexpr long double NormalLimit = 1000.0L;
 
 // Bound of the ratio-of-uniforms region for ν >= 1:
 // √(2ν) (ν-1)^((ν-1)/4) / (ν+1)^((ν+1)/4).
@@ -36,7 +36,7 @@ long double Ratio_of_uniforms_bound(long double nu) {
 }  // namespace
 
 tT_distribution::tT_distribution(long double nu)
-    : tContinuous_distribution({{0.0L, kDefaultUpper}}),
+    : tContinuous_distribution({{0.0L, DefaultUpper}}),
       Normal_member(0.0L, 1.0L),
       Gamma_member(nu / 2.0L, 1.0L) {
     Set_parameters(nu, 0.0L, 0.0L);
@@ -71,7 +71,7 @@ long double tT_distribution::Density(long double x) const {
 long double tT_distribution::Cdf(long double x) const {
     if (!In_support(x)) return tDistribution::Cdf(x);
     const long double nu = Degrees_of_freedom;
-    if (nu > kNormalLimit) {
+    if (nu > NormalLimit) {
         const long double g = Incomplete_gamma(x * x / 2.0L, 0.5L);
         if (x > 0.0L) return (g + 1.0L) / 2.0L;
         return (1.0L - g) / 2.0L;

@@ -9,22 +9,22 @@ namespace norav {
 
 namespace {
 // Constants carried as extended values with exactly these digits; the results depend on them.
-constexpr long double kDensityFactor = 0.39894228L;
-constexpr long double kSeriesFactor = 0.636619772L;
-constexpr long double kRelativeTolerance = 1e-6L;
-constexpr std::int32_t kMostStages = 20;
-constexpr long double kSentinel = -1e30L;
+constexpr long double DensityFactor = 0.39894228L;
+constexpr long double SeriesFactor = 0.636619772L;
+constexpr long double RelativeTolerance = 1e-6L;
+constexpr std::int32_t MostStages = 20;
+constexpr long double Sentinel = -1e30L;
 
-constexpr long double kP0 = -0.322232431088L;
-constexpr long double kP1 = -1.0L;
-constexpr long double kP2 = -0.342242088547L;
-constexpr long double kP3 = -0.0204231210245L;
-constexpr long double kP4 = -0.0000453642210148L;
-constexpr long double kQ0 = 0.099348462606L;
-constexpr long double kQ1 = 0.588581570495L;
-constexpr long double kQ2 = 0.531103462366L;
-constexpr long double kQ3 = 0.10353775285L;
-constexpr long double kQ4 = 0.0038560700634L;
+constexpr long double P0 = -0.322232431088L;
+constexpr long double P1 = -1.0L;
+constexpr long double P2 = -0.342242088547L;
+constexpr long double P3 = -0.0204231210245L;
+constexpr long double P4 = -0.0000453642210148L;
+constexpr long double Q0 = 0.099348462606L;
+constexpr long double Q1 = 0.588581570495L;
+constexpr long double Q2 = 0.531103462366L;
+constexpr long double Q3 = 0.10353775285L;
+constexpr long double Q4 = 0.0038560700634L;
 }  // namespace
 
 double Student_t_cdf(std::int32_t df, double t) {
@@ -53,14 +53,14 @@ double Student_t_cdf(std::int32_t df, double t) {
         a = static_cast<double>(static_cast<long double>(s) * a);
     }
     if (df % 2 != 0) {
-        a = static_cast<double>((static_cast<long double>(a) + theta) * kSeriesFactor);
+        a = static_cast<double>((static_cast<long double>(a) + theta) * SeriesFactor);
     }
     return static_cast<double>((1.0L + a) * 0.5L);
 }
 
 double Normal_density(double x) {
     const long double lx = x;
-    return static_cast<double>(kDensityFactor * std::exp(-0.5L * lx * lx));
+    return static_cast<double>(DensityFactor * std::exp(-0.5L * lx * lx));
 }
 
 double Trapezoid_stage(TrapezoidState& state, std::int32_t n, double a, double b) {
@@ -89,18 +89,18 @@ double Trapezoid_stage(TrapezoidState& state, std::int32_t n, double a, double b
 
 double Simpson_normal_integral(double a, double b) {
     TrapezoidState state;
-    long double s_prev = kSentinel;
+    long double s_prev = Sentinel;
     long double s = 1.0L;
-    long double t = kSentinel;
+    long double t = Sentinel;
     std::int32_t j = 1;
-    while (j <= kMostStages && std::fabs(s - s_prev) >= kRelativeTolerance * std::fabs(s_prev)) {
+    while (j <= MostStages && std::fabs(s - s_prev) >= RelativeTolerance * std::fabs(s_prev)) {
         s_prev = s;
         const long double t_prev = t;
         t = Trapezoid_stage(state, j, a, b);
         s = (4.0L * t - t_prev) / 3.0L;
         ++j;
     }
-    if (j > kMostStages) Show_warning("Too many steps");
+    if (j > MostStages) Show_warning("Too many steps");
     return static_cast<double>(s);
 }
 
@@ -118,8 +118,8 @@ double Inverse_normal(double p) {
     if (qq == 0.0L) throw ArithmeticError("Division by zero");
     const double y = static_cast<double>(std::sqrt(std::log(1.0L / qq)));
     const long double ly = y;
-    const long double num = (((kP4 * ly + kP3) * ly + kP2) * ly + kP1) * ly + kP0;
-    const long double den = (((kQ4 * ly + kQ3) * ly + kQ2) * ly + kQ1) * ly + kQ0;
+    const long double num = (((P4 * ly + P3) * ly + P2) * ly + P1) * ly + P0;
+    const long double den = (((Q4 * ly + Q3) * ly + Q2) * ly + Q1) * ly + Q0;
     const double z = static_cast<double>(ly + num / den);
     return p >= 0.5 ? z : -z;
 }

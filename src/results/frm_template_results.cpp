@@ -235,7 +235,7 @@ void TfrmTemplateResults::Profile_changed() {
 
 void TfrmTemplateResults::cmdSaveOutputClick() {
     Run_guarded(ui_, this, [this] {
-        const std::optional<QString> name = ui_.SaveFileName(this, lastFileName_);
+        const std::optional<QString> name = ui_.Save_file_name(this, lastFileName_);
         if (!name) {
             return;
         }
@@ -288,7 +288,7 @@ void TfrmTemplateResults::PrintPreviewClick() {
     Run_guarded(ui_, this, [this] {
         // The preview paints the pages with the same routine as Print All.
         const QString text = memoResults->toPlainText();
-        ui_.PrintPreview(this, [this, &text](QPrinter& printer) {
+        ui_.Print_preview(this, [this, &text](QPrinter& printer) {
             Run_guarded(ui_, this, [this, &text, &printer] { Paint_report(printer, text); });
         });
     });
@@ -296,7 +296,7 @@ void TfrmTemplateResults::PrintPreviewClick() {
 
 void TfrmTemplateResults::ExportPdfClick() {
     Run_guarded(ui_, this, [this] {
-        const std::optional<QString> name = ui_.ExportFileName(this, lastPdfName_, PdfFilter);
+        const std::optional<QString> name = ui_.Export_file_name(this, lastPdfName_, PdfFilter);
         if (!name) {
             return;
         }
@@ -312,7 +312,7 @@ void TfrmTemplateResults::SaveProfileImageClick() {
         return;
     }
     Run_guarded(ui_, this, [this, &profile] {
-        const std::optional<QString> name = ui_.ExportFileName(this, lastImageName_, ImageFilter);
+        const std::optional<QString> name = ui_.Export_file_name(this, lastImageName_, ImageFilter);
         if (!name) {
             return;
         }
@@ -322,7 +322,7 @@ void TfrmTemplateResults::SaveProfileImageClick() {
 }
 
 void TfrmTemplateResults::Print(const QString& text) {
-    const std::unique_ptr<QPrinter> printer = ui_.DefaultPrinter();
+    const std::unique_ptr<QPrinter> printer = ui_.Default_printer();
     if (!printer) {
         throw PrintError("There is no default printer currently selected");
     }

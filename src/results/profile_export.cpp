@@ -12,9 +12,9 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "ui/atomic_file.hpp"
 #include "results/change_profile_painter.hpp"
 #include "results/text_pages.hpp"
+#include "ui/atomic_file.hpp"
 
 namespace norav {
 

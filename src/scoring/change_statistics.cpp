@@ -26,13 +26,13 @@ constexpr double SeriesTailFloor = 1e-8;
 // deviate is taken from it and given the statistic's sign, so it stays finite.
 void Extreme_probability(TChangeResult& r, int df) {
     tT_distribution t(static_cast<long double>(df));
-    const long double small_tail = t.Cdf(-std::fabs(static_cast<long double>(r.TStat)));
+    const long double smallTail = t.Cdf(-std::fabs(static_cast<long double>(r.TStat)));
     if (r.TStat > 0) {
-        r.Probability = static_cast<double>(1.0L - small_tail);
-        r.ZScore = -Inverse_normal(static_cast<double>(small_tail));
+        r.Probability = static_cast<double>(1.0L - smallTail);
+        r.ZScore = -Inverse_normal(static_cast<double>(smallTail));
     } else {
-        r.Probability = static_cast<double>(small_tail);
-        r.ZScore = Inverse_normal(static_cast<double>(small_tail));
+        r.Probability = static_cast<double>(smallTail);
+        r.ZScore = Inverse_normal(static_cast<double>(smallTail));
     }
 }
 

@@ -8,7 +8,7 @@ namespace norav {
 
 TChangeResult Compute_measure(int k, double test, double retest) {
     TChangeResult r =
-        Change_point_estimates(k, TransformedTest(k, test), TransformedRetest(k, retest));
+        Change_point_estimates(k, Transformed_test(k, test), Transformed_retest(k, retest));
     Fill_confidence_limits(r);
     return r;
 }
@@ -19,11 +19,11 @@ std::array<TChangeResult, MeasureCount> Compute_change_statistics(const TScoreVe
     std::array<double, MeasureCount> y{};
     for (int k = 1; k <= MeasureCount; ++k) {
         x[static_cast<std::size_t>(k - 1)] =
-            TransformedTest(k, scores.Test[static_cast<std::size_t>(k - 1)]);
+            Transformed_test(k, scores.Test[static_cast<std::size_t>(k - 1)]);
     }
     for (int k = 1; k <= MeasureCount; ++k) {
         y[static_cast<std::size_t>(k - 1)] =
-            TransformedRetest(k, scores.Retest[static_cast<std::size_t>(k - 1)]);
+            Transformed_retest(k, scores.Retest[static_cast<std::size_t>(k - 1)]);
     }
     std::array<TChangeResult, MeasureCount> results;
     for (int k = 1; k <= MeasureCount; ++k) {

@@ -10,7 +10,7 @@ namespace norav {
 
 namespace {
 
-constexpr long double kBisectionTolerance = 0.000001L;
+constexpr long double BisectionTolerance = 0.000001L;
 
 // Screening margin on the probability scale. The quantile search stops when its iterate moves
 // less than 5e-12, so its answer lies within about 1e-11 of the point where the computed Cdf
@@ -21,15 +21,15 @@ constexpr long double kBisectionTolerance = 0.000001L;
 // the crossing, and the comparison with p decides the step exactly as the quantile would. The
 // margin below is a hundred times that, so only steps taken within about 2.5e-9 in the
 // non-centrality of the root fall back to the full quantile search.
-constexpr long double kScreenMargin = 1e-9L;
+constexpr long double ScreenMargin = 1e-9L;
 
 enum class Side { Below, Above, Unknown };
 
 // Where c lies against the p-quantile, when Cdf(c) settles it beyond doubt.
 Side Screen(tNon_central_t_distribution& dist, long double p, long double c) {
     const long double f = dist.Cdf(c);
-    if (f - p > kScreenMargin) return Side::Above;  // Cdf(c) > p: c above the quantile
-    if (p - f > kScreenMargin) return Side::Below;
+    if (f - p > ScreenMargin) return Side::Above;  // Cdf(c) > p: c above the quantile
+    if (p - f > ScreenMargin) return Side::Below;
     return Side::Unknown;  // also for a non-finite Cdf: the quantile search decides
 }
 
@@ -108,7 +108,7 @@ long double Noncentrality_limit(long double p, long double c, long double df,
         } else {
             lo = mid;
         }
-    } while (!(hi - lo < kBisectionTolerance));
+    } while (!(hi - lo < BisectionTolerance));
     if (trace) {
         trace->Final_lo = lo;
         trace->Final_hi = hi;

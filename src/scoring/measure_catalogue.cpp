@@ -30,7 +30,7 @@ const TMeasure& Measure(int k) {
     return MeasureCatalogue[static_cast<std::size_t>(k - 1)];
 }
 
-std::string_view ShortName(const TMeasure& m) {
+std::string_view Short_name(const TMeasure& m) {
     constexpr std::string_view suffix = " (1 to 5)";
     std::string_view name = m.ReportName;
     if (name.size() >= suffix.size() && name.substr(name.size() - suffix.size()) == suffix) {
@@ -39,7 +39,7 @@ std::string_view ShortName(const TMeasure& m) {
     return name;
 }
 
-std::string_view MeasureKey(int k) {
+std::string_view Measure_key(int k) {
     static constexpr std::array<std::string_view, MeasureCount> keys = {
         "figure_immediate", "figure_delayed",  "story_immediate", "story_delayed",
         "list_learning",    "design_learning", "speed_info"};
@@ -47,13 +47,13 @@ std::string_view MeasureKey(int k) {
     return keys[static_cast<std::size_t>(k - 1)];
 }
 
-double TransformedTest(int k, double test) {
+double Transformed_test(int k, double test) {
     const TMeasure& m = Measure(k);
     if (!m.TestTransformed) return test;
     return static_cast<double>(Real_power(static_cast<long double>(test) + 1.0L, m.TestExponent));
 }
 
-double TransformedRetest(int k, double retest) {
+double Transformed_retest(int k, double retest) {
     const TMeasure& m = Measure(k);
     return static_cast<double>(
         Real_power(static_cast<long double>(retest) + 1.0L, m.RetestExponent));

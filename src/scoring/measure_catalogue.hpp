@@ -32,14 +32,14 @@ extern const std::array<TMeasure, MeasureCount> MeasureCatalogue;
 const TMeasure& Measure(int k);
 
 // Short name for the missing line: ReportName without its " (1 to 5)" suffix.
-std::string_view ShortName(const TMeasure& m);
+std::string_view Short_name(const TMeasure& m);
 
 // Key used for the batch scorer's column names (figure_immediate, ..., speed_info).
-std::string_view MeasureKey(int k);
+std::string_view Measure_key(int k);
 
 // Transformed scores of measure k (1-based): Real_power(s + 1, exponent), except the untransformed
 // test score of Speed of Information Processing.
-double TransformedTest(int k, double test);
-double TransformedRetest(int k, double retest);
+double Transformed_test(int k, double test);
+double Transformed_retest(int k, double retest);
 
 }  // namespace norav

@@ -23,7 +23,7 @@ constexpr std::string_view MissingColumns =
     "--        --         --    --     --             --     --       --";
 
 // One blank, then name, padded with blanks to width characters in all.
-std::string NameLabel(std::string_view name, std::size_t width) {
+std::string Name_label(std::string_view name, std::size_t width) {
     std::string label = " ";
     label.append(name);
     if (label.size() < width) label.append(width - label.size(), ' ');
@@ -31,7 +31,7 @@ std::string NameLabel(std::string_view name, std::size_t width) {
 }
 
 // "%6.0f    %6.0f   %8.0f  (%3.0f to %3.0f )  %12.2f  (%3.2f to %3.2f)"
-std::string ResultColumns(double test, double retest, const TChangeResult& r) {
+std::string Result_columns(double test, double retest, const TChangeResult& r) {
     std::string s;
     s.append(Format_fixed(test, 6, 0)).append("    ");
     s.append(Format_fixed(retest, 6, 0)).append("   ");
@@ -75,11 +75,11 @@ std::vector<std::string> Report_head(const std::vector<std::string>& noteLines) 
 }
 
 std::string Result_line(int k, double test, double retest, const TChangeResult& result) {
-    return NameLabel(Measure(k).ReportName, NameField) + ResultColumns(test, retest, result);
+    return Name_label(Measure(k).ReportName, NameField) + Result_columns(test, retest, result);
 }
 
 std::string Missing_line(int k) {
-    return NameLabel(ShortName(Measure(k)), MissingNameField).append(MissingColumns);
+    return Name_label(Short_name(Measure(k)), MissingNameField).append(MissingColumns);
 }
 
 std::vector<std::string> Report_foot() { return {std::string(RuleLength, '_'), "", ""}; }

@@ -11,12 +11,12 @@
 #include <variant>
 
 #include "app/command_button.hpp"
-#include "checks/collect_scores.hpp"
 #include "app/fonts.hpp"
 #include "app/guarded_action.hpp"
 #include "app/panel.hpp"
 #include "app/ui_services.hpp"
 #include "app/window_placement.hpp"
+#include "checks/collect_scores.hpp"
 #include "results/change_profile.hpp"
 #include "results/frm_template_results.hpp"
 #include "scoring/compute_command.hpp"
@@ -199,7 +199,7 @@ ScoreField* TfrmTemplate::Retest_field(int row) const {
 
 void TfrmTemplate::LoadPreviousData() {
     // The saved values are never read back; the file is only opened and closed again.
-    Run_guarded(ui_, this, [this] { Touch_worksheet_file(programFolder_); });
+    Run_guarded(ui_, this, [this] { Open_and_close_worksheet_file(programFolder_); });
     for (int row = 1; row <= 7; ++row) {
         const auto index = static_cast<std::size_t>(row - 1);
         labels_[index]->setVisible(row <= InputRowCount);

@@ -54,7 +54,7 @@ void Delete_worksheet_file(const std::filesystem::path& programFolder) noexcept 
     std::filesystem::remove(path, ignored);
 }
 
-void Touch_worksheet_file(const std::filesystem::path& programFolder) {
+void Open_and_close_worksheet_file(const std::filesystem::path& programFolder) {
     const std::filesystem::path path = Saved_worksheet_path(programFolder);
     std::error_code ignored;
     if (!std::filesystem::exists(path, ignored)) {

@@ -28,6 +28,6 @@ void Delete_worksheet_file(const std::filesystem::path& programFolder) noexcept;
 
 // Opens an existing file for reading and closes it again (its values are never read). Throws
 // FileError when the file exists but cannot be opened.
-void Touch_worksheet_file(const std::filesystem::path& programFolder);
+void Open_and_close_worksheet_file(const std::filesystem::path& programFolder);
 
 }  // namespace norav

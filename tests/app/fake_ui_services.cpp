@@ -5,7 +5,7 @@
 #include <QPrinter>
 #include <QTemporaryDir>
 
-namespace norav::testing {
+namespace norav::tests {
 
 namespace {
 
@@ -34,18 +34,18 @@ bool FakeUiServices::Question(QWidget*, const QString& text) {
 
 void FakeUiServices::Beep() { ++Beeps; }
 
-std::optional<QString> FakeUiServices::SaveFileName(QWidget*, const QString& proposed) {
+std::optional<QString> FakeUiServices::Save_file_name(QWidget*, const QString& proposed) {
     ProposedNames.push_back(proposed);
     return ChosenName;
 }
 
-std::optional<QString> FakeUiServices::ExportFileName(QWidget*, const QString& proposed,
-                                                      const QString& filter) {
+std::optional<QString> FakeUiServices::Export_file_name(QWidget*, const QString& proposed,
+                                                        const QString& filter) {
     ExportDialogs.push_back({proposed, filter});
     return ChosenName;
 }
 
-std::unique_ptr<QPrinter> FakeUiServices::DefaultPrinter() {
+std::unique_ptr<QPrinter> FakeUiServices::Default_printer() {
     ++PrintersRequested;
     if (!PdfPath) {
         return nullptr;
@@ -53,7 +53,7 @@ std::unique_ptr<QPrinter> FakeUiServices::DefaultPrinter() {
     return Pdf_printer(*PdfPath);
 }
 
-void FakeUiServices::PrintPreview(QWidget*, const std::function<void(QPrinter&)>& paint) {
+void FakeUiServices::Print_preview(QWidget*, const std::function<void(QPrinter&)>& paint) {
     ++Previews;
     QTemporaryDir scratch;
     const QString path =
@@ -62,4 +62,4 @@ void FakeUiServices::PrintPreview(QWidget*, const std::function<void(QPrinter&)>
     paint(*printer);
 }
 
-}  // namespace norav::testing
+}  // namespace norav::tests

@@ -6,7 +6,7 @@
 
 #include "app/ui_services.hpp"
 
-namespace norav::testing {
+namespace norav::tests {
 
 // Records every box, beep and dialog instead of showing it, answers questions and the save
 // dialogs as told, prints to a PDF file (or reports no printer), and paints the print preview's
@@ -22,11 +22,11 @@ class FakeUiServices final : public UiServices {
     void Error(QWidget* parent, const QString& title, const QString& text) override;
     bool Question(QWidget* parent, const QString& text) override;
     void Beep() override;
-    std::optional<QString> SaveFileName(QWidget* parent, const QString& proposed) override;
-    std::optional<QString> ExportFileName(QWidget* parent, const QString& proposed,
-                                          const QString& filter) override;
-    std::unique_ptr<QPrinter> DefaultPrinter() override;
-    void PrintPreview(QWidget* parent, const std::function<void(QPrinter&)>& paint) override;
+    std::optional<QString> Save_file_name(QWidget* parent, const QString& proposed) override;
+    std::optional<QString> Export_file_name(QWidget* parent, const QString& proposed,
+                                            const QString& filter) override;
+    std::unique_ptr<QPrinter> Default_printer() override;
+    void Print_preview(QWidget* parent, const std::function<void(QPrinter&)>& paint) override;
 
     std::vector<QString> Warnings;
     std::vector<ErrorBox> Errors;
@@ -46,4 +46,4 @@ class FakeUiServices final : public UiServices {
     int Previews = 0;
 };
 
-}  // namespace norav::testing
+}  // namespace norav::tests

@@ -17,7 +17,7 @@ TEST(GuardedAction, AddsAFullStopOnlyWhenMissing) {
 }
 
 TEST(GuardedAction, ShowsAnExceptionInTheErrorBoxAndReturns) {
-    testing::FakeUiServices ui;
+    tests::FakeUiServices ui;
     Run_guarded(ui, nullptr, [] { throw std::runtime_error("Invalid floating point operation"); });
     ASSERT_EQ(ui.Errors.size(), 1u);
     EXPECT_EQ(ui.Errors[0].Title, Application_title());
@@ -25,14 +25,14 @@ TEST(GuardedAction, ShowsAnExceptionInTheErrorBoxAndReturns) {
 }
 
 TEST(GuardedAction, ReportsAnExceptionOfUnknownKind) {
-    testing::FakeUiServices ui;
+    tests::FakeUiServices ui;
     Run_guarded(ui, nullptr, [] { throw 42; });
     ASSERT_EQ(ui.Errors.size(), 1u);
     EXPECT_EQ(ui.Errors[0].Text, QStringLiteral("Unknown error."));
 }
 
 TEST(GuardedAction, ShowsNothingWhenTheActionSucceeds) {
-    testing::FakeUiServices ui;
+    tests::FakeUiServices ui;
     bool ran = false;
     Run_guarded(ui, nullptr, [&ran] { ran = true; });
     EXPECT_TRUE(ran);

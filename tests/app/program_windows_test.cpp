@@ -15,7 +15,7 @@
 #include "window_fixture.hpp"
 #include "worksheet/score_field.hpp"
 
-namespace norav::testing {
+namespace norav::tests {
 namespace {
 
 using ProgramWindowsTest = WindowFixture;
@@ -151,4 +151,4 @@ TEST_F(ProgramWindowsTest, AnUnreadableSavedWorksheetAtStartIsReportedAndStartGo
 }
 
 }  // namespace
-}  // namespace norav::testing
+}  // namespace norav::tests

@@ -18,7 +18,7 @@
 #include "window_fixture.hpp"
 #include "worksheet/score_field.hpp"
 
-namespace norav::testing {
+namespace norav::tests {
 namespace {
 
 // Twice the offset of the window's frame centre from the centre of the screen's work area, so
@@ -100,4 +100,4 @@ TEST_F(RealWindows, RestoringTheMinimizedWorksheetLeavesTheFocusWhereItWas) {
 }
 
 }  // namespace
-}  // namespace norav::testing
+}  // namespace norav::tests

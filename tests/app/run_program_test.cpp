@@ -13,7 +13,7 @@
 #include "worksheet/frm_template.hpp"
 #include "worksheet/score_field.hpp"
 
-namespace norav::testing {
+namespace norav::tests {
 namespace {
 
 template <typename Window>
@@ -86,4 +86,4 @@ TEST(RunProgram, EndingTheProgramReturnsFromTheEventLoop) {
 }
 
 }  // namespace
-}  // namespace norav::testing
+}  // namespace norav::tests

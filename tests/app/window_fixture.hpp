@@ -11,7 +11,7 @@
 #include "results/frm_template_results.hpp"
 #include "worksheet/frm_template.hpp"
 
-namespace norav::testing {
+namespace norav::tests {
 
 // Both windows as start-up makes them, with the program folder in a fresh temporary folder and
 // every box recorded; the worksheet is shown.
@@ -37,4 +37,4 @@ class WindowFixture : public ::testing::Test {
     std::unique_ptr<ProgramWindows> windows_;
 };
 
-}  // namespace norav::testing
+}  // namespace norav::tests

@@ -85,7 +85,7 @@ TEST(ParseFieldValue, MinusZeroIsZero) {
     const double v = ParseFieldValue("-0", StoryLabel, nullptr);
     EXPECT_FALSE(EntryError);
     EXPECT_TRUE(std::signbit(v));
-    EXPECT_FALSE(CheckMeasureRange(3, StoryLabel, v).has_value());
+    EXPECT_FALSE(Check_measure_range(3, StoryLabel, v).has_value());
 }
 
 // The fraction digits accumulate one at a time: v + d / 10^j in extended precision, stored as a
@@ -140,7 +140,7 @@ class RangeCases : public ::testing::TestWithParam<RangeCase> {};
 TEST_P(RangeCases, PassOrMessage) {
     const RangeCase& c = GetParam();
     const TMeasure& m = Measure(c.measure);
-    const auto message = CheckMeasureRange(c.measure, m.EntryCaption, c.value);
+    const auto message = Check_measure_range(c.measure, m.EntryCaption, c.value);
     if (c.shown == nullptr) {
         EXPECT_FALSE(message.has_value()) << *message;
         return;

@@ -23,16 +23,16 @@
 namespace norav {
 namespace {
 
-using testing::Matches_given;
-using testing::Raised;
-using testing::Raised_by;
+using tests::Matches_given;
+using tests::Raised;
+using tests::Raised_by;
 
 // A logistic distribution that counts its Cdf calls and whose Density can be scaled away from
 // the derivative of its Cdf.
 class tCounting_logistic final : public tContinuous_distribution {
   public:
     explicit tCounting_logistic(long double density_factor = 1.0L)
-        : tContinuous_distribution({{kDefaultLower, kDefaultUpper}}),
+        : tContinuous_distribution({{DefaultLower, DefaultUpper}}),
           density_factor_(density_factor) {}
     long double Cdf(long double x) const override {
         ++cdf_calls;
@@ -241,18 +241,18 @@ TEST(Quantile, LoopLimitReachedOnlyBySearchesThatCannotMove) {
     // The bracket collapses by rounding: 1e6 + 2e-15 is 1e6 in extended precision, so the
     // upward expansion stays at the mean, where Cdf is 0.5.
     tNormal_distribution narrow(1e6L, 1e-30L);
-    EXPECT_EQ(Raised_by([&] { narrow.Quantile(0.975L); }).Number, kQuantileLimitMessage);
+    EXPECT_EQ(Raised_by([&] { narrow.Quantile(0.975L); }).Number, QuantileLimitMessage);
     // A quantile beyond the end of the support: for 0.01 degrees of freedom Cdf(2147483647) is
     // about 0.6, so no bracket inside the support reaches 0.975.
     tT_distribution heavy(0.01L);
     EXPECT_LT(heavy.Cdf(2147483647.0L), 0.975L);
     const Raised r = Raised_by([&] { heavy.Quantile(0.975L); });
-    EXPECT_EQ(r.Number, kQuantileLimitMessage);
+    EXPECT_EQ(r.Number, QuantileLimitMessage);
     EXPECT_EQ(r.Message, "The quantile search did not converge for this probability");
     // A Density a million times the slope of Cdf: every Newton step moves a millionth of the
     // way to the root.
     tCounting_logistic crawling(1e6L);
-    EXPECT_EQ(Raised_by([&] { crawling.Quantile(0.975L); }).Number, kQuantileLimitMessage);
+    EXPECT_EQ(Raised_by([&] { crawling.Quantile(0.975L); }).Number, QuantileLimitMessage);
     // The same search with a matching Density ends normally.
     tCounting_logistic logistic;
     EXPECT_NEAR(static_cast<double>(logistic.Quantile(0.975L)), std::log(39.0), 1e-11);

@@ -14,7 +14,7 @@
 namespace norav {
 namespace {
 
-using testing::Matches_given;
+using tests::Matches_given;
 
 TEST(GammaDistribution, ReferenceValues) {
     struct Case {
@@ -74,14 +74,14 @@ TEST(GammaDistribution, WilsonHilfertyAboveShape500) {
 
 TEST(GammaDistribution, RateTimesXBeyondTheIncompleteGammaRange) {
     const tGamma_distribution g(2, 2);
-    EXPECT_EQ(testing::Raised_by([&] { g.Cdf(2e9L); }).Number, 1361);
+    EXPECT_EQ(tests::Raised_by([&] { g.Cdf(2e9L); }).Number, 1361);
 }
 
 TEST(GammaDistribution, InvalidParameters) {
-    const testing::Raised shape = testing::Raised_by([] { tGamma_distribution(0, 1); });
+    const tests::Raised shape = tests::Raised_by([] { tGamma_distribution(0, 1); });
     EXPECT_EQ(shape.Number, 1301);
     EXPECT_EQ(shape.Message, "Parameter 1 must be greater than 0");
-    const testing::Raised rate = testing::Raised_by([] { tGamma_distribution(1, 0); });
+    const tests::Raised rate = tests::Raised_by([] { tGamma_distribution(1, 0); });
     EXPECT_EQ(rate.Number, 1305);
     EXPECT_EQ(rate.Message, "Parameter 2 must be greater than 0");
 }
@@ -111,7 +111,7 @@ TEST(GammaDistribution, VariatesFollowTheDistribution) {
         tGamma_distribution g(shape, 2);
         std::vector<long double> sample;
         for (int i = 0; i < 4000; ++i) sample.push_back(g.Random_value());
-        EXPECT_LT(testing::Ks_distance(sample, g), testing::Ks_critical(sample.size()))
+        EXPECT_LT(tests::Ks_distance(sample, g), tests::Ks_critical(sample.size()))
             << static_cast<double>(shape);
     }
 }

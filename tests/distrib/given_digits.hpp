@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-namespace norav::testing {
+namespace norav::tests {
 
 // Half a unit in the last decimal place written in a reference value ("0.0268018568" gives
 // 5e-11), so that a value is checked to exactly the digits it is quoted with.
@@ -28,4 +28,4 @@ inline ::testing::AssertionResult Matches_given(long double got, const char* giv
                                          << static_cast<double>(tolerance) << ")";
 }
 
-}  // namespace norav::testing
+}  // namespace norav::tests

@@ -6,7 +6,7 @@
 
 #include "distrib/distribution.hpp"
 
-namespace norav::testing {
+namespace norav::tests {
 
 // Kolmogorov-Smirnov distance between the sample and the distribution's Cdf.
 inline double Ks_distance(std::vector<long double> sample, const tDistribution& d) {
@@ -24,4 +24,4 @@ inline double Ks_distance(std::vector<long double> sample, const tDistribution& 
 // Critical distance at the 0.1% level for a sample of n.
 inline double Ks_critical(std::size_t n) { return 1.95 / std::sqrt(static_cast<double>(n)); }
 
-}  // namespace norav::testing
+}  // namespace norav::tests

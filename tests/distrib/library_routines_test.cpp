@@ -15,10 +15,10 @@
 namespace norav {
 namespace {
 
-using testing::Matches_given;
+using tests::Matches_given;
 
-using testing::Raised;
-using testing::Raised_by;
+using tests::Raised;
+using tests::Raised_by;
 
 TEST(LnGamma, ReferenceValues) {
     EXPECT_NEAR(static_cast<double>(Ln_gamma(1.0L)), 0.0, 1e-10);
@@ -124,10 +124,10 @@ TEST(ContinuedFractions, LimitReachedOnlyByArgumentsBuiltToReachIt) {
     // Outside their domains (a negative x for the gamma fraction, x > 1 for the beta fraction)
     // the fractions oscillate for ever; the loop limit ends them with a clear message.
     const Raised gamma = Raised_by([] { Gamma_cont_fraction(-3.0L, 0.5L); });
-    EXPECT_EQ(gamma.Number, kGammaFractionLimitMessage);
-    EXPECT_EQ(gamma.Message, Message_text(kGammaFractionLimitMessage));
+    EXPECT_EQ(gamma.Number, GammaFractionLimitMessage);
+    EXPECT_EQ(gamma.Message, Message_text(GammaFractionLimitMessage));
     EXPECT_EQ(Raised_by([] { Beta_cont_fraction(2.0L, 0.5L, 0.5L); }).Number,
-              kBetaFractionLimitMessage);
+              BetaFractionLimitMessage);
 }
 
 }  // namespace

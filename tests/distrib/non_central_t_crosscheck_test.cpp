@@ -18,7 +18,7 @@
 namespace norav {
 namespace {
 
-constexpr double kTolerance = 1e-9;
+constexpr double Tolerance = 1e-9;
 
 // Boost's density where it agrees with the slope of Boost's own distribution function. The
 // slope (a central difference over 1e-5 standard deviations) is good to a few 1e-9, limited by
@@ -53,10 +53,10 @@ TEST(NonCentralTCrossCheck, AgreesWithBoostOnTheGrid) {
                     std::fabs(static_cast<double>(t.Cdf(x) - boost::math::cdf(reference, x)));
                 const double density_error = std::fabs(static_cast<double>(
                     t.Density(x) - Reference_density(reference, x, sd, replaced)));
-                EXPECT_LE(cdf_error, kTolerance)
+                EXPECT_LE(cdf_error, Tolerance)
                     << "Cdf nu=" << static_cast<double>(nu)
                     << " delta=" << static_cast<double>(delta) << " x=" << static_cast<double>(x);
-                EXPECT_LE(density_error, kTolerance)
+                EXPECT_LE(density_error, Tolerance)
                     << "Density nu=" << static_cast<double>(nu)
                     << " delta=" << static_cast<double>(delta) << " x=" << static_cast<double>(x);
                 worst_cdf = std::max(worst_cdf, cdf_error);

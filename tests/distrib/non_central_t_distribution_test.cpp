@@ -14,8 +14,8 @@
 namespace norav {
 namespace {
 
-using testing::Matches_given;
-using testing::Raised_by;
+using tests::Matches_given;
+using tests::Raised_by;
 
 TEST(NonCentralT, ReferenceTable) {
     struct Case {
@@ -114,10 +114,10 @@ TEST(NonCentralT, OutsideTheSupport) {
 
 TEST(NonCentralT, InvalidSetParameters) {
     tNon_central_t_distribution t(98, 1);
-    const testing::Raised delta = Raised_by([&] { t.Set_parameters(98, 2147483647.0L, 0); });
+    const tests::Raised delta = Raised_by([&] { t.Set_parameters(98, 2147483647.0L, 0); });
     EXPECT_EQ(delta.Number, 1307);
     EXPECT_EQ(delta.Message, "Parameter 2 must be less than 2147483647");
-    const testing::Raised nu = Raised_by([&] { t.Set_parameters(0, 1, 0); });
+    const tests::Raised nu = Raised_by([&] { t.Set_parameters(0, 1, 0); });
     EXPECT_EQ(nu.Number, 1301);
     EXPECT_EQ(nu.Message, "Parameter 1 must be greater than 0");
     EXPECT_EQ(t.Get_degrees_of_freedom(), 98.0L);
@@ -179,10 +179,10 @@ TEST(NonCentralT, CachedEvaluationMatchesThePlainOneBitForBit) {
     for (int pass = 0; pass < 2; ++pass) {
         for (const GridPoint& g : grid) {
             t.Set_parameters(g.nu, g.delta, 0);
-            ASSERT_EQ(t.Cdf(g.x), testing::Reference_noncentral_cdf(g.nu, g.delta, g.x))
+            ASSERT_EQ(t.Cdf(g.x), tests::Reference_noncentral_cdf(g.nu, g.delta, g.x))
                 << static_cast<double>(g.nu) << " " << static_cast<double>(g.delta) << " "
                 << static_cast<double>(g.x);
-            ASSERT_EQ(t.Density(g.x), testing::Reference_noncentral_density(g.nu, g.delta, g.x))
+            ASSERT_EQ(t.Density(g.x), tests::Reference_noncentral_density(g.nu, g.delta, g.x))
                 << static_cast<double>(g.nu) << " " << static_cast<double>(g.delta) << " "
                 << static_cast<double>(g.x);
         }
@@ -194,8 +194,8 @@ TEST(NonCentralT, CachedEvaluationMatchesBeyondTheKeptTerms) {
     // recomputed by the same recurrence.
     tNon_central_t_distribution t(98, 3000);
     for (const long double x : {2950.0L, 3030.0L, 3300.0L, 2950.0L}) {
-        EXPECT_EQ(t.Cdf(x), testing::Reference_noncentral_cdf(98, 3000, x));
-        EXPECT_EQ(t.Density(x), testing::Reference_noncentral_density(98, 3000, x));
+        EXPECT_EQ(t.Cdf(x), tests::Reference_noncentral_cdf(98, 3000, x));
+        EXPECT_EQ(t.Density(x), tests::Reference_noncentral_density(98, 3000, x));
     }
     EXPECT_GT(t.Last_term_count(), 20000);
 }

@@ -9,7 +9,7 @@
 #include "distrib/t_distribution.hpp"
 #include "numeric/power.hpp"
 
-namespace norav::testing {
+namespace norav::tests {
 
 namespace {
 struct Range {
@@ -145,4 +145,4 @@ long double Reference_noncentral_density(long double nu, long double delta, long
     return sum;
 }
 
-}  // namespace norav::testing
+}  // namespace norav::tests

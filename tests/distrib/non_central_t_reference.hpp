@@ -1,6 +1,6 @@
 #pragma once
 
-namespace norav::testing {
+namespace norav::tests {
 
 // The non-central t distribution function and density evaluated term by term exactly as the
 // series is defined, with nothing kept between calls: every Poisson weight, incomplete beta
@@ -9,4 +9,4 @@ namespace norav::testing {
 long double Reference_noncentral_cdf(long double nu, long double delta, long double x);
 long double Reference_noncentral_density(long double nu, long double delta, long double x);
 
-}  // namespace norav::testing
+}  // namespace norav::tests

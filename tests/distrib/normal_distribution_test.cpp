@@ -13,7 +13,7 @@
 namespace norav {
 namespace {
 
-using testing::Matches_given;
+using tests::Matches_given;
 
 TEST(NormalDistribution, StandardValues) {
     const tNormal_distribution n(0, 1);
@@ -44,7 +44,7 @@ TEST(NormalDistribution, OutsideTheSupport) {
 
 TEST(NormalDistribution, FarTailExceedsTheIncompleteGammaRange) {
     const tNormal_distribution n(0, 1);
-    const testing::Raised r = testing::Raised_by([&] { n.Cdf(100000); });
+    const tests::Raised r = tests::Raised_by([&] { n.Cdf(100000); });
     EXPECT_EQ(r.Number, 1361);
     EXPECT_EQ(r.Message, "Argument too large for the incomplete gamma function");
 }
@@ -68,7 +68,7 @@ TEST(NormalDistribution, VariatesFollowTheDistribution) {
     tNormal_distribution n(3, 0.25L);
     std::vector<long double> sample;
     for (int i = 0; i < 5000; ++i) sample.push_back(n.Random_value());
-    EXPECT_LT(testing::Ks_distance(sample, n), testing::Ks_critical(sample.size()));
+    EXPECT_LT(tests::Ks_distance(sample, n), tests::Ks_critical(sample.size()));
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 
 #include "distrib/argument_error.hpp"
 
-namespace norav::testing {
+namespace norav::tests {
 
 // What an EArgumentError raised by f says: its number (0 when f raises none) and message.
 struct Raised {
@@ -22,4 +22,4 @@ Raised Raised_by(F f) {
     return {};
 }
 
-}  // namespace norav::testing
+}  // namespace norav::tests

@@ -15,9 +15,9 @@
 namespace norav {
 namespace {
 
-using testing::Matches_given;
-using testing::Raised;
-using testing::Raised_by;
+using tests::Matches_given;
+using tests::Raised;
+using tests::Raised_by;
 
 TEST(TDistribution, ReferenceValues) {
     struct Case {
@@ -126,7 +126,7 @@ TEST(TDistribution, VariatesFollowTheDistribution) {
         tT_distribution t(nu);
         std::vector<long double> sample;
         for (int i = 0; i < 4000; ++i) sample.push_back(t.Random_value());
-        EXPECT_LT(testing::Ks_distance(sample, t), testing::Ks_critical(sample.size()))
+        EXPECT_LT(tests::Ks_distance(sample, t), tests::Ks_critical(sample.size()))
             << static_cast<double>(nu);
     }
 }
@@ -139,8 +139,8 @@ TEST(TDistribution, HalfDegreeVariatesMatchTheQuantileOfUniforms) {
     std::vector<long double> inverted;
     for (int i = 0; i < 2000; ++i) direct.push_back(t.Random_value());
     for (int i = 0; i < 2000; ++i) inverted.push_back(t.Quantile(Uniform_random()));
-    EXPECT_LT(testing::Ks_distance(direct, t), testing::Ks_critical(direct.size()));
-    EXPECT_LT(testing::Ks_distance(inverted, t), testing::Ks_critical(inverted.size()));
+    EXPECT_LT(tests::Ks_distance(direct, t), tests::Ks_critical(direct.size()));
+    EXPECT_LT(tests::Ks_distance(inverted, t), tests::Ks_critical(inverted.size()));
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 namespace norav {
 namespace {
 
-using testing::Matches_given;
+using tests::Matches_given;
 
 TEST(UniformRandom, FirstValuesAfterStartUp) {
     Reset_random_seeds();

@@ -15,7 +15,7 @@ TEST(IntPower, SquaringAndReciprocal) {
     EXPECT_EQ(Int_power(3.0L, 5), 243.0L);
     EXPECT_EQ(Int_power(-2.0L, 3), -8.0L);
     EXPECT_THROW(Int_power(0.0L, -1), ArithmeticError);
-    EXPECT_THROW(Int_power(10.0L, 5000), ArithmeticError);  // beyond the extended range
+    EXPECT_THROW(Int_power(10.0L, 5000), ArithmeticError);   // beyond the extended range
     EXPECT_THROW(Int_power(10.0L, -5000), ArithmeticError);  // the product overflows first
     EXPECT_EQ(Int_power(1e-3000L, 2), 0.0L);                 // underflow becomes 0
 }

@@ -15,9 +15,9 @@
 namespace norav {
 namespace {
 
-using testing::ComputeSample;
-using testing::Sample_profile;
-using testing::Sample_time;
+using tests::ComputeSample;
+using tests::Sample_profile;
+using tests::Sample_time;
 
 const QSize LogicalSize(800, 560);
 

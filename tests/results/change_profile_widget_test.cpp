@@ -12,7 +12,7 @@
 namespace norav {
 namespace {
 
-using testing::Sample_profile;
+using tests::Sample_profile;
 
 bool Shows_a_marker(ChangeProfileWidget& widget) {
     const QImage image = widget.grab().toImage();

@@ -21,7 +21,7 @@
 #include "support/temp_folder.hpp"
 #include "window_fixture.hpp"
 
-namespace norav::testing {
+namespace norav::tests {
 namespace {
 
 namespace fs = std::filesystem;
@@ -274,4 +274,4 @@ TEST_F(ViewerTest, AFileThatCannotBeWrittenIsReportedAndTheTextKept) {
 }
 
 }  // namespace
-}  // namespace norav::testing
+}  // namespace norav::tests

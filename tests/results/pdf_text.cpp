@@ -4,7 +4,7 @@
 #include <QRegularExpression>
 #include <cmath>
 
-namespace norav::testing {
+namespace norav::tests {
 
 QStringList PdfLine::Texts() const {
     QStringList texts;
@@ -64,4 +64,4 @@ std::vector<PdfPage> Read_pdf(const QString& path) {
     return pages;
 }
 
-}  // namespace norav::testing
+}  // namespace norav::tests

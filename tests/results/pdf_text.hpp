@@ -4,7 +4,7 @@
 #include <QStringList>
 #include <vector>
 
-namespace norav::testing {
+namespace norav::tests {
 
 // The text of a PDF as poppler's pdftotext reads it back, word by word with the words' boxes
 // (points, origin at the top left of the page), grouped into printed lines.
@@ -31,4 +31,4 @@ struct PdfPage {
 // Runs pdftotext -bbox on the file; an empty list when it cannot be read.
 std::vector<PdfPage> Read_pdf(const QString& path);
 
-}  // namespace norav::testing
+}  // namespace norav::tests

@@ -17,8 +17,8 @@
 namespace norav {
 namespace {
 
-using testing::ComputeSample;
-using testing::Sample_profile;
+using tests::ComputeSample;
+using tests::Sample_profile;
 
 // The text of a PDF as pdftotext lays it out; pages end in a form feed.
 QString Pdf_text(const QString& path) {

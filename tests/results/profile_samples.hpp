@@ -9,7 +9,7 @@
 #include "scoring/change_result.hpp"
 #include "scoring/score_vector.hpp"
 
-namespace norav::testing {
+namespace norav::tests {
 
 // The records of one Compute, built by hand: every measure entered with plain results, then the
 // cases under test adjusted.
@@ -53,4 +53,4 @@ inline ChangeProfile Sample_profile(const std::vector<std::string>& notes = {"Ca
     return Make_change_profile(c.scores, c.results, notes, Sample_time());
 }
 
-}  // namespace norav::testing
+}  // namespace norav::tests

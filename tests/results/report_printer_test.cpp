@@ -11,7 +11,7 @@
 #include "pdf_text.hpp"
 #include "window_fixture.hpp"
 
-namespace norav::testing {
+namespace norav::tests {
 namespace {
 
 // The fake printer's page: A4 with half-inch margins, in points.
@@ -153,4 +153,4 @@ TEST_F(PrintTest, AnEmptyTextPrintsOneEmptyPage) {
 }
 
 }  // namespace
-}  // namespace norav::testing
+}  // namespace norav::tests

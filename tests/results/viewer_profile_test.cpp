@@ -23,7 +23,7 @@
 #include "worksheet/notes_memo.hpp"
 #include "worksheet/score_field.hpp"
 
-namespace norav::testing {
+namespace norav::tests {
 namespace {
 
 // Half a unit of the last digit shown.
@@ -327,4 +327,4 @@ TEST_F(ViewerProfileTest, ClearResultsClearsTheProfileWithTheReport) {
 }
 
 }  // namespace
-}  // namespace norav::testing
+}  // namespace norav::tests

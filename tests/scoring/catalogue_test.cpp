@@ -6,15 +6,15 @@ namespace norav {
 namespace {
 
 TEST(MeasureCatalogue, TransformsAtTheEndsAndForSpeed) {
-    for (int k = 1; k <= 6; ++k) EXPECT_EQ(TransformedTest(k, 0.0), 1.0) << k;
-    for (int k = 1; k <= 7; ++k) EXPECT_EQ(TransformedRetest(k, 0.0), 1.0) << k;
+    for (int k = 1; k <= 6; ++k) EXPECT_EQ(Transformed_test(k, 0.0), 1.0) << k;
+    for (int k = 1; k <= 7; ++k) EXPECT_EQ(Transformed_retest(k, 0.0), 1.0) << k;
     // Speed of Information Processing: the test score enters unchanged, its retest transformed.
-    EXPECT_EQ(TransformedTest(7, 50.0), 50.0);
+    EXPECT_EQ(Transformed_test(7, 50.0), 50.0);
     EXPECT_NEAR(Measure(7).Slope * 50.0 + Measure(7).Intercept, 4.162, 1e-12);
 }
 
 TEST(MeasureCatalogue, FigureImmediateAtForty) {
-    const double x = TransformedTest(1, 40.0);
+    const double x = Transformed_test(1, 40.0);
     EXPECT_NEAR(x, 3639.37, 0.005);
     EXPECT_NEAR(Measure(1).Slope * x + Measure(1).Intercept, 5728.85, 0.005);
 }
@@ -39,7 +39,7 @@ TEST(MeasureCatalogue, NamesAndRanges) {
     for (const auto& row : rows) {
         const TMeasure& m = Measure(row.k);
         EXPECT_EQ(m.ReportName, row.report);
-        EXPECT_EQ(ShortName(m), row.shortName);
+        EXPECT_EQ(Short_name(m), row.shortName);
         EXPECT_EQ(m.RangeName, row.range);
         EXPECT_EQ(m.MaxScore, row.max);
         EXPECT_EQ(m.TestTransformed, row.k != 7);

@@ -13,8 +13,8 @@ namespace {
 double Half(double unit) { return unit / 2; }
 
 TEST(ChangeStatistics, StoryImmediateWorkedExample) {
-    const double x = TransformedTest(3, 30);
-    const double y = TransformedRetest(3, 35);
+    const double x = Transformed_test(3, 30);
+    const double y = Transformed_retest(3, 35);
     EXPECT_NEAR(x, 23.87092, Half(1e-5));
     EXPECT_NEAR(y, 411.2646, Half(1e-4));
     const TChangeResult r = Change_point_estimates(3, x, y);
@@ -34,7 +34,7 @@ TEST(ChangeStatistics, StoryImmediateWorkedExample) {
 }
 
 TEST(ChangeStatistics, RetestAtPredictionGivesFifty) {
-    const double x = TransformedTest(3, 30);
+    const double x = Transformed_test(3, 30);
     const TChangeResult r =
         Change_point_estimates(3, x, Measure(3).Slope * x + Measure(3).Intercept);
     EXPECT_NEAR(r.TStat, 0.0, 1e-15);
@@ -57,7 +57,7 @@ TEST(ChangeStatistics, DistanceFromTheNormativeMeanWidensThePrediction) {
 
 TEST(ChangeStatistics, SpeedTestScoreUntransformed) {
     // A test score of 76 lies 0.1155 points from the mean: q about 3.2e-7.
-    const TChangeResult r = Change_point_estimates(7, 76, TransformedRetest(7, 60));
+    const TChangeResult r = Change_point_estimates(7, 76, Transformed_retest(7, 60));
     EXPECT_NEAR(static_cast<double>(r.LeverageTerm - 0.01L), 3.2e-7, 0.05e-7);
 }
 
@@ -69,7 +69,7 @@ TEST(ChangeStatistics, ExtremeStatisticsStayFiniteAndOrdered) {
     } corners[] = {{0, 120}, {0, 0}, {120, 0}, {120, 120}, {76, 0}, {0, 101}};
     for (const auto& c : corners) {
         const TChangeResult r =
-            Change_point_estimates(7, TransformedTest(7, c.test), TransformedRetest(7, c.retest));
+            Change_point_estimates(7, Transformed_test(7, c.test), Transformed_retest(7, c.retest));
         EXPECT_TRUE(std::isfinite(r.ZScore)) << c.test << "/" << c.retest;
         EXPECT_TRUE(std::isfinite(r.Tscore));
         EXPECT_GE(r.Probability, 0.0);
@@ -77,7 +77,7 @@ TEST(ChangeStatistics, ExtremeStatisticsStayFiniteAndOrdered) {
         EXPECT_EQ(r.ZScore > 0, r.TStat > 0);
     }
     // Far below prediction: tiny but positive probability, T score far below 0.
-    const TChangeResult low = Change_point_estimates(7, 76, TransformedRetest(7, 0));
+    const TChangeResult low = Change_point_estimates(7, 76, Transformed_retest(7, 0));
     EXPECT_LT(low.TStat, -15);
     EXPECT_GT(low.Probability, 0.0);
     EXPECT_LT(low.Tscore, -30);

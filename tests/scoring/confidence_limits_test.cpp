@@ -16,7 +16,7 @@ double Half(double unit) { return unit / 2; }
 
 TEST(ConfidenceLimits, StoryImmediateWorkedExample) {
     const TChangeResult point =
-        Change_point_estimates(3, TransformedTest(3, 30), TransformedRetest(3, 35));
+        Change_point_estimates(3, Transformed_test(3, 30), Transformed_retest(3, 35));
     const long double c = point.NoncentralStat;
 
     LimitSearchTrace low;

@@ -30,7 +30,7 @@ double Exact_tscore(double tstat) {
 }
 
 TChangeResult Change_of(int k, double test, double retest) {
-    return Change_point_estimates(k, TransformedTest(k, test), TransformedRetest(k, retest));
+    return Change_point_estimates(k, Transformed_test(k, test), Transformed_retest(k, retest));
 }
 
 struct FarCase {

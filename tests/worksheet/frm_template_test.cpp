@@ -18,7 +18,7 @@
 #include "worksheet/notes_memo.hpp"
 #include "worksheet/score_field.hpp"
 
-namespace norav::testing {
+namespace norav::tests {
 namespace {
 
 namespace fs = std::filesystem;
@@ -275,4 +275,4 @@ TEST_F(WorksheetTest, AnEmptyFolderNamedLikeTheFileIsNeverRemoved) {
 }
 
 }  // namespace
-}  // namespace norav::testing
+}  // namespace norav::tests

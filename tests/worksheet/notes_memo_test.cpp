@@ -10,13 +10,13 @@
 #include <QTextBlock>
 #include <QTextLayout>
 
+#include "checks/notes_wrap.hpp"
 #include "fake_ui_services.hpp"
 #include "scoring/program_texts.hpp"
 #include "window_fixture.hpp"
-#include "checks/notes_wrap.hpp"
 #include "worksheet/score_field.hpp"
 
-namespace norav::testing {
+namespace norav::tests {
 namespace {
 
 // The lines as the memo's own text layout breaks them, with the empty last line dropped.
@@ -186,4 +186,4 @@ TEST_F(NotesMemoTest, AMillionCharacterPasteIsCutToTheRoomLeftWithLineBreaksCoun
 }
 
 }  // namespace
-}  // namespace norav::testing
+}  // namespace norav::tests

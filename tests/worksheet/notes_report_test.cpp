@@ -15,7 +15,7 @@
 #include "worksheet/notes_memo.hpp"
 #include "worksheet/score_field.hpp"
 
-namespace norav::testing {
+namespace norav::tests {
 namespace {
 
 namespace fs = std::filesystem;
@@ -89,4 +89,4 @@ TEST_F(NotesReport, ALineWiderThanTheMemoGivesTheSameReportAsTheBatchScorer) {
 }
 
 }  // namespace
-}  // namespace norav::testing
+}  // namespace norav::tests

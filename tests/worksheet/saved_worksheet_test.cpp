@@ -46,7 +46,7 @@ TEST_F(SavedWorksheetTest, DeleteRemovesTheFileAndIsSilentWithoutOne) {
     Delete_worksheet_file(folder_);
     EXPECT_FALSE(fs::exists(Saved_worksheet_path(folder_)));
     Delete_worksheet_file(folder_);  // nothing there: no error
-    EXPECT_NO_THROW(Touch_worksheet_file(folder_));
+    EXPECT_NO_THROW(Open_and_close_worksheet_file(folder_));
 }
 
 TEST_F(SavedWorksheetTest, AFolderThatCannotBeWrittenIsAFileError) {
@@ -77,7 +77,7 @@ TEST_F(SavedWorksheetTest, AnEmptyFolderInPlaceOfTheFileIsNeitherDeletedNorRepla
 
 TEST_F(SavedWorksheetTest, AFolderInPlaceOfTheFileCannotBeOpenedNorReplaced) {
     fs::create_directories(Saved_worksheet_path(folder_) / "inside");
-    EXPECT_THROW(Touch_worksheet_file(folder_), FileError);
+    EXPECT_THROW(Open_and_close_worksheet_file(folder_), FileError);
     EXPECT_THROW(Save_worksheet_file(folder_, {}), FileError);
 }
 

@@ -8,10 +8,10 @@
 #include <QKeyEvent>
 #include <QTest>
 
-#include "fake_ui_services.hpp"
 #include "checks/input_checks.hpp"
+#include "fake_ui_services.hpp"
 
-namespace norav::testing {
+namespace norav::tests {
 namespace {
 
 const QString NumericOnly = QString::fromLatin1(NumericOnlyWarning.data());
@@ -140,4 +140,4 @@ TEST_F(ScoreFieldTest, AnyPasteIsCutToTheRoomLeftAtOnceWithoutAWarning) {
 }
 
 }  // namespace
-}  // namespace norav::testing
+}  // namespace norav::tests
