@@ -63,22 +63,22 @@ bool Check_argument(bool condition, int number) {
 bool Check_bound(int number, long double value, long double bound) {
     bool passes = true;
     switch (number) {
-        case 1301:
-        case 1305:
-        case 1309:
+        case Parameter1MustBeGreater:
+        case Parameter2MustBeGreater:
+        case Parameter3MustBeGreater:
             passes = value > bound;
             break;
-        case 1302:
-        case 1306:
-        case 1310:
+        case ArgumentMustNotBeLess:
+        case Parameter2MustNotBeLess:
+        case Parameter3MustNotBeLess:
             passes = value >= bound;
             break;
-        case 1303:
-        case 1307:
-        case 1311:
+        case Parameter1MustBeLess:
+        case Parameter2MustBeLess:
+        case Parameter3MustBeLess:
             passes = value < bound;
             break;
-        case 1315:
+        case ArgumentMustNotBeGreater:
             passes = value <= bound;
             break;
         default:

@@ -16,9 +16,9 @@ void Count_round(std::int64_t& rounds) {
 }  // namespace
 
 long double tContinuous_distribution::Quantile(long double p) const {
-    Check_bound(1302, p, 0.0L);
+    Check_bound(ArgumentMustNotBeLess, p, 0.0L);
     if (Nearly_equal(p, 0.0L)) return Support_lower;
-    Check_bound(1315, p, 1.0L);
+    Check_bound(ArgumentMustNotBeGreater, p, 1.0L);
     if (Nearly_equal(p, 1.0L)) return Support_upper;
 
     long double lower = Support_lower;

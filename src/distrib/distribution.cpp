@@ -4,6 +4,7 @@
 
 #include "distrib/argument_checks.hpp"
 #include "distrib/checked_math.hpp"
+#include "distrib/message_numbers.hpp"
 #include "distrib/uniform_random.hpp"
 
 namespace norav {
@@ -67,7 +68,7 @@ bool tDistribution::Mean_exists() const { return true; }
 bool tDistribution::Variance_exists() const { return true; }
 
 long double tDistribution::Standard_deviation() const {
-    Check_argument(!Variance_exists(), 1363);
+    Check_argument(!Variance_exists(), VarianceDoesNotExist);
     return Checked_sqrt(Variance());
 }
 
@@ -75,11 +76,12 @@ long double tDistribution::Random_value() { return Quantile(Uniform_random()); }
 
 bool tDistribution::Check_parameter(int i) const {
     const tParameter& p = Parameters.at(i - 1);
-    Check_bound(4 * i + 1297, p.Value, p.Lower_bound);
-    Check_bound(4 * i + 1299, p.Value, p.Upper_bound);
+    Check_bound(Parameter_message(i, MustBeGreaterKind), p.Value, p.Lower_bound);
+    Check_bound(Parameter_message(i, MustBeLessKind), p.Value, p.Upper_bound);
     // No class of the library declares a whole-number parameter; if one did, its lower bound
     // would be tested as above and its value would have to be a whole number as well.
-    if (p.Integer_valued) Check_argument(!Is_integer(p.Value), 4 * i + 1300);
+    if (p.Integer_valued)
+        Check_argument(!Is_integer(p.Value), Parameter_message(i, MustBeWholeKind));
     return true;
 }
 

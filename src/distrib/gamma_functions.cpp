@@ -89,10 +89,10 @@ long double Gamma_cont_fraction(long double x, long double a) {
 }
 
 long double Incomplete_gamma(long double x, long double a) {
-    Check_bound(1302, x, 0.0L);
-    Check_argument(x > Largest, 1361);
-    Check_bound(1301, a, 0.0L);
-    Check_argument(a > Largest, 1361);
+    Check_bound(ArgumentMustNotBeLess, x, 0.0L);
+    Check_argument(x > Largest, GammaArgumentTooLarge);
+    Check_bound(Parameter1MustBeGreater, a, 0.0L);
+    Check_argument(a > Largest, GammaArgumentTooLarge);
     if (x < a + 1.0L) return Gamma_series(x, a);
     return 1.0L - Gamma_cont_fraction(x, a);
 }

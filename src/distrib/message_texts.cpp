@@ -4,37 +4,37 @@ namespace norav {
 
 std::string Message_text(int number) {
     switch (number) {
-        case 1301:
+        case Parameter1MustBeGreater:
             return "Parameter 1 must be greater than ";
-        case 1302:
+        case ArgumentMustNotBeLess:
             return "Argument must not be less than ";
-        case 1303:
+        case Parameter1MustBeLess:
             return "Parameter 1 must be less than ";
-        case 1304:
+        case Parameter1MustBeWhole:
             return "Parameter 1 must be a whole number";
-        case 1305:
+        case Parameter2MustBeGreater:
             return "Parameter 2 must be greater than ";
-        case 1306:
+        case Parameter2MustNotBeLess:
             return "Parameter 2 must not be less than ";
-        case 1307:
+        case Parameter2MustBeLess:
             return "Parameter 2 must be less than ";
-        case 1308:
+        case Parameter2MustBeWhole:
             return "Parameter 2 must be a whole number";
-        case 1309:
+        case Parameter3MustBeGreater:
             return "Parameter 3 must be greater than ";
-        case 1310:
+        case Parameter3MustNotBeLess:
             return "Parameter 3 must not be less than ";
-        case 1311:
+        case Parameter3MustBeLess:
             return "Parameter 3 must be less than ";
-        case 1312:
+        case Parameter3MustBeWhole:
             return "Parameter 3 must be a whole number";
-        case 1315:
+        case ArgumentMustNotBeGreater:
             return "Argument must not be greater than ";
-        case 1361:
+        case GammaArgumentTooLarge:
             return "Argument too large for the incomplete gamma function";
-        case 1362:
+        case MeanDoesNotExist:
             return "The mean does not exist for these parameters";
-        case 1363:
+        case VarianceDoesNotExist:
             return "The variance does not exist for these parameters";
         case QuantileLimitMessage:
             return "The quantile search did not converge for this probability";

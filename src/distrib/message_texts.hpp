@@ -2,14 +2,9 @@
 
 #include <string>
 
-namespace norav {
+#include "distrib/message_numbers.hpp"
 
-// Message numbers of the library's own loop limits. A loop that reaches its limit raises
-// EArgumentError with one of these instead of running on.
-constexpr int QuantileLimitMessage = 1364;
-constexpr int GammaFractionLimitMessage = 1365;
-constexpr int BetaFractionLimitMessage = 1366;
-constexpr int NoncentralSeriesLimitMessage = 1367;
+namespace norav {
 
 // The text of an EArgumentError message number. Texts of bound checks end where the bound
 // is appended ("Parameter 2 must be greater than " + "0").

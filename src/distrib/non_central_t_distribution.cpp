@@ -5,6 +5,7 @@
 #include "distrib/argument_checks.hpp"
 #include "distrib/checked_math.hpp"
 #include "distrib/gamma_functions.hpp"
+#include "distrib/message_numbers.hpp"
 
 namespace norav {
 
@@ -44,14 +45,14 @@ bool tNon_central_t_distribution::Variance_exists() const { return Degrees_of_fr
 
 long double tNon_central_t_distribution::Mean() const {
     const long double nu = Degrees_of_freedom;
-    Check_argument(nu <= 1.0L, 1362);
+    Check_argument(nu <= 1.0L, MeanDoesNotExist);
     return Checked(Noncentrality * Checked_sqrt(nu / 2.0L) *
                    Checked_exp(Ln_gamma((nu - 1.0L) / 2.0L) - Ln_gamma(nu / 2.0L)));
 }
 
 long double tNon_central_t_distribution::Variance() const {
     const long double nu = Degrees_of_freedom;
-    Check_argument(nu <= 2.0L, 1363);
+    Check_argument(nu <= 2.0L, VarianceDoesNotExist);
     const long double mean = Mean();
     return Checked((1.0L + Noncentrality * Noncentrality) * nu / (nu - 2.0L) - mean * mean);
 }

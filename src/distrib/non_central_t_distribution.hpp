@@ -37,7 +37,7 @@ class tNon_central_t_distribution final : public tContinuous_distribution {
     long double Degrees_of_freedom = 1.0L;
     long double Noncentrality = 0.0L;
     tT_distribution Central_t;
-    tNon_central_t_series Series;
+    detail::tNon_central_t_series Series;
 };
 
 }  // namespace norav

@@ -8,7 +8,7 @@
 #include "distrib/message_texts.hpp"
 #include "numeric/power.hpp"
 
-namespace norav {
+namespace norav::detail {
 
 namespace {
 constexpr long double CdfTolerance = 2.5e-12L;  // on half the bound of the omitted P-terms
@@ -237,4 +237,4 @@ long double tNon_central_t_series::Density_sum(long double x) const {
     return Checked(sum);
 }
 
-}  // namespace norav
+}  // namespace norav::detail

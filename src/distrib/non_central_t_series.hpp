@@ -6,7 +6,7 @@
 
 #include "distrib/beta_functions.hpp"
 
-namespace norav {
+namespace norav::detail {
 
 // The Poisson-weighted series of incomplete beta values behind the non-central t distribution
 // function and density, for ν > 0 and a non-centrality d > 0 (the distribution reflects a
@@ -124,4 +124,4 @@ class tNon_central_t_series {
     mutable std::int64_t last_term_count_ = 0;
 };
 
-}  // namespace norav
+}  // namespace norav::detail

@@ -7,6 +7,7 @@
 #include "distrib/beta_functions.hpp"
 #include "distrib/checked_math.hpp"
 #include "distrib/gamma_functions.hpp"
+#include "distrib/message_numbers.hpp"
 #include "distrib/uniform_random.hpp"
 #include "numeric/arithmetic_error.hpp"
 #include "numeric/power.hpp"
@@ -86,12 +87,12 @@ bool tT_distribution::Mean_exists() const { return Degrees_of_freedom > 1.0L; }
 bool tT_distribution::Variance_exists() const { return Degrees_of_freedom > 2.0L; }
 
 long double tT_distribution::Mean() const {
-    Check_argument(Degrees_of_freedom <= 1.0L, 1362);
+    Check_argument(Degrees_of_freedom <= 1.0L, MeanDoesNotExist);
     return 0.0L;
 }
 
 long double tT_distribution::Variance() const {
-    Check_argument(Degrees_of_freedom <= 2.0L, 1363);
+    Check_argument(Degrees_of_freedom <= 2.0L, VarianceDoesNotExist);
     return Degrees_of_freedom / (Degrees_of_freedom - 2.0L);
 }
 
