@@ -52,6 +52,14 @@ void ScoreField::Paste() {
     qsizetype room = std::max<qsizetype>(0, static_cast<qsizetype>(MaxFieldLength) - kept);
     if (room < pasted.size() && room > 0 && pasted[room - 1].isHighSurrogate()) --room;
     insert(pasted.left(room));
+    if (room < pasted.size()) {
+        // What a typed text over the limit gets on its key release: a beep, the warning, and the
+        // text selected so that the next key replaces it.
+        ui_.Beep();
+        ui_.Warning(this, QString::fromLatin1(LengthWarning.data(),
+                                              static_cast<qsizetype>(LengthWarning.size())));
+        selectAll();
+    }
 }
 
 bool ScoreField::event(QEvent* event) {

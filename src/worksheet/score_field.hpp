@@ -14,8 +14,8 @@ class ScoreField : public QLineEdit {
   public:
     ScoreField(UiServices& ui, const QString& name, QWidget* parent);
 
-    // Pastes the clipboard's text cut to the room the length limit leaves, in one pass: a paste of
-    // any size fits at once, and no warning is due for it.
+    // Pastes the clipboard's text cut to the room the length limit leaves, in one pass, so that a
+    // paste of any size answers at once; a paste that was cut beeps and warns as typing does.
     void Paste();
 
   protected:

@@ -114,28 +114,35 @@ TEST_F(ScoreFieldTest, ALongTextThatCameWithoutTypingIsCutAtTheNextKeyRelease) {
     EXPECT_EQ(ui_.Warnings.size(), 1u);
 }
 
-TEST_F(ScoreFieldTest, AnyPasteIsCutToTheRoomLeftAtOnceWithoutAWarning) {
+TEST_F(ScoreFieldTest, AnyPasteIsCutToTheRoomLeftAtOnceAndWarnsWhenCut) {
     const QString huge = QStringLiteral("1234567890").repeated(100000);
     const struct {
         const char* before;
         int selectFrom;  // -1: no selection, the cursor at the end
+        QString pasted;
         const char* text;
+        bool cut;
     } cases[] = {
-        {"", -1, "123456"},
-        {"98", -1, "981234"},
-        {"987654", -1, "987654"},
-        {"987654", 2, "981234"},  // the selection "7654" is replaced
+        {"", -1, huge, "123456", true},
+        {"98", -1, huge, "981234", true},
+        {"987654", -1, huge, "987654", true},
+        {"987654", 2, huge, "981234", true},  // the selection "7654" is replaced
+        {"98", -1, QStringLiteral("12"), "9812", false},
     };
     for (const auto& c : cases) {
         FakeUiServices ui;
         ScoreField field(ui, QStringLiteral("Edit3"), nullptr);
         field.setText(QString::fromLatin1(c.before));
         if (c.selectFrom >= 0) field.setSelection(c.selectFrom, field.text().size() - c.selectFrom);
-        QGuiApplication::clipboard()->setText(huge);
+        QGuiApplication::clipboard()->setText(c.pasted);
         QTest::keySequence(&field, QKeySequence::Paste);
         EXPECT_EQ(field.text(), QString::fromLatin1(c.text)) << c.before;
-        EXPECT_EQ(ui.Beeps, 0) << c.before;
-        EXPECT_TRUE(ui.Warnings.empty()) << c.before;
+        EXPECT_EQ(ui.Beeps, c.cut ? 1 : 0) << c.before;
+        ASSERT_EQ(ui.Warnings.size(), c.cut ? 1u : 0u) << c.before;
+        if (c.cut) {
+            EXPECT_EQ(ui.Warnings[0], QStringLiteral("Maximum length of input is 6 characters."));
+            EXPECT_EQ(field.selectedText(), field.text());
+        }
     }
 }
 
