@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "scoring/program_texts.hpp"
+#include "support/expected_report.hpp"
+#include "support/temp_folder.hpp"
 
 namespace norav {
 namespace {
@@ -35,14 +37,6 @@ std::string Read_file(const fs::path& path) {
 
 class NoravScoreProcess : public testing::Test {
   protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("norav-score-test-" + std::to_string(getpid()) + "-" +
-                testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
     fs::path Write_input(const std::string& name, const std::string& text) const {
         const fs::path path = dir_ / name;
         std::ofstream(path, std::ios::binary) << text;
@@ -64,7 +58,8 @@ class NoravScoreProcess : public testing::Test {
         return outcome;
     }
 
-    fs::path dir_;
+    test_support::TempFolder temp_{"norav-score-test"};
+    const fs::path& dir_ = temp_.Path();
 };
 
 // Spreadsheet-style input: byte-order mark, CR LF line ends, a notes cell of three lines with
@@ -76,45 +71,24 @@ const std::string ClinicInput =
     "P2,,5-,3,,\r\n"
     "\"P,3\",,,,20,30\r\n";
 
-std::string Rule(char c) { return std::string(101, c); }
-
 // The report text of one result line in the missing measures' company: the seven lines with
 // `line` for measure `k` and the missing line for the others.
 std::string Report(const std::vector<std::string>& notes, int k, const std::string& line) {
-    static const char* const missing[] = {
-        " Figure Immediate            --        --         --    --     --             --     --   "
-        "    --",
-        " Figure Delayed              --        --         --    --     --             --     --   "
-        "    --",
-        " Story Immediate             --        --         --    --     --             --     --   "
-        "    --",
-        " Story Delayed               --        --         --    --     --             --     --   "
-        "    --",
-        " List Learning               --        --         --    --     --             --     --   "
-        "    --",
-        " Design Learning             --        --         --    --     --             --     --   "
-        "    --",
-        " Speed Info Processing       --        --         --    --     --             --     --   "
-        "    --"};
+    using namespace test_support;
     std::string text = "\n" + std::string(ProgramTitle) + "\n\n\n";
     for (std::size_t i = 0; i < notes.size(); ++i) {
         text += (i == 0 ? " User's Notes: " : std::string(15, ' ')) + notes[i] + "\n";
     }
     if (!notes.empty()) text += " \n";
-    text += " OUTPUTS:\n" + Rule('_') + "\n" +
-            " Measure                    Test     Retest      T score ( 95% CI )         Percent "
-            "lower ( 95% CI )  \n" +
-            Rule('_') + "\n\n";
-    for (int m = 1; m <= 7; ++m) text += (m == k ? line : std::string(missing[m - 1])) + "\n";
-    return text + Rule('_') + "\n\n\n";
+    text += " OUTPUTS:\n" + UnderscoreRule + "\n" + ColumnHeader + "\n" + UnderscoreRule + "\n\n";
+    for (int m = 1; m <= 7; ++m) {
+        text += (m == k ? line : MissingLines[static_cast<std::size_t>(m - 1)]) + "\n";
+    }
+    return text + UnderscoreRule + "\n\n\n";
 }
 
-const std::string StoryImmediateLine =
-    " Story Immediate             30        35         44  ( 41 to  46 )         26.08  (19.45 to "
-    "33.41)";
-const std::string FigureDelayedLine =
-    " Figure Delayed              20        30         45  ( 41 to  49 )         31.92  (18.40 to "
-    "47.57)";
+const std::string& StoryImmediateLine = test_support::StoryImmediate30And35;
+const std::string& FigureDelayedLine = test_support::FigureDelayed20And30;
 const std::string RejectedMessage =
     "INPUT ERROR / (  Story Immediate Recall raw score :  5-  ) /  / Enter numeric data only.";
 
@@ -125,7 +99,7 @@ TEST_F(NoravScoreProcess, ReportFormat) {
     EXPECT_EQ(outcome.Err, "row 2: " + RejectedMessage + "\n");
     const std::string expected =
         Report({"Case 7, seen twice", "second line", "third, \"quoted\""}, 3, StoryImmediateLine) +
-        Rule('-') + "\n" + Report({}, 2, FigureDelayedLine);
+        test_support::HyphenRule + "\n" + Report({}, 2, FigureDelayedLine);
     EXPECT_EQ(outcome.Out, expected);
 }
 

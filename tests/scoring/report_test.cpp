@@ -6,16 +6,15 @@
 #include <vector>
 
 #include "scoring/program_texts.hpp"
+#include "support/expected_report.hpp"
 
 namespace norav {
 namespace {
 
-const std::string Hyphens(101, '-');
-const std::string Underscores(101, '_');
-const std::string Header =
-    " Measure                    Test     Retest      T score ( 95% CI )         Percent lower "
-    "( 95% CI )  ";
-const std::string Dashes = "--        --         --    --     --             --     --       --";
+const std::string& Hyphens = test_support::HyphenRule;
+const std::string& Underscores = test_support::UnderscoreRule;
+const std::string& Header = test_support::ColumnHeader;
+const std::string& Dashes = test_support::MissingColumns;
 
 TChangeResult Result(double t, double tLow, double tHigh, double p, double pLow, double pHigh) {
     TChangeResult r;
@@ -82,12 +81,8 @@ TEST(Report, FirstReportWithoutNotes) {
         "    10        10         50  ( 47 to  53 )         50.00  (40.00 to 60.00)";
     expected.push_back(" Figure Immediate        " + plain);
     expected.push_back(" Figure Delayed          " + plain);
-    expected.push_back(
-        " Story Immediate             30        35         44  ( 41 to  46 )         26.08  "
-        "(19.45 to 33.41)");
-    expected.push_back(
-        " Story Delayed               --        --         --    --     --             --     --"
-        "       --");
+    expected.push_back(test_support::StoryImmediate30And35);
+    expected.push_back(test_support::MissingLines[3]);
     expected.push_back(" List Learning (1 to 5)  " + plain);
     expected.push_back(" Design Learning (1 to 5)" + plain);
     expected.push_back(" Speed Info Processing   " + plain);
