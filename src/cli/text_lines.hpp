@@ -1,5 +1,7 @@
 #pragma once
 
+// Line handling of the batch scorer's texts: a multi-line warning on one line of output.
+
 #include <string>
 #include <string_view>
 #include <vector>

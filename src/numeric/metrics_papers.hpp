@@ -1,5 +1,8 @@
 #pragma once
 
+// The numerical routines of the scoring: the Student t distribution function for whole degrees
+// of freedom, the normal density, the normal integral by Simpson's rule, and the normal quantile.
+
 #include <cstdint>
 
 namespace norav {

@@ -1,5 +1,7 @@
 #pragma once
 
+// The program's own fixed texts that the report and both windows share.
+
 #include <string_view>
 
 namespace norav {
