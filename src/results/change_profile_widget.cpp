@@ -3,6 +3,7 @@
 #include <QFontMetrics>
 #include <QPainter>
 
+#include "results/change_profile_layout.hpp"
 #include "results/change_profile_painter.hpp"
 #include "results/change_profile_texts.hpp"
 #include "scoring/fixed_format.hpp"
@@ -46,13 +47,11 @@ void ChangeProfileWidget::Clear_profile() {
 }
 
 QSize ChangeProfileWidget::sizeHint() const {
-    const int unit = fontMetrics().lineSpacing();
-    return {50 * unit, 26 * unit};
+    return ChangeProfileLayout::Preferred_widget_size(fontMetrics().lineSpacing());
 }
 
 QSize ChangeProfileWidget::minimumSizeHint() const {
-    const int unit = fontMetrics().lineSpacing();
-    return {25 * unit, 15 * unit};
+    return ChangeProfileLayout::Minimum_widget_size(fontMetrics().lineSpacing());
 }
 
 void ChangeProfileWidget::paintEvent(QPaintEvent* /*event*/) {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QFont>
 #include <QString>
 #include <QStringList>
 
@@ -9,9 +8,6 @@ class QPagedPaintDevice;
 class QPainter;
 
 namespace norav {
-
-// The font the report prints in: "Liberation Mono", 8 points, fixed pitch.
-QFont Report_print_font();
 
 // The printed lines of one text line: a line wider than `width` breaks where the next character
 // would not fit and goes on in the next printed line. An empty line stays one empty line.

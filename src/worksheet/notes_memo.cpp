@@ -3,8 +3,9 @@
 #include <QKeyEvent>
 #include <QMimeData>
 
-#include "app/fonts.hpp"
 #include "checks/notes_wrap.hpp"
+#include "ui/fonts.hpp"
+#include "ui/plain_text.hpp"
 
 namespace norav {
 
@@ -80,10 +81,7 @@ void NotesMemo::insertFromMimeData(const QMimeData* source) {
     if (source == nullptr || !source->hasText()) {
         return;
     }
-    QString text = source->text();
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    text = Cut_to_room(text, Room_for_insertion());
+    const QString text = Cut_to_room(With_plain_line_breaks(source->text()), Room_for_insertion());
     if (!text.isEmpty() || textCursor().hasSelection()) {
         textCursor().insertText(text);
         ensureCursorVisible();

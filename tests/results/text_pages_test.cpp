@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <QPdfWriter>
 
+#include "ui/fonts.hpp"
+
 namespace norav {
 namespace {
 
