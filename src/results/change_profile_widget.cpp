@@ -14,8 +14,7 @@ namespace {
 
 QString Whole(double t) { return QString::fromStdString(Format_fixed(t, 0, 0)); }
 
-}  // namespace
-
+// The profile in words, one measure per line, for the accessible description.
 QString Profile_description(const ChangeProfile& profile) {
     QStringList lines{profile.Title, Computed_prefix() + Computed_at_text(profile.ComputedAt)};
     for (const ChangeProfileRow& row : profile.Rows) {
@@ -26,6 +25,8 @@ QString Profile_description(const ChangeProfile& profile) {
     }
     return lines.join(QLatin1Char('\n'));
 }
+
+}  // namespace
 
 ChangeProfileWidget::ChangeProfileWidget(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("changeProfile"));

@@ -17,7 +17,8 @@ QStringList Text_lines(const QString& text) {
 
 }  // namespace
 
-QStringList Break_text_line(const QString& line, const QFontMetricsF& metrics, qreal width) {
+QStringList detail::Break_text_line(const QString& line, const QFontMetricsF& metrics,
+                                    qreal width) {
     QStringList pieces;
     QString piece;
     qreal pieceWidth = 0;
@@ -48,7 +49,7 @@ int Paint_text_pages(QPainter& painter, QPagedPaintDevice& device, const QString
     int pages = 1;
     qreal y = 0;
     for (const QString& line : Text_lines(text)) {
-        for (const QString& piece : Break_text_line(line, metrics, pageWidth)) {
+        for (const QString& piece : detail::Break_text_line(line, metrics, pageWidth)) {
             if (y > 0 && y + 2 * lineHeight > pageHeight) {
                 if (!device.newPage()) {
                     throw std::runtime_error("A new page could not be started");

@@ -15,6 +15,20 @@ bool Is_enter(const QKeyEvent* event) {
     return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
 }
 
+// The longest start of text whose Limit_length is at most room.
+QString Cut_to_room(const QString& text, int room) {
+    // One pass over the text, however long a paste is.
+    qsizetype end = 0;
+    for (int used = 0; end < text.size(); ++end) {
+        const QChar c = text[end];
+        used += (c == QLatin1Char('\n') || c == QChar::ParagraphSeparator) ? 2 : 1;
+        if (used > room) break;
+    }
+    // A surrogate pair is kept whole or dropped whole.
+    if (end > 0 && end < text.size() && text[end - 1].isHighSurrogate()) --end;
+    return text.left(end);
+}
+
 }  // namespace
 
 NotesMemo::NotesMemo(QWidget* parent) : QPlainTextEdit(parent) {
@@ -41,19 +55,6 @@ QStringList NotesMemo::Displayed_lines() const {
         lines << QString::fromStdString(line);
     }
     return lines;
-}
-
-QString NotesMemo::Cut_to_room(const QString& text, int room) {
-    // One pass over the text, however long a paste is.
-    qsizetype end = 0;
-    for (int used = 0; end < text.size(); ++end) {
-        const QChar c = text[end];
-        used += (c == QLatin1Char('\n') || c == QChar::ParagraphSeparator) ? 2 : 1;
-        if (used > room) break;
-    }
-    // A surrogate pair is kept whole or dropped whole.
-    if (end > 0 && end < text.size() && text[end - 1].isHighSurrogate()) --end;
-    return text.left(end);
 }
 
 int NotesMemo::Room_for_insertion() const {
