@@ -13,8 +13,8 @@
 #include <cstdio>
 
 #include "app/program_windows.hpp"
-#include "app/ui_services.hpp"
 #include "results/frm_template_results.hpp"
+#include "ui/ui_services.hpp"
 #include "worksheet/frm_template.hpp"
 #include "worksheet/notes_memo.hpp"
 #include "worksheet/score_field.hpp"

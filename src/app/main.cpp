@@ -2,8 +2,8 @@
 // hidden results viewer, then the event loop until the user ends the program.
 #include <QApplication>
 
-#include "app/qt_ui_services.hpp"
 #include "app/run_program.hpp"
+#include "ui/qt_ui_services.hpp"
 #include "worksheet/program_folder.hpp"
 
 int main(int argc, char* argv[]) {

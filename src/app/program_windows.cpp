@@ -4,8 +4,8 @@
 #include <QMetaObject>
 #include <QThread>
 
-#include "app/ui_services.hpp"
 #include "results/frm_template_results.hpp"
+#include "ui/ui_services.hpp"
 #include "worksheet/frm_template.hpp"
 
 namespace norav {
@@ -28,12 +28,25 @@ ProgramWindows::ProgramWindows(UiServices& ui, const std::filesystem::path& prog
     });
     frmTemplate_ = std::make_unique<TfrmTemplate>(ui, programFolder);
     frmTemplateResults_ = std::make_unique<TfrmTemplateResults>(ui);
-    frmTemplate_->Set_results_viewer(frmTemplateResults_.get());
-    frmTemplateResults_->Set_worksheet(frmTemplate_.get());
+    // Called inside the worksheet's guarded Compute, so that a failure while the viewer makes
+    // the report reaches the worksheet's error box rather than the event loop.
+    frmTemplate_->Set_case_computed([this](const ComputedCase& computed) { Show_case(computed); });
+    connect(frmTemplateResults_.get(), &TfrmTemplateResults::Return_requested, this,
+            &ProgramWindows::Return_to_worksheet);
     connect(frmTemplate_.get(), &TfrmTemplate::Terminate_requested, this,
             &ProgramWindows::Terminate_requested);
     connect(frmTemplateResults_.get(), &TfrmTemplateResults::Terminate_requested, this,
             &ProgramWindows::Terminate_requested);
+}
+
+void ProgramWindows::Show_case(const ComputedCase& computed) {
+    frmTemplateResults_->Show_case(computed);
+    frmTemplate_->hide();
+}
+
+void ProgramWindows::Return_to_worksheet() {
+    frmTemplateResults_->hide();
+    frmTemplate_->show();
 }
 
 ProgramWindows::~ProgramWindows() {

@@ -11,10 +11,13 @@ namespace norav {
 class TfrmTemplate;
 class TfrmTemplateResults;
 class UiServices;
+struct ComputedCase;
 
 // The program's two windows, created in start-up order (the worksheet first, so it is the main
-// window, then the hidden results viewer) and wired to each other. While it lives, warnings of
-// the numerical routines ("Too many steps") show in a modal warning box.
+// window, then the hidden results viewer), and the one object that knows both: the windows never
+// see each other, it routes a Compute's outcome to the viewer and Return to Worksheet back, and
+// turns Exit in either window into the end of the program. While it lives, warnings of the
+// numerical routines ("Too many steps") show in a modal warning box.
 class ProgramWindows : public QObject {
     Q_OBJECT
   public:
@@ -29,6 +32,9 @@ class ProgramWindows : public QObject {
     void Terminate_requested();
 
   private:
+    void Show_case(const ComputedCase& computed);
+    void Return_to_worksheet();
+
     WarningHandler previousHandler_;
     std::unique_ptr<TfrmTemplate> frmTemplate_;
     std::unique_ptr<TfrmTemplateResults> frmTemplateResults_;

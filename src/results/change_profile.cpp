@@ -4,16 +4,9 @@
 #include <stdexcept>
 
 #include "scoring/program_texts.hpp"
+#include "ui/plain_text.hpp"
 
 namespace norav {
-
-namespace {
-
-QString From_view(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-}  // namespace
 
 ChangeProfile Make_change_profile(const TScoreVector& scores,
                                   const std::array<TChangeResult, MeasureCount>& results,

@@ -21,13 +21,14 @@ constexpr double MaxRowHeight = 2.4;
 constexpr double TickLength = 0.35;
 constexpr double TickLabelGap = 0.15;
 constexpr double LabelGap = 1.0;
+// A widget's wish and its least size, in line spacings.
+constexpr QSize PreferredWidgetUnits(50, 26);
+constexpr QSize MinimumWidgetUnits(25, 15);
 
 QFont Bold(QFont font) {
     font.setBold(true);
     return font;
 }
-
-QString Tick_text(double t) { return QString::number(t, 'f', 0); }
 
 // The vertical extents that do not depend on the target's height.
 struct VerticalParts {
@@ -93,7 +94,9 @@ ChangeProfileLayout::ChangeProfileLayout(const ChangeProfile& profile, const QFo
     tickLabelBaseline_ = axisLine + (TickLength + TickLabelGap) * u + fm.ascent();
     axisTitleBaseline_ = tickLabelBaseline_ + u;
 
+    tickLength_ = TickLength * u;
     labelLeft_ = target.left() + Margin * u;
+    headingWidth_ = target.right() - Margin * u - labelLeft_;
     for (const ChangeProfileRow& row : profile.Rows) {
         labelWidth_ = std::max(labelWidth_, fm.horizontalAdvance(row.Label));
     }
@@ -122,6 +125,16 @@ double ChangeProfileLayout::Preferred_height(const ChangeProfile& profile, const
     const VerticalParts v = Vertical_parts(!profile.FirstNoteLine.isEmpty(), fm, bold);
     return std::ceil(v.rowsTop + MeasureCount * NaturalRowHeight * fm.lineSpacing() + v.axisPart);
 }
+
+QSize ChangeProfileLayout::Preferred_widget_size(int lineSpacing) {
+    return PreferredWidgetUnits * lineSpacing;
+}
+
+QSize ChangeProfileLayout::Minimum_widget_size(int lineSpacing) {
+    return MinimumWidgetUnits * lineSpacing;
+}
+
+QString ChangeProfileLayout::Tick_text(double tscore) { return QString::number(tscore, 'f', 0); }
 
 double ChangeProfileLayout::X(double tscore) const {
     return plot_.left() + (tscore - axis_.Low) / (axis_.High - axis_.Low) * plot_.width();

@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QRectF>
+#include <QSize>
 #include <QString>
 #include <array>
 
@@ -32,6 +33,11 @@ class ChangeProfileLayout {
     // Height the profile needs to show its rows at their natural spacing.
     static double Preferred_height(const ChangeProfile& profile, const QFont& font,
                                    const QPaintDevice& device);
+    // The sizes a widget showing the profile asks for, given its font's line spacing.
+    static QSize Preferred_widget_size(int lineSpacing);
+    static QSize Minimum_widget_size(int lineSpacing);
+    // The label of the tick at a T value.
+    static QString Tick_text(double tscore);
 
     // x of a T value on the axis.
     double X(double tscore) const;
@@ -41,12 +47,16 @@ class ChangeProfileLayout {
 
     const ProfileAxisRange& Axis() const { return axis_; }
     double Tick_step() const { return tickStep_; }
+    // How far a tick reaches below the axis line.
+    double Tick_length() const { return tickLength_; }
     // The strip the rows' intervals are drawn in: from the axis' low end to its high end, from
     // the top of the first row to the axis line.
     const QRectF& Plot_area() const { return plot_; }
     // Left part of each row, where its label goes.
     double Label_left() const { return labelLeft_; }
     double Label_width() const { return labelWidth_; }
+    // Room for a heading line, from the labels' left edge to the right margin.
+    double Heading_width() const { return headingWidth_; }
 
     // Baselines of the heading lines; the notes line is absent when the notes were empty.
     double Title_baseline() const { return titleBaseline_; }
@@ -67,6 +77,8 @@ class ChangeProfileLayout {
     double unit_ = 0;
     ProfileAxisRange axis_;
     double tickStep_ = 10;
+    double tickLength_ = 0;
+    double headingWidth_ = 0;
     QRectF plot_;
     double rowHeight_ = 0;
     double labelLeft_ = 0;

@@ -8,6 +8,7 @@
 
 #include "results/change_profile_texts.hpp"
 #include "scoring/program_texts.hpp"
+#include "ui/plain_text.hpp"
 
 namespace norav {
 
@@ -21,7 +22,6 @@ constexpr double CapHalf = 0.3;
 constexpr double AxisWidth = 1.0 / 14;
 constexpr double CentreLineWidth = 1.0 / 12;
 constexpr double SeparatorWidth = 1.0 / 24;
-constexpr double TickLength = 0.35;
 constexpr double LegendSpacing = 1.2;
 
 const QColor TextColour(0, 0, 0);
@@ -58,7 +58,7 @@ void Draw_heading(QPainter& painter, const ChangeProfile& profile, const ChangeP
                   const QFont& font) {
     const QPaintDevice& device = *painter.device();
     const double left = l.Label_left();
-    const double width = l.Target().right() - l.Unit() / 2 - left;
+    const double width = l.Heading_width();
     QFont bold = font;
     bold.setBold(true);
     const QFontMetricsF boldMetrics(bold, &device);
@@ -73,9 +73,7 @@ void Draw_heading(QPainter& painter, const ChangeProfile& profile, const ChangeP
                      fm.elidedText(Computed_prefix() + Computed_at_text(profile.ComputedAt),
                                    Qt::ElideRight, width));
     if (l.Has_notes_line()) {
-        const QString notes =
-            QString::fromUtf8(NotesCaption.data(), static_cast<qsizetype>(NotesCaption.size())) +
-            QLatin1Char(' ') + profile.FirstNoteLine;
+        const QString notes = From_view(NotesCaption) + QLatin1Char(' ') + profile.FirstNoteLine;
         painter.drawText(QPointF(left, l.Notes_baseline()),
                          fm.elidedText(notes, Qt::ElideRight, width));
     }
@@ -114,8 +112,8 @@ void Draw_axis(QPainter& painter, const ChangeProfileLayout& l, const QFontMetri
     const double step = l.Tick_step();
     for (double t = std::ceil(l.Axis().Low / step) * step; t <= l.Axis().High; t += step) {
         const double x = l.X(t);
-        painter.drawLine(QPointF(x, plot.bottom()), QPointF(x, plot.bottom() + TickLength * u));
-        const QString text = QString::number(t, 'f', 0);
+        painter.drawLine(QPointF(x, plot.bottom()), QPointF(x, plot.bottom() + l.Tick_length()));
+        const QString text = ChangeProfileLayout::Tick_text(t);
         painter.drawText(QPointF(x - fm.horizontalAdvance(text) / 2, l.Tick_label_baseline()),
                          text);
     }

@@ -3,6 +3,7 @@
 #include <QFontMetrics>
 #include <QPainter>
 
+#include "results/change_profile_layout.hpp"
 #include "results/change_profile_painter.hpp"
 #include "results/change_profile_texts.hpp"
 #include "scoring/fixed_format.hpp"
@@ -13,8 +14,7 @@ namespace {
 
 QString Whole(double t) { return QString::fromStdString(Format_fixed(t, 0, 0)); }
 
-}  // namespace
-
+// The profile in words, one measure per line, for the accessible description.
 QString Profile_description(const ChangeProfile& profile) {
     QStringList lines{profile.Title, Computed_prefix() + Computed_at_text(profile.ComputedAt)};
     for (const ChangeProfileRow& row : profile.Rows) {
@@ -25,6 +25,8 @@ QString Profile_description(const ChangeProfile& profile) {
     }
     return lines.join(QLatin1Char('\n'));
 }
+
+}  // namespace
 
 ChangeProfileWidget::ChangeProfileWidget(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("changeProfile"));
@@ -46,13 +48,11 @@ void ChangeProfileWidget::Clear_profile() {
 }
 
 QSize ChangeProfileWidget::sizeHint() const {
-    const int unit = fontMetrics().lineSpacing();
-    return {50 * unit, 26 * unit};
+    return ChangeProfileLayout::Preferred_widget_size(fontMetrics().lineSpacing());
 }
 
 QSize ChangeProfileWidget::minimumSizeHint() const {
-    const int unit = fontMetrics().lineSpacing();
-    return {25 * unit, 15 * unit};
+    return ChangeProfileLayout::Minimum_widget_size(fontMetrics().lineSpacing());
 }
 
 void ChangeProfileWidget::paintEvent(QPaintEvent* /*event*/) {

@@ -31,7 +31,4 @@ class ChangeProfileWidget : public QWidget {
     std::optional<ChangeProfile> profile_;
 };
 
-// The profile in words, one measure per line, for the accessible description.
-QString Profile_description(const ChangeProfile& profile);
-
 }  // namespace norav

@@ -1,6 +1,7 @@
 #include "results/frm_template_results.hpp"
 
 #include <QCloseEvent>
+#include <QDateTime>
 #include <QFile>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -15,19 +16,24 @@
 #include <QTabBar>
 #include <QTextBlock>
 #include <algorithm>
+#include <string_view>
 
-#include "app/command_button.hpp"
-#include "app/fonts.hpp"
-#include "app/guarded_action.hpp"
-#include "app/panel.hpp"
-#include "app/ui_services.hpp"
-#include "app/window_frame_hints.hpp"
-#include "app/window_placement.hpp"
+#include "results/change_profile.hpp"
 #include "results/change_profile_widget.hpp"
 #include "results/print_error.hpp"
 #include "results/profile_export.hpp"
 #include "results/report_file.hpp"
 #include "results/report_printer.hpp"
+#include "scoring/compute_command.hpp"
+#include "scoring/program_texts.hpp"
+#include "ui/command_button.hpp"
+#include "ui/fonts.hpp"
+#include "ui/guarded_action.hpp"
+#include "ui/panel.hpp"
+#include "ui/plain_text.hpp"
+#include "ui/ui_services.hpp"
+#include "ui/window_frame_hints.hpp"
+#include "ui/window_placement.hpp"
 
 namespace norav {
 
@@ -206,6 +212,16 @@ void TfrmTemplateResults::Build_controls() {
 
 bool TfrmTemplateResults::Has_lines() const { return !memoResults->document()->isEmpty(); }
 
+void TfrmTemplateResults::Show_case(const ComputedCase& computed) {
+    const std::vector<std::string> lines = Report_lines(computed, Has_lines());
+    const ChangeProfile profile = Make_change_profile(
+        computed.Scores, computed.Results, computed.NoteLines, QDateTime::currentDateTime());
+    show();
+    setWindowTitle(From_view(ResultsCaptionPrefix) + From_view(ProgramTitle));
+    Append_lines(lines);
+    Set_profile(profile);
+}
+
 void TfrmTemplateResults::Append_lines(const std::vector<std::string>& lines) {
     QStringList texts;
     for (const std::string& line : lines) {
@@ -254,12 +270,7 @@ void TfrmTemplateResults::cmdClearResultsClick() {
     Profile_changed();
 }
 
-void TfrmTemplateResults::cmdReturnClick() {
-    hide();
-    if (worksheet_ != nullptr) {
-        worksheet_->show();
-    }
-}
+void TfrmTemplateResults::cmdReturnClick() { emit Return_requested(); }
 
 void TfrmTemplateResults::cmdExitClick() {
     if (ui_.Question(this, QStringLiteral("Exit from program?"))) {
@@ -278,9 +289,7 @@ void TfrmTemplateResults::PrintSelectionClick() {
         return;
     }
     // A selection marks its line breaks with the Unicode paragraph separator.
-    QString text = cursor.selectedText();
-    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
-    text.replace(QChar::LineSeparator, QLatin1Char('\n'));
+    const QString text = With_plain_line_breaks(cursor.selectedText());
     Run_guarded(ui_, this, [this, &text] { Print(text); });
 }
 
@@ -331,7 +340,7 @@ void TfrmTemplateResults::Print(const QString& text) {
 
 void TfrmTemplateResults::Paint_report(QPrinter& printer, const QString& text) const {
     printer.setDocName(QStringLiteral("Results"));
-    Print_text(printer, memoResults->font().family(), text);
+    Print_text(printer, text);
 }
 
 void TfrmTemplateResults::showEvent(QShowEvent* event) {

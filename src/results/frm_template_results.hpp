@@ -18,27 +18,28 @@ class ChangeProfileWidget;
 class CommandButton;
 class UiServices;
 struct ChangeProfile;
+struct ComputedCase;
 
 // The results viewer: holds the reports of every Compute since start-up (or since Clear
 // Results) in an editable fixed-pitch text, saves it to a file, prints all of it or the selected
-// part, and leads back to the worksheet. A second page shows the change profile of the latest
-// Compute; the report and the profile export together to PDF, the profile alone to PNG or SVG.
-// It computes nothing.
+// part, and asks its owner to lead back to the worksheet. A second page shows the change profile
+// of the latest Compute; the report and the profile export together to PDF, the profile alone to
+// PNG or SVG. It computes nothing: report and profile are both drawn from the computed case.
 class TfrmTemplateResults : public QMainWindow {
     Q_OBJECT
   public:
     explicit TfrmTemplateResults(UiServices& ui);
     ~TfrmTemplateResults() override;
 
-    void Set_worksheet(QWidget* worksheet) { worksheet_ = worksheet; }
-
     QPlainTextEdit* Results() const { return memoResults; }
     // True when the text holds at least one line.
     bool Has_lines() const;
+    // Shows the outcome of a Compute: the window comes up with its caption, the case's report
+    // under the present text and its change profile in place of the one before. Report lines and
+    // profile are made first, so that a failure (thrown to the caller) changes nothing.
+    void Show_case(const ComputedCase& computed);
     // Adds lines under the present text and brings the report page to the front.
     void Append_lines(const std::vector<std::string>& lines);
-    // Shows the change profile of the latest Compute in place of the one before.
-    void Set_profile(const ChangeProfile& profile);
     ChangeProfileWidget* Profile_view() const { return profileView_; }
     // The page in front: 0 the report text, 1 the change profile.
     QTabBar* Page_tabs() const { return pageTabs_; }
@@ -54,6 +55,8 @@ class TfrmTemplateResults : public QMainWindow {
     void SaveProfileImageClick();
 
   signals:
+    // Return to Worksheet was pressed: the owner hides this window and shows the worksheet.
+    void Return_requested();
     // Exit was confirmed: the program ends.
     void Terminate_requested();
 
@@ -66,12 +69,12 @@ class TfrmTemplateResults : public QMainWindow {
     void Build_controls();
     void Build_menus();
     void Build_page_tabs();
+    void Set_profile(const ChangeProfile& profile);
     void Profile_changed();
     void Print(const QString& text);
     void Paint_report(QPrinter& printer, const QString& text) const;
 
     UiServices& ui_;
-    QWidget* worksheet_ = nullptr;
     QString lastFileName_ = QStringLiteral("results.txt");
     QString lastPdfName_ = QStringLiteral("results.pdf");
     QString lastImageName_ = QStringLiteral("change-profile.png");

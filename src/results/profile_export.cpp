@@ -15,6 +15,7 @@
 #include "results/change_profile_painter.hpp"
 #include "results/text_pages.hpp"
 #include "ui/atomic_file.hpp"
+#include "ui/fonts.hpp"
 
 namespace norav {
 

@@ -5,29 +5,20 @@
 #include <QPainter>
 #include <stdexcept>
 
+#include "ui/plain_text.hpp"
+
 namespace norav {
 
 namespace {
 
-QStringList Text_lines(QString text) {
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
-    text.replace(QChar::LineSeparator, QLatin1Char('\n'));
-    return text.split(QLatin1Char('\n'));
+QStringList Text_lines(const QString& text) {
+    return With_plain_line_breaks(text).split(QLatin1Char('\n'));
 }
 
 }  // namespace
 
-QFont Report_print_font() {
-    QFont font(QStringLiteral("Liberation Mono"));
-    font.setStyleHint(QFont::TypeWriter);
-    font.setFixedPitch(true);
-    font.setPointSizeF(8.0);
-    return font;
-}
-
-QStringList Break_text_line(const QString& line, const QFontMetricsF& metrics, qreal width) {
+QStringList detail::Break_text_line(const QString& line, const QFontMetricsF& metrics,
+                                    qreal width) {
     QStringList pieces;
     QString piece;
     qreal pieceWidth = 0;
@@ -58,7 +49,7 @@ int Paint_text_pages(QPainter& painter, QPagedPaintDevice& device, const QString
     int pages = 1;
     qreal y = 0;
     for (const QString& line : Text_lines(text)) {
-        for (const QString& piece : Break_text_line(line, metrics, pageWidth)) {
+        for (const QString& piece : detail::Break_text_line(line, metrics, pageWidth)) {
             if (y > 0 && y + 2 * lineHeight > pageHeight) {
                 if (!device.newPage()) {
                     throw std::runtime_error("A new page could not be started");

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QFont>
 #include <QString>
 #include <QStringList>
 
@@ -10,12 +9,13 @@ class QPainter;
 
 namespace norav {
 
-// The font the report prints in: "Liberation Mono", 8 points, fixed pitch.
-QFont Report_print_font();
+namespace detail {
 
 // The printed lines of one text line: a line wider than `width` breaks where the next character
 // would not fit and goes on in the next printed line. An empty line stays one empty line.
 QStringList Break_text_line(const QString& line, const QFontMetricsF& metrics, qreal width);
+
+}  // namespace detail
 
 // Paints plain text the way the report prints, with the painter's font, onto a paged device that
 // the painter is active on (a printer or a PDF writer): from the top left of the printable area,

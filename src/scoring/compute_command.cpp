@@ -1,5 +1,7 @@
 #include "scoring/compute_command.hpp"
 
+#include <utility>
+
 #include "scoring/change_statistics.hpp"
 #include "scoring/confidence_limits.hpp"
 #include "scoring/report.hpp"
@@ -34,12 +36,13 @@ std::array<TChangeResult, MeasureCount> Compute_change_statistics(const TScoreVe
     return results;
 }
 
-ComputedReport Compute_report(const TScoreVector& scores, const std::vector<std::string>& noteLines,
-                              bool viewerHasLines) {
-    ComputedReport report;
-    report.Results = Compute_change_statistics(scores);
-    report.Lines = Report_lines(scores, report.Results, noteLines, viewerHasLines);
-    return report;
+ComputedCase Compute_case(const TScoreVector& scores, std::vector<std::string> noteLines) {
+    ComputedCase computed{scores, Compute_change_statistics(scores), std::move(noteLines)};
+    return computed;
+}
+
+std::vector<std::string> Report_lines(const ComputedCase& computed, bool viewerHasLines) {
+    return Report_lines(computed.Scores, computed.Results, computed.NoteLines, viewerHasLines);
 }
 
 }  // namespace norav

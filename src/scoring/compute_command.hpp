@@ -17,16 +17,21 @@ TChangeResult Compute_measure(int k, double test, double retest);
 // The seven records for one Compute, missing measures included (computed at 50).
 std::array<TChangeResult, MeasureCount> Compute_change_statistics(const TScoreVector& scores);
 
-// What one Compute produces: the seven records and the lines it appends to the results viewer.
-struct ComputedReport {
+// What one Compute produces, before any window shows it: the scores as collected, the seven
+// records, and the notes as the memo displayed them.
+struct ComputedCase {
+    TScoreVector Scores;
     std::array<TChangeResult, MeasureCount> Results;
-    std::vector<std::string> Lines;
+    std::vector<std::string> NoteLines;
 };
 
 // The Compute command once its entries have passed their checks: the statistics and limits of
-// every measure, then the report (noteLines and viewerHasLines as for Report_lines). Throws
+// every measure. noteLines are the notes as the memo displays them (see Report_lines). Throws
 // ArithmeticError or EArgumentError, and nothing is produced then.
-ComputedReport Compute_report(const TScoreVector& scores, const std::vector<std::string>& noteLines,
-                              bool viewerHasLines);
+ComputedCase Compute_case(const TScoreVector& scores, std::vector<std::string> noteLines);
+
+// The lines the case appends to a results viewer; viewerHasLines puts the hyphen rule first. A
+// non-finite number among the printed ones raises std::invalid_argument.
+std::vector<std::string> Report_lines(const ComputedCase& computed, bool viewerHasLines);
 
 }  // namespace norav

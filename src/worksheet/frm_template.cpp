@@ -1,26 +1,28 @@
 #include "worksheet/frm_template.hpp"
 
 #include <QCloseEvent>
-#include <QDateTime>
 #include <QFrame>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QShortcut>
 #include <stdexcept>
+#include <string>
+#include <string_view>
 #include <utility>
 #include <variant>
+#include <vector>
 
-#include "app/command_button.hpp"
-#include "app/fonts.hpp"
-#include "app/guarded_action.hpp"
-#include "app/panel.hpp"
-#include "app/ui_services.hpp"
-#include "app/window_placement.hpp"
 #include "checks/collect_scores.hpp"
-#include "results/change_profile.hpp"
-#include "results/frm_template_results.hpp"
 #include "scoring/compute_command.hpp"
+#include "scoring/measure_catalogue.hpp"
 #include "scoring/program_texts.hpp"
+#include "ui/command_button.hpp"
+#include "ui/fonts.hpp"
+#include "ui/guarded_action.hpp"
+#include "ui/panel.hpp"
+#include "ui/plain_text.hpp"
+#include "ui/ui_services.hpp"
+#include "ui/window_placement.hpp"
 #include "worksheet/description_text.hpp"
 #include "worksheet/notes_memo.hpp"
 #include "worksheet/saved_worksheet.hpp"
@@ -35,19 +37,11 @@ constexpr int ClientHeight = 573;
 // The description gets a scroll bar when its text is longer than this.
 constexpr int DescriptionScrollLength = 550;
 
-const std::array<const char*, TfrmTemplate::RowCount> RowCaptions = {
-    "Figure Immediate Recall raw score :",
-    "Figure Delayed Recall raw score :",
-    "Story Immediate Recall raw score :",
-    "Story Delayed Recall raw score :",
-    "List Learning, SUM of trials 1 to 5 :",
-    "Design Learning, SUM of trials 1 to 5 :",
-    "Speed of Information Processing adjusted score :",
-    "Individual's age in years :",
-};
+// The age row is the worksheet's own; rows 1 to 7 are the catalogue's measures.
+constexpr std::string_view AgeCaption = "Individual's age in years :";
 
-QString From_view(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+QString Row_caption(int row) {
+    return From_view(row <= MeasureCount ? Measure(row).EntryCaption : AgeCaption);
 }
 
 QLabel* Make_label(QWidget* parent, const QString& name, QPoint place, bool bold) {
@@ -87,8 +81,7 @@ TfrmTemplate::TfrmTemplate(UiServices& ui, std::filesystem::path programFolder)
     setWindowTitle(From_view(ProgramTitle));
     Set_description(Description_text());
     for (int row = 1; row <= RowCount; ++row) {
-        Set_caption(labels_[static_cast<std::size_t>(row - 1)],
-                    QString::fromUtf8(RowCaptions[static_cast<std::size_t>(row - 1)]));
+        Set_caption(labels_[static_cast<std::size_t>(row - 1)], Row_caption(row));
     }
     InputRowCount = 7;
     GridMode = false;    // the template's data grid is not built in this configuration
@@ -135,15 +128,15 @@ void TfrmTemplate::Build_controls() {
             Make_label(Panel1, QStringLiteral("Label%1").arg(row), {40, 68 + top}, false);
         tests_[index] = new ScoreField(ui_, QStringLiteral("txtInput%1").arg(row), Panel1);
         tests_[index]->setGeometry(424, 64 + top, 56, 24);
-        tests_[index]->setAccessibleName(QStringLiteral("%1 test").arg(RowCaptions[index]));
+        tests_[index]->setAccessibleName(QStringLiteral("%1 test").arg(Row_caption(row)));
         retests_[index] = new ScoreField(ui_, QStringLiteral("Edit%1").arg(row), Panel1);
         retests_[index]->setGeometry(544, 64 + top, 56, 24);
-        retests_[index]->setAccessibleName(QStringLiteral("%1 retest").arg(RowCaptions[index]));
+        retests_[index]->setAccessibleName(QStringLiteral("%1 retest").arg(Row_caption(row)));
     }
     labels_[7] = Make_label(Panel1, QStringLiteral("Label8"), {320, 316}, false);
     tests_[7] = new ScoreField(ui_, QStringLiteral("txtinput8"), Panel1);
     tests_[7]->setGeometry(704, 312, 56, 24);
-    tests_[7]->setAccessibleName(QString::fromUtf8(RowCaptions[7]));
+    tests_[7]->setAccessibleName(Row_caption(8));
 
     // Created after the score panel so that, grown to its full height, it lies over it.
     memoComments = new NotesMemo(this);
@@ -222,8 +215,8 @@ void TfrmTemplate::cmdComputeClick() {
 }
 
 void TfrmTemplate::Compute() {
-    if (frmTemplateResults_ == nullptr) {
-        throw std::logic_error("The results viewer is missing");
+    if (!caseComputed_) {
+        throw std::logic_error("Nothing receives the computed case");
     }
     ComputeEntries entries;
     for (std::size_t i = 0; i < 7; ++i) {
@@ -237,22 +230,12 @@ void TfrmTemplate::Compute() {
             ->setFocus(Qt::OtherFocusReason);
         return;
     }
-    const TScoreVector& scores = std::get<TScoreVector>(collected);
     SaveCurrentData();
     std::vector<std::string> notes;
     for (const QString& line : memoComments->Displayed_lines()) {
         notes.push_back(line.toStdString());
     }
-    const ComputedReport report = Compute_report(scores, notes, frmTemplateResults_->Has_lines());
-    // Made before anything is shown, so that a failure leaves report and profile as they were.
-    const ChangeProfile profile =
-        Make_change_profile(scores, report.Results, notes, QDateTime::currentDateTime());
-
-    frmTemplateResults_->show();
-    hide();
-    frmTemplateResults_->setWindowTitle(From_view(ResultsCaptionPrefix) + From_view(ProgramTitle));
-    frmTemplateResults_->Append_lines(report.Lines);
-    frmTemplateResults_->Set_profile(profile);
+    caseComputed_(Compute_case(std::get<TScoreVector>(collected), std::move(notes)));
 }
 
 void TfrmTemplate::btnclearDataClick() {

@@ -3,6 +3,8 @@
 #include <QWidget>
 #include <array>
 #include <filesystem>
+#include <functional>
+#include <utility>
 
 class QFrame;
 class QLabel;
@@ -13,12 +15,12 @@ namespace norav {
 class CommandButton;
 class NotesMemo;
 class ScoreField;
-class TfrmTemplateResults;
 class UiServices;
+struct ComputedCase;
 
 // The worksheet, the program's main window: the description of the method, the notes, the test
 // and retest score of seven measures, and the Compute, Clear Data and Exit commands. It computes
-// nothing itself: Compute hands the entries to the scoring engine and the report to the viewer.
+// nothing itself: Compute hands the entries to the scoring engine and the outcome to its owner.
 class TfrmTemplate : public QWidget {
     Q_OBJECT
   public:
@@ -28,7 +30,10 @@ class TfrmTemplate : public QWidget {
     TfrmTemplate(UiServices& ui, std::filesystem::path programFolder);
     ~TfrmTemplate() override;
 
-    void Set_results_viewer(TfrmTemplateResults* viewer) { frmTemplateResults_ = viewer; }
+    // Receives the outcome of every successful Compute. It runs inside Compute's guarded action,
+    // not through the event loop, so that whatever it throws ends Compute with the error box.
+    using CaseHandler = std::function<void(const ComputedCase&)>;
+    void Set_case_computed(CaseHandler handler) { caseComputed_ = std::move(handler); }
     const std::filesystem::path& Program_folder() const { return programFolder_; }
 
     // Test field of row 1..8 (row 8 is the hidden age field) and retest field of row 1..7.
@@ -60,7 +65,7 @@ class TfrmTemplate : public QWidget {
 
     UiServices& ui_;
     const std::filesystem::path programFolder_;
-    TfrmTemplateResults* frmTemplateResults_ = nullptr;
+    CaseHandler caseComputed_;
 
     // Configuration of the worksheet template: seven measure rows, no grid, no matrix entry.
     int InputRowCount = 7;

@@ -3,8 +3,9 @@
 #include <QKeyEvent>
 #include <QMimeData>
 
-#include "app/fonts.hpp"
 #include "checks/notes_wrap.hpp"
+#include "ui/fonts.hpp"
+#include "ui/plain_text.hpp"
 
 namespace norav {
 
@@ -12,6 +13,20 @@ namespace {
 
 bool Is_enter(const QKeyEvent* event) {
     return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+}
+
+// The longest start of text whose Limit_length is at most room.
+QString Cut_to_room(const QString& text, int room) {
+    // One pass over the text, however long a paste is.
+    qsizetype end = 0;
+    for (int used = 0; end < text.size(); ++end) {
+        const QChar c = text[end];
+        used += (c == QLatin1Char('\n') || c == QChar::ParagraphSeparator) ? 2 : 1;
+        if (used > room) break;
+    }
+    // A surrogate pair is kept whole or dropped whole.
+    if (end > 0 && end < text.size() && text[end - 1].isHighSurrogate()) --end;
+    return text.left(end);
 }
 
 }  // namespace
@@ -42,19 +57,6 @@ QStringList NotesMemo::Displayed_lines() const {
     return lines;
 }
 
-QString NotesMemo::Cut_to_room(const QString& text, int room) {
-    // One pass over the text, however long a paste is.
-    qsizetype end = 0;
-    for (int used = 0; end < text.size(); ++end) {
-        const QChar c = text[end];
-        used += (c == QLatin1Char('\n') || c == QChar::ParagraphSeparator) ? 2 : 1;
-        if (used > room) break;
-    }
-    // A surrogate pair is kept whole or dropped whole.
-    if (end > 0 && end < text.size() && text[end - 1].isHighSurrogate()) --end;
-    return text.left(end);
-}
-
 int NotesMemo::Room_for_insertion() const {
     const QTextCursor cursor = textCursor();
     const int replaced = Limit_length(cursor.selectedText());
@@ -80,10 +82,7 @@ void NotesMemo::insertFromMimeData(const QMimeData* source) {
     if (source == nullptr || !source->hasText()) {
         return;
     }
-    QString text = source->text();
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    text = Cut_to_room(text, Room_for_insertion());
+    const QString text = Cut_to_room(With_plain_line_breaks(source->text()), Room_for_insertion());
     if (!text.isEmpty() || textCursor().hasSelection()) {
         textCursor().insertText(text);
         ensureCursorVisible();

@@ -26,9 +26,6 @@ class NotesMemo : public QPlainTextEdit {
     // Length as the limit counts it: every line break counts as two characters.
     static int Limit_length(const QString& text);
 
-    // The longest start of text whose Limit_length is at most room.
-    static QString Cut_to_room(const QString& text, int room);
-
   protected:
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;

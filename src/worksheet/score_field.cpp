@@ -8,9 +8,9 @@
 #include <QMenu>
 #include <memory>
 
-#include "app/fonts.hpp"
-#include "app/ui_services.hpp"
 #include "checks/input_checks.hpp"
+#include "ui/fonts.hpp"
+#include "ui/ui_services.hpp"
 
 namespace norav {
 

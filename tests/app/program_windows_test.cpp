@@ -5,14 +5,16 @@
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <fstream>
 
+#include "app/window_fixture.hpp"
 #include "numeric/warning_sink.hpp"
+#include "results/change_profile_widget.hpp"
 #include "scoring/program_texts.hpp"
-#include "window_fixture.hpp"
 #include "worksheet/score_field.hpp"
 
 namespace norav::tests {
@@ -105,6 +107,54 @@ TEST_F(ProgramWindowsTest, ReturnToWorksheetSwapsTheWindowsAndAppliesTheShowRule
     Worksheet().hide();
     Viewer().cmdReturnClick();
     EXPECT_EQ(Worksheet().focusWidget(), Worksheet().Test_field(1));
+}
+
+// The line of Story Immediate for a test score of 30 and a retest score of 35.
+const QString StoryImmediate30And35 = QStringLiteral(
+    " Story Immediate             30        35         44  ( 41 to  46 )         26.08  "
+    "(19.45 to 33.41)");
+
+QString Title() { return QString::fromLatin1(ProgramTitle.data()); }
+
+TEST_F(ProgramWindowsTest, AGoodComputeShowsTheReportAndHidesTheWorksheet) {
+    QTest::keyClicks(Worksheet().Test_field(3), QStringLiteral("30"));
+    QTest::keyClicks(Worksheet().Retest_field(3), QStringLiteral("35"));
+    Worksheet().cmdComputeClick();
+    ASSERT_TRUE(ui_.Errors.empty()) << ui_.Errors[0].Text.toStdString();
+    EXPECT_TRUE(Viewer().isVisible());
+    EXPECT_FALSE(Worksheet().isVisible());
+    EXPECT_EQ(Viewer().windowTitle(), QStringLiteral("Results viewer: ") + Title());
+    const QStringList report = Viewer().Results()->toPlainText().split(QLatin1Char('\n'));
+    EXPECT_EQ(report.value(0), QString());
+    EXPECT_EQ(report.value(1), Title());
+    EXPECT_TRUE(report.contains(StoryImmediate30And35));
+    ASSERT_TRUE(Viewer().Profile_view()->Profile());
+    EXPECT_FALSE(Viewer().Profile_view()->Profile()->Rows[2].Missing);
+}
+
+TEST_F(ProgramWindowsTest, TwoComputesAccumulateWithARuleBetween) {
+    QTest::keyClicks(Worksheet().Test_field(3), QStringLiteral("30"));
+    QTest::keyClicks(Worksheet().Retest_field(3), QStringLiteral("35"));
+    Worksheet().cmdComputeClick();
+    const qsizetype firstLength = Viewer().Results()->toPlainText().split(QLatin1Char('\n')).size();
+    Viewer().cmdReturnClick();
+    Worksheet().cmdComputeClick();
+    const QStringList report = Viewer().Results()->toPlainText().split(QLatin1Char('\n'));
+    EXPECT_EQ(report.count(Title()), 2);
+    EXPECT_EQ(report.count(StoryImmediate30And35), 2);
+    EXPECT_EQ(report.value(firstLength), QString(101, '-'));
+    EXPECT_EQ(report.value(firstLength + 2), Title());
+}
+
+// An input failure stays in the worksheet: the viewer is neither shown nor changed.
+TEST_F(ProgramWindowsTest, AFailedCheckLeavesTheViewerAlone) {
+    QTest::keyClicks(Worksheet().Retest_field(1), QStringLiteral("-5"));
+    Worksheet().cmdComputeClick();
+    ASSERT_EQ(ui_.Warnings.size(), 1u);
+    EXPECT_TRUE(Worksheet().isVisible());
+    EXPECT_FALSE(Viewer().isVisible());
+    EXPECT_TRUE(Viewer().Results()->toPlainText().isEmpty());
+    EXPECT_FALSE(Viewer().Profile_view()->Profile());
 }
 
 TEST_F(ProgramWindowsTest, TheWholeJobCanBeDoneWithTheKeyboard) {

@@ -13,9 +13,9 @@
 #include <QWindow>
 #include <cstdlib>
 
-#include "app/qt_ui_services.hpp"
+#include "app/window_fixture.hpp"
 #include "scoring/program_texts.hpp"
-#include "window_fixture.hpp"
+#include "ui/qt_ui_services.hpp"
 #include "worksheet/score_field.hpp"
 
 namespace norav::tests {

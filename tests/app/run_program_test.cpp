@@ -8,8 +8,8 @@
 #include <QTest>
 #include <QTimer>
 
-#include "fake_ui_services.hpp"
 #include "results/frm_template_results.hpp"
+#include "support/fake_ui_services.hpp"
 #include "worksheet/frm_template.hpp"
 #include "worksheet/score_field.hpp"
 

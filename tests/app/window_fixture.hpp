@@ -7,8 +7,8 @@
 #include <memory>
 
 #include "app/program_windows.hpp"
-#include "fake_ui_services.hpp"
 #include "results/frm_template_results.hpp"
+#include "support/fake_ui_services.hpp"
 #include "worksheet/frm_template.hpp"
 
 namespace norav::tests {

@@ -98,7 +98,7 @@ std::vector<std::string> ReportFor(const std::vector<std::string>& test,
                                    bool viewerHasLines = false) {
     const auto outcome = Collect_scores(Entries(test, retest));
     const TScoreVector& s = std::get<TScoreVector>(outcome);
-    return Compute_report(s, notes, viewerHasLines).Lines;
+    return Report_lines(Compute_case(s, notes), viewerHasLines);
 }
 
 bool Contains(const std::vector<std::string>& lines, const std::string& line) {

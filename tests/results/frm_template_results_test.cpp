@@ -17,9 +17,11 @@
 #include <fstream>
 #include <iterator>
 
-#include "app/application_title.hpp"
+#include "results/change_profile_widget.hpp"
+#include "scoring/program_texts.hpp"
 #include "support/temp_folder.hpp"
-#include "window_fixture.hpp"
+#include "ui/application_title.hpp"
+#include "viewer_fixture.hpp"
 
 namespace norav::tests {
 namespace {
@@ -28,7 +30,7 @@ namespace fs = std::filesystem;
 
 using test_support::Read_bytes;
 
-class ViewerTest : public WindowFixture {
+class ViewerTest : public ViewerFixture {
   protected:
     QString In_folder(const char* name) const {
         return QString::fromStdString((Folder() / name).string());
@@ -191,6 +193,53 @@ TEST_F(ViewerTest, AppendsBelowTheTextItHolds) {
     EXPECT_TRUE(Viewer().Has_lines());
     Viewer().Append_lines({"second"});
     EXPECT_EQ(Viewer().Results()->toPlainText(), QStringLiteral("\nfirst\n\n\nsecond"));
+}
+
+// A Compute's case: the viewer comes up with its caption, the report (with the hyphen rule once
+// it already holds lines) and the profile, all drawn from the one case.
+TEST_F(ViewerTest, ShowCaseShowsTheReportAndTheProfileUnderItsCaption) {
+    const ComputedCase first = Case_of({{3, 30, 35}}, {"Case 17"});
+    Viewer().Show_case(first);
+    EXPECT_TRUE(Viewer().isVisible());
+    EXPECT_EQ(Viewer().windowTitle(),
+              QStringLiteral("Results viewer: ") + QString::fromLatin1(ProgramTitle.data()));
+    QStringList expected;
+    for (const std::string& line : Report_lines(first, false)) {
+        expected << QString::fromStdString(line);
+    }
+    EXPECT_EQ(Viewer().Results()->toPlainText(), expected.join(QLatin1Char('\n')));
+    ASSERT_TRUE(Viewer().Profile_view()->Profile());
+    EXPECT_EQ(Viewer().Profile_view()->Profile()->FirstNoteLine, QStringLiteral("Case 17"));
+    EXPECT_FALSE(Viewer().Profile_view()->Profile()->Rows[2].Missing);
+
+    const ComputedCase second = Case_of({{1, 40, 45}});
+    Viewer().Show_case(second);
+    for (const std::string& line : Report_lines(second, true)) {
+        expected << QString::fromStdString(line);
+    }
+    EXPECT_EQ(Viewer().Results()->toPlainText(), expected.join(QLatin1Char('\n')));
+    EXPECT_EQ(Viewer().Results()->toPlainText().count(QString(101, QLatin1Char('-'))), 1);
+    EXPECT_FALSE(Viewer().Profile_view()->Profile()->Rows[0].Missing);
+    EXPECT_TRUE(Viewer().Profile_view()->Profile()->FirstNoteLine.isEmpty());
+}
+
+// The viewer does not know the worksheet: Return to Worksheet asks its owner, which swaps the
+// windows.
+TEST_F(ViewerTest, ReturnToWorksheetAsksTheOwner) {
+    Viewer().show();
+    Viewer().findChild<QPushButton*>(QStringLiteral("cmdReturn"))->click();
+    EXPECT_EQ(ReturnRequests, 1);
+    EXPECT_EQ(TerminateRequests, 0);
+}
+
+TEST_F(ViewerTest, EveryControlHasAnAccessibleName) {
+    for (const QWidget* control : Viewer().findChildren<QWidget*>()) {
+        const QString name = control->objectName();
+        if (name.isEmpty() || name.startsWith(QLatin1String("qt_"))) {
+            continue;  // Qt's own parts of scroll areas and menus
+        }
+        EXPECT_FALSE(control->accessibleName().isEmpty()) << name.toStdString();
+    }
 }
 
 TEST_F(ViewerTest, ShowsTheReportsWidestRuleOnOneLine) {

@@ -7,9 +7,9 @@
 #include <QTextBlock>
 #include <cmath>
 
-#include "app/application_title.hpp"
 #include "pdf_text.hpp"
-#include "window_fixture.hpp"
+#include "ui/application_title.hpp"
+#include "viewer_fixture.hpp"
 
 namespace norav::tests {
 namespace {
@@ -19,10 +19,10 @@ constexpr double Margin = 36;
 // Liberation Mono advances 0.6 em per character; at 8 points that is 4.8 points.
 constexpr double CharacterWidth = 0.6 * 8;
 
-class PrintTest : public WindowFixture {
+class PrintTest : public ViewerFixture {
   protected:
     void SetUp() override {
-        WindowFixture::SetUp();
+        ViewerFixture::SetUp();
         pdf_ = QString::fromStdString((Folder() / "printed.pdf").string());
         ui_.PdfPath = pdf_;
     }

@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <QPdfWriter>
 
+#include "ui/fonts.hpp"
+
 namespace norav {
 namespace {
 
@@ -20,16 +22,16 @@ TEST(TextPages, PrintFontIsFixedPitchEightPoints) {
 TEST(TextPages, LongLinesBreakWhereTheNextCharacterWouldNotFit) {
     const QFontMetricsF metrics(Report_print_font());
     const qreal width = metrics.horizontalAdvance(QString(40, QLatin1Char('m')));
-    EXPECT_EQ(Break_text_line(QString(), metrics, width), QStringList{QString()});
-    EXPECT_EQ(Break_text_line(QStringLiteral("short"), metrics, width),
+    EXPECT_EQ(detail::Break_text_line(QString(), metrics, width), QStringList{QString()});
+    EXPECT_EQ(detail::Break_text_line(QStringLiteral("short"), metrics, width),
               QStringList{QStringLiteral("short")});
     const QString line = QString(40, QLatin1Char('a')) + QString(40, QLatin1Char('b')) +
                          QString(5, QLatin1Char('c'));
-    EXPECT_EQ(Break_text_line(line, metrics, width),
+    EXPECT_EQ(detail::Break_text_line(line, metrics, width),
               (QStringList{QString(40, QLatin1Char('a')), QString(40, QLatin1Char('b')),
                            QString(5, QLatin1Char('c'))}));
     // A page narrower than one character still takes one character per line.
-    EXPECT_EQ(Break_text_line(QStringLiteral("ab"), metrics, 0.5),
+    EXPECT_EQ(detail::Break_text_line(QStringLiteral("ab"), metrics, 0.5),
               (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
 }
 

@@ -1,4 +1,4 @@
-// The results viewer's change profile page and its exports, driven through the worksheet's
+// The results viewer's change profile page and its exports, driven through the cases of
 // Compute and the viewer's menu actions.
 #include <gtest/gtest.h>
 
@@ -13,15 +13,14 @@
 #include <QTabBar>
 #include <QTest>
 #include <fstream>
+#include <limits>
 
-#include "app/application_title.hpp"
 #include "pdf_text.hpp"
 #include "results/change_profile_texts.hpp"
 #include "results/change_profile_widget.hpp"
 #include "results/frm_template_results.hpp"
-#include "window_fixture.hpp"
-#include "worksheet/notes_memo.hpp"
-#include "worksheet/score_field.hpp"
+#include "ui/application_title.hpp"
+#include "viewer_fixture.hpp"
 
 namespace norav::tests {
 namespace {
@@ -33,7 +32,7 @@ const char* const Labels[] = {
     "Figure Immediate",       "Figure Delayed",           "Story Immediate",      "Story Delayed",
     "List Learning (1 to 5)", "Design Learning (1 to 5)", "Speed Info Processing"};
 
-class ViewerProfileTest : public WindowFixture {
+class ViewerProfileTest : public ViewerFixture {
   protected:
     QString In_folder(const QString& name) const { return QDir(folder_.path()).filePath(name); }
     QStringList Folder_entries() const {
@@ -50,11 +49,8 @@ class ViewerProfileTest : public WindowFixture {
     }
 
     // Story Immediate at test 30 and retest 35, every other measure left empty.
-    void Compute_story_immediate(const QString& notes = QStringLiteral("Case 17\nRetest")) {
-        QTest::keyClicks(Worksheet().Test_field(3), QStringLiteral("30"));
-        QTest::keyClicks(Worksheet().Retest_field(3), QStringLiteral("35"));
-        Worksheet().Notes()->setPlainText(notes);
-        Worksheet().cmdComputeClick();
+    void Compute_story_immediate() {
+        Viewer().Show_case(Case_of({{3, 30, 35}}, {"Case 17", "Retest"}));
         ASSERT_TRUE(ui_.Errors.empty()) << ui_.Errors[0].Text.toStdString();
         ASSERT_TRUE(Profile());
     }
@@ -88,10 +84,8 @@ TEST_F(ViewerProfileTest, ComputeHandsTheViewerTheProfileOfThatCompute) {
 
     // The next Compute replaces it; the report page comes to the front again.
     Viewer().Page_tabs()->setCurrentIndex(1);
-    Viewer().cmdReturnClick();
-    QTest::keyClicks(Worksheet().Test_field(1), QStringLiteral("40"));
-    QTest::keyClicks(Worksheet().Retest_field(1), QStringLiteral("45"));
-    Worksheet().cmdComputeClick();
+    Viewer().hide();
+    Viewer().Show_case(Case_of({{1, 40, 45}, {3, 30, 35}}));
     ASSERT_TRUE(Profile());
     EXPECT_FALSE(Profile()->Rows[0].Missing);
     EXPECT_NEAR(Profile()->Rows[2].Tscore, 43.59, Half(1e-2));
@@ -99,16 +93,21 @@ TEST_F(ViewerProfileTest, ComputeHandsTheViewerTheProfileOfThatCompute) {
     EXPECT_TRUE(Viewer().Results()->isVisible());
 }
 
-TEST_F(ViewerProfileTest, AComputeThatFailsLeavesTheProfileAsItWas) {
+// A case the report cannot be written from (a number that is not finite) is refused before
+// anything changes: report, profile, caption and visibility stay as they were.
+TEST_F(ViewerProfileTest, ACaseThatFailsLeavesTheReportAndTheProfileAsTheyWere) {
     ASSERT_NO_FATAL_FAILURE(Compute_story_immediate());
     const ChangeProfile before = *Profile();
-    Viewer().cmdReturnClick();
-    QTest::keyClicks(Worksheet().Retest_field(1), QStringLiteral("-5"));
-    Worksheet().cmdComputeClick();
-    ASSERT_EQ(ui_.Warnings.size(), 1u);
+    const QString report = Viewer().Results()->toPlainText();
+    Viewer().hide();
+    ComputedCase broken = Case_of({{1, 40, 45}});
+    broken.Results[0].Tscore = std::numeric_limits<double>::quiet_NaN();
+    EXPECT_THROW(Viewer().Show_case(broken), std::invalid_argument);
     ASSERT_TRUE(Profile());
     EXPECT_EQ(Profile()->ComputedAt, before.ComputedAt);
     EXPECT_TRUE(Profile()->Rows[0].Missing);
+    EXPECT_EQ(Viewer().Results()->toPlainText(), report);
+    EXPECT_FALSE(Viewer().isVisible());
 }
 
 TEST_F(ViewerProfileTest, TheTabsTurnBetweenTheReportAndTheProfileInTheSamePlace) {

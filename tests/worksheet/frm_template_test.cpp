@@ -10,13 +10,15 @@
 #include <QTest>
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
 
-#include "app/application_title.hpp"
+#include "scoring/compute_command.hpp"
 #include "scoring/program_texts.hpp"
 #include "support/temp_folder.hpp"
-#include "window_fixture.hpp"
+#include "ui/application_title.hpp"
 #include "worksheet/notes_memo.hpp"
 #include "worksheet/score_field.hpp"
+#include "worksheet_fixture.hpp"
 
 namespace norav::tests {
 namespace {
@@ -27,10 +29,19 @@ using test_support::Read_bytes;
 
 QString Title() { return QString::fromLatin1(ProgramTitle.data()); }
 
-class WorksheetTest : public WindowFixture {
+class WorksheetTest : public WorksheetFixture {
   protected:
     fs::path Saved_file() const { return Folder() / std::string(DataFileName); }
-    QStringList Report() const { return Viewer().Results()->toPlainText().split('\n'); }
+    // The report of the latest case handed over, as a viewer without lines would show it.
+    QStringList Report() const {
+        QStringList lines;
+        if (!Cases.empty()) {
+            for (const std::string& line : Report_lines(Cases.back(), false)) {
+                lines << QString::fromStdString(line);
+            }
+        }
+        return lines;
+    }
     void Type(QWidget* field, const char* text) const {
         QTest::keyClicks(field, QString::fromLatin1(text));
     }
@@ -92,15 +103,12 @@ TEST_F(WorksheetTest, DescribesTheMethodWithAScrollBar) {
 }
 
 TEST_F(WorksheetTest, EveryControlHasAnAccessibleName) {
-    for (QWidget* window :
-         {static_cast<QWidget*>(&Worksheet()), static_cast<QWidget*>(&Viewer())}) {
-        for (const QWidget* control : window->findChildren<QWidget*>()) {
-            const QString name = control->objectName();
-            if (name.isEmpty() || name.startsWith(QLatin1String("qt_"))) {
-                continue;  // Qt's own parts of scroll areas and menus
-            }
-            EXPECT_FALSE(control->accessibleName().isEmpty()) << name.toStdString();
+    for (const QWidget* control : Worksheet().findChildren<QWidget*>()) {
+        const QString name = control->objectName();
+        if (name.isEmpty() || name.startsWith(QLatin1String("qt_"))) {
+            continue;  // Qt's own parts of scroll areas
         }
+        EXPECT_FALSE(control->accessibleName().isEmpty()) << name.toStdString();
     }
 }
 
@@ -140,8 +148,7 @@ TEST_F(WorksheetTest, AFailedCheckWarnsFocusesTheFieldAndLeavesTheFileAlone) {
     EXPECT_EQ(Worksheet().focusWidget(), Worksheet().Retest_field(1));
     EXPECT_EQ(Read_bytes(Saved_file()), "previous");
     EXPECT_TRUE(Worksheet().isVisible());
-    EXPECT_FALSE(Viewer().isVisible());
-    EXPECT_TRUE(Viewer().Results()->toPlainText().isEmpty());
+    EXPECT_TRUE(Cases.empty());
 }
 
 TEST_F(WorksheetTest, ATextThatIsNotANumberIsQuotedInTheWarning) {
@@ -153,9 +160,10 @@ TEST_F(WorksheetTest, ATextThatIsNotANumberIsQuotedInTheWarning) {
                              "Enter numeric data only."));
     EXPECT_EQ(Worksheet().focusWidget(), Worksheet().Test_field(3));
     EXPECT_FALSE(fs::exists(Saved_file()));
+    EXPECT_TRUE(Cases.empty());
 }
 
-TEST_F(WorksheetTest, AGoodComputeSavesShowsTheReportAndHidesTheWorksheet) {
+TEST_F(WorksheetTest, AGoodComputeSavesTheFileAndHandsOverTheCase) {
     Type(Worksheet().Test_field(3), "30");
     Type(Worksheet().Retest_field(3), "35");
     Type(Worksheet().Retest_field(4), "20");  // Story Delayed stays missing
@@ -164,9 +172,10 @@ TEST_F(WorksheetTest, AGoodComputeSavesShowsTheReportAndHidesTheWorksheet) {
     EXPECT_TRUE(ui_.Warnings.empty());
 
     EXPECT_EQ(Read_bytes(Saved_file()), "  30      ");
-    EXPECT_TRUE(Viewer().isVisible());
-    EXPECT_FALSE(Worksheet().isVisible());
-    EXPECT_EQ(Viewer().windowTitle(), QStringLiteral("Results viewer: ") + Title());
+    ASSERT_EQ(Cases.size(), 1u);
+    EXPECT_TRUE(Cases[0].Scores.TestMissing[3]);
+    EXPECT_FALSE(Cases[0].Scores.RetestMissing[3]);
+    EXPECT_EQ(Cases[0].Scores.Retest[3], 20);
     const QStringList report = Report();
     EXPECT_EQ(report.value(0), QString());
     EXPECT_EQ(report.value(1), Title());
@@ -188,33 +197,33 @@ TEST_F(WorksheetTest, ComputeCopiesTheNotesAsTheMemoShowsThem) {
     EXPECT_EQ(report.value(first + 2), QStringLiteral(" "));
 }
 
-TEST_F(WorksheetTest, TwoComputesAccumulateWithARuleBetween) {
-    Type(Worksheet().Test_field(3), "30");
-    Type(Worksheet().Retest_field(3), "35");
-    Worksheet().cmdComputeClick();
-    const qsizetype firstLength = Report().size();
-    Viewer().cmdReturnClick();
-    Worksheet().cmdComputeClick();
-    const QStringList report = Report();
-    EXPECT_EQ(report.count(Title()), 2);
-    EXPECT_EQ(report.count(StoryImmediate30And35), 2);
-    EXPECT_EQ(report.value(firstLength), QString(101, '-'));
-    EXPECT_EQ(report.value(firstLength + 2), Title());
-}
-
 TEST_F(WorksheetTest, AltCRunsCompute) {
     Type(Worksheet().Test_field(3), "30");
     QApplication::setActiveWindow(&Worksheet());
     ASSERT_TRUE(QTest::qWaitForWindowActive(&Worksheet()));
     QTest::keyClick(&Worksheet(), Qt::Key_C, Qt::AltModifier);
-    EXPECT_TRUE(Viewer().isVisible());
+    EXPECT_EQ(Cases.size(), 1u);
 }
 
 TEST_F(WorksheetTest, EnterOnTheFocusedButtonPressesIt) {
     auto* compute = Worksheet().findChild<QPushButton*>("cmdCompute");
     compute->setFocus();
     QTest::keyClick(compute, Qt::Key_Return);
-    EXPECT_TRUE(Viewer().isVisible());
+    EXPECT_EQ(Cases.size(), 1u);
+}
+
+// The owner shows the case in the viewer from within Compute: what fails there ends Compute with
+// the error box, as any failure of Compute does, and never reaches the event loop.
+TEST_F(WorksheetTest, AFailureWhereTheCaseIsShownEndsComputeWithAnErrorBox) {
+    Worksheet().Set_case_computed(
+        [](const ComputedCase&) { throw std::invalid_argument("Number is not finite"); });
+    Type(Worksheet().Test_field(3), "30");
+    Worksheet().cmdComputeClick();
+    ASSERT_EQ(ui_.Errors.size(), 1u);
+    EXPECT_EQ(ui_.Errors[0].Title, Application_title());
+    EXPECT_EQ(ui_.Errors[0].Text, QStringLiteral("Number is not finite."));
+    EXPECT_TRUE(Worksheet().isVisible());
+    EXPECT_EQ(Worksheet().Test_field(3)->text(), QStringLiteral("30"));
 }
 
 TEST_F(WorksheetTest, AProgramFolderThatCannotBeWrittenEndsComputeWithAnErrorBox) {
@@ -229,8 +238,7 @@ TEST_F(WorksheetTest, AProgramFolderThatCannotBeWrittenEndsComputeWithAnErrorBox
     EXPECT_TRUE(ui_.Errors[0].Text.contains(QStringLiteral("NORAV_Zorevudo.txt")));
     EXPECT_TRUE(ui_.Errors[0].Text.endsWith(QLatin1Char('.')));
     EXPECT_TRUE(Worksheet().isVisible());
-    EXPECT_FALSE(Viewer().isVisible());
-    EXPECT_TRUE(Viewer().Results()->toPlainText().isEmpty());
+    EXPECT_TRUE(Cases.empty());
     EXPECT_EQ(Worksheet().Test_field(1)->text(), QStringLiteral("40"));
     EXPECT_EQ(Worksheet().Notes()->toPlainText(), QStringLiteral("Case 3"));
 }
@@ -241,8 +249,7 @@ TEST_F(WorksheetTest, ClearDataEmptiesTestFieldsAndNotesAndDeletesTheFile) {
     Worksheet().Notes()->setPlainText(QStringLiteral("Case 9"));
     Worksheet().cmdComputeClick();
     ASSERT_TRUE(fs::exists(Saved_file()));
-    const QString report = Viewer().Results()->toPlainText();
-    Viewer().cmdReturnClick();
+    ASSERT_EQ(Cases.size(), 1u);
     Worksheet().Retest_field(5)->setFocus();
 
     Worksheet().btnclearDataClick();
@@ -251,7 +258,7 @@ TEST_F(WorksheetTest, ClearDataEmptiesTestFieldsAndNotesAndDeletesTheFile) {
     EXPECT_EQ(Worksheet().Retest_field(2)->text(), QStringLiteral("30"));
     EXPECT_FALSE(fs::exists(Saved_file()));
     EXPECT_EQ(Worksheet().focusWidget(), Worksheet().Test_field(1));
-    EXPECT_EQ(Viewer().Results()->toPlainText(), report);
+    EXPECT_EQ(Cases.size(), 1u);
 
     // Again, with no file left: nothing is shown.
     Worksheet().btnclearDataClick();
@@ -267,7 +274,7 @@ TEST_F(WorksheetTest, AnEmptyFolderNamedLikeTheFileIsNeverRemoved) {
     ASSERT_EQ(ui_.Errors.size(), 1u);
     EXPECT_TRUE(ui_.Errors[0].Text.contains(QString::fromStdString(Saved_file().string())));
     EXPECT_TRUE(fs::is_directory(Saved_file()));
-    EXPECT_TRUE(Viewer().Results()->toPlainText().isEmpty());
+    EXPECT_TRUE(Cases.empty());
 
     Worksheet().btnclearDataClick();
     EXPECT_TRUE(fs::is_directory(Saved_file()));

@@ -11,10 +11,10 @@
 #include <QTextLayout>
 
 #include "checks/notes_wrap.hpp"
-#include "fake_ui_services.hpp"
 #include "scoring/program_texts.hpp"
-#include "window_fixture.hpp"
+#include "support/fake_ui_services.hpp"
 #include "worksheet/score_field.hpp"
+#include "worksheet_fixture.hpp"
 
 namespace norav::tests {
 namespace {
@@ -46,7 +46,7 @@ QStringList To_qt(const std::vector<std::string>& lines) {
     return list;
 }
 
-class NotesMemoTest : public WindowFixture {
+class NotesMemoTest : public WorksheetFixture {
   protected:
     NotesMemo& Memo() const { return *Worksheet().Notes(); }
     void Enter_memo() const {
@@ -59,7 +59,7 @@ class NotesMemoTest : public WindowFixture {
     }
 
     void SetUp() override {
-        WindowFixture::SetUp();
+        WorksheetFixture::SetUp();
         QApplication::setActiveWindow(&Worksheet());
         ASSERT_TRUE(QTest::qWaitForWindowActive(&Worksheet()));
     }

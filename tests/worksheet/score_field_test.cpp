@@ -9,7 +9,7 @@
 #include <QTest>
 
 #include "checks/input_checks.hpp"
-#include "fake_ui_services.hpp"
+#include "support/fake_ui_services.hpp"
 
 namespace norav::tests {
 namespace {

@@ -1,4 +1,4 @@
-#include "app/qt_ui_services.hpp"
+#include "ui/qt_ui_services.hpp"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -9,7 +9,7 @@
 #include <QPrinterInfo>
 #include <QRegularExpression>
 
-#include "app/window_placement.hpp"
+#include "ui/window_placement.hpp"
 
 namespace norav {
 

@@ -1,8 +1,8 @@
-#include "app/command_button.hpp"
+#include "ui/command_button.hpp"
 
 #include <QKeyEvent>
 
-#include "app/fonts.hpp"
+#include "ui/fonts.hpp"
 
 namespace norav {
 

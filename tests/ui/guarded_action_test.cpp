@@ -1,13 +1,13 @@
-#include "app/guarded_action.hpp"
+#include "ui/guarded_action.hpp"
 
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 
-#include "app/application_title.hpp"
-#include "fake_ui_services.hpp"
+#include "support/fake_ui_services.hpp"
+#include "ui/application_title.hpp"
 
-namespace norav {
+namespace norav::tests {
 namespace {
 
 TEST(GuardedAction, AddsAFullStopOnlyWhenMissing) {
@@ -17,7 +17,7 @@ TEST(GuardedAction, AddsAFullStopOnlyWhenMissing) {
 }
 
 TEST(GuardedAction, ShowsAnExceptionInTheErrorBoxAndReturns) {
-    tests::FakeUiServices ui;
+    FakeUiServices ui;
     Run_guarded(ui, nullptr, [] { throw std::runtime_error("Invalid floating point operation"); });
     ASSERT_EQ(ui.Errors.size(), 1u);
     EXPECT_EQ(ui.Errors[0].Title, Application_title());
@@ -25,14 +25,14 @@ TEST(GuardedAction, ShowsAnExceptionInTheErrorBoxAndReturns) {
 }
 
 TEST(GuardedAction, ReportsAnExceptionOfUnknownKind) {
-    tests::FakeUiServices ui;
+    FakeUiServices ui;
     Run_guarded(ui, nullptr, [] { throw 42; });
     ASSERT_EQ(ui.Errors.size(), 1u);
     EXPECT_EQ(ui.Errors[0].Text, QStringLiteral("Unknown error."));
 }
 
 TEST(GuardedAction, ShowsNothingWhenTheActionSucceeds) {
-    tests::FakeUiServices ui;
+    FakeUiServices ui;
     bool ran = false;
     Run_guarded(ui, nullptr, [&ran] { ran = true; });
     EXPECT_TRUE(ran);
@@ -40,4 +40,4 @@ TEST(GuardedAction, ShowsNothingWhenTheActionSucceeds) {
 }
 
 }  // namespace
-}  // namespace norav
+}  // namespace norav::tests

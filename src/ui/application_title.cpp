@@ -1,4 +1,4 @@
-#include "app/application_title.hpp"
+#include "ui/application_title.hpp"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "fake_ui_services.hpp"
+#include "support/fake_ui_services.hpp"
 
 #include <QPageLayout>
 #include <QPageSize>

@@ -12,4 +12,8 @@ QFont System_font(bool bold = false);
 // compatible with the classic typewriter face), otherwise the system's fixed font.
 QFont Fixed_font(int pixelSize);
 
+// The font the report prints in, on paper and in a PDF alike: the report's fixed-pitch face at
+// 8 points.
+QFont Report_print_font();
+
 }  // namespace norav

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ui_services.hpp"
+#include "ui/ui_services.hpp"
 
 namespace norav {
 

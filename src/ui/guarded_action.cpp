@@ -1,7 +1,7 @@
-#include "app/guarded_action.hpp"
+#include "ui/guarded_action.hpp"
 
-#include "app/application_title.hpp"
-#include "app/ui_services.hpp"
+#include "ui/application_title.hpp"
+#include "ui/ui_services.hpp"
 
 namespace norav {
 

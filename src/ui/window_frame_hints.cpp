@@ -1,4 +1,4 @@
-#include "app/window_frame_hints.hpp"
+#include "ui/window_frame_hints.hpp"
 
 #include <QGuiApplication>
 #include <QWidget>

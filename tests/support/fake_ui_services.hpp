@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "app/ui_services.hpp"
+#include "ui/ui_services.hpp"
 
 namespace norav::tests {
 

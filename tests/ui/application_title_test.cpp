@@ -1,8 +1,8 @@
-#include "app/application_title.hpp"
+#include "ui/application_title.hpp"
 
 #include <gtest/gtest.h>
 
-namespace norav {
+namespace norav::tests {
 namespace {
 
 TEST(ApplicationTitle, CutsAtTheFirstFullStopAndLowersEveryLetterAfterTheFirst) {
@@ -23,8 +23,8 @@ TEST(ApplicationTitle, CutsAtTheFirstFullStopAndLowersEveryLetterAfterTheFirst) 
 }
 
 TEST(ApplicationTitle, ComesFromTheRunningExecutable) {
-    EXPECT_EQ(Application_title(), QStringLiteral("test_app"));
+    EXPECT_EQ(Application_title(), QStringLiteral("test_uikit"));
 }
 
 }  // namespace
-}  // namespace norav
+}  // namespace norav::tests

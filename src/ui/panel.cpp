@@ -1,4 +1,4 @@
-#include "app/panel.hpp"
+#include "ui/panel.hpp"
 
 namespace norav {
 

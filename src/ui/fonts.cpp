@@ -1,4 +1,4 @@
-#include "app/fonts.hpp"
+#include "ui/fonts.hpp"
 
 #include <QApplication>
 #include <QFontDatabase>
@@ -24,6 +24,12 @@ QFont Fixed_font(int pixelSize) {
     font.setFixedPitch(true);
     font.setStyleHint(QFont::TypeWriter);
     font.setPixelSize(pixelSize);
+    return font;
+}
+
+QFont Report_print_font() {
+    QFont font = Fixed_font(12);
+    font.setPointSizeF(8.0);
     return font;
 }
 

@@ -9,9 +9,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/window_fixture.hpp"
 #include "results/frm_template_results.hpp"
 #include "support/temp_folder.hpp"
-#include "window_fixture.hpp"
 #include "worksheet/notes_memo.hpp"
 #include "worksheet/score_field.hpp"
 

@@ -1,4 +1,4 @@
-#include "app/window_placement.hpp"
+#include "ui/window_placement.hpp"
 
 #include <QEvent>
 #include <QGuiApplication>
