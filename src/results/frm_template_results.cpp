@@ -15,6 +15,7 @@
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTextBlock>
+#include <QTimer>
 #include <algorithm>
 #include <string_view>
 
@@ -351,6 +352,23 @@ void TfrmTemplateResults::showEvent(QShowEvent* event) {
     }
     raise();
     activateWindow();
+}
+
+void TfrmTemplateResults::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    // The window has no minimize box, but some window managers offer one anyway; minimized while
+    // the worksheet is hidden, it would leave nothing of the program on screen. It comes back at
+    // once, as a close request is ignored.
+    if (event->type() == QEvent::WindowStateChange && isMinimized()) {
+        QTimer::singleShot(0, this, [this] {
+            if (isVisible() && isMinimized()) {
+                setWindowState(windowState() & ~Qt::WindowMinimized);
+                show();
+                raise();
+                activateWindow();
+            }
+        });
+    }
 }
 
 void TfrmTemplateResults::closeEvent(QCloseEvent* event) {

@@ -98,6 +98,15 @@ read -r given functions decorations _ < <(xprop -id "$viewer" _MOTIF_WM_HINTS | 
 ((decorations & (0x1 | 0x10 | 0x20 | 0x40))) && fail "the viewer asks for a menu or window buttons"
 ((decorations & 0x8)) || fail "the viewer asks for no title bar"
 
+# Minimized by the window manager, the viewer comes back at once: with the worksheet hidden,
+# nothing of the program would be left on screen.
+xdotool windowminimize "$viewer"
+for _ in $(seq 100); do
+    xwininfo -id "$viewer" | grep -q "Map State: IsViewable" && break
+    sleep 0.05
+done
+xwininfo -id "$viewer" | grep -q "Map State: IsViewable" || fail "the viewer stays minimized"
+
 xdotool windowactivate --sync "$viewer"
 xdotool key Tab  # from Return to Worksheet to Exit
 xdotool key space

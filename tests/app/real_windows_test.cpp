@@ -99,5 +99,19 @@ TEST_F(RealWindows, RestoringTheMinimizedWorksheetLeavesTheFocusWhereItWas) {
     EXPECT_EQ(Worksheet().focusWidget(), Worksheet().Retest_field(3));
 }
 
+// The viewer has no minimize box; where the window manager offers one anyway, the viewer comes
+// back at once instead of leaving nothing of the program on screen.
+TEST_F(RealWindows, TheViewerCannotBeLeftMinimized) {
+    Worksheet().Test_field(1)->setText(QStringLiteral("20"));
+    Worksheet().Retest_field(1)->setText(QStringLiteral("30"));
+    Worksheet().cmdComputeClick();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Viewer()));
+    ASSERT_FALSE(Worksheet().isVisible());
+    Viewer().showMinimized();
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !Viewer().isMinimized(); }));
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&Viewer()));
+    EXPECT_TRUE(Viewer().isVisible());
+}
+
 }  // namespace
 }  // namespace norav::tests
