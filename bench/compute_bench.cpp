@@ -13,9 +13,9 @@ using Row = std::array<std::array<double, 2>, MeasureCount>;
 
 norav::TScoreVector Scores(const Row& row) {
     norav::TScoreVector s;
-    for (std::size_t i = 0; i < row.size(); ++i) {
-        s.Test[i] = row[i][0];
-        s.Retest[i] = row[i][1];
+    for (int k = 1; k <= MeasureCount; ++k) {
+        s.Test[k] = row[static_cast<std::size_t>(k - 1)][0];
+        s.Retest[k] = row[static_cast<std::size_t>(k - 1)][1];
     }
     return s;
 }

@@ -28,16 +28,14 @@ std::optional<std::string> Read_field(int k, const std::string& text, double& va
 std::variant<TScoreVector, FieldFailure> Collect_scores(const ComputeEntries& entries) {
     TScoreVector scores;
     for (int k = 1; k <= MeasureCount; ++k) {
-        const auto i = static_cast<std::size_t>(k - 1);
         if (auto failure =
-                Read_field(k, entries.TestTexts[i], scores.Test[i], scores.TestMissing[i])) {
+                Read_field(k, entries.TestTexts[k], scores.Test[k], scores.TestMissing[k])) {
             return FieldFailure{false, k, std::move(*failure)};
         }
     }
     for (int k = 1; k <= MeasureCount; ++k) {
-        const auto i = static_cast<std::size_t>(k - 1);
         if (auto failure =
-                Read_field(k, entries.RetestTexts[i], scores.Retest[i], scores.RetestMissing[i])) {
+                Read_field(k, entries.RetestTexts[k], scores.Retest[k], scores.RetestMissing[k])) {
             return FieldFailure{true, k, std::move(*failure)};
         }
     }

@@ -11,8 +11,8 @@ namespace norav {
 
 // The fourteen score field texts as typed, index 0 for measure 1.
 struct ComputeEntries {
-    std::array<std::string, MeasureCount> TestTexts;    // txtInput1 .. txtInput7
-    std::array<std::string, MeasureCount> RetestTexts;  // Edit1 .. Edit7
+    PerMeasure<std::string> TestTexts;    // txtInput1 .. txtInput7
+    PerMeasure<std::string> RetestTexts;  // Edit1 .. Edit7
 };
 
 // The first field that failed its parse or range check.

@@ -117,23 +117,22 @@ class RowScorer {
         const TScoreVector& scores = std::get<TScoreVector>(collected);
 
         // A missing measure prints no statistics, so it is not computed.
-        std::array<MeasureOutcome, MeasureCount> measures{};
+        PerMeasure<MeasureOutcome> measures{};
         for (int k = 1; k <= MeasureCount; ++k) {
             if (scores.Missing(k)) continue;
-            const auto i = static_cast<std::size_t>(k - 1);
-            measures[i] = cache_ != nullptr ? cache_->Get(k, scores.Test[i], scores.Retest[i])
-                                            : measure_(k, scores.Test[i], scores.Retest[i]);
+            measures[k] = cache_ != nullptr ? cache_->Get(k, scores.Test[k], scores.Retest[k])
+                                            : measure_(k, scores.Test[k], scores.Retest[k]);
         }
 
         outcome.Accepted = true;
         if (assembler_ == nullptr) {
-            std::array<TChangeResult, MeasureCount> results{};
-            for (std::size_t i = 0; i < MeasureCount; ++i) results[i] = measures[i].Result;
+            PerMeasure<TChangeResult> results{};
+            for (int k = 1; k <= MeasureCount; ++k) results[k] = measures[k].Result;
             Append_result_row(outcome.Text, columns_.Id(row.Cells), scores, results);
             return;
         }
-        std::array<const std::string*, MeasureCount> lines{};
-        for (std::size_t i = 0; i < MeasureCount; ++i) lines[i] = &measures[i].ReportLine;
+        PerMeasure<const std::string*> lines{};
+        for (int k = 1; k <= MeasureCount; ++k) lines[k] = &measures[k].ReportLine;
         assembler_->Append_report(outcome.Text, scores, lines,
                                   Notes_display_lines(columns_.Notes(row.Cells)));
     }

@@ -24,9 +24,8 @@ InputColumns::InputColumns(const std::vector<std::string>& header) : count_(head
         } else {
             for (int k = 1; k <= MeasureCount && slot == nullptr; ++k) {
                 const std::string key(Measure_key(k));
-                const auto index = static_cast<std::size_t>(k - 1);
-                if (name == key + "_test") slot = &test_[index];
-                if (name == key + "_retest") slot = &retest_[index];
+                if (name == key + "_test") slot = &test_[k];
+                if (name == key + "_retest") slot = &retest_[k];
             }
         }
         if (slot == nullptr) throw HeaderError("unknown column \"" + name + "\"");
@@ -42,9 +41,9 @@ std::string_view InputColumns::Cell(const std::vector<std::string>& row, int col
 
 ComputeEntries InputColumns::Entries(const std::vector<std::string>& row) const {
     ComputeEntries entries;
-    for (std::size_t i = 0; i < MeasureCount; ++i) {
-        entries.TestTexts[i] = Cell(row, test_[i]);
-        entries.RetestTexts[i] = Cell(row, retest_[i]);
+    for (int k = 1; k <= MeasureCount; ++k) {
+        entries.TestTexts[k] = Cell(row, test_[k]);
+        entries.RetestTexts[k] = Cell(row, retest_[k]);
     }
     return entries;
 }

@@ -42,8 +42,8 @@ class InputColumns {
     std::size_t count_ = 0;
     int id_ = Absent;
     int notes_ = Absent;
-    std::array<int, MeasureCount> test_{};
-    std::array<int, MeasureCount> retest_{};
+    PerMeasure<int> test_{};
+    PerMeasure<int> retest_{};
 };
 
 // The names the header may hold, in catalogue order, for messages and the usage text.

@@ -15,7 +15,7 @@ void Append_line(std::string& out, const std::string& line) {
 
 ReportAssembler::ReportAssembler() : separator_(Report_separator() + "\n") {
     for (int k = 1; k <= MeasureCount; ++k) {
-        missingLines_[static_cast<std::size_t>(k - 1)] = Missing_line(k) + "\n";
+        missingLines_[k] = Missing_line(k) + "\n";
     }
     for (const std::string& line : Report_foot()) Append_line(foot_, line);
 }
@@ -26,15 +26,14 @@ std::string ReportAssembler::Result_line(int k, double test, double retest,
 }
 
 void ReportAssembler::Append_report(std::string& out, const TScoreVector& scores,
-                                    const std::array<const std::string*, MeasureCount>& resultLines,
+                                    const PerMeasure<const std::string*>& resultLines,
                                     const std::vector<std::string>& noteLines) const {
     for (const std::string& line : Report_head(noteLines)) Append_line(out, line);
     for (int k = 1; k <= MeasureCount; ++k) {
-        const auto i = static_cast<std::size_t>(k - 1);
         if (scores.Missing(k)) {
-            out += missingLines_[i];
+            out += missingLines_[k];
         } else {
-            Append_line(out, *resultLines[i]);
+            Append_line(out, *resultLines[k]);
         }
     }
     out += foot_;

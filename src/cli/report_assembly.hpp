@@ -20,10 +20,10 @@ class ReportAssembler {
     // The result line of measure k (1-based) as the report prints it.
     std::string Result_line(int k, double test, double retest, const TChangeResult& result) const;
 
-    // Appends the report of a Compute to an empty viewer. resultLines[k - 1] is Result_line of
+    // Appends the report of a Compute to an empty viewer. resultLines[k] is Result_line of
     // measure k; it is not read for a missing measure.
     void Append_report(std::string& out, const TScoreVector& scores,
-                       const std::array<const std::string*, MeasureCount>& resultLines,
+                       const PerMeasure<const std::string*>& resultLines,
                        const std::vector<std::string>& noteLines) const;
 
     // What a report to a viewer that already holds lines has before the report itself.
@@ -31,7 +31,7 @@ class ReportAssembler {
 
   private:
     std::string separator_;
-    std::array<std::string, MeasureCount> missingLines_;
+    PerMeasure<std::string> missingLines_;
     std::string foot_;
 };
 

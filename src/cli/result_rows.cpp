@@ -27,7 +27,7 @@ void Append_result_header(std::string& out) {
 }
 
 void Append_result_row(std::string& out, std::string_view id, const TScoreVector& scores,
-                       const std::array<TChangeResult, MeasureCount>& results) {
+                       const PerMeasure<TChangeResult>& results) {
     Append_csv_field(out, id);
     out += ",ok,";
     for (int k = 1; k <= MeasureCount; ++k) {
@@ -35,9 +35,8 @@ void Append_result_row(std::string& out, std::string_view id, const TScoreVector
             Append_empty_cells(out, MeasureColumnSuffixes.size());
             continue;
         }
-        const auto i = static_cast<std::size_t>(k - 1);
-        const TChangeResult& r = results[i];
-        for (const double value : {scores.Test[i], scores.Retest[i], r.Tscore, r.TscoreLow,
+        const TChangeResult& r = results[k];
+        for (const double value : {scores.Test[k], scores.Retest[k], r.Tscore, r.TscoreLow,
                                    r.TscoreHigh, r.PercentLower, r.PercentLow, r.PercentHigh}) {
             out.push_back(',');
             Append_csv_number(out, value);

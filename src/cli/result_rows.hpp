@@ -18,7 +18,7 @@ void Append_result_header(std::string& out);
 // An accepted row: status "ok", an empty message, and the eight numbers of each measure that is
 // not missing (a missing measure leaves its eight cells empty).
 void Append_result_row(std::string& out, std::string_view id, const TScoreVector& scores,
-                       const std::array<TChangeResult, MeasureCount>& results);
+                       const PerMeasure<TChangeResult>& results);
 
 // A rejected row: status "error", the message on one line, every number cell empty.
 void Append_error_row(std::string& out, std::string_view id, std::string_view message);

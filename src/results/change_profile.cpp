@@ -9,7 +9,7 @@
 namespace norav {
 
 ChangeProfile Make_change_profile(const TScoreVector& scores,
-                                  const std::array<TChangeResult, MeasureCount>& results,
+                                  const PerMeasure<TChangeResult>& results,
                                   const std::vector<std::string>& noteLines,
                                   const QDateTime& computedAt) {
     ChangeProfile profile;
@@ -23,7 +23,7 @@ ChangeProfile Make_change_profile(const TScoreVector& scores,
         row.Label = From_view(Measure(k).ReportName);
         row.Missing = scores.Missing(k);
         if (row.Missing) continue;
-        const TChangeResult& r = results[i];
+        const TChangeResult& r = results[k];
         if (!std::isfinite(r.Tscore) || !std::isfinite(r.TscoreLow) ||
             !std::isfinite(r.TscoreHigh)) {
             throw std::invalid_argument("The T score of " + std::string(Measure(k).ReportName) +

@@ -34,7 +34,7 @@ struct ChangeProfile {
 // the notes as the report takes them; only the first is shown. A non-finite T score or limit of
 // an entered measure raises std::invalid_argument, as the report does.
 ChangeProfile Make_change_profile(const TScoreVector& scores,
-                                  const std::array<TChangeResult, MeasureCount>& results,
+                                  const PerMeasure<TChangeResult>& results,
                                   const std::vector<std::string>& noteLines,
                                   const QDateTime& computedAt);
 

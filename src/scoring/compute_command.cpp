@@ -15,23 +15,16 @@ TChangeResult Compute_measure(int k, double test, double retest) {
     return r;
 }
 
-std::array<TChangeResult, MeasureCount> Compute_change_statistics(const TScoreVector& scores) {
+PerMeasure<TChangeResult> Compute_change_statistics(const TScoreVector& scores) {
     // All test scores are transformed before the retest scores, then the measures in order.
-    std::array<double, MeasureCount> x{};
-    std::array<double, MeasureCount> y{};
+    PerMeasure<double> x{};
+    PerMeasure<double> y{};
+    for (int k = 1; k <= MeasureCount; ++k) x[k] = Transformed_test(k, scores.Test[k]);
+    for (int k = 1; k <= MeasureCount; ++k) y[k] = Transformed_retest(k, scores.Retest[k]);
+    PerMeasure<TChangeResult> results;
     for (int k = 1; k <= MeasureCount; ++k) {
-        x[static_cast<std::size_t>(k - 1)] =
-            Transformed_test(k, scores.Test[static_cast<std::size_t>(k - 1)]);
-    }
-    for (int k = 1; k <= MeasureCount; ++k) {
-        y[static_cast<std::size_t>(k - 1)] =
-            Transformed_retest(k, scores.Retest[static_cast<std::size_t>(k - 1)]);
-    }
-    std::array<TChangeResult, MeasureCount> results;
-    for (int k = 1; k <= MeasureCount; ++k) {
-        const auto i = static_cast<std::size_t>(k - 1);
-        results[i] = Change_point_estimates(k, x[i], y[i]);
-        Fill_confidence_limits(results[i]);
+        results[k] = Change_point_estimates(k, x[k], y[k]);
+        Fill_confidence_limits(results[k]);
     }
     return results;
 }

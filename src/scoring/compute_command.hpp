@@ -15,13 +15,13 @@ namespace norav {
 TChangeResult Compute_measure(int k, double test, double retest);
 
 // The seven records for one Compute, missing measures included (computed at 50).
-std::array<TChangeResult, MeasureCount> Compute_change_statistics(const TScoreVector& scores);
+PerMeasure<TChangeResult> Compute_change_statistics(const TScoreVector& scores);
 
 // What one Compute produces, before any window shows it: the scores as collected, the seven
 // records, and the notes as the memo displayed them.
 struct ComputedCase {
     TScoreVector Scores;
-    std::array<TChangeResult, MeasureCount> Results;
+    PerMeasure<TChangeResult> Results;
     std::vector<std::string> NoteLines;
 };
 

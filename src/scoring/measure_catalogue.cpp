@@ -8,7 +8,7 @@ namespace norav {
 
 // Exponents are extended constants; the five norms are doubles, each as the shortest decimal
 // that reproduces it.
-const std::array<TMeasure, MeasureCount> MeasureCatalogue = {{
+const PerMeasure<TMeasure> MeasureCatalogue(std::array<TMeasure, MeasureCount>{{
     {"Figure Immediate Recall raw score :", "Figure Immediate", "Figure", 80, true, 2.208L, 2.2163L,
      0.662, 3319.58, 2774.03552, 9497.1459, 3529.75011},
     {"Figure Delayed Recall raw score :", "Figure Delayed", "Figure", 80, true, 1.4231L, 1.6755L,
@@ -23,12 +23,9 @@ const std::array<TMeasure, MeasureCount> MeasureCatalogue = {{
      true, 2.7444L, 2.6446L, 0.476, 3674.783, 5200.07847, 21969.125, 8569.4193},
     {"Speed of Information Processing adjusted score :", "Speed Info Processing", "SoIP", 120,
      false, 0.0L, 0.3514L, 0.02, 3.162, 0.18002, 76.1155, 20.60117},
-}};
+}});
 
-const TMeasure& Measure(int k) {
-    if (k < 1 || k > MeasureCount) throw std::out_of_range("measure index out of range");
-    return MeasureCatalogue[static_cast<std::size_t>(k - 1)];
-}
+const TMeasure& Measure(int k) { return MeasureCatalogue[k]; }
 
 std::string_view Short_name(const TMeasure& m) {
     constexpr std::string_view suffix = " (1 to 5)";
@@ -40,11 +37,10 @@ std::string_view Short_name(const TMeasure& m) {
 }
 
 std::string_view Measure_key(int k) {
-    static constexpr std::array<std::string_view, MeasureCount> keys = {
-        "figure_immediate", "figure_delayed",  "story_immediate", "story_delayed",
-        "list_learning",    "design_learning", "speed_info"};
-    if (k < 1 || k > MeasureCount) throw std::out_of_range("measure index out of range");
-    return keys[static_cast<std::size_t>(k - 1)];
+    static constexpr PerMeasure<std::string_view> keys(std::array<std::string_view, MeasureCount>{
+        "figure_immediate", "figure_delayed", "story_immediate", "story_delayed", "list_learning",
+        "design_learning", "speed_info"});
+    return keys[k];
 }
 
 double Transformed_test(int k, double test) {

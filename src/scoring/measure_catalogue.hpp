@@ -3,6 +3,8 @@
 #include <array>
 #include <string_view>
 
+#include "scoring/per_measure.hpp"
+
 namespace norav {
 
 // One measure of the battery: its captions, valid range, normalising exponents and the norms of
@@ -22,11 +24,10 @@ struct TMeasure {
     double TestSD;
 };
 
-inline constexpr int MeasureCount = 7;
 inline constexpr int NormSampleSize = 100;
 
-// The seven measures in the one order used everywhere. Index 0 is measure 1.
-extern const std::array<TMeasure, MeasureCount> MeasureCatalogue;
+// The seven measures in the one order used everywhere.
+extern const PerMeasure<TMeasure> MeasureCatalogue;
 
 // Measure k, 1-based as the worksheet rows and the report count them.
 const TMeasure& Measure(int k);

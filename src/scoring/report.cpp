@@ -85,17 +85,16 @@ std::string Missing_line(int k) {
 std::vector<std::string> Report_foot() { return {std::string(RuleLength, '_'), "", ""}; }
 
 std::vector<std::string> Report_lines(const TScoreVector& scores,
-                                      const std::array<TChangeResult, MeasureCount>& results,
+                                      const PerMeasure<TChangeResult>& results,
                                       const std::vector<std::string>& noteLines,
                                       bool viewerHasLines) {
     std::vector<std::string> lines;
     if (viewerHasLines) lines.push_back(Report_separator());
     for (std::string& line : Report_head(noteLines)) lines.push_back(std::move(line));
     for (int k = 1; k <= MeasureCount; ++k) {
-        const auto i = static_cast<std::size_t>(k - 1);
         lines.push_back(scores.Missing(k)
                             ? Missing_line(k)
-                            : Result_line(k, scores.Test[i], scores.Retest[i], results[i]));
+                            : Result_line(k, scores.Test[k], scores.Retest[k], results[k]));
     }
     for (std::string& line : Report_foot()) lines.push_back(std::move(line));
     return lines;

@@ -29,7 +29,7 @@ std::vector<std::string> Report_foot();
 // viewerHasLines says whether the viewer already holds a line, which puts the hyphen rule first.
 // A non-finite number among the printed ones raises std::invalid_argument.
 std::vector<std::string> Report_lines(const TScoreVector& scores,
-                                      const std::array<TChangeResult, MeasureCount>& results,
+                                      const PerMeasure<TChangeResult>& results,
                                       const std::vector<std::string>& noteLines,
                                       bool viewerHasLines);
 

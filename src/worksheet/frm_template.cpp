@@ -219,9 +219,9 @@ void TfrmTemplate::Compute() {
         throw std::logic_error("Nothing receives the computed case");
     }
     ComputeEntries entries;
-    for (std::size_t i = 0; i < 7; ++i) {
-        entries.TestTexts[i] = tests_[i]->text().toStdString();
-        entries.RetestTexts[i] = retests_[i]->text().toStdString();
+    for (int k = 1; k <= MeasureCount; ++k) {
+        entries.TestTexts[k] = Test_field(k)->text().toStdString();
+        entries.RetestTexts[k] = Retest_field(k)->text().toStdString();
     }
     const auto collected = Collect_scores(entries);
     if (const auto* failure = std::get_if<FieldFailure>(&collected)) {

@@ -16,8 +16,11 @@ namespace {
 
 ComputeEntries Entries(std::vector<std::string> test, std::vector<std::string> retest) {
     ComputeEntries e;
-    for (std::size_t i = 0; i < test.size(); ++i) e.TestTexts[i] = test[i];
-    for (std::size_t i = 0; i < retest.size(); ++i) e.RetestTexts[i] = retest[i];
+    // The texts of measures 1, 2, ... in order; measures after the last text stay empty.
+    for (std::size_t i = 0; i < test.size(); ++i) e.TestTexts[static_cast<int>(i) + 1] = test[i];
+    for (std::size_t i = 0; i < retest.size(); ++i) {
+        e.RetestTexts[static_cast<int>(i) + 1] = retest[i];
+    }
     return e;
 }
 
@@ -27,8 +30,8 @@ TEST(CollectScores, EmptyFieldsAreMissingAtFifty) {
     const TScoreVector& s = std::get<TScoreVector>(outcome);
     for (int k = 1; k <= MeasureCount; ++k) {
         EXPECT_TRUE(s.Missing(k));
-        EXPECT_EQ(s.Test[static_cast<std::size_t>(k - 1)], 50.0);
-        EXPECT_EQ(s.Retest[static_cast<std::size_t>(k - 1)], 50.0);
+        EXPECT_EQ(s.Test[k], 50.0);
+        EXPECT_EQ(s.Retest[k], 50.0);
     }
 }
 
@@ -36,10 +39,10 @@ TEST(CollectScores, OneSidedEntryIsMissingButStillChecked) {
     const auto ok = Collect_scores(Entries({"", "12.5"}, {"40"}));
     ASSERT_TRUE(std::holds_alternative<TScoreVector>(ok));
     const TScoreVector& s = std::get<TScoreVector>(ok);
-    EXPECT_TRUE(s.TestMissing[0]);
-    EXPECT_FALSE(s.RetestMissing[0]);
-    EXPECT_EQ(s.Retest[0], 40.0);
-    EXPECT_EQ(s.Test[1], 12.5);
+    EXPECT_TRUE(s.TestMissing[1]);
+    EXPECT_FALSE(s.RetestMissing[1]);
+    EXPECT_EQ(s.Retest[1], 40.0);
+    EXPECT_EQ(s.Test[2], 12.5);
     EXPECT_TRUE(s.Missing(1));
     EXPECT_TRUE(s.Missing(2));
 

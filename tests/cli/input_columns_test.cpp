@@ -16,11 +16,11 @@ TEST(InputColumns, AnyOrderAndAbsentColumnsReadEmpty) {
     EXPECT_EQ(columns.Id(row), "P1");
     EXPECT_EQ(columns.Notes(row), "n");
     const ComputeEntries entries = columns.Entries(row);
-    EXPECT_EQ(entries.TestTexts[2], "30");
-    EXPECT_EQ(entries.RetestTexts[2], "35");
-    EXPECT_EQ(entries.RetestTexts[6], "7");
-    for (const std::size_t i : {0u, 1u, 3u, 4u, 5u, 6u}) EXPECT_EQ(entries.TestTexts[i], "");
-    for (const std::size_t i : {0u, 1u, 3u, 4u, 5u}) EXPECT_EQ(entries.RetestTexts[i], "");
+    EXPECT_EQ(entries.TestTexts[3], "30");
+    EXPECT_EQ(entries.RetestTexts[3], "35");
+    EXPECT_EQ(entries.RetestTexts[7], "7");
+    for (const int k : {1, 2, 4, 5, 6, 7}) EXPECT_EQ(entries.TestTexts[k], "");
+    for (const int k : {1, 2, 4, 5, 6}) EXPECT_EQ(entries.RetestTexts[k], "");
 
     const InputColumns none({"figure_delayed_test"});
     EXPECT_EQ(none.Id({"3"}), "");

@@ -82,7 +82,7 @@ std::string Report(const std::vector<std::string>& notes, int k, const std::stri
     if (!notes.empty()) text += " \n";
     text += " OUTPUTS:\n" + UnderscoreRule + "\n" + ColumnHeader + "\n" + UnderscoreRule + "\n\n";
     for (int m = 1; m <= 7; ++m) {
-        text += (m == k ? line : MissingLines[static_cast<std::size_t>(m - 1)]) + "\n";
+        text += (m == k ? line : MissingLines[m]) + "\n";
     }
     return text + UnderscoreRule + "\n\n\n";
 }

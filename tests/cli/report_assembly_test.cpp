@@ -27,24 +27,23 @@ TEST(ReportAssembler, SameTextAsTheReport) {
     std::bernoulli_distribution coin(0.3);
     for (int row = 0; row < 300; ++row) {
         TScoreVector scores;
-        std::array<TChangeResult, MeasureCount> results{};
-        std::array<std::string, MeasureCount> lines;
-        std::array<const std::string*, MeasureCount> linePointers{};
+        PerMeasure<TChangeResult> results{};
+        PerMeasure<std::string> lines;
+        PerMeasure<const std::string*> linePointers{};
         for (int k = 1; k <= MeasureCount; ++k) {
-            const auto i = static_cast<std::size_t>(k - 1);
-            scores.TestMissing[i] = coin(random);
-            scores.RetestMissing[i] = coin(random);
-            scores.Test[i] = scores.TestMissing[i] ? 50 : std::round(value(random));
-            scores.Retest[i] = scores.RetestMissing[i] ? 50 : value(random);
-            TChangeResult& r = results[i];
+            scores.TestMissing[k] = coin(random);
+            scores.RetestMissing[k] = coin(random);
+            scores.Test[k] = scores.TestMissing[k] ? 50 : std::round(value(random));
+            scores.Retest[k] = scores.RetestMissing[k] ? 50 : value(random);
+            TChangeResult& r = results[k];
             r.Tscore = value(random);
             r.TscoreLow = r.Tscore - 60;
             r.TscoreHigh = r.Tscore + 3.5;
             r.PercentLower = value(random) / 1.2;
             r.PercentLow = 0.004;
             r.PercentHigh = 100;
-            lines[i] = assembler.Result_line(k, scores.Test[i], scores.Retest[i], r);
-            linePointers[i] = &lines[i];
+            lines[k] = assembler.Result_line(k, scores.Test[k], scores.Retest[k], r);
+            linePointers[k] = &lines[k];
         }
         std::vector<std::string> notes;
         for (int n = row % 4; n > 0; --n) notes.push_back("note " + std::to_string(n));

@@ -30,12 +30,12 @@ TEST(ResultRows, AcceptedRowLeavesMissingMeasuresEmpty) {
     scores.Test.fill(50);
     scores.Retest.fill(50);
     scores.TestMissing.fill(true);
-    scores.Test[2] = 30;
-    scores.Retest[2] = 35;
-    scores.TestMissing[2] = false;
-    scores.RetestMissing[6] = true;  // measure 7 has neither
-    std::array<TChangeResult, MeasureCount> results{};
-    TChangeResult& r = results[2];
+    scores.Test[3] = 30;
+    scores.Retest[3] = 35;
+    scores.TestMissing[3] = false;
+    scores.RetestMissing[7] = true;  // measure 7 has neither
+    PerMeasure<TChangeResult> results{};
+    TChangeResult& r = results[3];
     r.Tscore = 43.5;
     r.TscoreLow = 41.25;
     r.TscoreHigh = 46;

@@ -40,12 +40,12 @@ QStringList Pages(const QString& pdfText) {
 QString Sample_report() {
     ComputeSample c;
     c.Set_missing(1, false, true);
-    c.scores.Test[2] = 30;
-    c.scores.Retest[2] = 35;
+    c.scores.Test[3] = 30;
+    c.scores.Retest[3] = 35;
     c.Set(3, 43.59, 41.38, 45.71);
-    c.results[2].PercentLower = 26.08;
-    c.results[2].PercentLow = 19.45;
-    c.results[2].PercentHigh = 33.41;
+    c.results[3].PercentLower = 26.08;
+    c.results[3].PercentLow = 19.45;
+    c.results[3].PercentHigh = 33.41;
     QStringList lines;
     for (const std::string& line : Report_lines(c.scores, c.results, {"Case 17, retest"}, false)) {
         lines << QString::fromStdString(line);

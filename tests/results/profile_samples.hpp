@@ -15,7 +15,7 @@ namespace norav::tests {
 // cases under test adjusted.
 struct ComputeSample {
     TScoreVector scores;
-    std::array<TChangeResult, MeasureCount> results;
+    PerMeasure<TChangeResult> results;
 
     ComputeSample() {
         scores.Test.fill(10);
@@ -27,14 +27,14 @@ struct ComputeSample {
         }
     }
     void Set(int k, double t, double low, double high) {
-        TChangeResult& r = results[static_cast<std::size_t>(k - 1)];
+        TChangeResult& r = results[k];
         r.Tscore = t;
         r.TscoreLow = low;
         r.TscoreHigh = high;
     }
     void Set_missing(int k, bool test, bool retest) {
-        scores.TestMissing[static_cast<std::size_t>(k - 1)] = test;
-        scores.RetestMissing[static_cast<std::size_t>(k - 1)] = retest;
+        scores.TestMissing[k] = test;
+        scores.RetestMissing[k] = retest;
     }
 };
 

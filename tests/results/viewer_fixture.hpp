@@ -32,11 +32,10 @@ inline ComputedCase Case_of(const std::vector<Entered>& entered,
     scores.TestMissing.fill(true);
     scores.RetestMissing.fill(true);
     for (const Entered& e : entered) {
-        const auto i = static_cast<std::size_t>(e.Measure - 1);
-        scores.Test[i] = e.Test;
-        scores.Retest[i] = e.Retest;
-        scores.TestMissing[i] = false;
-        scores.RetestMissing[i] = false;
+        scores.Test[e.Measure] = e.Test;
+        scores.Retest[e.Measure] = e.Retest;
+        scores.TestMissing[e.Measure] = false;
+        scores.RetestMissing[e.Measure] = false;
     }
     return Compute_case(scores, std::move(noteLines));
 }

@@ -101,7 +101,7 @@ TEST_F(ViewerProfileTest, ACaseThatFailsLeavesTheReportAndTheProfileAsTheyWere) 
     const QString report = Viewer().Results()->toPlainText();
     Viewer().hide();
     ComputedCase broken = Case_of({{1, 40, 45}});
-    broken.Results[0].Tscore = std::numeric_limits<double>::quiet_NaN();
+    broken.Results[1].Tscore = std::numeric_limits<double>::quiet_NaN();
     EXPECT_THROW(Viewer().Show_case(broken), std::invalid_argument);
     ASSERT_TRUE(Profile());
     EXPECT_EQ(Profile()->ComputedAt, before.ComputedAt);

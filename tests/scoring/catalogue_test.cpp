@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <stdexcept>
+
 #include "scoring/measure_catalogue.hpp"
+#include "scoring/per_measure.hpp"
 
 namespace norav {
 namespace {
@@ -48,6 +52,31 @@ TEST(MeasureCatalogue, NamesAndRanges) {
     EXPECT_EQ(Measure(5).EntryCaption, "List Learning, SUM of trials 1 to 5 :");
     EXPECT_THROW(Measure(0), std::out_of_range);
     EXPECT_THROW(Measure(8), std::out_of_range);
+}
+
+// Per-measure data is indexed by the measure's number; a zero-based position does not compile and
+// a number outside 1..7 throws.
+template <class Index>
+concept Indexes_per_measure = requires(PerMeasure<int> p, Index i) {
+    p[i];
+};
+static_assert(Indexes_per_measure<int>);
+static_assert(!Indexes_per_measure<std::size_t>);
+
+TEST(PerMeasureData, IndexedByMeasureNumberInCatalogueOrder) {
+    PerMeasure<int> numbers;
+    for (int k = 1; k <= MeasureCount; ++k) numbers[k] = 10 * k;
+    int expected = 10;
+    for (const int n : numbers) {
+        EXPECT_EQ(n, expected);
+        expected += 10;
+    }
+    EXPECT_EQ(&Measure(3), &MeasureCatalogue[3]);
+    EXPECT_EQ(MeasureCatalogue[3].ReportName, "Story Immediate");
+    for (const int k : {0, -1, 8}) {
+        EXPECT_THROW(numbers[k], std::out_of_range) << k;
+        EXPECT_THROW(Measure(k), std::out_of_range) << k;
+    }
 }
 
 }  // namespace

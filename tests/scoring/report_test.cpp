@@ -30,7 +30,7 @@ TChangeResult Result(double t, double tLow, double tHigh, double p, double pLow,
 // Every measure entered as 10 and 10 with plain results, then the cases under test adjusted.
 struct Inputs {
     TScoreVector scores;
-    std::array<TChangeResult, MeasureCount> results;
+    PerMeasure<TChangeResult> results;
 
     Inputs() {
         scores.Test.fill(10);
@@ -38,15 +38,13 @@ struct Inputs {
         results.fill(Result(50, 47, 53, 50, 40, 60));
     }
     void Set(int k, double test, double retest, const TChangeResult& r) {
-        const auto i = static_cast<std::size_t>(k - 1);
-        scores.Test[i] = test;
-        scores.Retest[i] = retest;
-        results[i] = r;
+        scores.Test[k] = test;
+        scores.Retest[k] = retest;
+        results[k] = r;
     }
     void SetMissing(int k, bool test, bool retest) {
-        const auto i = static_cast<std::size_t>(k - 1);
-        scores.TestMissing[i] = test;
-        scores.RetestMissing[i] = retest;
+        scores.TestMissing[k] = test;
+        scores.RetestMissing[k] = retest;
     }
 };
 
@@ -82,7 +80,7 @@ TEST(Report, FirstReportWithoutNotes) {
     expected.push_back(" Figure Immediate        " + plain);
     expected.push_back(" Figure Delayed          " + plain);
     expected.push_back(test_support::StoryImmediate30And35);
-    expected.push_back(test_support::MissingLines[3]);
+    expected.push_back(test_support::MissingLines[4]);
     expected.push_back(" List Learning (1 to 5)  " + plain);
     expected.push_back(" Design Learning (1 to 5)" + plain);
     expected.push_back(" Speed Info Processing   " + plain);

@@ -6,6 +6,8 @@
 #include <array>
 #include <string>
 
+#include "scoring/per_measure.hpp"
+
 namespace norav::test_support {
 
 inline const std::string HyphenRule(101, '-');
@@ -16,8 +18,8 @@ inline const std::string ColumnHeader =
 inline const std::string MissingColumns =
     "--        --         --    --     --             --     --       --";
 
-// The missing line of each measure, in catalogue order.
-inline const std::array<std::string, 7> MissingLines = {
+// The missing line of each measure.
+inline const PerMeasure<std::string> MissingLines(std::array<std::string, MeasureCount>{
     " Figure Immediate            " + MissingColumns,
     " Figure Delayed              " + MissingColumns,
     " Story Immediate             " + MissingColumns,
@@ -25,7 +27,7 @@ inline const std::array<std::string, 7> MissingLines = {
     " List Learning               " + MissingColumns,
     " Design Learning             " + MissingColumns,
     " Speed Info Processing       " + MissingColumns,
-};
+});
 
 // Result lines of the worked examples: measure, test and retest in the name.
 inline const std::string StoryImmediate30And35 =

@@ -173,9 +173,9 @@ TEST_F(WorksheetTest, AGoodComputeSavesTheFileAndHandsOverTheCase) {
 
     EXPECT_EQ(Read_bytes(Saved_file()), "  30      ");
     ASSERT_EQ(Cases.size(), 1u);
-    EXPECT_TRUE(Cases[0].Scores.TestMissing[3]);
-    EXPECT_FALSE(Cases[0].Scores.RetestMissing[3]);
-    EXPECT_EQ(Cases[0].Scores.Retest[3], 20);
+    EXPECT_TRUE(Cases[0].Scores.TestMissing[4]);
+    EXPECT_FALSE(Cases[0].Scores.RetestMissing[4]);
+    EXPECT_EQ(Cases[0].Scores.Retest[4], 20);
     const QStringList report = Report();
     EXPECT_EQ(report.value(0), QString());
     EXPECT_EQ(report.value(1), Title());
