@@ -19,7 +19,7 @@ namespace norav::tests {
 namespace {
 
 namespace fs = std::filesystem;
-using test_support::Read_bytes;
+using tests::Read_bytes;
 
 // A report's lines as norav-score writes them (each ended by a line feed) as Save Output writes
 // them (carriage return and line feed between lines, none at the end).
@@ -65,7 +65,7 @@ class NotesReport : public WindowFixture {
         return Read_bytes(file);
     }
 
-    test_support::TempFolder temp_{"norav-notes-report"};
+    tests::TempFolder temp_{"norav-notes-report"};
 };
 
 TEST_F(NotesReport, ALineWiderThanTheMemoGivesTheSameReportAsTheBatchScorer) {

@@ -11,7 +11,7 @@
 #include "scoring/compute_command.hpp"
 #include "support/scoped_locale.hpp"
 
-namespace norav {
+namespace norav::tests {
 namespace {
 
 ComputeEntries Entries(std::vector<std::string> test, std::vector<std::string> retest) {
@@ -174,7 +174,7 @@ TEST(ComputeReport, WholeReportLayout) {
 // must not change a digit of the report.
 TEST(ComputeReport, DigitsDoNotDependOnTheLocale) {
     const auto expected = ReportFor({"", "20", "30", "40"}, {"", "30", "35", "37.5"});
-    test_support::ScopedMultibyteDecimalLocale locale;
+    tests::ScopedMultibyteDecimalLocale locale;
     ASSERT_TRUE(locale.Ready()) << "localedef could not build ps_AF.UTF-8 (package locales)";
     const auto lines = ReportFor({"", "20", "30", "40"}, {"", "30", "35", "37.5"});
     EXPECT_EQ(lines, expected);
@@ -199,4 +199,4 @@ TEST(ComputeReport, ExtremeEntriesGiveFullReports) {
 }
 
 }  // namespace
-}  // namespace norav
+}  // namespace norav::tests

@@ -8,7 +8,7 @@
 #include "numeric/arithmetic_error.hpp"
 #include "scoring/measure_catalogue.hpp"
 
-namespace norav {
+namespace norav::tests {
 namespace {
 
 constexpr std::string_view StoryLabel = "Story Immediate Recall raw score :";
@@ -210,4 +210,4 @@ TEST(RangeChecks, ParsedThenChecked) {
 }
 
 }  // namespace
-}  // namespace norav
+}  // namespace norav::tests

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace norav {
+namespace norav::tests {
 namespace {
 
 using Lines = std::vector<std::string>;
@@ -66,4 +66,4 @@ TEST(NotesWrap, ACharacterIsACodePointNotAByte) {
 }
 
 }  // namespace
-}  // namespace norav
+}  // namespace norav::tests

@@ -8,7 +8,7 @@
 #include <string>
 #include <tuple>
 
-namespace norav {
+namespace norav::tests {
 namespace {
 
 // Stands in for the statistics and counts how often each triple is asked for.
@@ -154,4 +154,4 @@ TEST(BatchScorer, HeaderOnlyGivesHeaderOnly) {
 }
 
 }  // namespace
-}  // namespace norav
+}  // namespace norav::tests

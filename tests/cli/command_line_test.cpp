@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace norav {
+namespace norav::tests {
 namespace {
 
 std::variant<CommandLine, UsageError> Parse(std::vector<const char*> args) {
@@ -72,4 +72,4 @@ TEST(CommandLine, UsageNamesTheContract) {
 }
 
 }  // namespace
-}  // namespace norav
+}  // namespace norav::tests

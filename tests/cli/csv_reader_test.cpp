@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace norav {
+namespace norav::tests {
 namespace {
 
 struct Read {
@@ -102,4 +102,4 @@ TEST(CsvReader, RecordsSpanningBufferRefills) {
 }
 
 }  // namespace
-}  // namespace norav
+}  // namespace norav::tests

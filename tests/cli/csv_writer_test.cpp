@@ -10,7 +10,7 @@
 #include <random>
 #include <string>
 
-namespace norav {
+namespace norav::tests {
 namespace {
 
 std::string Field(std::string_view text) {
@@ -56,4 +56,4 @@ TEST(CsvWriter, NumbersAsPrintfSeventeenDigits) {
 }
 
 }  // namespace
-}  // namespace norav
+}  // namespace norav::tests

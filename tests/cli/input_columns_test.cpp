@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace norav {
+namespace norav::tests {
 namespace {
 
 TEST(InputColumns, AnyOrderAndAbsentColumnsReadEmpty) {
@@ -60,4 +60,4 @@ TEST(InputColumns, UnknownOrRepeatedNamesAreNamed) {
 }
 
 }  // namespace
-}  // namespace norav
+}  // namespace norav::tests

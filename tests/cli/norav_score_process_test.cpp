@@ -17,7 +17,7 @@
 #include "support/expected_report.hpp"
 #include "support/temp_folder.hpp"
 
-namespace norav {
+namespace norav::tests {
 namespace {
 
 namespace fs = std::filesystem;
@@ -58,7 +58,7 @@ class NoravScoreProcess : public testing::Test {
         return outcome;
     }
 
-    test_support::TempFolder temp_{"norav-score-test"};
+    tests::TempFolder temp_{"norav-score-test"};
     const fs::path& dir_ = temp_.Path();
 };
 
@@ -74,7 +74,6 @@ const std::string ClinicInput =
 // The report text of one result line in the missing measures' company: the seven lines with
 // `line` for measure `k` and the missing line for the others.
 std::string Report(const std::vector<std::string>& notes, int k, const std::string& line) {
-    using namespace test_support;
     std::string text = "\n" + std::string(ProgramTitle) + "\n\n\n";
     for (std::size_t i = 0; i < notes.size(); ++i) {
         text += (i == 0 ? " User's Notes: " : std::string(15, ' ')) + notes[i] + "\n";
@@ -87,8 +86,8 @@ std::string Report(const std::vector<std::string>& notes, int k, const std::stri
     return text + UnderscoreRule + "\n\n\n";
 }
 
-const std::string& StoryImmediateLine = test_support::StoryImmediate30And35;
-const std::string& FigureDelayedLine = test_support::FigureDelayed20And30;
+const std::string& StoryImmediateLine = tests::StoryImmediate30And35;
+const std::string& FigureDelayedLine = tests::FigureDelayed20And30;
 const std::string RejectedMessage =
     "INPUT ERROR / (  Story Immediate Recall raw score :  5-  ) /  / Enter numeric data only.";
 
@@ -99,7 +98,7 @@ TEST_F(NoravScoreProcess, ReportFormat) {
     EXPECT_EQ(outcome.Err, "row 2: " + RejectedMessage + "\n");
     const std::string expected =
         Report({"Case 7, seen twice", "second line", "third, \"quoted\""}, 3, StoryImmediateLine) +
-        test_support::HyphenRule + "\n" + Report({}, 2, FigureDelayedLine);
+        tests::HyphenRule + "\n" + Report({}, 2, FigureDelayedLine);
     EXPECT_EQ(outcome.Out, expected);
 }
 
@@ -254,4 +253,4 @@ TEST_F(NoravScoreProcess, SameOutputWithOneOrTwoThreadsWithAndWithoutCache) {
 }
 
 }  // namespace
-}  // namespace norav
+}  // namespace norav::tests

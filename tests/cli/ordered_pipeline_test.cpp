@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-namespace norav {
+namespace norav::tests {
 namespace {
 
 // Uneven work per item, so that later items often finish before earlier ones.
@@ -81,4 +81,4 @@ TEST(OrderedPipeline, WorkerOrWriterFailureStopsTheRun) {
 }
 
 }  // namespace
-}  // namespace norav
+}  // namespace norav::tests

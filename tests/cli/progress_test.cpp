@@ -5,7 +5,7 @@
 #include <sstream>
 #include <thread>
 
-namespace norav {
+namespace norav::tests {
 namespace {
 
 TEST(Progress, Text) {
@@ -44,4 +44,4 @@ TEST(Progress, OnATerminalTheLineIsErasedBeforeMessages) {
 }
 
 }  // namespace
-}  // namespace norav
+}  // namespace norav::tests

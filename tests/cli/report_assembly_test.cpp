@@ -9,7 +9,7 @@
 
 #include "scoring/report.hpp"
 
-namespace norav {
+namespace norav::tests {
 namespace {
 
 std::string Joined(const std::vector<std::string>& lines) {
@@ -57,4 +57,4 @@ TEST(ReportAssembler, SameTextAsTheReport) {
 }
 
 }  // namespace
-}  // namespace norav
+}  // namespace norav::tests

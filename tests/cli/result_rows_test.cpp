@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <string>
 
-namespace norav {
+namespace norav::tests {
 namespace {
 
 std::size_t Count(const std::string& text, char c) {
@@ -56,4 +56,4 @@ TEST(ResultRows, ErrorRowHasOnlyTheMessage) {
 }
 
 }  // namespace
-}  // namespace norav
+}  // namespace norav::tests

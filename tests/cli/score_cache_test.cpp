@@ -11,7 +11,7 @@
 #include <tuple>
 #include <vector>
 
-namespace norav {
+namespace norav::tests {
 namespace {
 
 // A stand-in for the statistics that counts how often each triple is computed.
@@ -79,4 +79,4 @@ TEST(ScoreCache, FailureIsRememberedAndRethrown) {
 }
 
 }  // namespace
-}  // namespace norav
+}  // namespace norav::tests

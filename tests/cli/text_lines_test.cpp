@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace norav {
+namespace norav::tests {
 namespace {
 
 TEST(TextLines, MessageLinesJoinedOnOneLine) {
@@ -15,4 +15,4 @@ TEST(TextLines, MessageLinesJoinedOnOneLine) {
 }
 
 }  // namespace
-}  // namespace norav
+}  // namespace norav::tests

@@ -10,7 +10,7 @@
 #include "distrib/message_texts.hpp"
 #include "numeric/arithmetic_error.hpp"
 
-namespace norav {
+namespace norav::tests {
 namespace {
 
 TEST(NearlyEqual, AbsoluteStrictTolerance) {
@@ -148,4 +148,4 @@ TEST(FloorInt, OutsideThe32BitRangeIsInvalid) {
 }
 
 }  // namespace
-}  // namespace norav
+}  // namespace norav::tests

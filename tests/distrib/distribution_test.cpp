@@ -20,7 +20,7 @@
 #include "numeric/arithmetic_error.hpp"
 #include "raised.hpp"
 
-namespace norav {
+namespace norav::tests {
 namespace {
 
 using tests::Matches_given;
@@ -297,4 +297,4 @@ TEST(NanArguments, AreInvalidOperations) {
 }
 
 }  // namespace
-}  // namespace norav
+}  // namespace norav::tests

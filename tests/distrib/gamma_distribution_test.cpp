@@ -11,7 +11,7 @@
 #include "ks_statistic.hpp"
 #include "raised.hpp"
 
-namespace norav {
+namespace norav::tests {
 namespace {
 
 using tests::Matches_given;
@@ -125,4 +125,4 @@ TEST(GammaDistribution, ShapeJustAboveOneHasAFiniteVariateRange) {
 }
 
 }  // namespace
-}  // namespace norav
+}  // namespace norav::tests

@@ -12,7 +12,7 @@
 #include "numeric/arithmetic_error.hpp"
 #include "raised.hpp"
 
-namespace norav {
+namespace norav::tests {
 namespace {
 
 using tests::Matches_given;
@@ -131,4 +131,4 @@ TEST(ContinuedFractions, LimitReachedOnlyByArgumentsBuiltToReachIt) {
 }
 
 }  // namespace
-}  // namespace norav
+}  // namespace norav::tests

@@ -15,7 +15,7 @@
 
 #include "distrib/non_central_t_distribution.hpp"
 
-namespace norav {
+namespace norav::tests {
 namespace {
 
 constexpr double Tolerance = 1e-9;
@@ -76,4 +76,4 @@ TEST(NonCentralTCrossCheck, AgreesWithBoostOnTheGrid) {
 }
 
 }  // namespace
-}  // namespace norav
+}  // namespace norav::tests

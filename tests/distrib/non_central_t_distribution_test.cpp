@@ -11,7 +11,7 @@
 #include "non_central_t_reference.hpp"
 #include "raised.hpp"
 
-namespace norav {
+namespace norav::tests {
 namespace {
 
 using tests::Matches_given;
@@ -212,4 +212,4 @@ TEST(NonCentralT, QuantileOnTheConfidenceLimitPath) {
 }
 
 }  // namespace
-}  // namespace norav
+}  // namespace norav::tests

@@ -10,7 +10,7 @@
 #include "ks_statistic.hpp"
 #include "raised.hpp"
 
-namespace norav {
+namespace norav::tests {
 namespace {
 
 using tests::Matches_given;
@@ -72,4 +72,4 @@ TEST(NormalDistribution, VariatesFollowTheDistribution) {
 }
 
 }  // namespace
-}  // namespace norav
+}  // namespace norav::tests

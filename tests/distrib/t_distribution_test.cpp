@@ -12,7 +12,7 @@
 #include "ks_statistic.hpp"
 #include "raised.hpp"
 
-namespace norav {
+namespace norav::tests {
 namespace {
 
 using tests::Matches_given;
@@ -144,4 +144,4 @@ TEST(TDistribution, HalfDegreeVariatesMatchTheQuantileOfUniforms) {
 }
 
 }  // namespace
-}  // namespace norav
+}  // namespace norav::tests

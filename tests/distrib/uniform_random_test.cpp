@@ -4,7 +4,7 @@
 
 #include "given_digits.hpp"
 
-namespace norav {
+namespace norav::tests {
 namespace {
 
 using tests::Matches_given;
@@ -45,4 +45,4 @@ TEST(UniformRandom, StrictlyBetweenZeroAndOne) {
 }
 
 }  // namespace
-}  // namespace norav
+}  // namespace norav::tests

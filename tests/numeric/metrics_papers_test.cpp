@@ -9,7 +9,7 @@
 #include "numeric/arithmetic_error.hpp"
 #include "numeric/warning_sink.hpp"
 
-namespace norav {
+namespace norav::tests {
 namespace {
 
 // Records the warnings raised while it lives.
@@ -124,4 +124,4 @@ TEST(InverseNormal, EndsAreArithmeticErrors) {
 }
 
 }  // namespace
-}  // namespace norav
+}  // namespace norav::tests

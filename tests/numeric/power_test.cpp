@@ -6,7 +6,7 @@
 
 #include "numeric/arithmetic_error.hpp"
 
-namespace norav {
+namespace norav::tests {
 namespace {
 
 TEST(IntPower, SquaringAndReciprocal) {
@@ -40,4 +40,4 @@ TEST(IntegerPower, Cases) {
 }
 
 }  // namespace
-}  // namespace norav
+}  // namespace norav::tests

@@ -12,7 +12,7 @@
 #include "profile_samples.hpp"
 #include "results/change_profile_texts.hpp"
 
-namespace norav {
+namespace norav::tests {
 namespace {
 
 using tests::ComputeSample;
@@ -234,4 +234,4 @@ TEST(ChangeProfilePainter, TicksSpreadOutOnANarrowWideAxis) {
 }
 
 }  // namespace
-}  // namespace norav
+}  // namespace norav::tests

@@ -10,7 +10,7 @@
 #include "results/change_profile_layout.hpp"
 #include "scoring/program_texts.hpp"
 
-namespace norav {
+namespace norav::tests {
 namespace {
 
 using tests::ComputeSample;
@@ -105,4 +105,4 @@ TEST(ChangeProfile, MissingMeasuresDoNotWidenTheAxis) {
 }
 
 }  // namespace
-}  // namespace norav
+}  // namespace norav::tests

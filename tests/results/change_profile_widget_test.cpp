@@ -9,7 +9,7 @@
 #include "results/change_profile_painter.hpp"
 #include "results/change_profile_texts.hpp"
 
-namespace norav {
+namespace norav::tests {
 namespace {
 
 using tests::Sample_profile;
@@ -66,4 +66,4 @@ TEST(ChangeProfileWidget, SizeHintsFollowTheFont) {
 }
 
 }  // namespace
-}  // namespace norav
+}  // namespace norav::tests

@@ -28,7 +28,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using test_support::Read_bytes;
+using tests::Read_bytes;
 
 class ViewerTest : public ViewerFixture {
   protected:

@@ -14,7 +14,7 @@
 #include "results/change_profile_painter.hpp"
 #include "scoring/report.hpp"
 
-namespace norav {
+namespace norav::tests {
 namespace {
 
 using tests::ComputeSample;
@@ -232,4 +232,4 @@ TEST_P(UnwritableFile, NamedLikeAFolder) {
 INSTANTIATE_TEST_SUITE_P(ProfileExport, UnwritableFile, ::testing::Values("pdf", "png", "svg"));
 
 }  // namespace
-}  // namespace norav
+}  // namespace norav::tests

@@ -11,16 +11,16 @@
 #include "support/temp_folder.hpp"
 #include "ui/file_error.hpp"
 
-namespace norav {
+namespace norav::tests {
 namespace {
 
 namespace fs = std::filesystem;
 
-using test_support::Read_bytes;
+using tests::Read_bytes;
 
 class ReportFileTest : public ::testing::Test {
   protected:
-    test_support::TempFolder temp_{"norav-report"};
+    tests::TempFolder temp_{"norav-report"};
     const fs::path& folder_ = temp_.Path();
 };
 
@@ -109,4 +109,4 @@ TEST_F(ReportFileTest, AFileThatCannotBeCreatedIsAFileError) {
 }
 
 }  // namespace
-}  // namespace norav
+}  // namespace norav::tests

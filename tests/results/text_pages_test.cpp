@@ -9,7 +9,7 @@
 
 #include "ui/fonts.hpp"
 
-namespace norav {
+namespace norav::tests {
 namespace {
 
 TEST(TextPages, PrintFontIsFixedPitchEightPoints) {
@@ -65,4 +65,4 @@ TEST(TextPages, NewPageWhenTheNextLineWouldComeWithinTwoLinesOfTheBottom) {
 }
 
 }  // namespace
-}  // namespace norav
+}  // namespace norav::tests

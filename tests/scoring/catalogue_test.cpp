@@ -6,7 +6,7 @@
 #include "scoring/measure_catalogue.hpp"
 #include "scoring/per_measure.hpp"
 
-namespace norav {
+namespace norav::tests {
 namespace {
 
 TEST(MeasureCatalogue, TransformsAtTheEndsAndForSpeed) {
@@ -80,4 +80,4 @@ TEST(PerMeasureData, IndexedByMeasureNumberInCatalogueOrder) {
 }
 
 }  // namespace
-}  // namespace norav
+}  // namespace norav::tests

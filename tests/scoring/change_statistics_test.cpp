@@ -6,7 +6,7 @@
 
 #include "scoring/measure_catalogue.hpp"
 
-namespace norav {
+namespace norav::tests {
 namespace {
 
 // Half a unit of the last digit shown.
@@ -84,4 +84,4 @@ TEST(ChangeStatistics, ExtremeStatisticsStayFiniteAndOrdered) {
 }
 
 }  // namespace
-}  // namespace norav
+}  // namespace norav::tests

@@ -9,7 +9,7 @@
 #include "scoring/compute_command.hpp"
 #include "scoring/measure_catalogue.hpp"
 
-namespace norav {
+namespace norav::tests {
 namespace {
 
 double Half(double unit) { return unit / 2; }
@@ -120,9 +120,9 @@ TEST(ConfidenceLimits, CornersOfEveryRangeConverge) {
 }
 
 }  // namespace
-}  // namespace norav
+}  // namespace norav::tests
 
-namespace norav {
+namespace norav::tests {
 namespace {
 
 bool SameTrace(const LimitSearchTrace& a, const LimitSearchTrace& b) {
@@ -150,4 +150,4 @@ TEST(ConfidenceLimits, ScreenedSearchTakesThePlainDecisions) {
 }
 
 }  // namespace
-}  // namespace norav
+}  // namespace norav::tests

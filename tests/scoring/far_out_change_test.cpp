@@ -13,7 +13,7 @@
 #include "scoring/fixed_format.hpp"
 #include "scoring/measure_catalogue.hpp"
 
-namespace norav {
+namespace norav::tests {
 namespace {
 
 using Big = boost::multiprecision::cpp_bin_float_50;
@@ -95,4 +95,4 @@ TEST(FarOutChange, ComputeOfTheFarthestEntry) {
 }
 
 }  // namespace
-}  // namespace norav
+}  // namespace norav::tests

@@ -7,7 +7,7 @@
 
 #include "support/scoped_locale.hpp"
 
-namespace norav {
+namespace norav::tests {
 namespace {
 
 struct FixedCase {
@@ -55,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, FormatFixed,
 // The desktop program runs under the user's locale; a decimal point of two bytes there must not
 // move a digit.
 TEST(FormatFixedLocale, TextIsTheSameUnderAMultibyteDecimalPoint) {
-    test_support::ScopedMultibyteDecimalLocale locale;
+    tests::ScopedMultibyteDecimalLocale locale;
     ASSERT_TRUE(locale.Ready()) << "localedef could not build ps_AF.UTF-8 (package locales)";
     EXPECT_EQ(Format_fixed(40, 6, 0), "    40");
     EXPECT_EQ(Format_fixed(37.74, 0, 2), "37.74");
@@ -75,4 +75,4 @@ TEST(FormatFixedErrors, NonFiniteValuesAreRejected) {
 }
 
 }  // namespace
-}  // namespace norav
+}  // namespace norav::tests

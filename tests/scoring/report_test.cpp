@@ -8,13 +8,13 @@
 #include "scoring/program_texts.hpp"
 #include "support/expected_report.hpp"
 
-namespace norav {
+namespace norav::tests {
 namespace {
 
-const std::string& Hyphens = test_support::HyphenRule;
-const std::string& Underscores = test_support::UnderscoreRule;
-const std::string& Header = test_support::ColumnHeader;
-const std::string& Dashes = test_support::MissingColumns;
+const std::string& Hyphens = tests::HyphenRule;
+const std::string& Underscores = tests::UnderscoreRule;
+const std::string& Header = tests::ColumnHeader;
+const std::string& Dashes = tests::MissingColumns;
 
 TChangeResult Result(double t, double tLow, double tHigh, double p, double pLow, double pHigh) {
     TChangeResult r;
@@ -79,8 +79,8 @@ TEST(Report, FirstReportWithoutNotes) {
         "    10        10         50  ( 47 to  53 )         50.00  (40.00 to 60.00)";
     expected.push_back(" Figure Immediate        " + plain);
     expected.push_back(" Figure Delayed          " + plain);
-    expected.push_back(test_support::StoryImmediate30And35);
-    expected.push_back(test_support::MissingLines[4]);
+    expected.push_back(tests::StoryImmediate30And35);
+    expected.push_back(tests::MissingLines[4]);
     expected.push_back(" List Learning (1 to 5)  " + plain);
     expected.push_back(" Design Learning (1 to 5)" + plain);
     expected.push_back(" Speed Info Processing   " + plain);
@@ -189,4 +189,4 @@ TEST(Report, AllMeasuresMissing) {
 }
 
 }  // namespace
-}  // namespace norav
+}  // namespace norav::tests

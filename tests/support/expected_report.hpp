@@ -8,7 +8,7 @@
 
 #include "scoring/per_measure.hpp"
 
-namespace norav::test_support {
+namespace norav::tests {
 
 inline const std::string HyphenRule(101, '-');
 inline const std::string UnderscoreRule(101, '_');
@@ -43,4 +43,4 @@ inline const std::string DesignLearning30And35 =
     " Design Learning (1 to 5)    30        35         57  ( 54 to  60 )         74.55  (64.03 to "
     "83.60)";
 
-}  // namespace norav::test_support
+}  // namespace norav::tests

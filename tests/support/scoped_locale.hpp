@@ -7,7 +7,7 @@
 
 #include "support/temp_folder.hpp"
 
-namespace norav::test_support {
+namespace norav::tests {
 
 // Puts the whole process under ps_AF.UTF-8, whose decimal point ("\xd9\xab") is two bytes long,
 // compiled into a temporary folder with localedef; the C locale comes back at the end. Ready()
@@ -47,4 +47,4 @@ class ScopedMultibyteDecimalLocale {
     bool ready_ = false;
 };
 
-}  // namespace norav::test_support
+}  // namespace norav::tests

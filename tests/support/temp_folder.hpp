@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace norav::test_support {
+namespace norav::tests {
 
 // The whole content of a file, byte for byte ("" when it cannot be read).
 inline std::string Read_bytes(const std::filesystem::path& path) {
@@ -37,4 +37,4 @@ class TempFolder {
     std::filesystem::path path_;
 };
 
-}  // namespace norav::test_support
+}  // namespace norav::tests

@@ -25,7 +25,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using test_support::Read_bytes;
+using tests::Read_bytes;
 
 QString Title() { return QString::fromLatin1(ProgramTitle.data()); }
 

@@ -7,16 +7,16 @@
 
 #include "support/temp_folder.hpp"
 
-namespace norav {
+namespace norav::tests {
 namespace {
 
 namespace fs = std::filesystem;
 
-using test_support::Read_bytes;
+using tests::Read_bytes;
 
 class SavedWorksheetTest : public ::testing::Test {
   protected:
-    test_support::TempFolder temp_{"norav-saved"};
+    tests::TempFolder temp_{"norav-saved"};
     const fs::path& folder_ = temp_.Path();
 };
 
@@ -82,4 +82,4 @@ TEST_F(SavedWorksheetTest, AFolderInPlaceOfTheFileCannotBeOpenedNorReplaced) {
 }
 
 }  // namespace
-}  // namespace norav
+}  // namespace norav::tests
