@@ -53,14 +53,14 @@ std::variant<CommandLine, UsageError> Parse_command_line(std::span<const char* c
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view arg = args[i];
         // The value of an option given as "--name value" or "--name=value".
-        auto value_of = [&](std::string_view name) -> std::variant<std::string_view, UsageError> {
+        auto valueOf = [&](std::string_view name) -> std::variant<std::string_view, UsageError> {
             if (arg.size() > name.size() && arg[name.size()] == '=') {
                 return arg.substr(name.size() + 1);
             }
             if (i + 1 >= args.size()) return UsageError{std::string(name) + " needs a value"};
             return std::string_view(args[++i]);
         };
-        auto is_option = [&](std::string_view name) {
+        auto isOption = [&](std::string_view name) {
             return arg == name ||
                    (arg.starts_with(name) && arg.size() > name.size() && arg[name.size()] == '=');
         };
@@ -71,8 +71,8 @@ std::variant<CommandLine, UsageError> Parse_command_line(std::span<const char* c
             line.Help = true;
         } else if (!optionsEnded && arg == "--no-cache") {
             line.Options.UseCache = false;
-        } else if (!optionsEnded && is_option("--format")) {
-            const auto value = value_of("--format");
+        } else if (!optionsEnded && isOption("--format")) {
+            const auto value = valueOf("--format");
             if (const auto* error = std::get_if<UsageError>(&value)) return *error;
             const std::string_view format = std::get<std::string_view>(value);
             if (format == "csv") {
@@ -83,8 +83,8 @@ std::variant<CommandLine, UsageError> Parse_command_line(std::span<const char* c
                 return UsageError{"unknown format '" + std::string(format) +
                                   "' (use report or csv)"};
             }
-        } else if (!optionsEnded && is_option("--threads")) {
-            const auto value = value_of("--threads");
+        } else if (!optionsEnded && isOption("--threads")) {
+            const auto value = valueOf("--threads");
             if (const auto* error = std::get_if<UsageError>(&value)) return *error;
             const std::string_view count = std::get<std::string_view>(value);
             int threads = 0;

@@ -66,7 +66,7 @@ bool CsvReader::Next(CsvRecord& record) {
         record.Fields.back().push_back(ch);
         ++kept;
     };
-    auto end_line = [&](int c) {
+    auto endLine = [&](int c) {
         if (c == '\r' && Peek() == '\n') Get();
     };
 
@@ -76,7 +76,7 @@ bool CsvReader::Next(CsvRecord& record) {
         int c = Get();
         if (c < 0) break;
         if (c == '\n' || c == '\r') {
-            end_line(c);
+            endLine(c);
             record.Blank = !anyByte;
             break;
         }

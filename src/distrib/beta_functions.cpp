@@ -34,23 +34,23 @@ tBeta_log_gammas Beta_log_gammas(long double a, long double b) {
 
 long double Beta_cont_fraction(long double x, long double a, long double b) {
     const long double s = a + b;
-    const long double s_plus = a + 1.0L;
-    const long double s_minus = a - 1.0L;
+    const long double sPlus = a + 1.0L;
+    const long double sMinus = a - 1.0L;
     long double am = 1.0L;
     long double bm = 1.0L;
     long double az = 1.0L;
-    long double bz = 1.0L - s * x / s_plus;
+    long double bz = 1.0L - s * x / sPlus;
     long double m = 1.0L;
     for (std::int64_t round = 1;; ++round) {
         if (round > FractionRounds) Check_argument(true, BetaFractionLimitMessage);
         const long double e = 2.0L * m;
-        long double d = m * (b - m) * x / ((s_minus + e) * (a + e));
+        long double d = m * (b - m) * x / ((sMinus + e) * (a + e));
         const long double ap = az + d * am;
         const long double bp = bz + d * bm;
-        d = -(a + m) * (s + m) * x / ((s_plus + e) * (a + e));
+        d = -(a + m) * (s + m) * x / ((sPlus + e) * (a + e));
         const long double app = ap + d * az;
         const long double bpp = bp + d * bz;
-        const long double a_old = az;
+        const long double aOld = az;
         Checked(bpp);
         if (bpp == 0.0L) Raise_division_by_zero();
         am = Checked(ap / bpp);
@@ -58,7 +58,7 @@ long double Beta_cont_fraction(long double x, long double a, long double b) {
         az = Checked(app / bpp);
         bz = 1.0L;
         m = m + 1.0L;
-        if (std::fabs(az - a_old) < Tolerance * std::fabs(az)) break;
+        if (std::fabs(az - aOld) < Tolerance * std::fabs(az)) break;
     }
     return az;
 }

@@ -24,9 +24,9 @@ long double tContinuous_distribution::Quantile(long double p) const {
     long double lower = Support_lower;
     long double upper = Support_upper;
     const long double centre = Mean_exists() ? Mean() : (lower + upper) / 2.0L;
-    const long double half_width = Variance_exists() ? 2.0L * Standard_deviation() : 8.0L;
-    if (upper > centre + half_width) upper = centre + half_width;
-    if (lower < centre - half_width) lower = centre - half_width;
+    const long double halfWidth = Variance_exists() ? 2.0L * Standard_deviation() : 8.0L;
+    if (upper > centre + halfWidth) upper = centre + halfWidth;
+    if (lower < centre - halfWidth) lower = centre - halfWidth;
 
     std::int64_t rounds = 0;
     while (Cdf(upper) < p) {
@@ -35,7 +35,7 @@ long double tContinuous_distribution::Quantile(long double p) const {
         upper = centre + 8.0L * (upper - centre);
         if (upper > Support_upper) upper = Support_upper;
     }
-    if (Nearly_equal(2.0L * half_width, upper - lower)) {
+    if (Nearly_equal(2.0L * halfWidth, upper - lower)) {
         rounds = 0;
         while (Cdf(lower) > p) {
             Count_round(rounds);

@@ -17,19 +17,18 @@ constexpr long double NormalApproximationShape = 500.0L;
 // for α > 1 (the first negative, the second positive).
 void Ratio_of_uniforms_range(long double shape, long double& lower, long double& upper) {
     const long double s = Checked_sqrt(2.0L * shape - 1.0L);
-    const long double ln_mode = Checked_ln(shape - 1.0L);
+    const long double lnMode = Checked_ln(shape - 1.0L);
     // For α within about 5e-10 of 1 the distance α - s rounds to 0; the power term
     // (α - 1) ln((α - s)/(α - 1)) then tends to minus infinity and the end of the range to its
     // limit 0, which is taken directly instead of failing on ln 0.
     const long double gap = shape - s;
-    const long double lower_root =
+    const long double lowerRoot =
         gap > 0.0L
-            ? Checked_sqrt(Checked_exp((shape - 1.0L) * (Checked_ln(gap) - ln_mode) + s - 1.0L))
+            ? Checked_sqrt(Checked_exp((shape - 1.0L) * (Checked_ln(gap) - lnMode) + s - 1.0L))
             : 0.0L;
-    lower = (1.0L - s) * lower_root;
-    upper =
-        (1.0L + s) *
-        Checked_sqrt(Checked_exp((shape - 1.0L) * (Checked_ln(shape + s) - ln_mode) - s - 1.0L));
+    lower = (1.0L - s) * lowerRoot;
+    upper = (1.0L + s) *
+            Checked_sqrt(Checked_exp((shape - 1.0L) * (Checked_ln(shape + s) - lnMode) - s - 1.0L));
 }
 }  // namespace
 
@@ -41,7 +40,7 @@ tGamma_distribution::tGamma_distribution(long double shape, long double rate)
 bool tGamma_distribution::Set_parameters(long double p1, long double p2, long double p3) {
     const bool result = tDistribution::Set_parameters(p1, p2, p3);
     // Everything is computed before anything is stored, so a failure leaves the old state.
-    const long double log_density_constant = Checked(p1 * Checked_ln(p2) - Ln_gamma(p1));
+    const long double logDensityConstant = Checked(p1 * Checked_ln(p2) - Ln_gamma(p1));
     long double const_1 = Variate_const_1;
     long double const_2 = Variate_const_2;
     if (p1 > 1.0L) {
@@ -53,7 +52,7 @@ bool tGamma_distribution::Set_parameters(long double p1, long double p2, long do
     }
     Shape = p1;
     Rate = p2;
-    Log_density_constant = log_density_constant;
+    Log_density_constant = logDensityConstant;
     Support_lower = 0.0L;
     Support_upper = DefaultUpper;
     Variate_const_1 = const_1;

@@ -60,7 +60,7 @@ long double Gamma_series(long double x, long double a) {
 
 long double Gamma_cont_fraction(long double x, long double a) {
     long double g = 0.0L;
-    long double g_prev = 1.0L;
+    long double gPrev = 1.0L;
     long double a0 = 1.0L;
     long double a1 = x;
     long double b0 = 0.0L;
@@ -76,13 +76,13 @@ long double Gamma_cont_fraction(long double x, long double a) {
         Checked(a1);
         Checked(b1);
         if (a1 != 0.0L) {
-            g_prev = g;
+            gPrev = g;
             f = 1.0L / a1;
             g = b1 * f;
         }
         n = n + 1.0L;
         if (g == 0.0L) Raise_division_by_zero();  // the convergence test divides by g
-        const long double change = std::fabs(Checked((g - g_prev) / g));
+        const long double change = std::fabs(Checked((g - gPrev) / g));
         if (change < Tolerance) break;
     }
     return Checked(Gamma_prefactor(x, a) * g);

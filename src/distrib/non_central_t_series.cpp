@@ -25,9 +25,9 @@ inline void Count_forward_term(std::int64_t forward_terms) {
 void tNon_central_t_series::Reset(long double nu, long double d) {
     nu_ = nu;
     d_ = d;
-    start_valid_ = false;
-    cdf_valid_ = false;
-    density_valid_ = false;
+    startValid_ = false;
+    cdfValid_ = false;
+    densityValid_ = false;
     cdf_backward_.Clear();
     cdf_forward_.Clear();
     density_backward_.Clear();
@@ -35,7 +35,7 @@ void tNon_central_t_series::Reset(long double nu, long double d) {
 }
 
 const tNon_central_t_series::tStart& tNon_central_t_series::Start() const {
-    if (start_valid_) return start_;
+    if (startValid_) return start_;
     tStart s;
     s.Lambda = d_ * d_ / 2.0L;
     const std::int32_t lowest = Floor_int(s.Lambda - 8.0L * Checked_sqrt(s.Lambda));
@@ -45,23 +45,23 @@ const tNon_central_t_series::tStart& tNon_central_t_series::Start() const {
     if (s.K < s.K_lo) s.K = s.K_lo;
     s.B = nu_ / 2.0L;
     const long double k = static_cast<long double>(s.K);
-    const long double ln_lambda = Checked_ln(s.Lambda);
+    const long double lnLambda = Checked_ln(s.Lambda);
     s.Ln_gamma_k_1 = Ln_gamma(k + 1.0L);
-    s.Weight_exponent_p = k * ln_lambda - s.Lambda - s.Ln_gamma_k_1;
+    s.Weight_exponent_p = k * lnLambda - s.Lambda - s.Ln_gamma_k_1;
     s.Ln_gamma_k_3_halves = Ln_gamma(k + 1.5L);
-    s.Weight_exponent_q = k * ln_lambda - s.Lambda - std::log(2.0L) / 2.0L - s.Ln_gamma_k_3_halves;
+    s.Weight_exponent_q = k * lnLambda - s.Lambda - std::log(2.0L) / 2.0L - s.Ln_gamma_k_3_halves;
     s.Ln_gamma_b = Ln_gamma(s.B);
     s.Ln_gamma_k_half = Ln_gamma(k + 0.5L);
     s.Ln_gamma_k_2 = Ln_gamma(k + 2.0L);
     s.Ln_gamma_k_half_b = Ln_gamma(k + 0.5L + s.B);
     s.Ln_gamma_k_1_b = Ln_gamma(k + 1.0L + s.B);
     start_ = s;
-    start_valid_ = true;
+    startValid_ = true;
     return start_;
 }
 
 const tNon_central_t_series::tCdf_constants& tNon_central_t_series::Cdf_constants() const {
-    if (cdf_valid_) return cdf_;
+    if (cdfValid_) return cdf_;
     const tStart& s = Start();
     tCdf_constants c;
     c.Start.P = 0.5L * Checked_exp(s.Weight_exponent_p);
@@ -74,12 +74,12 @@ const tNon_central_t_series::tCdf_constants& tNon_central_t_series::Cdf_constant
     // Φ(-d); d²/2 is λ.
     c.Normal_tail = (1.0L - Incomplete_gamma(s.Lambda, 0.5L)) * 0.5L;
     cdf_ = c;
-    cdf_valid_ = true;
+    cdfValid_ = true;
     return cdf_;
 }
 
 const tNon_central_t_series::tDensity_constants& tNon_central_t_series::Density_constants() const {
-    if (density_valid_) return density_;
+    if (densityValid_) return density_;
     const tStart& s = Start();
     tDensity_constants c;
     c.Start.P = Checked_exp(s.Weight_exponent_p);
@@ -88,7 +88,7 @@ const tNon_central_t_series::tDensity_constants& tNon_central_t_series::Density_
     c.Dp_factor = Checked_exp(s.Ln_gamma_k_half_b - s.Ln_gamma_k_half - s.Ln_gamma_b);
     c.Dq_factor = Checked_exp(s.Ln_gamma_k_1_b - s.Ln_gamma_k_1 - s.Ln_gamma_b);
     density_ = c;
-    density_valid_ = true;
+    densityValid_ = true;
     return density_;
 }
 
@@ -104,13 +104,13 @@ long double tNon_central_t_series::Cdf_sum(long double x) const {
 
     long double bp = Incomplete_beta(y, k + 0.5L, b, c.Beta_p);
     long double bq = Incomplete_beta(y, k + 1.0L, b, c.Beta_q);
-    const long double tail_power = Real_power(1.0L - y, b);
-    long double gp = c.Gp_factor * Real_power(y, k + 0.5L) * tail_power;
-    long double gq = c.Gq_factor * Real_power(y, k + 1.0L) * tail_power;
-    const long double bp_start = bp;
-    const long double bq_start = bq;
-    const long double gp_start = gp;
-    const long double gq_start = gq;
+    const long double tailPower = Real_power(1.0L - y, b);
+    long double gp = c.Gp_factor * Real_power(y, k + 0.5L) * tailPower;
+    long double gq = c.Gq_factor * Real_power(y, k + 1.0L) * tailPower;
+    const long double bpStart = bp;
+    const long double bqStart = bq;
+    const long double gpStart = gp;
+    const long double gqStart = gq;
     long double sum = c.Normal_tail + s * c.Start.P * bp + c.Start.Q * bq;
     std::int64_t terms = 1;
 
@@ -135,10 +135,10 @@ long double tNon_central_t_series::Cdf_sum(long double x) const {
 
     // Forward from the start index again; the mass still to be summed carries on.
     w = tWeights{c.Start.P, c.Start.Q, w.Rem};
-    bp = bp_start;
-    bq = bq_start;
-    gp = gp_start;
-    gq = gq_start;
+    bp = bpStart;
+    bq = bqStart;
+    gp = gpStart;
+    gq = gqStart;
     for (std::int64_t j = st.K + 1;; ++j) {
         const std::int64_t forward = j - st.K;
         Count_forward_term(forward);
@@ -159,7 +159,7 @@ long double tNon_central_t_series::Cdf_sum(long double x) const {
         if (w.P == 0.0L && w.Q == 0.0L) break;
         Checked(sum);
     }
-    last_term_count_ = terms;
+    lastTermCount_ = terms;
     return Checked(sum);
 }
 
@@ -171,7 +171,7 @@ long double tNon_central_t_series::Density_at_zero() const {
     const long double p = Checked_exp(0.0L * Checked_ln(lambda) - lambda - Ln_gamma(1.0L));
     const long double dp =
         Checked_exp(Ln_gamma(b + 0.5L) - Ln_gamma(0.5L) - Ln_gamma(b) - Checked_ln(nu_) / 2.0L);
-    last_term_count_ = 2;
+    lastTermCount_ = 2;
     return Checked(p * dp);
 }
 
@@ -190,15 +190,15 @@ long double tNon_central_t_series::Density_sum(long double x) const {
     const long double x2_nu = x2 + nu_;
     const long double y = x2 / x2_nu;
     if (1.0L - y == 0.0L && b < 1.0L) {
-        last_term_count_ = 0;
+        lastTermCount_ = 0;
         return 0.0L;
     }
     const long double square = x2_nu * x2_nu;
-    const long double tail_power = Real_power(1.0L - y, b - 1.0L);
-    long double dp = c.Dp_factor * Real_power(y, k - 0.5L) * tail_power * nu_ / square * x;
-    long double dq = c.Dq_factor * Real_power(y, k) * tail_power * nu_ / square * x;
-    const long double dp_start = dp;
-    const long double dq_start = dq;
+    const long double tailPower = Real_power(1.0L - y, b - 1.0L);
+    long double dp = c.Dp_factor * Real_power(y, k - 0.5L) * tailPower * nu_ / square * x;
+    long double dq = c.Dq_factor * Real_power(y, k) * tailPower * nu_ / square * x;
+    const long double dpStart = dp;
+    const long double dqStart = dq;
     long double sum = s * c.Start.P * dp + c.Start.Q * dq;
     std::int64_t terms = 1;
 
@@ -217,8 +217,8 @@ long double tNon_central_t_series::Density_sum(long double x) const {
     Checked(sum);
 
     w = c.Start;
-    dp = dp_start;
-    dq = dq_start;
+    dp = dpStart;
+    dq = dqStart;
     for (std::int64_t j = st.K + 1;; ++j) {
         const std::int64_t forward = j - st.K;
         Count_forward_term(forward);
@@ -233,7 +233,7 @@ long double tNon_central_t_series::Density_sum(long double x) const {
         if (std::fabs(w.Q * dq) < DensityTolerance) break;
         Checked(sum);
     }
-    last_term_count_ = terms;
+    lastTermCount_ = terms;
     return Checked(sum);
 }
 

@@ -34,7 +34,7 @@ class tNon_central_t_series {
 
     // Number of terms summed by the last Cdf_sum or Density_sum: the start index, the backward
     // pass and the forward pass.
-    std::int64_t Last_term_count() const { return last_term_count_; }
+    std::int64_t Last_term_count() const { return lastTermCount_; }
 
     // Forward terms allowed before giving up with EArgumentError (NoncentralSeriesLimitMessage).
     // The Poisson weights fall below the tolerance within about 8√λ terms past k and underflow
@@ -111,9 +111,9 @@ class tNon_central_t_series {
     long double nu_ = 1.0L;
     long double d_ = 1.0L;
 
-    mutable bool start_valid_ = false;
-    mutable bool cdf_valid_ = false;
-    mutable bool density_valid_ = false;
+    mutable bool startValid_ = false;
+    mutable bool cdfValid_ = false;
+    mutable bool densityValid_ = false;
     mutable tStart start_;
     mutable tCdf_constants cdf_;
     mutable tDensity_constants density_;
@@ -121,7 +121,7 @@ class tNon_central_t_series {
     mutable tWeight_table cdf_forward_;
     mutable tWeight_table density_backward_;
     mutable tWeight_table density_forward_;
-    mutable std::int64_t last_term_count_ = 0;
+    mutable std::int64_t lastTermCount_ = 0;
 };
 
 }  // namespace norav::detail

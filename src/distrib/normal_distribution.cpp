@@ -21,13 +21,13 @@ bool tNormal_distribution::Set_parameters(long double p1, long double p2, long d
     const bool result = tDistribution::Set_parameters(p1, p2, p3);
     // Everything is computed before anything is stored, so a failure leaves the old state.
     const long double sigma = Checked_sqrt(p2);
-    const long double log_density_constant = -(Checked_ln(TwoPi) + Checked_ln(p2)) / 2.0L;
-    const long double variate_scale = Checked_sqrt(2.0L / std::exp(1.0L));
+    const long double logDensityConstant = -(Checked_ln(TwoPi) + Checked_ln(p2)) / 2.0L;
+    const long double variateScale = Checked_sqrt(2.0L / std::exp(1.0L));
     Mu = p1;
     Sigma_squared = p2;
     Sigma = sigma;
-    Log_density_constant = log_density_constant;
-    Variate_scale = variate_scale;
+    Log_density_constant = logDensityConstant;
+    Variate_scale = variateScale;
     return result;
 }
 

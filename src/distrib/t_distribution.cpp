@@ -47,19 +47,19 @@ bool tT_distribution::Set_parameters(long double p1, long double p2, long double
     const bool result = tDistribution::Set_parameters(p1, p2, p3);
     // Everything is computed before anything is stored, so a failure leaves the old state.
     const long double nu = p1;
-    const long double log_density_constant =
+    const long double logDensityConstant =
         Checked(Ln_gamma((nu + 1.0L) / 2.0L) - Ln_gamma(nu / 2.0L) -
                 Checked_ln(nu * std::numbers::pi_v<long double>) / 2.0L);
-    long double variate_scale;
+    long double variateScale;
     if (nu >= 1.0L) {
-        variate_scale = Ratio_of_uniforms_bound(nu);
+        variateScale = Ratio_of_uniforms_bound(nu);
     } else {
-        variate_scale = Checked_sqrt(nu / 2.0L);
+        variateScale = Checked_sqrt(nu / 2.0L);
         Gamma_member.Set_parameters(nu / 2.0L, 1.0L, 0.0L);
     }
     Degrees_of_freedom = nu;
-    Log_density_constant = log_density_constant;
-    Variate_scale = variate_scale;
+    Log_density_constant = logDensityConstant;
+    Variate_scale = variateScale;
     return result;
 }
 

@@ -89,15 +89,15 @@ double Trapezoid_stage(TrapezoidState& state, std::int32_t n, double a, double b
 
 double Simpson_normal_integral(double a, double b) {
     TrapezoidState state;
-    long double s_prev = Sentinel;
+    long double sPrev = Sentinel;
     long double s = 1.0L;
     long double t = Sentinel;
     std::int32_t j = 1;
-    while (j <= MostStages && std::fabs(s - s_prev) >= RelativeTolerance * std::fabs(s_prev)) {
-        s_prev = s;
-        const long double t_prev = t;
+    while (j <= MostStages && std::fabs(s - sPrev) >= RelativeTolerance * std::fabs(sPrev)) {
+        sPrev = s;
+        const long double tPrev = t;
         t = Trapezoid_stage(state, j, a, b);
-        s = (4.0L * t - t_prev) / 3.0L;
+        s = (4.0L * t - tPrev) / 3.0L;
         ++j;
     }
     if (j > MostStages) Show_warning("Too many steps");

@@ -48,9 +48,9 @@ TChangeResult Change_point_estimates(int k, double x, double y) {
     const long double dx = static_cast<long double>(x) - m.TestMean;
     const long double q =
         dx * dx / (static_cast<long double>(m.TestSD) * m.TestSD * static_cast<long double>(n - 1));
-    const long double inv_n = 1.0L / static_cast<long double>(n);
+    const long double invN = 1.0L / static_cast<long double>(n);
     r.PredictionSE =
-        static_cast<double>(static_cast<long double>(m.ResidualSD) * std::sqrt(1.0L + inv_n + q));
+        static_cast<double>(static_cast<long double>(m.ResidualSD) * std::sqrt(1.0L + invN + q));
     const long double discrepancy = static_cast<long double>(y) - r.Predicted;
     r.TStat = static_cast<double>(discrepancy / r.PredictionSE);
 
@@ -66,7 +66,7 @@ TChangeResult Change_point_estimates(int k, double x, double y) {
     r.Tscore = static_cast<double>(10.0L * r.ZScore + 50.0L);
 
     r.StdDiscrepancy = discrepancy / m.ResidualSD;
-    r.LeverageTerm = q + inv_n;
+    r.LeverageTerm = q + invN;
     r.NoncentralStat = r.StdDiscrepancy / std::sqrt(r.LeverageTerm);
     return r;
 }

@@ -120,13 +120,13 @@ void Fill_confidence_limits(TChangeResult& r) {
     const long double df = static_cast<long double>(NormSampleSize - 2);
     r.DeltaLow = static_cast<double>(Noncentrality_limit(0.975L, r.NoncentralStat, df));
     r.DeltaHigh = static_cast<double>(Noncentrality_limit(0.025L, r.NoncentralStat, df));
-    const long double root_h = std::sqrt(r.LeverageTerm);
-    const long double z_low = root_h * r.DeltaLow;
-    const long double z_high = root_h * r.DeltaHigh;
-    r.PercentHigh = static_cast<double>(100.0L * Normal_cdf(static_cast<double>(z_high)));
-    r.PercentLow = static_cast<double>(100.0L * Normal_cdf(static_cast<double>(z_low)));
-    r.TscoreLow = static_cast<double>(10.0L * z_low + 50.0L);
-    r.TscoreHigh = static_cast<double>(10.0L * z_high + 50.0L);
+    const long double rootH = std::sqrt(r.LeverageTerm);
+    const long double zLow = rootH * r.DeltaLow;
+    const long double zHigh = rootH * r.DeltaHigh;
+    r.PercentHigh = static_cast<double>(100.0L * Normal_cdf(static_cast<double>(zHigh)));
+    r.PercentLow = static_cast<double>(100.0L * Normal_cdf(static_cast<double>(zLow)));
+    r.TscoreLow = static_cast<double>(10.0L * zLow + 50.0L);
+    r.TscoreHigh = static_cast<double>(10.0L * zHigh + 50.0L);
 }
 
 }  // namespace norav

@@ -28,13 +28,13 @@ class WarningRecorder {
 // Counts the trapezoid stages that Simpson_normal_integral runs for (0, x), by replaying its loop.
 int StagesFor(double x) {
     TrapezoidState state;
-    long double s_prev = -1e30L, s = 1.0L, t = -1e30L;
+    long double sPrev = -1e30L, s = 1.0L, t = -1e30L;
     int j = 1;
-    while (j <= 20 && std::fabs(s - s_prev) >= 1e-6L * std::fabs(s_prev)) {
-        s_prev = s;
-        const long double t_prev = t;
+    while (j <= 20 && std::fabs(s - sPrev) >= 1e-6L * std::fabs(sPrev)) {
+        sPrev = s;
+        const long double tPrev = t;
         t = Trapezoid_stage(state, j, 0.0, x);
-        s = (4.0L * t - t_prev) / 3.0L;
+        s = (4.0L * t - tPrev) / 3.0L;
         ++j;
     }
     return j - 1;

@@ -39,9 +39,9 @@ TEST(ConfidenceLimits, StoryImmediateWorkedExample) {
     Fill_confidence_limits(r);
     EXPECT_EQ(r.DeltaLow, static_cast<double>(delta_low));
     EXPECT_EQ(r.DeltaHigh, static_cast<double>(delta_high));
-    const double root_h = std::sqrt(static_cast<double>(r.LeverageTerm));
-    EXPECT_NEAR(root_h * r.DeltaLow, -0.861549, Half(1e-6));
-    EXPECT_NEAR(root_h * r.DeltaHigh, -0.428547, Half(1e-6));
+    const double rootH = std::sqrt(static_cast<double>(r.LeverageTerm));
+    EXPECT_NEAR(rootH * r.DeltaLow, -0.861549, Half(1e-6));
+    EXPECT_NEAR(rootH * r.DeltaHigh, -0.428547, Half(1e-6));
     EXPECT_NEAR(r.TscoreLow, 41.38, Half(1e-2));
     EXPECT_NEAR(r.TscoreHigh, 45.71, Half(1e-2));
     EXPECT_NEAR(r.PercentLow, 19.45, Half(1e-2));
