@@ -1,13 +1,24 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages that building, running and testing need, when any is missing.
+# Installs the Debian 12 packages a command needs, when any is missing:
+#   install-deps.sh run    building and starting the desktop program
+#   install-deps.sh test   building and running everything (the default)
 # Nothing is installed, and no root is needed, when every package is already there.
 set -euo pipefail
-packages=(
-    cmake g++ make pkg-config clang-format
-    qt6-base-dev qt6-svg-dev libgl-dev libxcb1-dev
-    libgtest-dev libbenchmark-dev libboost-math-dev
-    fonts-liberation poppler-utils xvfb xauth locales openbox xdotool x11-utils
+run_packages=(
+    cmake g++ make pkg-config
+    qt6-base-dev qt6-svg-dev libgl-dev libxcb1-dev fonts-liberation
 )
+test_packages=(
+    "${run_packages[@]}" clang-format
+    libgtest-dev libbenchmark-dev libboost-math-dev
+    poppler-utils xvfb xauth locales openbox xdotool x11-utils
+)
+case "${1:-test}" in
+    run) packages=("${run_packages[@]}") ;;
+    test) packages=("${test_packages[@]}") ;;
+    *) echo "usage: $0 [run|test]" >&2; exit 2 ;;
+esac
+
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -5,7 +5,7 @@
 # the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/install-deps.sh
+bash scripts/install-deps.sh test
 bash scripts/check-format.sh
 jobs="$(nproc)"
 
