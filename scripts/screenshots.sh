@@ -4,10 +4,10 @@
 # profile page), offscreen, no display needed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/install-deps.sh
-build_dir="${NORAV_SCREENSHOT_BUILD_DIR:-build/release}"
-cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=Release -DNORAV_BUILD_TESTS=OFF -DNORAV_BUILD_BENCH=OFF
-cmake --build "$build_dir" --target norav_grab_windows -j"$(nproc)"
+bash scripts/install-deps.sh run
+cmake --preset release
+cmake --build --preset release --target norav_grab_windows -j"$(nproc)"
+build_dir=build/release
 mkdir -p docs
 QT_QPA_PLATFORM=offscreen "$build_dir/src/app/norav_grab_windows" docs/worksheet.png \
     docs/results-viewer.png docs/change-profile.png
