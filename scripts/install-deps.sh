@@ -12,6 +12,7 @@ test_packages=(
     "${run_packages[@]}" clang-format
     libgtest-dev libbenchmark-dev libboost-math-dev
     poppler-utils xvfb xauth locales openbox xdotool x11-utils
+    g++-mingw-w64-x86-64-posix wine64 googletest
 )
 case "${1:-test}" in
     run) packages=("${run_packages[@]}") ;;

@@ -2,7 +2,7 @@
 # Installs what is missing, checks the formatting, builds everything (program, batch scorer,
 # tests, benchmarks) and runs every test: the release build, then the core and the batch scorer
 # again under AddressSanitizer and UndefinedBehaviorSanitizer so that a leak or an overflow fails
-# the run.
+# the run. The engine is also built for Windows and its tests run under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh test
@@ -12,6 +12,9 @@ jobs="$(nproc)"
 cmake --preset test
 cmake --build --preset test -j"$jobs"
 ctest --preset test -j"$jobs"
+
+# The engine, its tests and norav-score built for Windows and run under Wine.
+bash scripts/windows-test.sh
 
 cmake --preset asan
 cmake --build --preset asan -j"$jobs"

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 
 #include "distrib/argument_checks.hpp"
 #include "distrib/argument_error.hpp"
@@ -24,7 +25,7 @@ TEST(LnGamma, ReferenceValues) {
     EXPECT_NEAR(static_cast<double>(Ln_gamma(1.0L)), 0.0, 1e-10);
     EXPECT_NEAR(static_cast<double>(Ln_gamma(2.0L)), 0.0, 1e-10);
     EXPECT_TRUE(Matches_given(Ln_gamma(10.0L), "12.8018274800"));
-    EXPECT_NEAR(static_cast<double>(Ln_gamma(0.5L)), std::log(std::sqrt(M_PI)), 1e-10);
+    EXPECT_NEAR(static_cast<double>(Ln_gamma(0.5L)), std::log(std::sqrt(std::numbers::pi)), 1e-10);
     EXPECT_NEAR(static_cast<double>(Ln_gamma(31250.5L) - std::lgamma(31250.5L)), 0.0, 1e-10);
 }
 

@@ -14,6 +14,13 @@ namespace norav::tests {
 // says whether the locale could be built and taken.
 class ScopedMultibyteDecimalLocale {
   public:
+#ifdef _WIN32
+    // Such a locale is built with glibc's localedef; elsewhere the tests that need it skip.
+    static constexpr bool Available = false;
+    ScopedMultibyteDecimalLocale() : folder_("norav-locale") {}
+    ~ScopedMultibyteDecimalLocale() = default;
+#else
+    static constexpr bool Available = true;
     ScopedMultibyteDecimalLocale() : folder_("norav-locale") {
         const std::filesystem::path target = folder_.Path() / "ps_AF.UTF-8";
         const std::string command =
@@ -35,6 +42,7 @@ class ScopedMultibyteDecimalLocale {
             ::unsetenv("LOCPATH");
         }
     }
+#endif
     ScopedMultibyteDecimalLocale(const ScopedMultibyteDecimalLocale&) = delete;
     ScopedMultibyteDecimalLocale& operator=(const ScopedMultibyteDecimalLocale&) = delete;
 
