@@ -76,14 +76,14 @@ class ScoreCache {
         if (mine == nullptr) return scratch.emplace(compute_(k, test, retest));
         // Computed outside the lock: other triples need not wait for this one.
         try {
-            mine->Value_.emplace(compute_(k, test, retest));
+            mine->Result.emplace(compute_(k, test, retest));
             mine->Ready.store(true, std::memory_order_release);
             mine->Promise.set_value();
         } catch (...) {
             mine->Promise.set_exception(std::current_exception());
             throw;
         }
-        return *mine->Value_;
+        return *mine->Result;
     }
 
     // Distinct triples held.
@@ -100,7 +100,7 @@ class ScoreCache {
         explicit Entry(const Key& key) : Triple(key), Done(Promise.get_future().share()) {}
         const Key Triple;
         std::atomic<bool> Ready{false};
-        std::optional<Value> Value_;
+        std::optional<Value> Result;
         std::promise<void> Promise;
         std::shared_future<void> Done;
     };
@@ -118,7 +118,7 @@ class ScoreCache {
     // The entry's value once its computation has finished; rethrows what that threw.
     static const Value& Wait(const Entry& entry) {
         if (!entry.Ready.load(std::memory_order_acquire)) entry.Done.get();
-        return *entry.Value_;
+        return *entry.Result;
     }
 
     Computer compute_;
