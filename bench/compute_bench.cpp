@@ -44,6 +44,12 @@ void BM_Limit(benchmark::State& state, norav::LimitDecision decision) {
         benchmark::DoNotOptimize(norav::Noncentrality_limit(0.975L, c, 98.0L, nullptr, decision));
     }
 }
+BENCHMARK_CAPTURE(BM_Limit, root_first, norav::LimitDecision::RootFirst)
+    ->Arg(-6)
+    ->Arg(0)
+    ->Arg(20)
+    ->Arg(200)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Limit, screened, norav::LimitDecision::Screened)
     ->Arg(-6)
     ->Arg(0)

@@ -5,52 +5,11 @@
 //
 //   make-batch-sample [ROWS] > sample.csv
 
-#include <algorithm>
-#include <array>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <random>
 #include <string>
 
-#include "scoring/measure_catalogue.hpp"
-
-namespace norav {
-namespace {
-
-int Clamped_score(std::mt19937_64& random, double mean, double sd, double max) {
-    std::normal_distribution<double> normal(mean, sd);
-    return static_cast<int>(std::clamp(std::round(normal(random)), 0.0, max));
-}
-
-int Write_sample(long rows) {
-    std::mt19937_64 random(20240531);
-    std::uniform_real_distribution<double> uniform(0, 1);
-    std::string line = "id,notes";
-    for (int k = 1; k <= MeasureCount; ++k) {
-        line +=
-            "," + std::string(Measure_key(k)) + "_test," + std::string(Measure_key(k)) + "_retest";
-    }
-    std::puts(line.c_str());
-    for (long row = 1; row <= rows; ++row) {
-        line = "S" + std::to_string(row) + ",";
-        if (row % 100 == 0) line += "\"clinic " + std::to_string(row % 7) + ", form 2\nretest\"";
-        for (int k = 1; k <= MeasureCount; ++k) {
-            const double max = Measure(k).MaxScore;
-            const int test = Clamped_score(random, 0.6 * max, 0.15 * max, max);
-            const int retest = Clamped_score(random, test + 0.05 * max, 0.08 * max, max);
-            for (const int score : {test, retest}) {
-                line += ',';
-                if (uniform(random) >= 0.02) line += std::to_string(score);
-            }
-        }
-        std::puts(line.c_str());
-    }
-    return std::fflush(stdout) == 0 ? 0 : 1;
-}
-
-}  // namespace
-}  // namespace norav
+#include "batch_sample.hpp"
 
 int main(int argc, char** argv) {
     const long rows = argc > 1 ? std::strtol(argv[1], nullptr, 10) : 1000000;
@@ -58,5 +17,6 @@ int main(int argc, char** argv) {
         std::fputs("usage: make-batch-sample [ROWS] > sample.csv\n", stderr);
         return 2;
     }
-    return norav::Write_sample(rows);
+    norav::Write_batch_sample(rows, [](const std::string& line) { std::puts(line.c_str()); });
+    return std::fflush(stdout) == 0 ? 0 : 1;
 }

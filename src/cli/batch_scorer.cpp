@@ -37,6 +37,7 @@ struct InputRow {
 struct MeasureOutcome {
     TChangeResult Result;
     std::string ReportLine;  // the report format only
+    std::string CsvCells;    // the CSV format only: the measure's eight cells, each after a comma
 };
 
 struct RowOutcome {
@@ -53,6 +54,7 @@ struct Batch {
 
 struct BatchOutcome {
     std::vector<RowOutcome> Rows;
+    std::string CsvText;  // the CSV rows of the batch, in order
     std::uint64_t BytesRead = 0;
 };
 
@@ -63,9 +65,11 @@ class MeasureScorer {
         : assembler_(assembler), compute_(std::move(compute)) {}
 
     MeasureOutcome operator()(int k, double test, double retest) const {
-        MeasureOutcome outcome{compute_(k, test, retest), {}};
+        MeasureOutcome outcome{compute_(k, test, retest), {}, {}};
         if (assembler_ != nullptr) {
             outcome.ReportLine = assembler_->Result_line(k, test, retest, outcome.Result);
+        } else {
+            Append_result_cells(outcome.CsvCells, test, retest, outcome.Result);
         }
         return outcome;
     }
@@ -83,66 +87,82 @@ class RowScorer {
               const MeasureScorer& measure, ScoreCache<MeasureOutcome>* cache)
         : columns_(columns), assembler_(assembler), measure_(measure), cache_(cache) {}
 
-    RowOutcome Score(const InputRow& row) const {
+    // The CSV row is appended to csv (the batch's text, so that rows are not copied twice);
+    // the report goes to the outcome's Text.
+    RowOutcome Score(const InputRow& row, std::string& csv) const {
         RowOutcome outcome;
         outcome.Number = row.Number;
+        std::string& text = assembler_ == nullptr ? csv : outcome.Text;
+        const std::size_t start = text.size();
         try {
-            Score_into(row, outcome);
+            Score_into(row, outcome, text);
         } catch (const std::exception& e) {
-            Reject(row, e.what(), outcome);
+            Reject(row, e.what(), outcome, text, start);
         } catch (...) {
-            Reject(row, "unexpected failure", outcome);
+            Reject(row, "unexpected failure", outcome, text, start);
         }
         return outcome;
     }
 
   private:
-    void Score_into(const InputRow& row, RowOutcome& outcome) const {
+    void Score_into(const InputRow& row, RowOutcome& outcome, std::string& text) const {
+        const std::size_t start = text.size();
         if (!row.Error.empty()) {
-            Reject(row, "malformed CSV: " + row.Error, outcome);
+            Reject(row, "malformed CSV: " + row.Error, outcome, text, start);
             return;
         }
         if (row.Cells.size() != columns_.Count()) {
             Reject(row,
                    "the row has " + std::to_string(row.Cells.size()) +
                        " fields but the header has " + std::to_string(columns_.Count()),
-                   outcome);
+                   outcome, text, start);
             return;
         }
         const auto collected = Collect_scores(columns_.Entries(row.Cells));
         if (const auto* failure = std::get_if<FieldFailure>(&collected)) {
-            Reject(row, Join_message_lines(failure->Message), outcome);
+            Reject(row, Join_message_lines(failure->Message), outcome, text, start);
             return;
         }
         const TScoreVector& scores = std::get<TScoreVector>(collected);
 
-        // A missing measure prints no statistics, so it is not computed.
-        PerMeasure<MeasureOutcome> measures{};
+        // A missing measure prints no statistics, so it is not computed. Without the cache the
+        // outcomes are kept here; with it they are read where the cache holds them.
+        PerMeasure<const MeasureOutcome*> measures{};
+        PerMeasure<std::optional<MeasureOutcome>> computed{};
         for (int k = 1; k <= MeasureCount; ++k) {
             if (scores.Missing(k)) continue;
-            measures[k] = cache_ != nullptr ? cache_->Get(k, scores.Test[k], scores.Retest[k])
-                                            : measure_(k, scores.Test[k], scores.Retest[k]);
+            if (cache_ != nullptr) {
+                measures[k] = &cache_->Get_ref(k, scores.Test[k], scores.Retest[k], computed[k]);
+            } else {
+                measures[k] = &computed[k].emplace(measure_(k, scores.Test[k], scores.Retest[k]));
+            }
         }
 
         outcome.Accepted = true;
         if (assembler_ == nullptr) {
-            PerMeasure<TChangeResult> results{};
-            for (int k = 1; k <= MeasureCount; ++k) results[k] = measures[k].Result;
-            Append_result_row(outcome.Text, columns_.Id(row.Cells), scores, results);
+            PerMeasure<std::string_view> cells{};
+            for (int k = 1; k <= MeasureCount; ++k) {
+                if (measures[k] != nullptr) cells[k] = measures[k]->CsvCells;
+            }
+            Append_result_row_cells(text, columns_.Id(row.Cells), cells);
             return;
         }
         PerMeasure<const std::string*> lines{};
-        for (int k = 1; k <= MeasureCount; ++k) lines[k] = &measures[k].ReportLine;
-        assembler_->Append_report(outcome.Text, scores, lines,
+        for (int k = 1; k <= MeasureCount; ++k) {
+            if (measures[k] != nullptr) lines[k] = &measures[k]->ReportLine;
+        }
+        assembler_->Append_report(text, scores, lines,
                                   Notes_display_lines(columns_.Notes(row.Cells)));
     }
 
-    void Reject(const InputRow& row, const std::string& message, RowOutcome& outcome) const {
+    // Replaces whatever the row had written from start on.
+    void Reject(const InputRow& row, const std::string& message, RowOutcome& outcome,
+                std::string& text, std::size_t start) const {
         outcome.Accepted = false;
-        outcome.Text.clear();
+        text.resize(start);
         outcome.Message = message;
         if (assembler_ == nullptr) {
-            Append_error_row(outcome.Text, columns_.Id(row.Cells), message);
+            Append_error_row(text, columns_.Id(row.Cells), message);
         }
     }
 
@@ -202,11 +222,16 @@ int BatchScorer::Run(std::istream& in, std::ostream& out, Progress& progress) {
     std::uint64_t rowsRead = 0;
     auto produce = [&]() -> std::optional<Batch> {
         Batch batch;
+        batch.Rows.reserve(BatchRows);
         CsvRecord record;
+        // The row takes the record's cells; one allocation gives the next record room for all.
+        record.Fields.reserve(columns->Count());
         while (batch.Rows.size() < BatchRows && reader.Next(record)) {
             if (record.Blank) continue;  // an empty line is not a row
             batch.Rows.push_back(
                 InputRow{++rowsRead, std::move(record.Fields), std::move(record.Error)});
+            record.Fields = {};
+            record.Fields.reserve(columns->Count());
         }
         batch.BytesRead = reader.Bytes_read();
         if (batch.Rows.empty()) return std::nullopt;
@@ -216,7 +241,9 @@ int BatchScorer::Run(std::istream& in, std::ostream& out, Progress& progress) {
         BatchOutcome outcome;
         outcome.BytesRead = batch.BytesRead;
         outcome.Rows.reserve(batch.Rows.size());
-        for (const InputRow& row : batch.Rows) outcome.Rows.push_back(rowScorer.Score(row));
+        for (const InputRow& row : batch.Rows) {
+            outcome.Rows.push_back(rowScorer.Score(row, outcome.CsvText));
+        }
         return outcome;
     };
 
@@ -228,7 +255,7 @@ int BatchScorer::Run(std::istream& in, std::ostream& out, Progress& progress) {
         for (RowOutcome& row : batch.Rows) {
             anyRejected = anyRejected || !row.Accepted;
             if (options_.Format == OutputFormat::Csv) {
-                text += row.Text;
+                continue;  // already in the batch's text
             } else if (!row.Accepted) {
                 progress.Print_line("row " + std::to_string(row.Number) + ": " + row.Message);
             } else {
@@ -237,7 +264,7 @@ int BatchScorer::Run(std::istream& in, std::ostream& out, Progress& progress) {
                 viewerHasLines = true;
             }
         }
-        out << text;
+        out << (options_.Format == OutputFormat::Csv ? batch.CsvText : text);
         if (!out) throw std::runtime_error("cannot write the output");
         rowsDone += batch.Rows.size();
         progress.Update(rowsDone, batch.BytesRead);

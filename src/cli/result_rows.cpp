@@ -35,11 +35,28 @@ void Append_result_row(std::string& out, std::string_view id, const TScoreVector
             Append_empty_cells(out, MeasureColumnSuffixes.size());
             continue;
         }
-        const TChangeResult& r = results[k];
-        for (const double value : {scores.Test[k], scores.Retest[k], r.Tscore, r.TscoreLow,
-                                   r.TscoreHigh, r.PercentLower, r.PercentLow, r.PercentHigh}) {
-            out.push_back(',');
-            Append_csv_number(out, value);
+        Append_result_cells(out, scores.Test[k], scores.Retest[k], results[k]);
+    }
+    out.push_back('\n');
+}
+
+void Append_result_cells(std::string& out, double test, double retest, const TChangeResult& r) {
+    for (const double value : {test, retest, r.Tscore, r.TscoreLow, r.TscoreHigh, r.PercentLower,
+                               r.PercentLow, r.PercentHigh}) {
+        out.push_back(',');
+        Append_csv_number(out, value);
+    }
+}
+
+void Append_result_row_cells(std::string& out, std::string_view id,
+                             const PerMeasure<std::string_view>& cells) {
+    Append_csv_field(out, id);
+    out += ",ok,";
+    for (int k = 1; k <= MeasureCount; ++k) {
+        if (cells[k].empty()) {
+            Append_empty_cells(out, MeasureColumnSuffixes.size());
+        } else {
+            out.append(cells[k]);
         }
     }
     out.push_back('\n');

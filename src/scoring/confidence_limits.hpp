@@ -13,22 +13,28 @@ long double Noncentrality_limit(long double p, long double c, long double df);
 
 // The path of one search, for tests and diagnostics.
 struct LimitSearchTrace {
-    std::vector<long double> Bracket_moves;  // each non-centrality tried while bracketing
-    long double Bracket_lo = 0;              // the bracket that the bisection starts from
-    long double Bracket_hi = 0;
-    int Bisection_steps = 0;
-    long double Final_lo = 0;  // the bracket when the bisection stopped
-    long double Final_hi = 0;
+    std::vector<long double> BracketMoves;  // each non-centrality tried while bracketing
+    long double BracketLo = 0;              // the bracket that the bisection starts from
+    long double BracketHi = 0;
+    int BisectionSteps = 0;
+    long double FinalLo = 0;  // the bracket when the bisection stopped
+    long double FinalHi = 0;
+    // Distribution functions and quantiles evaluated to take the decisions.
+    int CdfEvaluations = 0;
+    int QuantileEvaluations = 0;
+    int CrossingCdfEvaluations = 0;  // spent by RootFirst on finding the crossing
 };
 
 // How each step decides whether c lies at or below the p-quantile. Plain asks Quantile every
 // time. Screened first compares Cdf(c) with p and asks Quantile only when the two are closer than
-// any error of the quantile search could account for, so it takes the same decisions.
-enum class LimitDecision { Screened, Plain };
+// any error of the quantile search could account for, so it takes the same decisions. RootFirst
+// finds the crossing of Cdf(c) and p in the non-centrality first and decides the steps far from
+// it without evaluating anything; the steps near it are taken as Screened takes them.
+enum class LimitDecision { RootFirst, Screened, Plain };
 
 long double Noncentrality_limit(long double p, long double c, long double df,
                                 LimitSearchTrace* trace,
-                                LimitDecision decision = LimitDecision::Screened);
+                                LimitDecision decision = LimitDecision::RootFirst);
 
 // Fills DeltaLow, DeltaHigh and the four 95% limits from NoncentralStat and LeverageTerm.
 void Fill_confidence_limits(TChangeResult& r);

@@ -55,5 +55,41 @@ TEST(ResultRows, ErrorRowHasOnlyTheMessage) {
     EXPECT_EQ(out, "7,error,\"INPUT ERROR / (  x  \"\"5-\"\"  )\"" + std::string(56, ',') + "\n");
 }
 
+// The batch scorer formats each measure's cells once and assembles rows from them: the rows
+// must be those that formatting every row afresh gives.
+TEST(ResultRows, RowFromFormattedCellsIsTheFreshRow) {
+    TScoreVector scores;
+    scores.Test.fill(50);
+    scores.Retest.fill(50);
+    PerMeasure<TChangeResult> results{};
+    for (int k = 1; k <= MeasureCount; ++k) {
+        scores.Test[k] = 3 * k;
+        scores.Retest[k] = 0.5 + k;
+        TChangeResult& r = results[k];
+        r.Tscore = 50 - k / 3.0;
+        r.TscoreLow = -1e-300 * k;
+        r.TscoreHigh = 1e17 + k;
+        r.PercentLower = 0;
+        r.PercentLow = 5.03e-8;
+        r.PercentHigh = 100 - 1e-13 * k;
+    }
+    scores.RetestMissing[2] = true;
+    scores.TestMissing[7] = true;
+    for (const std::string_view id : {"P1", "a,\"b\"", ""}) {
+        std::string fresh;
+        Append_result_row(fresh, id, scores, results);
+        PerMeasure<std::string> cells{};
+        PerMeasure<std::string_view> views{};
+        for (int k = 1; k <= MeasureCount; ++k) {
+            if (scores.Missing(k)) continue;
+            Append_result_cells(cells[k], scores.Test[k], scores.Retest[k], results[k]);
+            views[k] = cells[k];
+        }
+        std::string assembled = "kept,";
+        Append_result_row_cells(assembled, id, views);
+        EXPECT_EQ("kept," + fresh, assembled);
+    }
+}
+
 }  // namespace
 }  // namespace norav::tests

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -21,18 +22,18 @@ TEST(ConfidenceLimits, StoryImmediateWorkedExample) {
 
     LimitSearchTrace low;
     const long double delta_low = Noncentrality_limit(0.975L, c, 98.0L, &low);
-    EXPECT_EQ(low.Bracket_moves, (std::vector<long double>{-2, -4, -8, -16}));
-    EXPECT_EQ(low.Bracket_lo, -16.0L);
-    EXPECT_EQ(low.Bracket_hi, -8.0L);
-    EXPECT_EQ(low.Bisection_steps, 23);
+    EXPECT_EQ(low.BracketMoves, (std::vector<long double>{-2, -4, -8, -16}));
+    EXPECT_EQ(low.BracketLo, -16.0L);
+    EXPECT_EQ(low.BracketHi, -8.0L);
+    EXPECT_EQ(low.BisectionSteps, 23);
     EXPECT_NEAR(static_cast<double>(delta_low), -8.58320, Half(1e-5));
 
     LimitSearchTrace high;
     const long double delta_high = Noncentrality_limit(0.025L, c, 98.0L, &high);
-    EXPECT_EQ(high.Bracket_moves, (std::vector<long double>{-2, -4, -8}));
-    EXPECT_EQ(high.Bracket_lo, -8.0L);
-    EXPECT_EQ(high.Bracket_hi, -4.0L);
-    EXPECT_EQ(high.Bisection_steps, 22);
+    EXPECT_EQ(high.BracketMoves, (std::vector<long double>{-2, -4, -8}));
+    EXPECT_EQ(high.BracketLo, -8.0L);
+    EXPECT_EQ(high.BracketHi, -4.0L);
+    EXPECT_EQ(high.BisectionSteps, 22);
     EXPECT_NEAR(static_cast<double>(delta_high), -4.26941, Half(1e-5));
 
     TChangeResult r = point;
@@ -52,14 +53,14 @@ TEST(ConfidenceLimits, ZeroStatisticIsSymmetric) {
     LimitSearchTrace low, high;
     const long double dl = Noncentrality_limit(0.975L, 0.0L, 98.0L, &low);
     const long double dh = Noncentrality_limit(0.025L, 0.0L, 98.0L, &high);
-    EXPECT_EQ(low.Bracket_moves, (std::vector<long double>{-2}));
-    EXPECT_EQ(low.Bracket_lo, -2.0L);
-    EXPECT_EQ(low.Bracket_hi, -1.0L);
-    EXPECT_EQ(high.Bracket_moves, (std::vector<long double>{2}));
-    EXPECT_EQ(high.Bracket_lo, 1.0L);
-    EXPECT_EQ(high.Bracket_hi, 2.0L);
-    EXPECT_EQ(low.Bisection_steps, 20);
-    EXPECT_EQ(high.Bisection_steps, 20);
+    EXPECT_EQ(low.BracketMoves, (std::vector<long double>{-2}));
+    EXPECT_EQ(low.BracketLo, -2.0L);
+    EXPECT_EQ(low.BracketHi, -1.0L);
+    EXPECT_EQ(high.BracketMoves, (std::vector<long double>{2}));
+    EXPECT_EQ(high.BracketLo, 1.0L);
+    EXPECT_EQ(high.BracketHi, 2.0L);
+    EXPECT_EQ(low.BisectionSteps, 20);
+    EXPECT_EQ(high.BisectionSteps, 20);
     // The normal quantile 1.959963985, to within the bisection tolerance.
     EXPECT_NEAR(static_cast<double>(dl), -1.959963985, 1e-6);
     EXPECT_NEAR(static_cast<double>(dh), 1.959963985, 1e-6);
@@ -76,10 +77,10 @@ TEST(ConfidenceLimits, LargePositiveStatisticBracketsUpward) {
     const long double dl = Noncentrality_limit(0.975L, 20.0L, 98.0L, &low);
     const long double dh = Noncentrality_limit(0.025L, 20.0L, 98.0L, &high);
     for (const LimitSearchTrace* t : {&low, &high}) {
-        EXPECT_EQ(t->Bracket_moves, (std::vector<long double>{2, 4, 8, 16, 32}));
-        EXPECT_EQ(t->Bracket_lo, 16.0L);
-        EXPECT_EQ(t->Bracket_hi, 32.0L);
-        EXPECT_EQ(t->Bisection_steps, 24);
+        EXPECT_EQ(t->BracketMoves, (std::vector<long double>{2, 4, 8, 16, 32}));
+        EXPECT_EQ(t->BracketLo, 16.0L);
+        EXPECT_EQ(t->BracketHi, 32.0L);
+        EXPECT_EQ(t->BisectionSteps, 24);
     }
     EXPECT_NEAR(static_cast<double>(dl), 16.5672, Half(1e-4));
     EXPECT_NEAR(static_cast<double>(dh), 23.3961, Half(1e-4));
@@ -91,9 +92,9 @@ TEST(ConfidenceLimits, LastMidpointIsReturned) {
     for (long double c : {-6.43999L, 0.0L, 3.3L, 20.0L}) {
         LimitSearchTrace t;
         const long double d = Noncentrality_limit(0.975L, c, 98.0L, &t);
-        EXPECT_TRUE(d == t.Final_lo || d == t.Final_hi) << static_cast<double>(c);
-        EXPECT_NE(d, (t.Final_lo + t.Final_hi) / 2);
-        EXPECT_LT(t.Final_hi - t.Final_lo, 1e-6L);
+        EXPECT_TRUE(d == t.FinalLo || d == t.FinalHi) << static_cast<double>(c);
+        EXPECT_NE(d, (t.FinalLo + t.FinalHi) / 2);
+        EXPECT_LT(t.FinalHi - t.FinalLo, 1e-6L);
     }
 }
 
@@ -126,9 +127,9 @@ namespace norav::tests {
 namespace {
 
 bool SameTrace(const LimitSearchTrace& a, const LimitSearchTrace& b) {
-    return a.Bracket_moves == b.Bracket_moves && a.Bracket_lo == b.Bracket_lo &&
-           a.Bracket_hi == b.Bracket_hi && a.Bisection_steps == b.Bisection_steps &&
-           a.Final_lo == b.Final_lo && a.Final_hi == b.Final_hi;
+    return a.BracketMoves == b.BracketMoves && a.BracketLo == b.BracketLo &&
+           a.BracketHi == b.BracketHi && a.BisectionSteps == b.BisectionSteps &&
+           a.FinalLo == b.FinalLo && a.FinalHi == b.FinalHi;
 }
 
 // The screened search must take every decision the plain one takes: same path, same result to
@@ -146,6 +147,89 @@ TEST(ConfidenceLimits, ScreenedSearchTakesThePlainDecisions) {
             EXPECT_EQ(a, b) << "p " << static_cast<double>(p) << " c " << static_cast<double>(c);
             EXPECT_TRUE(SameTrace(plain, screened)) << static_cast<double>(c);
         }
+    }
+}
+
+// The statistics that valid scores produce: every corner of every measure's range, a grid of a
+// tenth of each range, and a run from beyond the most negative to beyond the most positive.
+std::vector<long double> Statistics_of_valid_scores() {
+    std::vector<long double> grid = {0.0L, 1e-13L, -1e-13L, -6.43999L, 20.0L, 1.0L, -1.0L, 2.0L};
+    long double largest = 0;
+#ifdef NORAV_SANITIZED_BUILD
+    constexpr int Steps = 2;  // corners only: the instrumented plain search is slow
+#else
+    constexpr int Steps = 10;
+#endif
+    for (int k = 1; k <= MeasureCount; ++k) {
+        const double max = Measure(k).MaxScore;
+        for (int i = 0; i <= Steps; ++i) {
+            for (int j = 0; j <= Steps; ++j) {
+                const double test = std::round(max * i / Steps);
+                const double retest = std::round(max * j / Steps);
+                const long double c = Change_point_estimates(k, Transformed_test(k, test),
+                                                             Transformed_retest(k, retest))
+                                          .NoncentralStat;
+                largest = std::max(largest, std::fabs(c));
+                grid.push_back(c);
+            }
+        }
+    }
+#ifdef NORAV_SANITIZED_BUILD
+    const long double runStep = 23.7L;
+#else
+    const long double runStep = 3.1L;
+#endif
+    for (long double c = -largest - 1; c <= largest + 1; c += runStep) grid.push_back(c);
+    grid.push_back(largest);
+    grid.push_back(-largest);
+    return grid;
+}
+
+// The decisions taken from the crossing must be the ones a quantile at every step takes: same
+// path, same last midpoint to the last bit, for both levels over every statistic valid scores
+// give.
+TEST(ConfidenceLimits, RootFirstSearchTakesThePlainDecisions) {
+    for (long double p : {0.975L, 0.025L}) {
+        for (long double c : Statistics_of_valid_scores()) {
+            LimitSearchTrace plain, rootFirst;
+            const long double a = Noncentrality_limit(p, c, 98.0L, &plain, LimitDecision::Plain);
+            const long double b =
+                Noncentrality_limit(p, c, 98.0L, &rootFirst, LimitDecision::RootFirst);
+            EXPECT_EQ(a, b) << "p " << static_cast<double>(p) << " c " << static_cast<double>(c);
+            EXPECT_TRUE(SameTrace(plain, rootFirst)) << static_cast<double>(c);
+            EXPECT_GT(rootFirst.CrossingCdfEvaluations, 0) << static_cast<double>(c);
+        }
+    }
+}
+
+// Far from the crossing nothing is evaluated: at most the two values next to it and the steps
+// that land within the screen's uncertainty, whatever the number of steps.
+TEST(ConfidenceLimits, RootFirstEvaluatesOnlyNextToTheCrossing) {
+    for (long double c : {-6.43999L, 0.0L, 20.0L, 200.0L}) {
+        for (long double p : {0.975L, 0.025L}) {
+            LimitSearchTrace t;
+            Noncentrality_limit(p, c, 98.0L, &t, LimitDecision::RootFirst);
+            const int steps = t.BisectionSteps + static_cast<int>(t.BracketMoves.size());
+            EXPECT_GE(steps, 20);
+            EXPECT_LE(t.CdfEvaluations, 5) << static_cast<double>(c);
+            EXPECT_LE(t.QuantileEvaluations, 1) << static_cast<double>(c);
+        }
+    }
+}
+
+// Where no crossing is sought (one degree of freedom has no mean for the approximation to start
+// from) every step is evaluated as the screened search does, with the same result.
+TEST(ConfidenceLimits, RootFirstWithoutACrossingEvaluatesEveryStep) {
+    for (long double c : {-3.0L, 0.5L, 2.0L}) {
+        LimitSearchTrace plain, rootFirst;
+        const long double a = Noncentrality_limit(0.975L, c, 1.0L, &plain, LimitDecision::Plain);
+        const long double b =
+            Noncentrality_limit(0.975L, c, 1.0L, &rootFirst, LimitDecision::RootFirst);
+        EXPECT_EQ(a, b);
+        EXPECT_TRUE(SameTrace(plain, rootFirst));
+        EXPECT_EQ(rootFirst.CrossingCdfEvaluations, 0);
+        EXPECT_GE(rootFirst.CdfEvaluations + rootFirst.QuantileEvaluations,
+                  rootFirst.BisectionSteps);
     }
 }
 
