@@ -12,6 +12,7 @@ test_packages=(
     "${run_packages[@]}" clang-format
     libgtest-dev libbenchmark-dev libboost-math-dev
     poppler-utils xvfb xauth locales openbox xdotool x11-utils
+    dpkg-dev desktop-file-utils appstream file man-db
 )
 case "${1:-test}" in
     run) packages=("${run_packages[@]}") ;;
