@@ -2,7 +2,8 @@
 # Installs what is missing, checks the formatting, builds everything (program, batch scorer,
 # tests, benchmarks) and runs every test: the release build, then the core and the batch scorer
 # again under AddressSanitizer and UndefinedBehaviorSanitizer so that a leak or an overflow fails
-# the run. The engine is also built for Windows and its tests run under Wine.
+# the run. The engine is also built for Windows and its tests run under Wine. Last, as root, the
+# Debian package's round trip (scripts/package-test.sh): built, installed, used, removed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh test
@@ -19,3 +20,9 @@ bash scripts/windows-test.sh
 cmake --preset asan
 cmake --build --preset asan -j"$jobs"
 ctest --preset asan -j"$jobs"
+
+if ((EUID == 0)); then
+    bash scripts/package-test.sh
+else
+    echo "SKIP: the package's round trip installs a package; run scripts/package-test.sh as root"
+fi

@@ -26,6 +26,7 @@ class ConsoleServices final : public norav::UiServices {
   public:
     void Warning(QWidget*, const QString& text) override { Print(text); }
     void Error(QWidget*, const QString&, const QString& text) override { Print(text); }
+    void Information(QWidget*, const QString&, const QString& text) override { Print(text); }
     bool Question(QWidget*, const QString&) override { return false; }
     void Beep() override {}
     std::optional<QString> Save_file_name(QWidget*, const QString&) override { return {}; }

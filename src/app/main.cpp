@@ -11,5 +11,5 @@ int main(int argc, char* argv[]) {
     // this point.
     QApplication app(argc, argv);
     norav::QtUiServices ui;
-    return norav::Run_program(ui, norav::GetProgramFolder());
+    return norav::Run_program(ui, norav::Saved_worksheet_folder());
 }

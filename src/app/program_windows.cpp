@@ -4,6 +4,7 @@
 #include <QMetaObject>
 #include <QThread>
 
+#include "app/about_text.hpp"
 #include "results/frm_template_results.hpp"
 #include "ui/ui_services.hpp"
 #include "worksheet/frm_template.hpp"
@@ -33,6 +34,9 @@ ProgramWindows::ProgramWindows(UiServices& ui, const std::filesystem::path& prog
     frmTemplate_->Set_case_computed([this](const ComputedCase& computed) { Show_case(computed); });
     connect(frmTemplateResults_.get(), &TfrmTemplateResults::Return_requested, this,
             &ProgramWindows::Return_to_worksheet);
+    connect(frmTemplateResults_.get(), &TfrmTemplateResults::About_requested, this, [this, &ui] {
+        ui.Information(frmTemplateResults_.get(), About_title(), About_text());
+    });
     connect(frmTemplate_.get(), &TfrmTemplate::Terminate_requested, this,
             &ProgramWindows::Terminate_requested);
     connect(frmTemplateResults_.get(), &TfrmTemplateResults::Terminate_requested, this,

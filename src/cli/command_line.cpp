@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "cli/input_columns.hpp"
+#include "version/program_version.hpp"
 
 namespace norav {
 
@@ -38,11 +39,14 @@ std::string Usage_text() {
         "  --no-cache       compute every row afresh instead of once per distinct\n"
         "                   (measure, test score, retest score); the output is the same\n"
         "  --help           print this text\n"
+        "  --version        print the program's name and version\n"
         "\n"
         "Exit status: 0 every row accepted, 1 some rows rejected (the others are written),\n"
         "2 usage error, unreadable input or bad header (nothing is written).\n";
     return text;
 }
+
+std::string Version_text() { return std::string("norav-score ") + ProgramVersion + "\n"; }
 
 std::variant<CommandLine, UsageError> Parse_command_line(std::span<const char* const> args,
                                                          int defaultThreads) {
@@ -69,6 +73,8 @@ std::variant<CommandLine, UsageError> Parse_command_line(std::span<const char* c
             optionsEnded = true;
         } else if (!optionsEnded && (arg == "--help" || arg == "-h")) {
             line.Help = true;
+        } else if (!optionsEnded && arg == "--version") {
+            line.Version = true;
         } else if (!optionsEnded && arg == "--no-cache") {
             line.Options.UseCache = false;
         } else if (!optionsEnded && isOption("--format")) {

@@ -13,6 +13,7 @@ struct CommandLine {
     BatchOptions Options;
     std::string File;  // "-" for standard input
     bool Help = false;
+    bool Version = false;
 };
 
 // A command line that cannot be followed; the message says why.
@@ -26,5 +27,8 @@ std::variant<CommandLine, UsageError> Parse_command_line(std::span<const char* c
 
 // The text --help prints.
 std::string Usage_text();
+
+// The line --version prints: the program's name and version.
+std::string Version_text();
 
 }  // namespace norav

@@ -57,6 +57,10 @@ int Run(int argc, char** argv) {
         std::cout << Usage_text();
         return ExitAllAccepted;
     }
+    if (line.Version) {
+        std::cout << Version_text();
+        return ExitAllAccepted;
+    }
 
     std::ifstream file;
     std::istream* in = &std::cin;

@@ -96,6 +96,13 @@ void TfrmTemplateResults::Build_menus() {
         &TfrmTemplateResults::PrintAllClick);
     add(printerMenu_, "PrintSelection", QStringLiteral("Print Selection"), QKeySequence(),
         &TfrmTemplateResults::PrintSelectionClick);
+
+    helpMenu_ = menuBar()->addMenu(QStringLiteral("&Help"));
+    helpMenu_->setObjectName(QStringLiteral("HelpMenu"));
+    helpMenu_->setAccessibleName(QStringLiteral("Help"));
+    add(helpMenu_, "About", QStringLiteral("About..."), QKeySequence(),
+        &TfrmTemplateResults::AboutClick);
+
     // F10 or Alt+P opens the printer menu from the keyboard.
     for (const QKeySequence& key : {QKeySequence(Qt::Key_F10), QKeySequence(Qt::ALT | Qt::Key_P)}) {
         auto* shortcut = new QShortcut(key, this);
@@ -278,6 +285,8 @@ void TfrmTemplateResults::cmdExitClick() {
         emit Terminate_requested();
     }
 }
+
+void TfrmTemplateResults::AboutClick() { emit About_requested(); }
 
 void TfrmTemplateResults::PrintAllClick() {
     Run_guarded(ui_, this, [this] { Print(memoResults->toPlainText()); });

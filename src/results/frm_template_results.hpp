@@ -53,12 +53,15 @@ class TfrmTemplateResults : public QMainWindow {
     void PrintPreviewClick();
     void ExportPdfClick();
     void SaveProfileImageClick();
+    void AboutClick();
 
   signals:
     // Return to Worksheet was pressed: the owner hides this window and shows the worksheet.
     void Return_requested();
     // Exit was confirmed: the program ends.
     void Terminate_requested();
+    // Help > About was chosen: the owner, which knows the whole program, shows the About box.
+    void About_requested();
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -83,6 +86,7 @@ class TfrmTemplateResults : public QMainWindow {
     QMenu* fileMenu_ = nullptr;
     QAction* saveImageAction_ = nullptr;
     QMenu* printerMenu_ = nullptr;
+    QMenu* helpMenu_ = nullptr;
     QTabBar* pageTabs_ = nullptr;
     QWidget* pageTabsPlace_ = nullptr;  // keeps the tabs' place free in the menu bar
     QStackedWidget* pages_ = nullptr;

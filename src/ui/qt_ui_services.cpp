@@ -34,8 +34,9 @@ QString Filter_suffix(const QString& nameFilter) {
 // not shown yet (an error while the worksheet is being created) is centred on the screen, where
 // that window will open, rather than on the place the window has before it is shown.
 int Exec_box(QMessageBox::Icon icon, QWidget* parent, const QString& title, const QString& text,
-             QMessageBox::StandardButtons buttons) {
+             QMessageBox::StandardButtons buttons, Qt::TextFormat format = Qt::AutoText) {
     QMessageBox box(icon, title, Box_text(text), buttons, parent);
+    box.setTextFormat(format);
     if (parent == nullptr || !parent->window()->isVisible()) {
         Centre_on_screen(box);
     }
@@ -50,6 +51,11 @@ void QtUiServices::Warning(QWidget* parent, const QString& text) {
 
 void QtUiServices::Error(QWidget* parent, const QString& title, const QString& text) {
     Exec_box(QMessageBox::Critical, parent, title, text, QMessageBox::Ok);
+}
+
+void QtUiServices::Information(QWidget* parent, const QString& title, const QString& text) {
+    // The build line names a compiler version such as "12.2.0 <...>"; nothing here is markup.
+    Exec_box(QMessageBox::Information, parent, title, text, QMessageBox::Ok, Qt::PlainText);
 }
 
 bool QtUiServices::Question(QWidget* parent, const QString& text) {

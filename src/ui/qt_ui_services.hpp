@@ -9,6 +9,7 @@ class QtUiServices final : public UiServices {
   public:
     void Warning(QWidget* parent, const QString& text) override;
     void Error(QWidget* parent, const QString& title, const QString& text) override;
+    void Information(QWidget* parent, const QString& title, const QString& text) override;
     bool Question(QWidget* parent, const QString& text) override;
     void Beep() override;
     std::optional<QString> Save_file_name(QWidget* parent, const QString& proposed) override;

@@ -21,6 +21,8 @@ class UiServices {
     virtual void Warning(QWidget* parent, const QString& text) = 0;
     // Modal error box titled with the application's title.
     virtual void Error(QWidget* parent, const QString& title, const QString& text) = 0;
+    // Modal information box with one OK button, showing `text` as plain text (the About box).
+    virtual void Information(QWidget* parent, const QString& title, const QString& text) = 0;
     // Modal confirmation box with Yes and No; true on Yes.
     virtual bool Question(QWidget* parent, const QString& text) = 0;
     virtual void Beep() = 0;

@@ -7,4 +7,8 @@ namespace norav {
 // The paragraph at the top of the worksheet that explains the method and how to use the window.
 QString Description_text();
 
+// The method's reference as the description gives it, without a full stop: what the About box
+// cites.
+QString Method_reference();
+
 }  // namespace norav

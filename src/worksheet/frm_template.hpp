@@ -26,7 +26,8 @@ class TfrmTemplate : public QWidget {
   public:
     static constexpr int RowCount = 8;  // seven measures and the age row
 
-    // programFolder is where the saved worksheet file goes (GetProgramFolder in the program).
+    // programFolder is where the saved worksheet file goes (Saved_worksheet_folder in the
+    // program: beside the executable, or the user's data folder when installed).
     TfrmTemplate(UiServices& ui, std::filesystem::path programFolder);
     ~TfrmTemplate() override;
 

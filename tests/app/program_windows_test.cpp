@@ -10,6 +10,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <fstream>
+#include <limits>
 
 #include "app/window_fixture.hpp"
 #include "numeric/warning_sink.hpp"
@@ -177,6 +178,41 @@ TEST_F(ProgramWindowsTest, TheWholeJobCanBeDoneWithTheKeyboard) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     EXPECT_TRUE(Worksheet().isVisible());
     EXPECT_FALSE(Viewer().isVisible());
+}
+
+// Help > About in the viewer: the program's title, the project's version, the licence, the
+// method's reference as the worksheet's description gives it, and the build.
+TEST_F(ProgramWindowsTest, AboutNamesVersionLicenceMethodAndBuild) {
+    Viewer().findChild<QAction*>(QStringLiteral("About"))->trigger();
+    ASSERT_EQ(ui_.Informations.size(), 1u);
+    EXPECT_EQ(ui_.Informations[0].Title, QStringLiteral("About NORAV_Zorevudo"));
+    const QString text = ui_.Informations[0].Text;
+    const QString lines[] = {
+        QString::fromUtf8(ProgramTitle.data(), static_cast<qsizetype>(ProgramTitle.size())) +
+            QStringLiteral("\n"),
+        QStringLiteral("\nVersion " NORAV_PROJECT_VERSION "\n"),
+        QStringLiteral("\nLicence: MIT. Copyright (c) The NORAV_Zorevudo developers.\n"),
+        QStringLiteral("\nMethod: A published regression-based method for comparing an "
+                       "individual's change with that of a normative sample, which is cited in "
+                       "the manual.\n"),
+        QStringLiteral(" and Qt " QT_VERSION_STR),
+        QStringLiteral("\nExtended type (long double): %1 bits stored, %2-bit significand.")
+            .arg(sizeof(long double) * 8)
+            .arg(std::numeric_limits<long double>::digits),
+    };
+    for (const QString& line : lines) {
+        EXPECT_TRUE(text.contains(line)) << line.toStdString() << "\nin\n" << text.toStdString();
+    }
+    EXPECT_TRUE(text.contains(QStringLiteral("Built with GCC ")) ||
+                text.contains(QStringLiteral("Built with Clang ")));
+    // The reference is the description's own words.
+    EXPECT_TRUE(Worksheet()
+                    .findChild<QPlainTextEdit*>(QStringLiteral("DescripFld"))
+                    ->toPlainText()
+                    .contains(QStringLiteral(
+                        "The statistics rest on a published regression-based method for "
+                        "comparing an individual's change with that of a normative sample, which "
+                        "is cited in the manual; ")));
 }
 
 TEST_F(ProgramWindowsTest, AltPOpensThePrinterMenuOfTheViewer) {

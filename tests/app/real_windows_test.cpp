@@ -87,6 +87,36 @@ TEST_F(RealWindows, TheStartUpErrorBoxAndTheWorksheetAfterItAreCentred) {
     Expect_centred_once_shown(Worksheet(), "the worksheet after the error box");
 }
 
+// Help > About in the viewer opens a real box over it, its text shown as written (a compiler
+// version such as "12.2.0 <...>" would otherwise be taken for markup).
+TEST_F(RealWindows, AboutShowsAPlainTextBoxOverTheViewer) {
+    windows_.reset();
+    QtUiServices boxes;
+    windows_ = std::make_unique<ProgramWindows>(boxes, Folder());
+    Viewer().show();
+    QString title;
+    QString text;
+    Qt::TextFormat format = Qt::RichText;
+    QWidget* parent = nullptr;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr) return;
+        title = box->windowTitle();
+        text = box->text();
+        format = box->textFormat();
+        parent = box->parentWidget();
+        box->button(QMessageBox::Ok)->click();
+    });
+    answer.start(20);
+    Viewer().findChild<QAction*>(QStringLiteral("About"))->trigger();
+    answer.stop();
+    EXPECT_EQ(title, QStringLiteral("About NORAV_Zorevudo"));
+    EXPECT_TRUE(text.startsWith(QString::fromUtf8(ProgramTitle.data()))) << text.toStdString();
+    EXPECT_EQ(format, Qt::PlainText);
+    EXPECT_EQ(parent, &Viewer());
+}
+
 TEST_F(RealWindows, RestoringTheMinimizedWorksheetLeavesTheFocusWhereItWas) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&Worksheet()));
     ASSERT_TRUE(Worksheet().Test_field(1)->text().isEmpty());

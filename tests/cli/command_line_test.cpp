@@ -63,10 +63,26 @@ TEST(CommandLine, UsageErrors) {
     }
 }
 
+TEST(CommandLine, VersionIsAnOptionNotAFileName) {
+    for (const std::vector<const char*>& args :
+         {std::vector<const char*>{"--version"}, {"in.csv", "--version"}}) {
+        const auto parsed = Parse(args);
+        ASSERT_TRUE(std::holds_alternative<CommandLine>(parsed));
+        EXPECT_TRUE(std::get<CommandLine>(parsed).Version);
+    }
+    // After "--" it names a file.
+    const auto parsed = Parse({"--", "--version"});
+    ASSERT_TRUE(std::holds_alternative<CommandLine>(parsed));
+    EXPECT_FALSE(std::get<CommandLine>(parsed).Version);
+    EXPECT_EQ(std::get<CommandLine>(parsed).File, "--version");
+    EXPECT_FALSE(std::get<CommandLine>(Parse({})).Version);
+}
+
 TEST(CommandLine, UsageNamesTheContract) {
     const std::string usage = Usage_text();
     EXPECT_EQ(usage.rfind("Usage: norav-score [--format report|csv] [FILE]\n", 0), 0u);
-    for (const char* word : {"--threads", "--no-cache", "speed_info_retest", "notes"}) {
+    for (const char* word :
+         {"--threads", "--no-cache", "--version", "speed_info_retest", "notes"}) {
         EXPECT_NE(usage.find(word), std::string::npos) << word;
     }
 }

@@ -218,6 +218,14 @@ TEST_F(NoravScoreProcess, HelpAndAllAccepted) {
     EXPECT_EQ(ok.Err, "");  // no progress when standard error is not a terminal
 }
 
+// The version is the one set for the whole project, printed alone on standard output.
+TEST_F(NoravScoreProcess, VersionPrintsTheNameAndTheProjectVersion) {
+    const Outcome version = Run({"--version"});
+    EXPECT_EQ(version.Status, 0);
+    EXPECT_EQ(version.Out, "norav-score " NORAV_PROJECT_VERSION "\n");
+    EXPECT_EQ(version.Err, "");
+}
+
 // Repeated and varied scores, decimals, notes, blank lines and bad rows: the output does not
 // depend on the number of threads or on the cache.
 TEST_F(NoravScoreProcess, SameOutputWithOneOrTwoThreadsWithAndWithoutCache) {

@@ -8,6 +8,7 @@
 #include <QPlainTextDocumentLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTabBar>
 #include <QTest>
 #include <QTextBlock>
@@ -67,7 +68,7 @@ TEST_F(ViewerTest, HasItsFixedClientAreaButtonsAndMenu) {
     EXPECT_FALSE(Viewer().Results()->isReadOnly());
 
     const QList<QAction*> menus = Viewer().menuBar()->actions();
-    ASSERT_EQ(menus.size(), 2);
+    ASSERT_EQ(menus.size(), 3);
     EXPECT_EQ(menus[0]->text(), QStringLiteral("&File"));
     QStringList fileItems;
     for (const QAction* item : menus[0]->menu()->actions()) fileItems << item->text();
@@ -78,6 +79,19 @@ TEST_F(ViewerTest, HasItsFixedClientAreaButtonsAndMenu) {
     ASSERT_EQ(items.size(), 2);
     EXPECT_EQ(items[0]->text(), QStringLiteral("Print All"));
     EXPECT_EQ(items[1]->text(), QStringLiteral("Print Selection"));
+    EXPECT_EQ(menus[2]->text(), QStringLiteral("&Help"));
+    const QList<QAction*> helpItems = menus[2]->menu()->actions();
+    ASSERT_EQ(helpItems.size(), 1);
+    EXPECT_EQ(helpItems[0]->text(), QStringLiteral("About..."));
+}
+
+// The viewer knows nothing of the program as a whole: About is handed to its owner.
+TEST_F(ViewerTest, AboutAsksTheOwnerAndShowsNothingItself) {
+    QSignalSpy about(&Viewer(), &TfrmTemplateResults::About_requested);
+    Viewer().findChild<QAction*>(QStringLiteral("About"))->trigger();
+    EXPECT_EQ(about.count(), 1);
+    EXPECT_TRUE(ui_.Informations.empty());
+    EXPECT_TRUE(ui_.Errors.empty());
 }
 
 TEST_F(ViewerTest, FirstShownWithTheFocusOnReturnAndTabsInOrder) {

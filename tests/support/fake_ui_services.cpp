@@ -27,6 +27,10 @@ void FakeUiServices::Error(QWidget*, const QString& title, const QString& text) 
     Errors.push_back({title, text});
 }
 
+void FakeUiServices::Information(QWidget*, const QString& title, const QString& text) {
+    Informations.push_back({title, text});
+}
+
 bool FakeUiServices::Question(QWidget*, const QString& text) {
     Questions.push_back(text);
     return Answer;

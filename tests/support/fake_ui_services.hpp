@@ -20,6 +20,7 @@ class FakeUiServices final : public UiServices {
 
     void Warning(QWidget* parent, const QString& text) override;
     void Error(QWidget* parent, const QString& title, const QString& text) override;
+    void Information(QWidget* parent, const QString& title, const QString& text) override;
     bool Question(QWidget* parent, const QString& text) override;
     void Beep() override;
     std::optional<QString> Save_file_name(QWidget* parent, const QString& proposed) override;
@@ -30,6 +31,7 @@ class FakeUiServices final : public UiServices {
 
     std::vector<QString> Warnings;
     std::vector<ErrorBox> Errors;
+    std::vector<ErrorBox> Informations;  // information boxes, titled as error boxes are
     std::vector<QString> Questions;
     int Beeps = 0;
     bool Answer = false;                // the answer to every question

@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "support/temp_folder.hpp"
+#include "worksheet/program_folder.hpp"
 
 namespace norav::tests {
 namespace {
@@ -26,6 +27,32 @@ TEST(SavedWorksheetContent, IsEachTextFollowedByOneBlankWithoutLineEnd) {
     EXPECT_EQ(Saved_worksheet_content({}), std::string(8, ' '));
     // A pasted text with blanks inside is kept as it is.
     EXPECT_EQ(Saved_worksheet_content({"1 2", "", "", "", "", "", "", ""}), "1 2        ");
+}
+
+// Installed means run from the binary folder of the prefix the program was built for; anywhere
+// else (its build, a folder of its own, a similar-looking path) it keeps the file beside itself.
+TEST(SavedWorksheetFolder, IsTheUsersDataFolderOnlyWhenRunFromTheInstalledBinFolder) {
+    const fs::path data = "/home/u/.local/share/NORAV_Zorevudo";
+    const struct {
+        fs::path Program;
+        fs::path Installed;
+        fs::path Expected;
+    } cases[] = {
+        {"/usr/bin", "/usr/bin", data},
+        {"/usr/bin/", "/usr/bin", data},
+        {"/usr/local/bin", "/usr/local/bin", data},
+        {"/opt/norav/bin", "/opt/norav/./bin/", data},
+        {"/usr/local/bin", "/usr/bin", "/usr/local/bin"},
+        {"/home/u/build/src/app", "/usr/local/bin", "/home/u/build/src/app"},
+        {"/usr/bin/tools", "/usr/bin", "/usr/bin/tools"},
+        {"/usr/bin2", "/usr/bin", "/usr/bin2"},
+        {"/usr", "/usr/bin", "/usr"},
+        {"/home/u/norav", "", "/home/u/norav"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Saved_worksheet_folder_for(c.Program, c.Installed, data), c.Expected)
+            << c.Program << " installed in " << c.Installed;
+    }
 }
 
 TEST_F(SavedWorksheetTest, LivesInTheProgramFolderUnderItsName) {

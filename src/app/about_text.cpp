@@ -1,0 +1,54 @@
+#include "app/about_text.hpp"
+
+#include <QtGlobal>
+#include <limits>
+
+#include "scoring/program_texts.hpp"
+#include "version/program_version.hpp"
+#include "worksheet/description_text.hpp"
+
+namespace norav {
+
+namespace {
+
+QString Compiler() {
+#if defined(__clang__)
+    return QStringLiteral("Clang " __clang_version__);
+#elif defined(__GNUC__)
+    return QStringLiteral("GCC " __VERSION__);
+#else
+    return QStringLiteral("an unnamed compiler");
+#endif
+}
+
+// The Qt the program was built with, and the one it runs with when they differ.
+QString Qt_versions() {
+    QString text = QStringLiteral("Qt " QT_VERSION_STR);
+    const QString running = QString::fromLatin1(qVersion());
+    if (running != QStringLiteral(QT_VERSION_STR)) {
+        text += QStringLiteral(" (running with Qt %1)").arg(running);
+    }
+    return text;
+}
+
+}  // namespace
+
+QString About_title() { return QStringLiteral("About NORAV_Zorevudo"); }
+
+QString About_text() {
+    // The report's digits depend on this width, so a build with another one says so.
+    const QString extended =
+        QStringLiteral("Extended type (long double): %1 bits stored, %2-bit significand.")
+            .arg(sizeof(long double) * 8)
+            .arg(std::numeric_limits<long double>::digits);
+    QString reference = Method_reference();
+    reference[0] = reference[0].toUpper();
+    return QString::fromUtf8(ProgramTitle.data(), static_cast<qsizetype>(ProgramTitle.size())) +
+           QStringLiteral("\n\n") +
+           QStringLiteral("Version %1\n").arg(QString::fromLatin1(ProgramVersion)) +
+           QStringLiteral("Licence: MIT. Copyright (c) The NORAV_Zorevudo developers.\n\n") +
+           QStringLiteral("Method: ") + reference + QStringLiteral(".\n\n") +
+           QStringLiteral("Built with %1 and %2.\n").arg(Compiler(), Qt_versions()) + extended;
+}
+
+}  // namespace norav
