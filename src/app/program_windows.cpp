@@ -6,12 +6,19 @@
 
 #include "app/about_text.hpp"
 #include "results/frm_template_results.hpp"
+#include "scoring/self_test.hpp"
+#include "ui/application_title.hpp"
 #include "ui/ui_services.hpp"
 #include "worksheet/frm_template.hpp"
 
 namespace norav {
 
-ProgramWindows::ProgramWindows(UiServices& ui, const std::filesystem::path& programFolder) {
+ProgramWindows::SelfTest ProgramWindows::Default_self_test() {
+    return [] { return Self_test_failure(); };
+}
+
+ProgramWindows::ProgramWindows(UiServices& ui, const std::filesystem::path& programFolder,
+                               const SelfTest& selfTest) {
     previousHandler_ = Set_warning_handler([&ui](const std::string& message) {
         const QString text = QString::fromStdString(message);
         QCoreApplication* app = QCoreApplication::instance();
@@ -32,6 +39,12 @@ ProgramWindows::ProgramWindows(UiServices& ui, const std::filesystem::path& prog
     // Called inside the worksheet's guarded Compute, so that a failure while the viewer makes
     // the report reaches the worksheet's error box rather than the event loop.
     frmTemplate_->Set_case_computed([this](const ComputedCase& computed) { Show_case(computed); });
+    // A build that does not reproduce the published examples must not print scores.
+    if (const std::optional<std::string> failure = selfTest()) {
+        const std::string message = Self_test_message(*failure);
+        frmTemplate_->Refuse_compute(message);
+        ui.Error(nullptr, Application_title(), QString::fromStdString(message));
+    }
     connect(frmTemplateResults_.get(), &TfrmTemplateResults::Return_requested, this,
             &ProgramWindows::Return_to_worksheet);
     connect(frmTemplateResults_.get(), &TfrmTemplateResults::About_requested, this, [this, &ui] {

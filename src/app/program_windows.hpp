@@ -2,7 +2,10 @@
 
 #include <QObject>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "numeric/warning_sink.hpp"
 
@@ -21,7 +24,14 @@ struct ComputedCase;
 class ProgramWindows : public QObject {
     Q_OBJECT
   public:
-    ProgramWindows(UiServices& ui, const std::filesystem::path& programFolder);
+    // The check of this build's digits, run once the windows exist: nothing when the published
+    // examples print as they must, otherwise what differs.
+    using SelfTest = std::function<std::optional<std::string>()>;
+
+    // When selfTest fails, the error box says so at start and Compute refuses to run.
+    ProgramWindows(UiServices& ui, const std::filesystem::path& programFolder,
+                   const SelfTest& selfTest = Default_self_test());
+    static SelfTest Default_self_test();
     ~ProgramWindows() override;
 
     TfrmTemplate& Worksheet() const { return *frmTemplate_; }

@@ -20,7 +20,8 @@ struct BatchOptions {
 // Exit statuses of the batch scorer.
 inline constexpr int ExitAllAccepted = 0;
 inline constexpr int ExitSomeRejected = 1;
-inline constexpr int ExitFailure = 2;  // usage, unreadable input, bad header
+inline constexpr int ExitFailure = 2;         // usage, unreadable input, bad header
+inline constexpr int ExitSelfTestFailed = 3;  // the published examples do not print as they must
 
 // Scores every data row of a CSV input the way the worksheet's Compute command scores its
 // fields, and writes either one CSV row per input row or the text the results viewer would hold

@@ -40,9 +40,12 @@ std::string Usage_text() {
         "                   (measure, test score, retest score); the output is the same\n"
         "  --help           print this text\n"
         "  --version        print the program's name and version\n"
+        "  --self-test      compute the published worked examples and compare them with the text\n"
+        "                   they must print; every run does this before it scores\n"
         "\n"
         "Exit status: 0 every row accepted, 1 some rows rejected (the others are written),\n"
-        "2 usage error, unreadable input or bad header (nothing is written).\n";
+        "2 usage error, unreadable input or bad header (nothing is written),\n"
+        "3 this build does not reproduce the published examples (nothing is scored).\n";
     return text;
 }
 
@@ -75,6 +78,8 @@ std::variant<CommandLine, UsageError> Parse_command_line(std::span<const char* c
             line.Help = true;
         } else if (!optionsEnded && arg == "--version") {
             line.Version = true;
+        } else if (!optionsEnded && arg == "--self-test") {
+            line.SelfTest = true;
         } else if (!optionsEnded && arg == "--no-cache") {
             line.Options.UseCache = false;
         } else if (!optionsEnded && isOption("--format")) {

@@ -14,6 +14,7 @@ struct CommandLine {
     std::string File;  // "-" for standard input
     bool Help = false;
     bool Version = false;
+    bool SelfTest = false;
 };
 
 // A command line that cannot be followed; the message says why.

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <span>
 #include <string>
 #include <thread>
@@ -18,6 +19,7 @@
 #include "cli/progress.hpp"
 #include "cli/text_lines.hpp"
 #include "numeric/warning_sink.hpp"
+#include "scoring/self_test.hpp"
 
 namespace norav {
 namespace {
@@ -59,6 +61,15 @@ int Run(int argc, char** argv) {
     }
     if (line.Version) {
         std::cout << Version_text();
+        return ExitAllAccepted;
+    }
+    // No score leaves a build whose arithmetic does not give the published results.
+    if (const std::optional<std::string> failure = Self_test_failure()) {
+        std::cerr << "norav-score: " << Join_message_lines(Self_test_message(*failure)) << "\n";
+        return ExitSelfTestFailed;
+    }
+    if (line.SelfTest) {
+        std::cout << "norav-score: self-test passed: the published examples print as they must\n";
         return ExitAllAccepted;
     }
 

@@ -215,6 +215,9 @@ void TfrmTemplate::cmdComputeClick() {
 }
 
 void TfrmTemplate::Compute() {
+    if (!computeRefusal_.empty()) {
+        throw std::runtime_error(computeRefusal_);
+    }
     if (!caseComputed_) {
         throw std::logic_error("Nothing receives the computed case");
     }

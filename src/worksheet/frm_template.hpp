@@ -4,6 +4,7 @@
 #include <array>
 #include <filesystem>
 #include <functional>
+#include <string>
 #include <utility>
 
 class QFrame;
@@ -42,6 +43,10 @@ class TfrmTemplate : public QWidget {
     ScoreField* Retest_field(int row) const;
     NotesMemo* Notes() const { return memoComments; }
 
+    // From now on Compute computes nothing and shows reason in the error box instead: this build
+    // failed its self-test.
+    void Refuse_compute(std::string reason) { computeRefusal_ = std::move(reason); }
+
     void cmdComputeClick();
     void btnclearDataClick();
     void ExitBtnClick();
@@ -65,6 +70,7 @@ class TfrmTemplate : public QWidget {
     void Set_description(const QString& text);
 
     UiServices& ui_;
+    std::string computeRefusal_;
     const std::filesystem::path programFolder_;
     CaseHandler caseComputed_;
 

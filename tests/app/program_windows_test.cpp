@@ -236,5 +236,31 @@ TEST_F(ProgramWindowsTest, AnUnreadableSavedWorksheetAtStartIsReportedAndStartGo
     EXPECT_FALSE(Viewer().isVisible());
 }
 
+// A build whose digits differ from the published examples says so at start, and Compute then
+// refuses to run: no file is written and no report is made.
+TEST_F(ProgramWindowsTest, AFailedSelfTestIsShownAndComputeRefuses) {
+    windows_.reset();
+    ui_.Errors.clear();
+    windows_ = std::make_unique<ProgramWindows>(
+        ui_, Folder(), [] { return std::optional<std::string>("the line differs"); });
+    windows_->Worksheet().show();
+    ASSERT_EQ(ui_.Errors.size(), 1u);
+    EXPECT_TRUE(ui_.Errors[0].Text.startsWith(
+        QStringLiteral("This build's arithmetic does not reproduce the published results")));
+    EXPECT_TRUE(ui_.Errors[0].Text.contains(QStringLiteral("the line differs")));
+
+    Worksheet().Test_field(3)->setText(QStringLiteral("30"));
+    Worksheet().Retest_field(3)->setText(QStringLiteral("35"));
+    Worksheet().cmdComputeClick();
+    ASSERT_EQ(ui_.Errors.size(), 2u);
+    EXPECT_TRUE(ui_.Errors[1].Text.contains(QStringLiteral("the line differs")));
+    EXPECT_FALSE(Viewer().isVisible());
+    EXPECT_TRUE(Worksheet().isVisible());
+    EXPECT_FALSE(std::filesystem::exists(Folder() / "NORAV_Zorevudo.txt"));
+}
+
+// The real self-test passes in this build: no box at start.
+TEST_F(ProgramWindowsTest, ThisBuildPassesItsSelfTestAtStart) { EXPECT_TRUE(ui_.Errors.empty()); }
+
 }  // namespace
 }  // namespace norav::tests

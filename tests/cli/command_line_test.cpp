@@ -78,6 +78,14 @@ TEST(CommandLine, VersionIsAnOptionNotAFileName) {
     EXPECT_FALSE(std::get<CommandLine>(Parse({})).Version);
 }
 
+TEST(CommandLine, SelfTestIsAnOption) {
+    const auto parsed = Parse({"--self-test"});
+    ASSERT_TRUE(std::holds_alternative<CommandLine>(parsed));
+    EXPECT_TRUE(std::get<CommandLine>(parsed).SelfTest);
+    EXPECT_FALSE(std::get<CommandLine>(Parse({"in.csv"})).SelfTest);
+    EXPECT_NE(Usage_text().find("--self-test"), std::string::npos);
+}
+
 TEST(CommandLine, UsageNamesTheContract) {
     const std::string usage = Usage_text();
     EXPECT_EQ(usage.rfind("Usage: norav-score [--format report|csv] [FILE]\n", 0), 0u);

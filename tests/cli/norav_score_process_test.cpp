@@ -226,6 +226,15 @@ TEST_F(NoravScoreProcess, VersionPrintsTheNameAndTheProjectVersion) {
     EXPECT_EQ(version.Err, "");
 }
 
+// This build reproduces the published examples: the self-test passes and says so.
+TEST_F(NoravScoreProcess, SelfTestPasses) {
+    const Outcome selfTest = Run({"--self-test"});
+    EXPECT_EQ(selfTest.Status, 0);
+    EXPECT_EQ(selfTest.Out,
+              "norav-score: self-test passed: the published examples print as they must\n");
+    EXPECT_EQ(selfTest.Err, "");
+}
+
 // Repeated and varied scores, decimals, notes, blank lines and bad rows: the output does not
 // depend on the number of threads or on the cache.
 TEST_F(NoravScoreProcess, SameOutputWithOneOrTwoThreadsWithAndWithoutCache) {
