@@ -3,6 +3,7 @@
 #include <QtGlobal>
 #include <limits>
 
+#include "numeric/extended.hpp"
 #include "scoring/program_texts.hpp"
 #include "version/program_version.hpp"
 #include "worksheet/description_text.hpp"
@@ -37,10 +38,9 @@ QString About_title() { return QStringLiteral("About NORAV_Zorevudo"); }
 
 QString About_text() {
     // The report's digits depend on this width, so a build with another one says so.
-    const QString extended =
-        QStringLiteral("Extended type (long double): %1 bits stored, %2-bit significand.")
-            .arg(sizeof(long double) * 8)
-            .arg(std::numeric_limits<long double>::digits);
+    const QString extended = QStringLiteral("Extended type: %1 bits stored, %2-bit significand.")
+                                 .arg(sizeof(Extended) * 8)
+                                 .arg(std::numeric_limits<Extended>::digits);
     QString reference = Method_reference();
     reference[0] = reference[0].toUpper();
     return QString::fromUtf8(ProgramTitle.data(), static_cast<qsizetype>(ProgramTitle.size())) +

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "numeric/arithmetic_error.hpp"
+#include "numeric/extended.hpp"
 #include "numeric/power.hpp"
 #include "scoring/fixed_format.hpp"
 #include "scoring/measure_catalogue.hpp"
@@ -28,9 +29,9 @@ std::string Quoted(std::string_view label, std::string_view shown) {
 
 // 10^j for the digit j places after the point. Up to nine places the 32-bit integer power is
 // exact; beyond that it would wrap (and reach 0 from 10^32 on), so the extended power serves.
-long double Power_of_ten(std::int32_t j) {
-    if (j <= 9) return static_cast<long double>(Integer_power(10, j));
-    return Int_power(10.0L, j);
+Extended Power_of_ten(std::int32_t j) {
+    if (j <= 9) return static_cast<Extended>(Integer_power(10, j));
+    return Int_power(10.0_x, j);
 }
 
 // "%3.3f" keeping the sign of a negative value that rounds to zero: -0.0001 fails the check
@@ -86,12 +87,12 @@ double ParseFieldValue(std::string_view text, std::string_view label, std::strin
                 valid = false;
             }
         } else if (c >= '0' && c <= '9') {
-            const auto d = static_cast<long double>(c - '0');
+            const auto d = static_cast<Extended>(c - '0');
             // Each step in extended precision, the running value stored as a double.
             if (integerPart) {
-                v = static_cast<double>(static_cast<long double>(v) * 10.0L + d);
+                v = static_cast<double>(static_cast<Extended>(v) * 10.0_x + d);
             } else {
-                v = static_cast<double>(static_cast<long double>(v) + d / Power_of_ten(j));
+                v = static_cast<double>(static_cast<Extended>(v) + d / Power_of_ten(j));
                 ++j;
             }
             // Only a pasted text of hundreds of digits gets here.

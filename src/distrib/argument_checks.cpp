@@ -8,30 +8,31 @@
 #include "distrib/argument_error.hpp"
 #include "distrib/checked_math.hpp"
 #include "distrib/message_texts.hpp"
+#include "numeric/extended.hpp"
 
 namespace norav {
 
 namespace {
-constexpr long double Tolerance = 5e-12L;
-constexpr long double IntegerRange = 2147483647.0L;
+constexpr Extended Tolerance = 5e-12_x;
+constexpr Extended IntegerRange = 2147483647.0_x;
 constexpr int Decimals = 12;
 // Fixed notation with this many decimals is the exact value of every extended number from
 // 2^-57 up; anything smaller rounds to zero at the twelfth decimal anyway.
 constexpr int ExactDecimals = 120;
 }  // namespace
 
-bool Nearly_equal(long double a, long double b) { return std::fabs(a - b) < Tolerance; }
+bool Nearly_equal(Extended a, Extended b) { return std::fabs(a - b) < Tolerance; }
 
-bool Is_integer(long double x) {
+bool Is_integer(Extended x) {
     return std::fabs(x) < IntegerRange && Nearly_equal(x, std::nearbyint(x));
 }
 
-std::string Format_number(long double x) {
+std::string Format_number(Extended x) {
     if (std::isnan(x)) return "NAN";
     if (std::isinf(x)) return x > 0 ? "INF" : "-INF";
     // Exact decimal digits of |x| (locale-independent), then rounding by hand so that a tie at
     // the thirteenth decimal goes away from zero.
-    std::array<char, std::numeric_limits<long double>::max_exponent10 + ExactDecimals + 8> buf{};
+    std::array<char, std::numeric_limits<Extended>::max_exponent10 + ExactDecimals + 8> buf{};
     const auto result = std::to_chars(buf.data(), buf.data() + buf.size(), std::fabs(x),
                                       std::chars_format::fixed, ExactDecimals);
     const std::string exact(buf.data(), result.ptr);
@@ -60,7 +61,7 @@ bool Check_argument(bool condition, int number) {
     return true;
 }
 
-bool Check_bound(int number, long double value, long double bound) {
+bool Check_bound(int number, Extended value, Extended bound) {
     bool passes = true;
     switch (number) {
         case Parameter1MustBeGreater:
@@ -89,11 +90,11 @@ bool Check_bound(int number, long double value, long double bound) {
     return true;
 }
 
-std::int32_t Floor_int(long double x) {
-    const long double t = std::trunc(x);
-    if (!(t >= -2147483648.0L && t <= 2147483647.0L)) Raise_invalid_operation();
+std::int32_t Floor_int(Extended x) {
+    const Extended t = std::trunc(x);
+    if (!(t >= -2147483648.0_x && t <= 2147483647.0_x)) Raise_invalid_operation();
     auto n = static_cast<std::int32_t>(t);
-    if (x - t < 0.0L) {
+    if (x - t < 0.0_x) {
         if (n == std::numeric_limits<std::int32_t>::min()) Raise_invalid_operation();
         --n;
     }

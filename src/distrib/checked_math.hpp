@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "numeric/extended.hpp"
+
 namespace norav {
 
 // The arithmetic does not trap, so the library tests its intermediates where a trap would have
@@ -12,7 +14,7 @@ namespace norav {
 [[noreturn]] void Raise_overflow();
 
 // v itself when finite; otherwise raises (NaN: invalid operation, infinity: overflow).
-inline long double Checked(long double v) {
+inline Extended Checked(Extended v) {
     if (!std::isfinite(v)) {
         if (std::isnan(v)) Raise_invalid_operation();
         Raise_overflow();
@@ -21,20 +23,20 @@ inline long double Checked(long double v) {
 }
 
 // ln v for v > 0; ln 0 is a division by zero, ln of a negative number or NaN invalid.
-inline long double Checked_ln(long double v) {
-    if (!(v > 0.0L)) {
-        if (v == 0.0L) Raise_division_by_zero();
+inline Extended Checked_ln(Extended v) {
+    if (!(v > 0.0_x)) {
+        if (v == 0.0_x) Raise_division_by_zero();
         Raise_invalid_operation();
     }
     return Checked(std::log(v));
 }
 
 // exp v, raising when it overflows; an underflow gives 0.
-inline long double Checked_exp(long double v) { return Checked(std::exp(Checked(v))); }
+inline Extended Checked_exp(Extended v) { return Checked(std::exp(Checked(v))); }
 
 // Square root of v >= 0.
-inline long double Checked_sqrt(long double v) {
-    if (!(v >= 0.0L)) Raise_invalid_operation();
+inline Extended Checked_sqrt(Extended v) {
+    if (!(v >= 0.0_x)) Raise_invalid_operation();
     return Checked(std::sqrt(v));
 }
 

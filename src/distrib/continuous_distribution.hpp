@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "distrib/distribution.hpp"
+#include "numeric/extended.hpp"
 
 namespace norav {
 
@@ -12,7 +13,7 @@ class tContinuous_distribution : public tDistribution {
   public:
     // The x where Cdf reaches p, 0 <= p <= 1 (EArgumentError 1302 below 0, 1315 above 1).
     // Within 5e-12 of 0 or 1 it returns the end of the support without evaluating Cdf.
-    long double Quantile(long double p) const override;
+    Extended Quantile(Extended p) const override;
 
     // Rounds any one loop of the search may take before it gives up with EArgumentError
     // (QuantileLimitMessage). Each expansion multiplies the bracket's distance from its centre

@@ -6,6 +6,7 @@
 #include "distrib/checked_math.hpp"
 #include "distrib/message_numbers.hpp"
 #include "distrib/uniform_random.hpp"
+#include "numeric/extended.hpp"
 
 namespace norav {
 
@@ -20,7 +21,7 @@ tDistribution::tDistribution(std::initializer_list<tParameter_bounds> bounds)
     }
 }
 
-bool tDistribution::Set_parameters(long double p1, long double p2, long double p3) {
+bool tDistribution::Set_parameters(Extended p1, Extended p2, Extended p3) {
     Parameters[0].Value = p1;
     Parameters[1].Value = p2;
     Parameters[2].Value = p3;
@@ -30,36 +31,36 @@ bool tDistribution::Set_parameters(long double p1, long double p2, long double p
     return true;
 }
 
-bool tDistribution::In_support(long double x) const {
+bool tDistribution::In_support(Extended x) const {
     if (std::isnan(x)) Raise_invalid_operation();
     return Support_lower <= x && x <= Support_upper;
 }
 
-long double tDistribution::Density(long double /*x*/) const { return 0.0L; }
+Extended tDistribution::Density(Extended /*x*/) const { return 0.0_x; }
 
-long double tDistribution::Point_probability(long double /*x*/) const { return 0.0L; }
+Extended tDistribution::Point_probability(Extended /*x*/) const { return 0.0_x; }
 
-long double tDistribution::Cdf(long double x) const {
+Extended tDistribution::Cdf(Extended x) const {
     if (std::isnan(x)) Raise_invalid_operation();
-    if (x < Support_lower) return 0.0L;
-    if (x >= Support_upper) return 1.0L;
+    if (x < Support_lower) return 0.0_x;
+    if (x >= Support_upper) return 1.0_x;
     return Interval_probability(Support_lower, x);
 }
 
-long double tDistribution::Interval_probability(long double a, long double b) const {
+Extended tDistribution::Interval_probability(Extended a, Extended b) const {
     if (std::isnan(a) || std::isnan(b)) Raise_invalid_operation();
     if (a < Support_lower) a = Support_lower;
     if (b > Support_upper) b = Support_upper;
-    long double r;
+    Extended r;
     if (b >= DefaultUpper) {
-        r = 1.0L - Cdf(a) + Point_probability(a);
+        r = 1.0_x - Cdf(a) + Point_probability(a);
     } else if (a <= DefaultLower) {
         r = Cdf(b);
     } else {
         r = Cdf(b) - Cdf(a) + Point_probability(a);
     }
-    if (r < 0.0L) return 0.0L;
-    if (r > 1.0L) return 1.0L;
+    if (r < 0.0_x) return 0.0_x;
+    if (r > 1.0_x) return 1.0_x;
     return r;
 }
 
@@ -67,12 +68,12 @@ bool tDistribution::Mean_exists() const { return true; }
 
 bool tDistribution::Variance_exists() const { return true; }
 
-long double tDistribution::Standard_deviation() const {
+Extended tDistribution::Standard_deviation() const {
     Check_argument(!Variance_exists(), VarianceDoesNotExist);
     return Checked_sqrt(Variance());
 }
 
-long double tDistribution::Random_value() { return Quantile(Uniform_random()); }
+Extended tDistribution::Random_value() { return Quantile(Uniform_random()); }
 
 bool tDistribution::Check_parameter(int i) const {
     const tParameter& p = Parameters.at(i - 1);

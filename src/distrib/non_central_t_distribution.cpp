@@ -6,55 +6,56 @@
 #include "distrib/checked_math.hpp"
 #include "distrib/gamma_functions.hpp"
 #include "distrib/message_numbers.hpp"
+#include "numeric/extended.hpp"
 
 namespace norav {
 
-tNon_central_t_distribution::tNon_central_t_distribution(long double nu, long double delta)
-    : tContinuous_distribution({{0.0L, DefaultUpper}, {DefaultLower, DefaultUpper}}),
+tNon_central_t_distribution::tNon_central_t_distribution(Extended nu, Extended delta)
+    : tContinuous_distribution({{0.0_x, DefaultUpper}, {DefaultLower, DefaultUpper}}),
       Central_t(nu) {
-    Set_parameters(nu, delta, 0.0L);
+    Set_parameters(nu, delta, 0.0_x);
 }
 
-bool tNon_central_t_distribution::Set_parameters(long double p1, long double p2, long double p3) {
+bool tNon_central_t_distribution::Set_parameters(Extended p1, Extended p2, Extended p3) {
     const bool result = tDistribution::Set_parameters(p1, p2, p3);
     // The central member first: should it fail, nothing of this object has changed yet.
-    Central_t.Set_parameters(p1, 0.0L, 0.0L);
+    Central_t.Set_parameters(p1, 0.0_x, 0.0_x);
     Degrees_of_freedom = p1;
     Noncentrality = p2;
     Series.Reset(p1, std::fabs(p2));
     return result;
 }
 
-long double tNon_central_t_distribution::Density(long double x) const {
-    if (Nearly_equal(0.0L, Noncentrality)) return Central_t.Density(x);
-    if (!In_support(x)) return 0.0L;
+Extended tNon_central_t_distribution::Density(Extended x) const {
+    if (Nearly_equal(0.0_x, Noncentrality)) return Central_t.Density(x);
+    if (!In_support(x)) return 0.0_x;
     // The density at x for δ equals the density at -x for -δ.
-    return Series.Density_sum(Noncentrality < 0.0L ? -x : x);
+    return Series.Density_sum(Noncentrality < 0.0_x ? -x : x);
 }
 
-long double tNon_central_t_distribution::Cdf(long double x) const {
-    if (Nearly_equal(Noncentrality, 0.0L)) return Central_t.Cdf(x);
+Extended tNon_central_t_distribution::Cdf(Extended x) const {
+    if (Nearly_equal(Noncentrality, 0.0_x)) return Central_t.Cdf(x);
     if (!In_support(x)) return tDistribution::Cdf(x);
-    if (Noncentrality < 0.0L) return 1.0L - Series.Cdf_sum(-x);
+    if (Noncentrality < 0.0_x) return 1.0_x - Series.Cdf_sum(-x);
     return Series.Cdf_sum(x);
 }
 
-bool tNon_central_t_distribution::Mean_exists() const { return Degrees_of_freedom > 1.0L; }
+bool tNon_central_t_distribution::Mean_exists() const { return Degrees_of_freedom > 1.0_x; }
 
-bool tNon_central_t_distribution::Variance_exists() const { return Degrees_of_freedom > 2.0L; }
+bool tNon_central_t_distribution::Variance_exists() const { return Degrees_of_freedom > 2.0_x; }
 
-long double tNon_central_t_distribution::Mean() const {
-    const long double nu = Degrees_of_freedom;
-    Check_argument(nu <= 1.0L, MeanDoesNotExist);
-    return Checked(Noncentrality * Checked_sqrt(nu / 2.0L) *
-                   Checked_exp(Ln_gamma((nu - 1.0L) / 2.0L) - Ln_gamma(nu / 2.0L)));
+Extended tNon_central_t_distribution::Mean() const {
+    const Extended nu = Degrees_of_freedom;
+    Check_argument(nu <= 1.0_x, MeanDoesNotExist);
+    return Checked(Noncentrality * Checked_sqrt(nu / 2.0_x) *
+                   Checked_exp(Ln_gamma((nu - 1.0_x) / 2.0_x) - Ln_gamma(nu / 2.0_x)));
 }
 
-long double tNon_central_t_distribution::Variance() const {
-    const long double nu = Degrees_of_freedom;
-    Check_argument(nu <= 2.0L, VarianceDoesNotExist);
-    const long double mean = Mean();
-    return Checked((1.0L + Noncentrality * Noncentrality) * nu / (nu - 2.0L) - mean * mean);
+Extended tNon_central_t_distribution::Variance() const {
+    const Extended nu = Degrees_of_freedom;
+    Check_argument(nu <= 2.0_x, VarianceDoesNotExist);
+    const Extended mean = Mean();
+    return Checked((1.0_x + Noncentrality * Noncentrality) * nu / (nu - 2.0_x) - mean * mean);
 }
 
 }  // namespace norav

@@ -5,6 +5,7 @@
 #include "distrib/continuous_distribution.hpp"
 #include "distrib/non_central_t_series.hpp"
 #include "distrib/t_distribution.hpp"
+#include "numeric/extended.hpp"
 
 namespace norav {
 
@@ -14,28 +15,28 @@ class tNon_central_t_distribution final : public tContinuous_distribution {
   public:
     // Raises EArgumentError 1301/1303 for ν (reported while the central t member is built) and
     // 1305/1307 for δ.
-    tNon_central_t_distribution(long double nu, long double delta);
+    tNon_central_t_distribution(Extended nu, Extended delta);
 
     // ν = p1, δ = p2. A rejected call leaves the previous parameters answering.
-    bool Set_parameters(long double p1, long double p2, long double p3) override;
-    long double Density(long double x) const override;
-    long double Cdf(long double x) const override;
+    bool Set_parameters(Extended p1, Extended p2, Extended p3) override;
+    Extended Density(Extended x) const override;
+    Extended Cdf(Extended x) const override;
     bool Mean_exists() const override;
     bool Variance_exists() const override;
     // δ √(ν/2) Γ((ν-1)/2) / Γ(ν/2); EArgumentError 1362 where it does not exist (ν <= 1).
-    long double Mean() const override;
+    Extended Mean() const override;
     // (1 + δ²) ν/(ν-2) - Mean²; EArgumentError 1363 where it does not exist (ν <= 2).
-    long double Variance() const override;
+    Extended Variance() const override;
 
-    long double Get_degrees_of_freedom() const { return Degrees_of_freedom; }
-    long double Get_noncentrality() const { return Noncentrality; }
+    Extended Get_degrees_of_freedom() const { return Degrees_of_freedom; }
+    Extended Get_noncentrality() const { return Noncentrality; }
     // Terms summed by the last series evaluation of Cdf or Density (0 after a hand-over to the
     // central t); for measurements.
     std::int64_t Last_term_count() const { return Series.Last_term_count(); }
 
   private:
-    long double Degrees_of_freedom = 1.0L;
-    long double Noncentrality = 0.0L;
+    Extended Degrees_of_freedom = 1.0_x;
+    Extended Noncentrality = 0.0_x;
     tT_distribution Central_t;
     detail::tNon_central_t_series Series;
 };

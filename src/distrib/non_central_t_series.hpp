@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "distrib/beta_functions.hpp"
+#include "numeric/extended.hpp"
 
 namespace norav::detail {
 
@@ -22,15 +23,15 @@ namespace norav::detail {
 class tNon_central_t_series {
   public:
     // Forgets what was computed and takes new parameters. Cheap: nothing is evaluated here.
-    void Reset(long double nu, long double d);
+    void Reset(Extended nu, Extended d);
 
     // The distribution function for non-centrality d at x.
-    long double Cdf_sum(long double x) const;
+    Extended Cdf_sum(Extended x) const;
 
     // The density for non-centrality d at x. Where x² is so large against ν that y = x²/(x²+ν)
     // rounds to 1 and ν < 2, the factor (1 - y)^(ν/2 - 1) has no finite value; the density
     // there is taken as 0 (its limit) instead of failing.
-    long double Density_sum(long double x) const;
+    Extended Density_sum(Extended x) const;
 
     // Number of terms summed by the last Cdf_sum or Density_sum: the start index, the backward
     // pass and the forward pass.
@@ -47,9 +48,9 @@ class tNon_central_t_series {
     // P and Q are the weights of the P- and Q-terms at one index, Rem the Poisson mass not yet
     // summed (used by the distribution function only).
     struct tWeights {
-        long double P;
-        long double Q;
-        long double Rem;
+        Extended P;
+        Extended Q;
+        Extended Rem;
     };
 
     // Weights of successive indices in one direction, kept as they are first needed (up to a
@@ -73,43 +74,43 @@ class tNon_central_t_series {
 
     // Index range and ln Γ values shared by both evaluations.
     struct tStart {
-        long double Lambda = 0.0L;
-        long double B = 0.0L;  // ν / 2
+        Extended Lambda = 0.0_x;
+        Extended B = 0.0_x;  // ν / 2
         std::int64_t K_lo = 0;
         std::int64_t K = 0;
-        long double Weight_exponent_p = 0.0L;  // k ln λ - λ - ln Γ(k + 1)
-        long double Weight_exponent_q = 0.0L;  // k ln λ - λ - (ln 2)/2 - ln Γ(k + 3/2)
-        long double Ln_gamma_b = 0.0L;
-        long double Ln_gamma_k_half = 0.0L;      // ln Γ(k + ½)
-        long double Ln_gamma_k_1 = 0.0L;         // ln Γ(k + 1)
-        long double Ln_gamma_k_3_halves = 0.0L;  // ln Γ(k + 3/2)
-        long double Ln_gamma_k_2 = 0.0L;         // ln Γ(k + 2)
-        long double Ln_gamma_k_half_b = 0.0L;    // ln Γ(k + ½ + b)
-        long double Ln_gamma_k_1_b = 0.0L;       // ln Γ(k + 1 + b)
+        Extended Weight_exponent_p = 0.0_x;  // k ln λ - λ - ln Γ(k + 1)
+        Extended Weight_exponent_q = 0.0_x;  // k ln λ - λ - (ln 2)/2 - ln Γ(k + 3/2)
+        Extended Ln_gamma_b = 0.0_x;
+        Extended Ln_gamma_k_half = 0.0_x;      // ln Γ(k + ½)
+        Extended Ln_gamma_k_1 = 0.0_x;         // ln Γ(k + 1)
+        Extended Ln_gamma_k_3_halves = 0.0_x;  // ln Γ(k + 3/2)
+        Extended Ln_gamma_k_2 = 0.0_x;         // ln Γ(k + 2)
+        Extended Ln_gamma_k_half_b = 0.0_x;    // ln Γ(k + ½ + b)
+        Extended Ln_gamma_k_1_b = 0.0_x;       // ln Γ(k + 1 + b)
     };
 
     struct tCdf_constants {
         tWeights Start{};  // P = half the Poisson weight of k, Rem = 0.5 - P
         tBeta_log_gammas Beta_p{};
         tBeta_log_gammas Beta_q{};
-        long double Gp_factor = 0.0L;    // Γ(k + ½ + b) / (Γ(k + 3/2) Γ(b))
-        long double Gq_factor = 0.0L;    // Γ(k + 1 + b) / (Γ(k + 2) Γ(b))
-        long double Normal_tail = 0.0L;  // Φ(-d)
+        Extended Gp_factor = 0.0_x;    // Γ(k + ½ + b) / (Γ(k + 3/2) Γ(b))
+        Extended Gq_factor = 0.0_x;    // Γ(k + 1 + b) / (Γ(k + 2) Γ(b))
+        Extended Normal_tail = 0.0_x;  // Φ(-d)
     };
 
     struct tDensity_constants {
-        tWeights Start{};              // full (not halved) weights of k
-        long double Dp_factor = 0.0L;  // Γ(k + ½ + b) / (Γ(k + ½) Γ(b))
-        long double Dq_factor = 0.0L;  // Γ(k + 1 + b) / (Γ(k + 1) Γ(b))
+        tWeights Start{};            // full (not halved) weights of k
+        Extended Dp_factor = 0.0_x;  // Γ(k + ½ + b) / (Γ(k + ½) Γ(b))
+        Extended Dq_factor = 0.0_x;  // Γ(k + 1 + b) / (Γ(k + 1) Γ(b))
     };
 
     const tStart& Start() const;
     const tCdf_constants& Cdf_constants() const;
     const tDensity_constants& Density_constants() const;
-    long double Density_at_zero() const;
+    Extended Density_at_zero() const;
 
-    long double nu_ = 1.0L;
-    long double d_ = 1.0L;
+    Extended nu_ = 1.0_x;
+    Extended d_ = 1.0_x;
 
     mutable bool startValid_ = false;
     mutable bool cdfValid_ = false;

@@ -4,14 +4,15 @@
 #include <cstdlib>
 
 #include "numeric/arithmetic_error.hpp"
+#include "numeric/extended.hpp"
 
 namespace norav {
 
-long double Int_power(long double x, std::int32_t n) {
-    long double r = 1.0L;
+Extended Int_power(Extended x, std::int32_t n) {
+    Extended r = 1.0_x;
     // |n| as unsigned so that the most negative 32-bit value does not overflow.
     std::uint32_t m = n < 0 ? 0u - static_cast<std::uint32_t>(n) : static_cast<std::uint32_t>(n);
-    long double y = x;
+    Extended y = x;
     while (m > 0) {
         if ((m & 1u) != 0) r *= y;
         m >>= 1;
@@ -20,21 +21,21 @@ long double Int_power(long double x, std::int32_t n) {
     // An overflowing product is an arithmetic error, also when its reciprocal would be taken.
     if (!std::isfinite(r)) throw ArithmeticError("Floating point overflow");
     if (n < 0) {
-        if (r == 0.0L) throw ArithmeticError("Division by zero");
-        r = 1.0L / r;
+        if (r == 0.0_x) throw ArithmeticError("Division by zero");
+        r = 1.0_x / r;
     }
     return r;
 }
 
-long double Real_power(long double base, long double exponent) {
-    if (exponent == 0.0L) return 1.0L;
-    if (base == 0.0L && exponent > 0.0L) return 0.0L;
-    if (std::trunc(exponent) == exponent && std::fabs(exponent) <= 2147483647.0L) {
+Extended Real_power(Extended base, Extended exponent) {
+    if (exponent == 0.0_x) return 1.0_x;
+    if (base == 0.0_x && exponent > 0.0_x) return 0.0_x;
+    if (std::trunc(exponent) == exponent && std::fabs(exponent) <= 2147483647.0_x) {
         return Int_power(base, static_cast<std::int32_t>(exponent));
     }
-    if (base < 0.0L) throw ArithmeticError("Invalid floating point operation");
-    if (base == 0.0L) throw ArithmeticError("Division by zero");  // ln 0 with a negative exponent
-    const long double r = std::exp(exponent * std::log(base));
+    if (base < 0.0_x) throw ArithmeticError("Invalid floating point operation");
+    if (base == 0.0_x) throw ArithmeticError("Division by zero");  // ln 0 with a negative exponent
+    const Extended r = std::exp(exponent * std::log(base));
     if (!std::isfinite(r)) throw ArithmeticError("Floating point overflow");
     return r;
 }

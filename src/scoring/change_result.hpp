@@ -1,5 +1,7 @@
 #pragma once
 
+#include "numeric/extended.hpp"
+
 namespace norav {
 
 // Statistics of one measure. Doubles are rounded when stored; the three extended fields keep
@@ -14,9 +16,9 @@ struct TChangeResult {
     double PercentLower = 0;
     double ZScore = 0;
     double Tscore = 0;
-    long double StdDiscrepancy = 0;
-    long double LeverageTerm = 0;
-    long double NoncentralStat = 0;
+    Extended StdDiscrepancy = 0;
+    Extended LeverageTerm = 0;
+    Extended NoncentralStat = 0;
     double DeltaLow = 0;
     double DeltaHigh = 0;
     double TscoreLow = 0;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "distrib/t_distribution.hpp"
+#include "numeric/extended.hpp"
 #include "numeric/metrics_papers.hpp"
 #include "scoring/measure_catalogue.hpp"
 
@@ -25,10 +26,10 @@ constexpr double SeriesTailFloor = 1e-8;
 // The smaller tail from the incomplete beta function, accurate far beyond the series' reach; the
 // deviate is taken from it and given the statistic's sign, so it stays finite.
 void Extreme_probability(TChangeResult& r, int df) {
-    tT_distribution t(static_cast<long double>(df));
-    const long double smallTail = t.Cdf(-std::fabs(static_cast<long double>(r.TStat)));
+    tT_distribution t(static_cast<Extended>(df));
+    const Extended smallTail = t.Cdf(-std::fabs(static_cast<Extended>(r.TStat)));
     if (r.TStat > 0) {
-        r.Probability = static_cast<double>(1.0L - smallTail);
+        r.Probability = static_cast<double>(1.0_x - smallTail);
         r.ZScore = -Inverse_normal(static_cast<double>(smallTail));
     } else {
         r.Probability = static_cast<double>(smallTail);
@@ -44,14 +45,14 @@ TChangeResult Change_point_estimates(int k, double x, double y) {
     TChangeResult r;
     r.TestX = x;
     r.RetestY = y;
-    r.Predicted = static_cast<double>(static_cast<long double>(m.Slope) * x + m.Intercept);
-    const long double dx = static_cast<long double>(x) - m.TestMean;
-    const long double q =
-        dx * dx / (static_cast<long double>(m.TestSD) * m.TestSD * static_cast<long double>(n - 1));
-    const long double invN = 1.0L / static_cast<long double>(n);
+    r.Predicted = static_cast<double>(static_cast<Extended>(m.Slope) * x + m.Intercept);
+    const Extended dx = static_cast<Extended>(x) - m.TestMean;
+    const Extended q =
+        dx * dx / (static_cast<Extended>(m.TestSD) * m.TestSD * static_cast<Extended>(n - 1));
+    const Extended invN = 1.0_x / static_cast<Extended>(n);
     r.PredictionSE =
-        static_cast<double>(static_cast<long double>(m.ResidualSD) * std::sqrt(1.0L + invN + q));
-    const long double discrepancy = static_cast<long double>(y) - r.Predicted;
+        static_cast<double>(static_cast<Extended>(m.ResidualSD) * std::sqrt(1.0_x + invN + q));
+    const Extended discrepancy = static_cast<Extended>(y) - r.Predicted;
     r.TStat = static_cast<double>(discrepancy / r.PredictionSE);
 
     const int df = n - 2;
@@ -62,8 +63,8 @@ TChangeResult Change_point_estimates(int k, double x, double y) {
     } else {
         Extreme_probability(r, df);
     }
-    r.PercentLower = static_cast<double>(100.0L * r.Probability);
-    r.Tscore = static_cast<double>(10.0L * r.ZScore + 50.0L);
+    r.PercentLower = static_cast<double>(100.0_x * r.Probability);
+    r.Tscore = static_cast<double>(10.0_x * r.ZScore + 50.0_x);
 
     r.StdDiscrepancy = discrepancy / m.ResidualSD;
     r.LeverageTerm = q + invN;

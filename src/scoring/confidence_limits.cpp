@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "distrib/non_central_t_distribution.hpp"
+#include "numeric/extended.hpp"
 #include "numeric/metrics_papers.hpp"
 #include "scoring/measure_catalogue.hpp"
 
@@ -14,7 +15,7 @@ namespace norav {
 
 namespace {
 
-constexpr long double BisectionTolerance = 0.000001L;
+constexpr Extended BisectionTolerance = 0.000001_x;
 
 // Screening margin on the probability scale. The quantile search stops when its iterate moves
 // less than 5e-12, so its answer lies within about 1e-11 of the point where the computed Cdf
@@ -25,13 +26,13 @@ constexpr long double BisectionTolerance = 0.000001L;
 // the crossing, and the comparison with p decides the step exactly as the quantile would. The
 // margin below is a hundred times that, so only steps taken within about 2.5e-9 in the
 // non-centrality of the root fall back to the full quantile search.
-constexpr long double ScreenMargin = 1e-9L;
+constexpr Extended ScreenMargin = 1e-9_x;
 
 // Where c lies against the p-quantile. AtQuantile only when the quantile search returns c.
 enum class Side { Below, Above, AtQuantile, Unknown };
 
 // Where c lies against the p-quantile, when Cdf(c) settles it beyond doubt.
-Side Screen_value(long double f, long double p) {
+Side Screen_value(Extended f, Extended p) {
     if (f - p > ScreenMargin) return Side::Above;  // Cdf(c) > p: c above the quantile
     if (p - f > ScreenMargin) return Side::Below;
     return Side::Unknown;  // also for a non-finite Cdf: the quantile search decides
@@ -49,74 +50,74 @@ Side Screen_value(long double f, long double p) {
 // enter here; the root finding merely chooses where to evaluate.
 class SettledRange {
   public:
-    void Record(long double delta, Side side) {
+    void Record(Extended delta, Side side) {
         if (side == Side::Above) aboveUpTo_ = std::max(aboveUpTo_, delta);
         if (side == Side::Below) belowFrom_ = std::min(belowFrom_, delta);
     }
-    Side At(long double delta) const {
+    Side At(Extended delta) const {
         if (delta <= aboveUpTo_) return Side::Above;
         if (delta >= belowFrom_) return Side::Below;
         return Side::Unknown;
     }
 
   private:
-    long double aboveUpTo_ = -std::numeric_limits<long double>::infinity();
-    long double belowFrom_ = std::numeric_limits<long double>::infinity();
+    Extended aboveUpTo_ = -std::numeric_limits<Extended>::infinity();
+    Extended belowFrom_ = std::numeric_limits<Extended>::infinity();
 };
 
 // The crossing of Cdf(c) and p in the non-centrality, and the half-width around it within which
 // a computed Cdf(c) may still lie within ScreenMargin of p.
 struct Crossing {
-    long double Delta = 0;
-    long double HalfWidth = 0;
+    Extended Delta = 0;
+    Extended HalfWidth = 0;
 };
 
 // Finds the crossing by secant steps on δ from the normal approximation of the non-central t
 // (Cdf(c) ≈ Φ((c (1 - 1/(4ν)) - δ) / √(1 + c²/(2ν)))), kept inside the bracket that the signs
 // seen so far give. Every value computed on the way is recorded. No result when the start or any
 // value is not finite or the steps do not settle: the search then evaluates every step.
-std::optional<Crossing> Find_crossing(long double p, long double c, long double df,
-                                      SettledRange& settled, int& evaluations) {
-    if (!(p > 0.0L && p < 1.0L) || !(df > 1.0L) || !std::isfinite(c)) return std::nullopt;
-    const long double scale = std::sqrt(1.0L + c * c / (2.0L * df));
+std::optional<Crossing> Find_crossing(Extended p, Extended c, Extended df, SettledRange& settled,
+                                      int& evaluations) {
+    if (!(p > 0.0_x && p < 1.0_x) || !(df > 1.0_x) || !std::isfinite(c)) return std::nullopt;
+    const Extended scale = std::sqrt(1.0_x + c * c / (2.0_x * df));
     const double z = Inverse_normal(static_cast<double>(p));
     // dCdf/dδ at the crossing by the same approximation; negative.
-    const long double slopeGuess = -static_cast<long double>(Normal_density(z)) / scale;
-    if (!std::isfinite(slopeGuess) || !(slopeGuess < 0.0L)) return std::nullopt;
+    const Extended slopeGuess = -static_cast<Extended>(Normal_density(z)) / scale;
+    if (!std::isfinite(slopeGuess) || !(slopeGuess < 0.0_x)) return std::nullopt;
     // Steps below this leave the crossing far closer than the width where the screen is unsure.
-    const long double enough = 0.25L * ScreenMargin / -slopeGuess;
+    const Extended enough = 0.25_x * ScreenMargin / -slopeGuess;
 
-    tNon_central_t_distribution dist(df, 1.0L);
-    long double delta = c * (1.0L - 1.0L / (4.0L * df)) - static_cast<long double>(z) * scale;
-    long double lowEnd = -std::numeric_limits<long double>::infinity();  // Cdf(c) > p there
-    long double highEnd = std::numeric_limits<long double>::infinity();  // Cdf(c) < p there
-    std::optional<long double> previous;
-    long double previousValue = 0;
+    tNon_central_t_distribution dist(df, 1.0_x);
+    Extended delta = c * (1.0_x - 1.0_x / (4.0_x * df)) - static_cast<Extended>(z) * scale;
+    Extended lowEnd = -std::numeric_limits<Extended>::infinity();  // Cdf(c) > p there
+    Extended highEnd = std::numeric_limits<Extended>::infinity();  // Cdf(c) < p there
+    std::optional<Extended> previous;
+    Extended previousValue = 0;
     for (int i = 0; i < 40; ++i) {
-        if (!std::isfinite(delta) || std::fabs(delta) > 1e6L) return std::nullopt;
-        dist.Set_parameters(df, delta, 0.0L);
-        const long double value = dist.Cdf(c) - p;
+        if (!std::isfinite(delta) || std::fabs(delta) > 1e6_x) return std::nullopt;
+        dist.Set_parameters(df, delta, 0.0_x);
+        const Extended value = dist.Cdf(c) - p;
         ++evaluations;
         if (!std::isfinite(value)) return std::nullopt;
         settled.Record(delta, Screen_value(value + p, p));
-        if (value == 0.0L) return Crossing{delta, 4.0L * ScreenMargin / -slopeGuess};
-        if (value > 0.0L) lowEnd = std::max(lowEnd, delta);
-        if (value < 0.0L) highEnd = std::min(highEnd, delta);
-        long double slope = slopeGuess;
+        if (value == 0.0_x) return Crossing{delta, 4.0_x * ScreenMargin / -slopeGuess};
+        if (value > 0.0_x) lowEnd = std::max(lowEnd, delta);
+        if (value < 0.0_x) highEnd = std::min(highEnd, delta);
+        Extended slope = slopeGuess;
         if (previous && *previous != delta) {
-            const long double secant = (value - previousValue) / (delta - *previous);
-            if (std::isfinite(secant) && secant < 0.0L) slope = secant;
+            const Extended secant = (value - previousValue) / (delta - *previous);
+            if (std::isfinite(secant) && secant < 0.0_x) slope = secant;
         }
-        long double next = delta - value / slope;
+        Extended next = delta - value / slope;
         // Never more than a few scales at once, and never out of the bracket.
-        next = std::clamp(next, delta - 4.0L * scale, delta + 4.0L * scale);
+        next = std::clamp(next, delta - 4.0_x * scale, delta + 4.0_x * scale);
         if (std::isfinite(lowEnd) && std::isfinite(highEnd) && !(next > lowEnd && next < highEnd)) {
-            next = (lowEnd + highEnd) / 2.0L;
+            next = (lowEnd + highEnd) / 2.0_x;
         }
-        const long double step = std::fabs(next - delta);
+        const Extended step = std::fabs(next - delta);
         if (step <= enough) {
             return Crossing{
-                next, 4.0L * ScreenMargin / -std::min(slope, slopeGuess / 4.0L) + 2.0L * step};
+                next, 4.0_x * ScreenMargin / -std::min(slope, slopeGuess / 4.0_x) + 2.0_x * step};
         }
         previous = delta;
         previousValue = value;
@@ -127,7 +128,7 @@ std::optional<Crossing> Find_crossing(long double p, long double c, long double 
 
 class StepDecision {
   public:
-    StepDecision(tNon_central_t_distribution& dist, long double p, long double c, long double df,
+    StepDecision(tNon_central_t_distribution& dist, Extended p, Extended c, Extended df,
                  LimitDecision decision, LimitSearchTrace* trace)
         : dist_(dist), p_(p), c_(c), df_(df), decision_(decision), trace_(trace) {
         if (decision_ != LimitDecision::RootFirst) return;
@@ -150,7 +151,7 @@ class StepDecision {
 
   private:
     Side Decide() {
-        const long double delta = dist_.Get_noncentrality();
+        const Extended delta = dist_.Get_noncentrality();
         if (decision_ == LimitDecision::RootFirst) {
             Side s = settled_.At(delta);
             if (s != Side::Unknown) return s;
@@ -172,27 +173,27 @@ class StepDecision {
             if (s != Side::Unknown) return s;
         }
         if (trace_) ++trace_->QuantileEvaluations;
-        const long double q = dist_.Quantile(p_);
+        const Extended q = dist_.Quantile(p_);
         if (c_ > q) return Side::Above;
         if (c_ < q) return Side::Below;
         return Side::AtQuantile;
     }
 
-    long double Cdf_at(const tNon_central_t_distribution& dist) {
+    Extended Cdf_at(const tNon_central_t_distribution& dist) {
         if (trace_) ++trace_->CdfEvaluations;
         return dist.Cdf(c_);
     }
 
-    void Probe(long double delta) {
+    void Probe(Extended delta) {
         if (!probe_) probe_.emplace(df_, delta);
-        probe_->Set_parameters(df_, delta, 0.0L);
+        probe_->Set_parameters(df_, delta, 0.0_x);
         settled_.Record(delta, Screen_value(Cdf_at(*probe_), p_));
     }
 
     tNon_central_t_distribution& dist_;
-    long double p_;
-    long double c_;
-    long double df_;
+    Extended p_;
+    Extended c_;
+    Extended df_;
     LimitDecision decision_;
     LimitSearchTrace* trace_;
     SettledRange settled_;
@@ -204,42 +205,42 @@ class StepDecision {
 
 }  // namespace
 
-long double Noncentrality_limit(long double p, long double c, long double df) {
+Extended Noncentrality_limit(Extended p, Extended c, Extended df) {
     return Noncentrality_limit(p, c, df, nullptr);
 }
 
-long double Noncentrality_limit(long double p, long double c, long double df,
-                                LimitSearchTrace* trace, LimitDecision decision) {
-    long double lo = -1.0L;
-    long double hi = 1.0L;
+Extended Noncentrality_limit(Extended p, Extended c, Extended df, LimitSearchTrace* trace,
+                             LimitDecision decision) {
+    Extended lo = -1.0_x;
+    Extended hi = 1.0_x;
     tNon_central_t_distribution dist(df, hi);
     StepDecision compare(dist, p, c, df, decision, trace);
     // Upward: the non-centrality takes 1, 2, 4, ... with lo one step behind.
     while (compare.Above()) {
         lo = hi;
-        hi = 2.0L * hi;
+        hi = 2.0_x * hi;
         if (trace) trace->BracketMoves.push_back(hi);
-        dist.Set_parameters(df, hi, 0.0L);
+        dist.Set_parameters(df, hi, 0.0_x);
     }
     // Downward only when the upward bracketing never advanced.
-    if (lo < 0.0L) {
-        dist.Set_parameters(df, lo, 0.0L);
+    if (lo < 0.0_x) {
+        dist.Set_parameters(df, lo, 0.0_x);
         while (compare.Below()) {
             hi = lo;
-            lo = 2.0L * lo;
+            lo = 2.0_x * lo;
             if (trace) trace->BracketMoves.push_back(lo);
-            dist.Set_parameters(df, lo, 0.0L);
+            dist.Set_parameters(df, lo, 0.0_x);
         }
     }
     if (trace) {
         trace->BracketLo = lo;
         trace->BracketHi = hi;
     }
-    long double mid;
+    Extended mid;
     do {
         if (trace) ++trace->BisectionSteps;
-        mid = (hi + lo) / 2.0L;
-        dist.Set_parameters(df, mid, 0.0L);
+        mid = (hi + lo) / 2.0_x;
+        dist.Set_parameters(df, mid, 0.0_x);
         if (compare.At_or_below()) {
             hi = mid;
         } else {
@@ -254,16 +255,16 @@ long double Noncentrality_limit(long double p, long double c, long double df,
 }
 
 void Fill_confidence_limits(TChangeResult& r) {
-    const long double df = static_cast<long double>(NormSampleSize - 2);
-    r.DeltaLow = static_cast<double>(Noncentrality_limit(0.975L, r.NoncentralStat, df));
-    r.DeltaHigh = static_cast<double>(Noncentrality_limit(0.025L, r.NoncentralStat, df));
-    const long double rootH = std::sqrt(r.LeverageTerm);
-    const long double zLow = rootH * r.DeltaLow;
-    const long double zHigh = rootH * r.DeltaHigh;
-    r.PercentHigh = static_cast<double>(100.0L * Normal_cdf(static_cast<double>(zHigh)));
-    r.PercentLow = static_cast<double>(100.0L * Normal_cdf(static_cast<double>(zLow)));
-    r.TscoreLow = static_cast<double>(10.0L * zLow + 50.0L);
-    r.TscoreHigh = static_cast<double>(10.0L * zHigh + 50.0L);
+    const Extended df = static_cast<Extended>(NormSampleSize - 2);
+    r.DeltaLow = static_cast<double>(Noncentrality_limit(0.975_x, r.NoncentralStat, df));
+    r.DeltaHigh = static_cast<double>(Noncentrality_limit(0.025_x, r.NoncentralStat, df));
+    const Extended rootH = std::sqrt(r.LeverageTerm);
+    const Extended zLow = rootH * r.DeltaLow;
+    const Extended zHigh = rootH * r.DeltaHigh;
+    r.PercentHigh = static_cast<double>(100.0_x * Normal_cdf(static_cast<double>(zHigh)));
+    r.PercentLow = static_cast<double>(100.0_x * Normal_cdf(static_cast<double>(zLow)));
+    r.TscoreLow = static_cast<double>(10.0_x * zLow + 50.0_x);
+    r.TscoreHigh = static_cast<double>(10.0_x * zHigh + 50.0_x);
 }
 
 }  // namespace norav

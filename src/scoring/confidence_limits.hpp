@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "numeric/extended.hpp"
 #include "scoring/change_result.hpp"
 
 namespace norav {
@@ -9,16 +10,16 @@ namespace norav {
 // The non-centrality at which c is the p-quantile of the non-central t with df degrees of
 // freedom: bracket by doublings from (-1, 1), then bisect until the bracket is narrower than
 // 1e-6. Returns the last midpoint evaluated; the result depends on that path.
-long double Noncentrality_limit(long double p, long double c, long double df);
+Extended Noncentrality_limit(Extended p, Extended c, Extended df);
 
 // The path of one search, for tests and diagnostics.
 struct LimitSearchTrace {
-    std::vector<long double> BracketMoves;  // each non-centrality tried while bracketing
-    long double BracketLo = 0;              // the bracket that the bisection starts from
-    long double BracketHi = 0;
+    std::vector<Extended> BracketMoves;  // each non-centrality tried while bracketing
+    Extended BracketLo = 0;              // the bracket that the bisection starts from
+    Extended BracketHi = 0;
     int BisectionSteps = 0;
-    long double FinalLo = 0;  // the bracket when the bisection stopped
-    long double FinalHi = 0;
+    Extended FinalLo = 0;  // the bracket when the bisection stopped
+    Extended FinalHi = 0;
     // Distribution functions and quantiles evaluated to take the decisions.
     int CdfEvaluations = 0;
     int QuantileEvaluations = 0;
@@ -32,9 +33,8 @@ struct LimitSearchTrace {
 // it without evaluating anything; the steps near it are taken as Screened takes them.
 enum class LimitDecision { RootFirst, Screened, Plain };
 
-long double Noncentrality_limit(long double p, long double c, long double df,
-                                LimitSearchTrace* trace,
-                                LimitDecision decision = LimitDecision::RootFirst);
+Extended Noncentrality_limit(Extended p, Extended c, Extended df, LimitSearchTrace* trace,
+                             LimitDecision decision = LimitDecision::RootFirst);
 
 // Fills DeltaLow, DeltaHigh and the four 95% limits from NoncentralStat and LeverageTerm.
 void Fill_confidence_limits(TChangeResult& r);

@@ -3,6 +3,7 @@
 #include <array>
 #include <string_view>
 
+#include "numeric/extended.hpp"
 #include "scoring/per_measure.hpp"
 
 namespace norav {
@@ -15,8 +16,8 @@ struct TMeasure {
     std::string_view RangeName;     // measure word of the out-of-range message
     double MaxScore;                // largest valid raw score; 0 is the smallest for all
     bool TestTransformed;           // false only for Speed of Information Processing
-    long double TestExponent;       // applied to (test + 1) when TestTransformed
-    long double RetestExponent;     // applied to (retest + 1)
+    Extended TestExponent;          // applied to (test + 1) when TestTransformed
+    Extended RetestExponent;        // applied to (retest + 1)
     double Slope;
     double Intercept;
     double ResidualSD;
