@@ -17,6 +17,11 @@ ctest --preset test -j"$jobs"
 # The engine, its tests and norav-score built for Windows and run under Wine.
 bash scripts/windows-test.sh
 
+# The report-level tests again with the extended type made double, as it is with some compilers.
+cmake --preset double
+cmake --build --preset double -j"$jobs"
+ctest --preset double -j"$jobs"
+
 cmake --preset asan
 cmake --build --preset asan -j"$jobs"
 ctest --preset asan -j"$jobs"
