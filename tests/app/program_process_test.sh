@@ -5,26 +5,7 @@
 # typed on the keyboard ends the process, and so does the worksheet's close box.
 set -euo pipefail
 program="$1"
-scratch="$(mktemp -d)"
-pid=""
-cleanup() {
-    [[ -n "$pid" ]] && kill "$pid" 2>/dev/null || true
-    rm -rf "$scratch"
-}
-trap cleanup EXIT
-
-fail() {
-    echo "FAIL: $*"
-    exit 1
-}
-
-# The first visible window whose name matches, once it is there.
-find_window() {
-    local id
-    id="$(timeout 20 xdotool search --sync --onlyvisible --name "$1" | head -n 1)" ||
-        fail "no window named like '$1'"
-    echo "$id"
-}
+source "$(dirname "$0")/../support/driving.sh"
 
 # Twice the frame's centre minus twice the work area's centre, "dx dy", from what the X server and
 # the window manager report: the client's place and size, and the frame's extents.
@@ -55,18 +36,6 @@ expect_centred() {
     fail "$2 is not centred: twice its frame centre is off by ($offset)"
 }
 
-expect_ended() {
-    for _ in $(seq 200); do
-        kill -0 "$pid" 2>/dev/null || break
-        sleep 0.05
-    done
-    kill -0 "$pid" 2>/dev/null && fail "the program still runs after $1"
-    local status=0
-    wait "$pid" || status=$?
-    pid=""
-    ((status == 0)) || fail "the program ended with status $status after $1"
-}
-
 start_program() {
     rm -rf "${scratch:?}"/*
     cp "$program" "$scratch/"  # the saved worksheet file goes next to the program
@@ -81,11 +50,7 @@ start_program() {
 start_program
 worksheet="$(find_window '^NORAV_Zorevudo\.EXE: ')"
 expect_centred "$worksheet" "the worksheet"
-xdotool windowactivate --sync "$worksheet"
-xdotool type --delay 20 20
-for _ in 1 2 3 4 5 6 7; do xdotool key Tab; done
-xdotool type --delay 20 30
-xdotool key alt+c
+compute_a_case "$worksheet"
 viewer="$(find_window '^Results viewer: ')"
 expect_centred "$viewer" "the results viewer"
 
@@ -107,12 +72,7 @@ for _ in $(seq 100); do
 done
 xwininfo -id "$viewer" | grep -q "Map State: IsViewable" || fail "the viewer stays minimized"
 
-xdotool windowactivate --sync "$viewer"
-xdotool key Tab  # from Return to Worksheet to Exit
-xdotool key space
-box="$(find_window '^Confirm$')"
-xdotool windowactivate --sync "$box"
-xdotool key y
+exit_from_viewer "$viewer"
 expect_ended "Exit and Yes in the results viewer"
 
 # An error box at start, then the worksheet, both centred; the worksheet's close box ends it.

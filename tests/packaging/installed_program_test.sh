@@ -6,25 +6,7 @@
 set -euo pipefail
 program="$1"
 user=nobody
-scratch="$(mktemp -d)"
-pid=""
-cleanup() {
-    [[ -n "$pid" ]] && kill "$pid" 2>/dev/null || true
-    rm -rf "$scratch"
-}
-trap cleanup EXIT
-
-fail() {
-    echo "FAIL: $*"
-    exit 1
-}
-
-find_window() {
-    local id
-    id="$(timeout 20 xdotool search --sync --onlyvisible --name "$1" | head -n 1)" ||
-        fail "no window named like '$1'"
-    echo "$id"
-}
+source "$(dirname "$0")/../support/driving.sh"
 
 chmod 755 "$scratch"
 home="$scratch/home"
@@ -39,11 +21,7 @@ saved="$home/.local/share/NORAV_Zorevudo/NORAV_Zorevudo.txt"
 "${as_user[@]}" "$program" 2>"$scratch/stderr" &
 pid=$!
 worksheet="$(find_window '^NORAV_Zorevudo\.EXE: ')"
-xdotool windowactivate --sync "$worksheet"
-xdotool type --delay 20 20
-for _ in 1 2 3 4 5 6 7; do xdotool key Tab; done
-xdotool type --delay 20 30
-xdotool key alt+c
+compute_a_case "$worksheet"
 viewer="$(find_window '^Results viewer: ')"
 [[ -f "$saved" ]] || fail "Compute left no saved worksheet file in the user's data folder"
 [[ "$(cat "$saved")" == "20        " ]] || fail "the saved worksheet file holds '$(cat "$saved")'"
@@ -62,19 +40,6 @@ for _ in $(seq 100); do
 done
 echo "Help > About opened and closed"
 
-xdotool windowactivate --sync "$viewer"
-xdotool key Tab  # from Return to Worksheet to Exit
-xdotool key space
-box="$(find_window '^Confirm$')"
-xdotool windowactivate --sync "$box"
-xdotool key y
-for _ in $(seq 200); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.05
-done
-kill -0 "$pid" 2>/dev/null && fail "the program still runs after Exit and Yes"
-status=0
-wait "$pid" || status=$?
-pid=""
-((status == 0)) || fail "the program ended with status $status"
+exit_from_viewer "$viewer"
+expect_ended "Exit and Yes"
 echo "the installed program ended by Exit and Yes with status 0"
