@@ -8,7 +8,9 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#ifndef NORAV_NO_THREADS
 #include <thread>
+#endif
 #include <utility>
 #include <vector>
 
@@ -19,7 +21,8 @@ namespace norav {
 // items are between produce and consume at any time, so memory stays bounded whatever the length
 // of the input. An exception from produce ends the input: everything produced before it is still
 // consumed, then Run rethrows it. An exception from transform or consume stops the pipeline and
-// Run rethrows it once every thread has ended.
+// Run rethrows it once every thread has ended. Built with NORAV_NO_THREADS (a platform without
+// threads), Run does the same work item by item on the calling thread.
 template <typename In, typename Out>
 class OrderedPipeline {
   public:
@@ -31,6 +34,9 @@ class OrderedPipeline {
         : workers_(workers < 1 ? 1 : workers), maxInFlight_(maxInFlight < 1 ? 1 : maxInFlight) {}
 
     void Run(const Producer& produce, const Transformer& transform, const Consumer& consume) {
+#ifdef NORAV_NO_THREADS
+        Run_in_turn(produce, transform, consume);
+#else
         std::vector<std::jthread> threads;
         threads.emplace_back([&] { Read(produce); });
         for (int i = 0; i < workers_; ++i) threads.emplace_back([&] { Work(transform); });
@@ -38,9 +44,19 @@ class OrderedPipeline {
         threads.clear();  // joins
         if (failure_) std::rethrow_exception(failure_);
         if (readFailure_) std::rethrow_exception(readFailure_);
+#endif
     }
 
   private:
+#ifdef NORAV_NO_THREADS
+    static void Run_in_turn(const Producer& produce, const Transformer& transform,
+                            const Consumer& consume) {
+        // An exception from produce comes after everything produced before it was consumed.
+        for (std::optional<In> item = produce(); item; item = produce()) {
+            consume(transform(std::move(*item)));
+        }
+    }
+#else
     void Read(const Producer& produce) {
         for (;;) {
             {
@@ -125,6 +141,8 @@ class OrderedPipeline {
         work_ready_.notify_all();
         result_ready_.notify_all();
     }
+
+#endif
 
     const int workers_;
     const std::size_t maxInFlight_;

@@ -2,9 +2,9 @@
 
 #include <array>
 #include <atomic>
-#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <exception>
 #include <functional>
 #include <future>
@@ -51,7 +51,7 @@ class ScoreCache {
 
     // The value for the triple, held by the cache; or, past Capacity, computed into scratch.
     const Value& Get_ref(int k, double test, double retest, std::optional<Value>& scratch) {
-        const Key key{k, std::bit_cast<std::uint64_t>(test), std::bit_cast<std::uint64_t>(retest)};
+        const Key key{k, Bits(test), Bits(retest)};
         const std::size_t hash = Score_triple_hash(key.Measure, key.Test, key.Retest);
         if (const Entry* entry = Find(key, hash)) return Wait(*entry);
 
@@ -90,6 +90,14 @@ class ScoreCache {
     std::size_t Size() const { return size_.load(); }
 
   private:
+    // The bits of a score, so that 0 and -0 stay apart. Not std::bit_cast: the browser build's
+    // C++ library lacks it.
+    static std::uint64_t Bits(double value) {
+        std::uint64_t bits = 0;
+        std::memcpy(&bits, &value, sizeof bits);
+        return bits;
+    }
+
     struct Key {
         int Measure;
         std::uint64_t Test;

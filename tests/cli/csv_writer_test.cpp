@@ -10,6 +10,8 @@
 #include <random>
 #include <string>
 
+#include "support/scoped_locale.hpp"
+
 namespace norav::tests {
 namespace {
 
@@ -53,6 +55,23 @@ TEST(CsvWriter, NumbersAsPrintfSeventeenDigits) {
         EXPECT_EQ(printed, expected);
         EXPECT_EQ(std::strtod(printed.c_str(), nullptr), value);  // reads back to the same double
     }
+}
+
+// The batch scorer may run under a locale whose decimal point is not '.', even several bytes: the
+// numbers must not change.
+TEST(CsvWriter, NumbersIgnoreTheLocale) {
+    if (!tests::ScopedMultibyteDecimalLocale::Available) GTEST_SKIP() << "no such locale here";
+    tests::ScopedMultibyteDecimalLocale locale;
+    ASSERT_TRUE(locale.Ready()) << "localedef could not build ps_AF.UTF-8 (package locales)";
+    const struct {
+        double value;
+        const char* text;
+    } cases[] = {
+        {0.1, "0.10000000000000001"},  {-2.5, "-2.5"},
+        {1e-7, "9.9999999999999995e-08"}, {1e21, "1e+21"},
+        {123456.75, "123456.75"},      {-0.001953125, "-0.001953125"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Number(c.value), c.text) << c.text;
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "distrib/argument_error.hpp"
 #include "distrib/message_texts.hpp"
 #include "numeric/arithmetic_error.hpp"
+#include "support/scoped_locale.hpp"
 
 namespace norav::tests {
 namespace {
@@ -60,6 +61,22 @@ TEST(FormatNumber, TwelveDecimalsAtMost) {
         {123.456L, "123.456"},
     };
     for (const Case& c : cases) EXPECT_EQ(Format_number(c.x), c.text);
+}
+
+// The desktop program runs under the user's locale: a decimal point of two bytes there must not
+// reach the message texts.
+TEST(FormatNumber, TextIsTheSameUnderAMultibyteDecimalPoint) {
+    if (!tests::ScopedMultibyteDecimalLocale::Available) GTEST_SKIP() << "no such locale here";
+    tests::ScopedMultibyteDecimalLocale locale;
+    ASSERT_TRUE(locale.Ready()) << "localedef could not build ps_AF.UTF-8 (package locales)";
+    const struct {
+        long double x;
+        const char* text;
+    } cases[] = {
+        {0.5L, "0.5"}, {-0.25L, "-0.25"}, {2.0L / 3.0L, "0.666666666667"}, {1e20L, "100000000000000000000"},
+        {1.0L / 8192.0L, "0.000122070313"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Format_number(c.x), c.text) << c.text;
 }
 
 TEST(CheckArgument, RaisesTheTextOfTheNumber) {

@@ -1,0 +1,202 @@
+// The engine as the browser page calls it: one field's check, a worksheet's Compute, and the
+// batch scorer on a CSV text. Every entry point returns a plain JavaScript object and never lets
+// a C++ exception reach the page.
+
+#include <emscripten/bind.h>
+#include <emscripten/val.h>
+
+#include <exception>
+#include <sstream>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "checks/collect_scores.hpp"
+#include "checks/input_checks.hpp"
+#include "checks/notes_wrap.hpp"
+#include "cli/batch_scorer.hpp"
+#include "cli/progress.hpp"
+#include "numeric/warning_sink.hpp"
+#include "scoring/compute_command.hpp"
+#include "scoring/measure_catalogue.hpp"
+#include "scoring/program_texts.hpp"
+#include "scoring/self_test.hpp"
+
+namespace norav {
+namespace {
+
+using emscripten::val;
+
+val Strings(const std::vector<std::string>& lines) {
+    val array = val::array();
+    for (const std::string& line : lines) array.call<void>("push", line);
+    return array;
+}
+
+// Collects the numerical routines' warnings ("Too many steps") while one call lasts.
+class CollectedWarnings {
+  public:
+    CollectedWarnings() {
+        Set_warning_handler([this](const std::string& message) { messages_.push_back(message); });
+    }
+    ~CollectedWarnings() { Set_warning_handler({}); }
+    CollectedWarnings(const CollectedWarnings&) = delete;
+    CollectedWarnings& operator=(const CollectedWarnings&) = delete;
+    const std::vector<std::string>& Messages() const { return messages_; }
+
+  private:
+    std::vector<std::string> messages_;
+};
+
+val Failure(const std::string& error) {
+    val result = val::object();
+    result.set("ok", false);
+    result.set("error", error);
+    return result;
+}
+
+// The captions of the seven rows and their names in the report, for the page to build its rows
+// from the same texts the engine quotes.
+val Measures() {
+    val rows = val::array();
+    for (int k = 1; k <= MeasureCount; ++k) {
+        const TMeasure& m = Measure(k);
+        val row = val::object();
+        row.set("caption", std::string(m.EntryCaption));
+        row.set("reportName", std::string(m.ReportName));
+        row.set("maxScore", m.MaxScore);
+        rows.call<void>("push", row);
+    }
+    return rows;
+}
+
+val Texts() {
+    val texts = val::object();
+    texts.set("programTitle", std::string(ProgramTitle));
+    texts.set("notesCaption", std::string(NotesCaption));
+    texts.set("numericOnlyWarning", std::string(NumericOnlyWarning));
+    texts.set("lengthWarning", std::string(LengthWarning));
+    texts.set("maxFieldLength", static_cast<int>(MaxFieldLength));
+    texts.set("notesLineLength", NotesLineLength);
+    return texts;
+}
+
+// The key filter, one character (a UTF-16 code unit from the page) at a time.
+bool Key_admitted(int code) {
+    return code > 0 && code < 128 && FilterNumericKey(static_cast<char>(code)) != '\0';
+}
+
+// The parse and range check of one non-empty field of measure k, with the worksheet's message.
+val Check_field(const std::string& text, int k) {
+    try {
+        if (k < 1 || k > MeasureCount) return Failure("no such measure");
+        std::string warning;
+        const std::string label(Measure(k).EntryCaption);
+        val result = val::object();
+        const double value = ParseFieldValue(text, label, &warning);
+        if (!EntryError) {
+            if (const auto range = Check_measure_range(k, label, value)) warning = *range;
+        }
+        result.set("ok", warning.empty());
+        result.set("value", value);
+        result.set("message", warning);
+        return result;
+    } catch (const std::exception& e) {
+        return Failure(e.what());
+    }
+}
+
+// One Compute of the worksheet: the fourteen texts (test fields, then retest fields), the notes
+// as typed, and whether the report area already holds a line.
+val Compute_worksheet(const val& testTexts, const val& retestTexts, const std::string& notes,
+                      bool viewerHasLines) {
+    try {
+        ComputeEntries entries;
+        for (int k = 1; k <= MeasureCount; ++k) {
+            entries.TestTexts[k] = testTexts[k - 1].as<std::string>();
+            entries.RetestTexts[k] = retestTexts[k - 1].as<std::string>();
+        }
+        const auto collected = Collect_scores(entries);
+        if (const auto* failure = std::get_if<FieldFailure>(&collected)) {
+            val result = val::object();
+            result.set("ok", false);
+            result.set("retest", failure->Retest);
+            result.set("measure", failure->Measure);
+            result.set("message", failure->Message);
+            return result;
+        }
+        const CollectedWarnings warnings;
+        const ComputedCase computed =
+            Compute_case(std::get<TScoreVector>(collected), Notes_display_lines(notes));
+        val rows = val::array();
+        for (int k = 1; k <= MeasureCount; ++k) {
+            const TChangeResult& r = computed.Results[k];
+            val row = val::object();
+            row.set("label", std::string(Measure(k).ReportName));
+            row.set("missing", computed.Scores.Missing(k));
+            row.set("tscore", r.Tscore);
+            row.set("tscoreLow", r.TscoreLow);
+            row.set("tscoreHigh", r.TscoreHigh);
+            rows.call<void>("push", row);
+        }
+        val result = val::object();
+        result.set("ok", true);
+        result.set("lines", Strings(Report_lines(computed, viewerHasLines)));
+        result.set("noteLines", Strings(computed.NoteLines));
+        result.set("profile", rows);
+        result.set("warnings", Strings(warnings.Messages()));
+        return result;
+    } catch (const std::exception& e) {
+        return Failure(e.what());
+    }
+}
+
+// The batch scorer on a whole CSV text, on this one thread. format is "csv" or "report".
+val Score_csv(const std::string& csv, const std::string& format) {
+    try {
+        BatchOptions options;
+        options.Format = format == "report" ? OutputFormat::Report : OutputFormat::Csv;
+        options.Threads = 1;
+        std::istringstream in(csv);
+        std::ostringstream out;
+        std::ostringstream messages;
+        Progress progress(messages, false, csv.size());
+        int status = ExitFailure;
+        {
+            const CollectedWarnings warnings;
+            status = BatchScorer(options).Run(in, out, progress);
+            for (const std::string& w : warnings.Messages()) messages << "warning: " << w << '\n';
+        }
+        val result = val::object();
+        result.set("ok", true);
+        result.set("status", status);
+        result.set("output", out.str());
+        result.set("messages", messages.str());
+        return result;
+    } catch (const std::exception& e) {
+        return Failure(e.what());
+    }
+}
+
+// The published worked examples computed here: empty when this build prints them as it must.
+std::string Self_test() {
+    try {
+        const auto failure = Self_test_failure();
+        return failure ? Self_test_message(*failure) : std::string();
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+}
+
+}  // namespace
+}  // namespace norav
+
+EMSCRIPTEN_BINDINGS(norav_engine) {
+    emscripten::function("measures", &norav::Measures);
+    emscripten::function("texts", &norav::Texts);
+    emscripten::function("keyAdmitted", &norav::Key_admitted);
+    emscripten::function("checkField", &norav::Check_field);
+    emscripten::function("computeWorksheet", &norav::Compute_worksheet);
+    emscripten::function("scoreCsv", &norav::Score_csv);
+    emscripten::function("selfTest", &norav::Self_test);
+}

@@ -1,0 +1,260 @@
+// The page: the worksheet, the report that accumulates like the results viewer, the change
+// profile, and the batch scorer on a chosen file. Every number and text of the scoring comes
+// from the engine (the same C++ as the desktop program, compiled to WebAssembly).
+
+import { drawProfile } from './profile_svg.js';
+
+const NOTES_LIMIT = 250;  // characters, a line break counting as two (CR LF)
+
+const $ = (id) => document.getElementById(id);
+
+function decodeBase64(text) {
+  const binary = atob(text.replace(/\s+/g, ''));
+  const bytes = new Uint8Array(binary.length);
+  for (let i = 0; i < binary.length; ++i) bytes[i] = binary.charCodeAt(i);
+  return bytes;
+}
+
+async function loadEngine() {
+  // The single-file page carries the wasm itself; the folder form's script fetches it from
+  // beside itself.
+  const embedded = $('engine-wasm');
+  const options = embedded ? { wasmBinary: decodeBase64(embedded.textContent) } : {};
+  return globalThis.createNoravEngine(options);
+}
+
+// A message of the worksheet: its lines are joined by a bare carriage return.
+function showMessage(text) {
+  const box = $('message');
+  box.textContent = '';
+  box.hidden = false;
+  box.textContent = text.split('\r').join('\n');
+}
+
+function hideMessage() {
+  const box = $('message');
+  box.hidden = true;
+  box.textContent = '';
+}
+
+function download(name, text, type) {
+  const url = URL.createObjectURL(new Blob([text], { type }));
+  const link = document.createElement('a');
+  link.href = url;
+  link.download = name;
+  document.body.append(link);
+  link.click();
+  link.remove();
+  setTimeout(() => URL.revokeObjectURL(url), 10000);
+}
+
+// Characters of the notes as the desktop memo counts them.
+function notesCost(text) {
+  let cost = text.length;
+  for (const c of text) if (c === '\n') ++cost;
+  return cost;
+}
+
+function buildRows(engine, measures) {
+  const body = $('score-rows');
+  const fields = [];
+  measures.forEach((measure, i) => {
+    const k = i + 1;
+    const row = document.createElement('tr');
+    const labelCell = document.createElement('td');
+    const label = document.createElement('label');
+    label.id = `Label${k}`;
+    label.htmlFor = `txtInput${k}`;
+    label.textContent = measure.caption;
+    labelCell.append(label);
+    row.append(labelCell);
+    const make = (id, heading) => {
+      const cell = document.createElement('td');
+      const input = document.createElement('input');
+      input.type = 'text';
+      input.id = id;
+      input.className = 'score';
+      input.inputMode = 'decimal';
+      input.autocomplete = 'off';
+      input.spellcheck = false;
+      input.setAttribute('aria-labelledby', `Label${k} ${heading}`);
+      input.setAttribute('aria-describedby', 'message');
+      cell.append(input);
+      row.append(cell);
+      return input;
+    };
+    const test = make(`txtInput${k}`, 'test-heading');
+    const retest = make(`Edit${k}`, 'retest-heading');
+    body.append(row);
+    fields.push({ test, retest });
+  });
+
+  const texts = engine.texts();
+  for (const input of fields.flatMap((f) => [f.test, f.retest])) {
+    // The key filter: typed characters only, one at a time as the worksheet sees them.
+    input.addEventListener('beforeinput', (event) => {
+      if (event.inputType !== 'insertText' || event.data === null) return;
+      for (const c of event.data) {
+        if (!engine.keyAdmitted(c.charCodeAt(0))) {
+          event.preventDefault();
+          showMessage(texts.numericOnlyWarning);
+          return;
+        }
+      }
+    });
+    // The length limit, applied when a key is released in the field.
+    input.addEventListener('keyup', () => {
+      if (input.value.length > texts.maxFieldLength) {
+        showMessage(texts.lengthWarning);
+        input.value = input.value.slice(0, texts.maxFieldLength);
+        input.select();
+      }
+    });
+    input.addEventListener('input', () => input.removeAttribute('aria-invalid'));
+  }
+  return fields;
+}
+
+function limitNotes(notes) {
+  notes.addEventListener('beforeinput', (event) => {
+    let inserted = event.data;
+    if (event.inputType === 'insertLineBreak' || event.inputType === 'insertParagraph') {
+      inserted = '\n';
+    } else if (event.dataTransfer) {
+      inserted = event.dataTransfer.getData('text/plain');
+    }
+    if (inserted === null || inserted === undefined) return;
+    const selected = notes.value.slice(notes.selectionStart, notes.selectionEnd);
+    const cost = notesCost(notes.value) - notesCost(selected) + notesCost(inserted);
+    if (cost > NOTES_LIMIT) event.preventDefault();
+  });
+  // Whatever reached the notes by another way is cut to the limit.
+  notes.addEventListener('input', () => {
+    let text = notes.value;
+    while (notesCost(text) > NOTES_LIMIT) text = text.slice(0, -1);
+    if (text !== notes.value) notes.value = text;
+  });
+}
+
+async function main() {
+  const engine = await loadEngine();
+  const texts = engine.texts();
+  const measures = engine.measures();
+  $('program-title').textContent = texts.programTitle;
+  $('lblComments').textContent = texts.notesCaption;
+  const fields = buildRows(engine, measures);
+  const notes = $('memoComments');
+  const report = $('memoResults');
+  limitNotes(notes);
+
+  const selfTest = engine.selfTest();
+  if (selfTest !== '') {
+    showMessage(selfTest);
+    return;
+  }
+
+  $('cmdCompute').addEventListener('click', () => {
+    hideMessage();
+    for (const f of fields) {
+      f.test.removeAttribute('aria-invalid');
+      f.retest.removeAttribute('aria-invalid');
+    }
+    const result = engine.computeWorksheet(fields.map((f) => f.test.value),
+                                           fields.map((f) => f.retest.value), notes.value,
+                                           report.value.length > 0);
+    if (!result.ok) {
+      if (result.message === undefined) {
+        showMessage(result.error);
+        return;
+      }
+      const field = result.retest ? fields[result.measure - 1].retest
+                                  : fields[result.measure - 1].test;
+      field.setAttribute('aria-invalid', 'true');
+      showMessage(result.message);
+      field.focus();
+      return;
+    }
+    let text = report.value;
+    if (text !== '' && !text.endsWith('\n')) text += '\n';
+    report.value = text + result.lines.map((line) => line + '\n').join('');
+    report.scrollTop = report.scrollHeight;
+    const svg = drawProfile({
+      title: texts.programTitle,
+      computedAt: new Date(),
+      notesCaption: texts.notesCaption,
+      firstNoteLine: result.noteLines.length > 0 ? result.noteLines[0] : '',
+      rows: result.profile,
+    });
+    $('profile').replaceChildren(svg);
+    $('profile-caption').textContent =
+        'Change profile of the last Compute: the T score for change of each measure (diamond) ' +
+        'with its 95% limits (whisker).';
+    if (result.warnings.length > 0) showMessage(result.warnings.join('\r'));
+    $('results-heading').scrollIntoView({ block: 'nearest' });
+  });
+
+  $('btnclearData').addEventListener('click', () => {
+    for (const f of fields) f.test.value = '';
+    notes.value = '';
+    hideMessage();
+    fields[0].test.focus();
+  });
+
+  $('cmdSave').addEventListener('click', () => {
+    download('NORAV_Zorevudo report.txt', report.value.replace(/\r?\n/g, '\r\n'),
+             'text/plain;charset=utf-8');
+  });
+
+  const fillPrint = () => { $('print-report').textContent = report.value; };
+  window.addEventListener('beforeprint', fillPrint);
+  $('cmdPrint').addEventListener('click', () => {
+    fillPrint();
+    window.print();
+  });
+
+  $('cmdClearResults').addEventListener('click', () => {
+    report.value = '';
+    $('profile').replaceChildren();
+    $('profile-caption').textContent = 'The change profile appears here after Compute.';
+  });
+
+  $('cmdBatch').addEventListener('click', async () => {
+    const file = $('batchFile').files[0];
+    const status = $('batchStatus');
+    const progress = $('batchProgress');
+    if (!file) {
+      status.textContent = 'Choose a CSV file first.';
+      $('batchFile').focus();
+      return;
+    }
+    const format = $('batchFormat').value;
+    progress.hidden = false;
+    progress.removeAttribute('value');
+    status.textContent = `Reading ${file.name}…`;
+    const csv = await file.text();
+    status.textContent = `Scoring ${file.name} (${csv.length} characters)…`;
+    // Lets the page show the status before the engine takes the thread.
+    await new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
+    const result = engine.scoreCsv(csv, format);
+    progress.value = 1;
+    if (!result.ok || result.status === 2) {
+      status.textContent = `Not scored: ${result.ok ? result.messages.trim() : result.error}`;
+      return;
+    }
+    const base = file.name.replace(/\.[^.]*$/, '');
+    download(format === 'report' ? `${base}-report.txt` : `${base}-scored.csv`, result.output,
+             format === 'report' ? 'text/plain;charset=utf-8' : 'text/csv;charset=utf-8');
+    status.textContent = result.status === 0
+        ? `Scored ${file.name}: every row accepted; the result was downloaded.`
+        : `Scored ${file.name}: some rows were rejected (see the result); it was downloaded.` +
+          (result.messages ? `\n${result.messages.trim()}` : '');
+  });
+
+  $('cmdCompute').disabled = false;
+  document.body.dataset.ready = 'true';
+  if (fields[0].test.value === '') fields[0].test.focus();
+}
+
+main().catch((error) => {
+  showMessage(`The calculator could not start: ${error}`);
+});

@@ -1,0 +1,176 @@
+// The change profile as SVG, with the look of the desktop program's: per measure the T score for
+// change as a diamond and its 95% limits as a whisker, over the band from T 40 to 60 and the
+// centre line at 50. Lengths are multiples of one line spacing (U), as on the desktop.
+
+const SVG = 'http://www.w3.org/2000/svg';
+const FONT_SIZE = 13;
+const U = 16;  // line spacing
+const WIDTH = 760;
+const MARGIN = 0.5 * U;
+const LABEL_WIDTH = 12.5 * U;
+const ROW_HEIGHT = 2 * U;
+const ROWS = 7;
+const MARKER_COLOUR = '#1b2a6b';
+const BAND_COLOUR = '#dcdcdc';
+const CENTRE_LINE_COLOUR = '#707070';
+const SEPARATOR_COLOUR = '#c8c8c8';
+const NOT_ENTERED_COLOUR = '#404040';
+
+// 20 to 80, widened to hold every entered T score and limit, both ends on multiples of 10.
+export function axisRange(rows) {
+  let low = 20;
+  let high = 80;
+  for (const row of rows) {
+    if (row.missing) continue;
+    for (const t of [row.tscoreLow, row.tscoreHigh, row.tscore]) {
+      if (!Number.isFinite(t)) continue;
+      low = Math.min(low, t);
+      high = Math.max(high, t);
+    }
+  }
+  return { low: Math.floor(low / 10) * 10, high: Math.ceil(high / 10) * 10 };
+}
+
+function element(name, attributes = {}, text) {
+  const e = document.createElementNS(SVG, name);
+  for (const [key, value] of Object.entries(attributes)) e.setAttribute(key, String(value));
+  if (text !== undefined) e.textContent = text;
+  return e;
+}
+
+function diamond(x, y, attributes = {}) {
+  const h = 0.4 * U;
+  return element('polygon', {
+    points: `${x},${y - h} ${x + h},${y} ${x},${y + h} ${x - h},${y}`,
+    fill: MARKER_COLOUR, stroke: '#ffffff', 'stroke-width': U / 14, ...attributes,
+  });
+}
+
+function whisker(group, left, right, y) {
+  const line = { stroke: '#000000', 'stroke-width': U / 9, 'stroke-linecap': 'butt' };
+  const cap = 0.3 * U;
+  group.append(element('line', { x1: left, y1: y, x2: right, y2: y, ...line }));
+  group.append(element('line', { x1: left, y1: y - cap, x2: left, y2: y + cap, ...line }));
+  group.append(element('line', { x1: right, y1: y - cap, x2: right, y2: y + cap, ...line }));
+}
+
+function twoDigits(n) { return String(n).padStart(2, '0'); }
+
+export function computedAtText(date) {
+  return `${date.getFullYear()}-${twoDigits(date.getMonth() + 1)}-${twoDigits(date.getDate())} ` +
+      `${twoDigits(date.getHours())}:${twoDigits(date.getMinutes())}:${twoDigits(date.getSeconds())}`;
+}
+
+// profile: { title, computedAt (Date), notesCaption, firstNoteLine, rows: [{ label, missing,
+// tscore, tscoreLow, tscoreHigh }] }. Returns the <svg> element.
+export function drawProfile(profile) {
+  const axis = axisRange(profile.rows);
+  const hasNotes = profile.firstNoteLine !== '';
+  let y = MARGIN + 0.8 * U;
+  const titleBaseline = y;
+  const computedBaseline = (y += 1.1 * U);
+  const notesBaseline = hasNotes ? (y += U) : y;
+  const legendCentre = y + 0.5 * U + U / 2 + 0.3 * U;
+  const rowsTop = legendCentre + (0.5 + 0.5) * U;
+  const axisLine = rowsTop + ROWS * ROW_HEIGHT;
+  const tickLabelBaseline = axisLine + 0.5 * U + 0.8 * U;
+  const axisTitleBaseline = tickLabelBaseline + U;
+  const height = axisTitleBaseline + 0.3 * U + MARGIN;
+
+  const labelLeft = MARGIN;
+  const plotLeft = labelLeft + LABEL_WIDTH + U;
+  const plotRight = WIDTH - MARGIN - U;
+  const x = (t) => plotLeft + (t - axis.low) / (axis.high - axis.low) * (plotRight - plotLeft);
+
+  const svg = element('svg', {
+    xmlns: SVG, viewBox: `0 0 ${WIDTH} ${height}`, width: WIDTH, height,
+    role: 'img', 'font-family': 'Liberation Sans, Arial, Helvetica, sans-serif',
+    'font-size': FONT_SIZE, 'data-axis-low': axis.low, 'data-axis-high': axis.high,
+  });
+  svg.append(element('title', {}, 'Change profile: T score for change and its 95% limits per measure'));
+  svg.append(element('rect', { x: 0, y: 0, width: WIDTH, height, fill: '#ffffff' }));
+
+  const text = (attrs, content) => element('text', { fill: '#000000', ...attrs }, content);
+  svg.append(text({ x: labelLeft, y: titleBaseline, 'font-weight': 'bold' }, profile.title));
+  svg.append(text({ x: labelLeft, y: computedBaseline },
+                  'Computed: ' + computedAtText(profile.computedAt)));
+  if (hasNotes) {
+    svg.append(text({ x: labelLeft, y: notesBaseline },
+                    `${profile.notesCaption} ${profile.firstNoteLine}`));
+  }
+
+  // The legend: marker, whisker, band.
+  const legend = element('g', { class: 'legend' });
+  let lx = labelLeft;
+  const middle = { 'dominant-baseline': 'central' };
+  legend.append(diamond(lx + 0.4 * U, legendCentre));
+  lx += 0.8 * U + U / 3;
+  legend.append(text({ x: lx, y: legendCentre, ...middle }, 'T score'));
+  lx += 4 * U;
+  whisker(legend, lx, lx + 1.6 * U, legendCentre);
+  lx += 1.6 * U + U / 3;
+  legend.append(text({ x: lx, y: legendCentre, ...middle }, '95% limits'));
+  lx += 5.2 * U;
+  legend.append(element('rect', {
+    x: lx, y: legendCentre - 0.4 * U, width: 1.2 * U, height: 0.8 * U, fill: BAND_COLOUR,
+    stroke: CENTRE_LINE_COLOUR, 'stroke-width': U / 24,
+  }));
+  lx += 1.2 * U + U / 3;
+  legend.append(text({ x: lx, y: legendCentre, ...middle }, 'T 40 to 60'));
+  svg.append(legend);
+
+  // The band and the centre line under the rows, so that no interval is hidden.
+  svg.append(element('rect', {
+    class: 'band', x: x(40), y: rowsTop, width: x(60) - x(40), height: axisLine - rowsTop,
+    fill: BAND_COLOUR,
+  }));
+  svg.append(element('line', {
+    x1: x(50), y1: rowsTop, x2: x(50), y2: axisLine, stroke: CENTRE_LINE_COLOUR,
+    'stroke-width': U / 12,
+  }));
+
+  for (let row = 1; row < ROWS; ++row) {
+    const ry = rowsTop + row * ROW_HEIGHT;
+    svg.append(element('line', {
+      x1: labelLeft, y1: ry, x2: plotRight, y2: ry, stroke: SEPARATOR_COLOUR,
+      'stroke-width': U / 24,
+    }));
+  }
+  profile.rows.forEach((r, row) => {
+    const cy = rowsTop + (row + 0.5) * ROW_HEIGHT;
+    const group = element('g', { class: 'row', 'data-measure': row + 1 });
+    group.append(text({ x: labelLeft, y: cy, ...middle }, r.label));
+    if (r.missing) {
+      group.append(text({
+        x: plotLeft + U / 2, y: cy, fill: NOT_ENTERED_COLOUR, 'font-style': 'italic', ...middle,
+      }, 'not entered'));
+    } else {
+      whisker(group, x(r.tscoreLow), x(r.tscoreHigh), cy);
+      group.append(diamond(x(r.tscore), cy, {
+        class: 'marker', 'data-tscore': r.tscore, 'data-x': x(r.tscore),
+      }));
+    }
+    svg.append(group);
+  });
+
+  // The axis with its ticks, on multiples of 10 spread further apart when labels would touch.
+  const stroke = { stroke: '#000000', 'stroke-width': U / 14, 'stroke-linecap': 'butt' };
+  svg.append(element('line', { x1: plotLeft, y1: axisLine, x2: plotRight, y2: axisLine, ...stroke }));
+  const perUnit = (plotRight - plotLeft) / (axis.high - axis.low);
+  const widestTick = 0.6 * FONT_SIZE * Math.max(String(axis.low).length, String(axis.high).length);
+  let step = 10;
+  for (const s of [10, 20, 50, 100, 200, 500, 1000]) {
+    step = s;
+    if (s * perUnit >= widestTick + U) break;
+  }
+  for (let t = Math.ceil(axis.low / step) * step; t <= axis.high; t += step) {
+    svg.append(element('line', {
+      class: 'tick', 'data-t': t, x1: x(t), y1: axisLine, x2: x(t), y2: axisLine + 0.35 * U,
+      ...stroke,
+    }));
+    svg.append(text({ x: x(t), y: tickLabelBaseline, 'text-anchor': 'middle' }, String(t)));
+  }
+  svg.append(text({ x: (plotLeft + plotRight) / 2, y: axisTitleBaseline, 'text-anchor': 'middle' },
+                  'T score for change'));
+  return svg;
+}
