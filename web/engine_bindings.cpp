@@ -62,6 +62,7 @@ val Measures() {
     for (int k = 1; k <= MeasureCount; ++k) {
         const TMeasure& m = Measure(k);
         val row = val::object();
+        row.set("key", std::string(Measure_key(k)));
         row.set("caption", std::string(m.EntryCaption));
         row.set("reportName", std::string(m.ReportName));
         row.set("maxScore", m.MaxScore);

@@ -1,0 +1,147 @@
+// The WebAssembly engine under node against the native batch scorer: on every case of the
+// table, the report of a worksheet Compute is byte-identical to `norav-score --format report`
+// on the same entries, and the engine's own batch scorer writes the native bytes in both
+// formats. Usage: node engine_test.mjs <web build folder> <native norav-score>
+
+import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
+import { readFileSync } from 'node:fs';
+import { createRequire } from 'node:module';
+import { join, resolve } from 'node:path';
+import { test } from 'node:test';
+
+const [webDir, nativeScorer] = process.argv.slice(2);
+const cases = JSON.parse(readFileSync(new URL('./cases.json', import.meta.url), 'utf8'));
+const require = createRequire(import.meta.url);
+const createNoravEngine = require(resolve(webDir, 'site', 'norav_engine.js'));
+const engine = await createNoravEngine({
+  wasmBinary: readFileSync(join(webDir, 'site', 'norav_engine.wasm')),
+});
+const measures = engine.measures();
+
+function csvField(text) {
+  return /[",\r\n]/.test(text) ? `"${text.replace(/"/g, '""')}"` : text;
+}
+
+// The cases as the batch scorer's input, one row each.
+function csvOf(list) {
+  const header = ['id', 'notes', ...measures.flatMap((m) => [`${m.key}_test`, `${m.key}_retest`])];
+  const rows = list.map((c, i) => [String(i + 1), c.notes,
+                                   ...c.test.flatMap((t, k) => [t, c.retest[k]])]);
+  return [header, ...rows].map((row) => row.map(csvField).join(',')).join('\n') + '\n';
+}
+
+// The output of the native scorer (whatever its exit status, which the callers check).
+function native(csv, format) {
+  const run = spawnSync(nativeScorer, ['--format', format, '--threads', '1'],
+                        { input: csv, encoding: 'utf8' });
+  if (run.error) throw run.error;
+  return run.stdout;
+}
+
+// The CSV output compared cell by cell. The browser has no 80-bit long double (its long double is
+// 128 bits wide), so the 17-digit numbers may differ in their last digits: they must agree to
+// 1e-9 relative, and every other cell exactly. The report, printed from the same numbers, is
+// compared byte for byte.
+function assertSameCsv(actual, expected) {
+  const a = actual.split('\n');
+  const e = expected.split('\n');
+  assert.equal(a.length, e.length, 'rows');
+  for (let r = 0; r < e.length; ++r) {
+    const ac = a[r].split(',');
+    const ec = e[r].split(',');
+    assert.equal(ac.length, ec.length, `cells of row ${r}`);
+    for (let c = 0; c < ec.length; ++c) {
+      if (ac[c] === ec[c]) continue;
+      const x = Number(ac[c]);
+      const y = Number(ec[c]);
+      assert.ok(ac[c] !== '' && ec[c] !== '' && Number.isFinite(x) && Number.isFinite(y) &&
+                    Math.abs(x - y) <= 1e-9 * Math.max(1, Math.abs(x), Math.abs(y)),
+                `row ${r} cell ${c}: ${ac[c]} against ${ec[c]}`);
+    }
+  }
+}
+
+// What the page's report area holds after computing the cases in turn.
+function computedInTurn(list) {
+  let text = '';
+  for (const c of list) {
+    const result = engine.computeWorksheet(c.test, c.retest, c.notes, text.length > 0);
+    assert.equal(result.ok, true, result.error ?? result.message);
+    text += result.lines.map((line) => `${line}\n`).join('');
+  }
+  return text;
+}
+
+test('the build prints the published examples as it must', () => {
+  assert.equal(engine.selfTest(), '');
+});
+
+for (const c of cases) {
+  test(`report of one Compute equals the native one: ${c.name}`, () => {
+    assert.equal(computedInTurn([c]), native(csvOf([c]), 'report'));
+  });
+}
+
+test('reports accumulate as in the viewer, the rule between them', () => {
+  assert.equal(computedInTurn(cases), native(csvOf(cases), 'report'));
+});
+
+test('the batch scorer in the engine writes what the native one writes', () => {
+  const csv = csvOf(cases);
+  const report = engine.scoreCsv(csv, 'report');
+  assert.equal(report.status, 0, report.messages);
+  assert.equal(report.output, native(csv, 'report'));
+  const rows = engine.scoreCsv(csv, 'csv');
+  assert.equal(rows.status, 0, rows.messages);
+  assertSameCsv(rows.output, native(csv, 'csv'));
+});
+
+test('rejected rows and bad headers as the native scorer reports them', () => {
+  const bad = csvOf([{ notes: '', test: ['81', '', '', '', '', '', ''],
+                       retest: ['', '', '', '', '', '', ''] }, cases[0]]);
+  const result = engine.scoreCsv(bad, 'csv');
+  assert.equal(result.status, 1);
+  assertSameCsv(result.output, native(bad, 'csv'));
+  const header = engine.scoreCsv('id,no_such_column\n1,2\n', 'csv');
+  assert.equal(header.status, 2);
+  assert.match(header.messages, /no_such_column/);
+  assert.equal(header.output, '');
+});
+
+// The worksheet's checks with their messages, field by field in the worksheet's order.
+test('a bad entry names its field and carries the worksheet message', () => {
+  const table = [
+    { test: ['', '', '', '', '', '', ''], retest: ['', '', '', '61', '', '', ''],
+      retest_: true, measure: 4,
+      message: 'INPUT ERROR\r(  Story Delayed Recall raw score :  61.000  )\r' +
+               'The valid range for NORAV Story scores is 0 to 60  ' },
+    { test: ['', '', '', '', '', '5-', ''], retest: ['1.2.3', '', '', '', '', '', ''],
+      retest_: false, measure: 6,
+      message: 'INPUT ERROR\r(  Design Learning, SUM of trials 1 to 5 :  5-  )\r\r' +
+               'Enter numeric data only.' },
+  ];
+  for (const c of table) {
+    const result = engine.computeWorksheet(c.test, c.retest, '', false);
+    assert.equal(result.ok, false);
+    assert.equal(result.retest, c.retest_);
+    assert.equal(result.measure, c.measure);
+    assert.equal(result.message, c.message);
+  }
+});
+
+test('one field checked alone', () => {
+  const table = [
+    ['120', 7, true, ''],
+    ['121', 7, false, 'INPUT ERROR\r(  Speed of Information Processing adjusted score :  ' +
+                       '121.000  )\rThe valid range for NORAV SoIP scores is 0 to 120  '],
+    ['1 2', 1, true, ''],
+    [' -5', 1, false, 'INPUT ERROR\r(  Figure Immediate Recall raw score :   -5  )\r\r' +
+                      'Enter numeric data only.'],
+  ];
+  for (const [text, k, ok, message] of table) {
+    const result = engine.checkField(text, k);
+    assert.equal(result.ok, ok, text);
+    assert.equal(result.message, message, text);
+  }
+});
