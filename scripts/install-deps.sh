@@ -14,6 +14,7 @@ test_packages=(
     poppler-utils xvfb xauth locales openbox xdotool x11-utils
     g++-mingw-w64-x86-64-posix wine64 googletest
     dpkg-dev desktop-file-utils appstream file man-db
+    emscripten node-acorn nodejs chromium
 )
 case "${1:-test}" in
     run) packages=("${run_packages[@]}") ;;
@@ -25,6 +26,11 @@ missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
+# The page's browser tests install puppeteer-core with npm, which some builds of nodejs carry
+# themselves; Debian's comes as its own package.
+if [[ "${1:-test}" == test ]] && ! command -v npm >/dev/null; then
+    missing+=(npm)
+fi
 ((${#missing[@]})) || exit 0
 
 echo "Installing: ${missing[*]}"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, checks the formatting, builds everything (program, batch scorer,
-# tests, benchmarks) and runs every test: the release build, then the core and the batch scorer
+# tests, benchmarks) and runs every test, the browser page's among them (label web: its engine
+# built with emscripten, run under node and in Chromium); then the core and the batch scorer
 # again under AddressSanitizer and UndefinedBehaviorSanitizer so that a leak or an overflow fails
 # the run. The engine is also built for Windows and its tests run under Wine. Last, as root, the
 # Debian package's round trip (scripts/package-test.sh): built, installed, used, removed.

@@ -45,8 +45,7 @@ void Append_csv_number(std::string& out, double value) {
     bool inPoint = false;
     for (int i = 0; i < n; ++i) {
         const char c = text[i];
-        const bool kept =
-            (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || c == '-' || c == '+';
+        const bool kept = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || c == '-' || c == '+';
         if (kept) {
             out.push_back(c);
         } else if (!inPoint) {

@@ -73,7 +73,10 @@ TEST(FormatNumber, TextIsTheSameUnderAMultibyteDecimalPoint) {
         long double x;
         const char* text;
     } cases[] = {
-        {0.5L, "0.5"}, {-0.25L, "-0.25"}, {2.0L / 3.0L, "0.666666666667"}, {1e20L, "100000000000000000000"},
+        {0.5L, "0.5"},
+        {-0.25L, "-0.25"},
+        {2.0L / 3.0L, "0.666666666667"},
+        {1e20L, "100000000000000000000"},
         {1.0L / 8192.0L, "0.000122070313"},
     };
     for (const auto& c : cases) EXPECT_EQ(Format_number(c.x), c.text) << c.text;

@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Runs one of the browser page's tests on a page that scripts/web.sh built:
+#   web-test.sh engine <web build folder> <native norav-score>   the wasm engine under node
+#   web-test.sh page   <web build folder> <native norav-score>   the page in Chromium
+# The page test installs puppeteer-core from tests/web/package-lock.json when it is missing and
+# leaves its screenshot of the page in <web build folder>/web-page.png.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+what="$1" out="$2" scorer="$3"
+case "$what" in
+    engine) exec node tests/web/engine_test.mjs "$out" "$scorer" ;;
+    page)
+        if [[ ! -d tests/web/node_modules/puppeteer-core ]]; then
+            (cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
+        fi
+        export PUPPETEER_EXECUTABLE_PATH="${PUPPETEER_EXECUTABLE_PATH:-/usr/bin/chromium}"
+        exec node tests/web/page_test.mjs "$out" "$scorer" "$out/web-page.png"
+        ;;
+    *) echo "usage: $0 engine|page <web build folder> <norav-score>" >&2; exit 2 ;;
+esac

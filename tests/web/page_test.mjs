@@ -1,0 +1,323 @@
+// The page in Chromium (headless, driven by puppeteer-core): entries typed as a user types them,
+// the report compared with the native batch scorer's, a bad entry's message and focus, the
+// profile's markers against the T scores, Save report's bytes, the batch scorer on a chosen file,
+// print, keyboard reach, and that the page asks the network for nothing.
+// Usage: node page_test.mjs <web build folder> <native norav-score> [screenshot.png]
+
+import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
+import { mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
+import { createServer } from 'node:http';
+import { tmpdir } from 'node:os';
+import { extname, join, resolve } from 'node:path';
+import { after, before, test } from 'node:test';
+import { pathToFileURL } from 'node:url';
+
+import puppeteer from 'puppeteer-core';
+
+const [webDirArg, nativeScorer, screenshotPath] = process.argv.slice(2);
+const webDir = resolve(webDirArg);
+const cases = JSON.parse(readFileSync(new URL('./cases.json', import.meta.url), 'utf8'));
+const keys = ['figure_immediate', 'figure_delayed', 'story_immediate', 'story_delayed',
+              'list_learning', 'design_learning', 'speed_info'];
+
+function csvField(text) {
+  return /[",\r\n]/.test(text) ? `"${text.replace(/"/g, '""')}"` : text;
+}
+function csvOf(list) {
+  const header = ['id', 'notes', ...keys.flatMap((k) => [`${k}_test`, `${k}_retest`])];
+  const rows = list.map((c, i) => [String(i + 1), c.notes,
+                                   ...c.test.flatMap((t, k) => [t, c.retest[k]])]);
+  return [header, ...rows].map((row) => row.map(csvField).join(',')).join('\n') + '\n';
+}
+function native(csv, format) {
+  const run = spawnSync(nativeScorer, ['--format', format, '--threads', '1'],
+                        { input: csv, encoding: 'utf8' });
+  if (run.error) throw run.error;
+  return run.stdout;
+}
+
+let browser;
+let page;
+let downloads;
+const requests = [];
+const violations = [];
+
+async function waitForDownload(name) {
+  for (let i = 0; i < 200; ++i) {
+    const files = readdirSync(downloads);
+    if (files.includes(name)) return readFileSync(join(downloads, name));
+    await new Promise((r) => setTimeout(r, 50));
+  }
+  throw new Error(`no download ${name}; have ${readdirSync(downloads)}`);
+}
+
+async function openPage(url) {
+  const p = await browser.newPage();
+  await p.setViewport({ width: 1000, height: 900 });
+  p.on('request', (request) => requests.push(request.url()));
+  await p.evaluateOnNewDocument(() => {
+    document.addEventListener('securitypolicyviolation',
+                              (e) => { window.__violations = [...(window.__violations ?? []), `${e.violatedDirective} ${e.blockedURI}`]; });
+  });
+  const cdp = await p.createCDPSession();
+  await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+  await p.goto(url);
+  await p.waitForSelector('body[data-ready="true"]', { timeout: 30000 });
+  return p;
+}
+
+async function typeInto(selector, text) {
+  await page.click(selector, { clickCount: 3 });
+  await page.keyboard.down('Control');
+  await page.keyboard.press('a');
+  await page.keyboard.up('Control');
+  await page.keyboard.press('Backspace');
+  if (text !== '') await page.keyboard.type(text);
+}
+
+async function enterCase(c) {
+  await typeInto('#memoComments', c.notes);
+  for (let k = 1; k <= 7; ++k) {
+    await typeInto(`#txtInput${k}`, c.test[k - 1]);
+    await typeInto(`#Edit${k}`, c.retest[k - 1]);
+  }
+}
+
+const reportText = () => page.$eval('#memoResults', (e) => e.value);
+const messageText = () => page.$eval('#message', (e) => (e.hidden ? '' : e.textContent));
+const focused = () => page.evaluate(() => document.activeElement?.id ?? '');
+
+before(async () => {
+  downloads = mkdtempSync(join(tmpdir(), 'norav-web-'));
+  browser = await puppeteer.launch({
+    executablePath: process.env.PUPPETEER_EXECUTABLE_PATH || '/usr/bin/chromium',
+    headless: true,
+    args: ['--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-networking',
+           '--disable-component-update', '--disable-sync', '--disable-default-apps'],
+  });
+  page = await openPage(pathToFileURL(join(webDir, 'norav.html')).href);
+});
+
+after(async () => {
+  await browser?.close();
+  rmSync(downloads, { recursive: true, force: true });
+});
+
+for (const c of cases) {
+  test(`typed and computed, the report equals the native one: ${c.name}`, async () => {
+    await page.click('#cmdClearResults');
+    await enterCase(c);
+    await page.click('#cmdCompute');
+    assert.equal(await messageText(), '');
+    assert.equal(await reportText(), native(csvOf([c]), 'report'));
+  });
+}
+
+test('a second Compute appends under the rule, as the viewer does', async () => {
+  await page.click('#cmdClearResults');
+  for (const c of cases.slice(0, 2)) {
+    await enterCase(c);
+    await page.click('#cmdCompute');
+  }
+  assert.equal(await reportText(), native(csvOf(cases.slice(0, 2)), 'report'));
+});
+
+test('the profile places each marker and whisker at its T scores on the axis', async () => {
+  const c = cases[2];
+  await page.click('#cmdClearResults');
+  await enterCase(c);
+  await page.click('#cmdCompute');
+  const rows = native(csvOf([c]), 'csv').trim().split('\n')[1].split(',');
+  const drawn = await page.$$eval('#profile svg', ([svg]) => ({
+    ticks: [...svg.querySelectorAll('line.tick')].map((t) => [Number(t.dataset.t),
+                                                            Number(t.getAttribute('x1'))]),
+    markers: [...svg.querySelectorAll('g.row')].map((g) => {
+      const marker = g.querySelector('polygon.marker');
+      if (!marker) return null;
+      const xs = marker.getAttribute('points').split(' ').map((p) => Number(p.split(',')[0]));
+      const whisker = g.querySelector('line');
+      return { centre: (Math.min(...xs) + Math.max(...xs)) / 2,
+               low: Number(whisker.getAttribute('x1')), high: Number(whisker.getAttribute('x2')) };
+    }),
+  }));
+  assert.ok(drawn.ticks.length >= 2);
+  const [[t0, x0], [t1, x1]] = [drawn.ticks[0], drawn.ticks.at(-1)];
+  const xOf = (t) => x0 + (t - t0) / (t1 - t0) * (x1 - x0);
+  for (let k = 0; k < 7; ++k) {
+    const [tscore, low, high] = rows.slice(5 + 8 * k, 8 + 8 * k).map(Number);
+    assert.ok(drawn.markers[k], `marker of measure ${k + 1}`);
+    assert.ok(Math.abs(drawn.markers[k].centre - xOf(tscore)) < 0.01, `T of measure ${k + 1}`);
+    assert.ok(Math.abs(drawn.markers[k].low - xOf(low)) < 0.01, `low limit of ${k + 1}`);
+    assert.ok(Math.abs(drawn.markers[k].high - xOf(high)) < 0.01, `high limit of ${k + 1}`);
+  }
+});
+
+test('a bad entry shows the worksheet message and puts the focus on its field', async () => {
+  const table = [
+    { field: '#txtInput1', text: '81', id: 'txtInput1',
+      message: 'INPUT ERROR\n(  Figure Immediate Recall raw score :  81.000  )\n' +
+               'The valid range for NORAV Figure scores is 0 to 80  ' },
+    { field: '#Edit4', text: '5-', id: 'Edit4',
+      message: 'INPUT ERROR\n(  Story Delayed Recall raw score :  5-  )\n\nEnter numeric data only.' },
+  ];
+  for (const c of table) {
+    await page.click('#cmdClearResults');
+    await enterCase(cases[1]);
+    await typeInto(c.field, c.text);
+    await page.click('#cmdCompute');
+    assert.equal(await messageText(), c.message);
+    assert.equal(await focused(), c.id);
+    assert.equal(await page.$eval('#message', (e) => e.getAttribute('role')), 'alert');
+    assert.equal(await page.$eval(c.field, (e) => e.getAttribute('aria-invalid')), 'true');
+    assert.equal(await reportText(), '', 'nothing computed');
+  }
+});
+
+test('the key filter and the six-character limit while typing', async () => {
+  await typeInto('#txtInput2', '12a');
+  assert.equal(await page.$eval('#txtInput2', (e) => e.value), '12');
+  assert.equal(await messageText(), 'INPUT ERROR\n\nEnter numeric data only.');
+  await typeInto('#Edit3', '1234567');
+  assert.equal(await page.$eval('#Edit3', (e) => e.value), '123456');
+  assert.equal(await messageText(), 'Maximum length of input is 6 characters.');
+  assert.deepEqual(await page.$eval('#Edit3', (e) => [e.selectionStart, e.selectionEnd]), [0, 6]);
+});
+
+test('the notes take at most 250 characters, a line break counting as two', async () => {
+  await typeInto('#memoComments', 'x'.repeat(247) + '\nyz');
+  assert.equal(await page.$eval('#memoComments', (e) => e.value), 'x'.repeat(247) + '\ny');
+});
+
+test('Clear Data empties the test fields and the notes, not the retest fields', async () => {
+  await enterCase(cases[0]);
+  await page.click('#btnclearData');
+  const values = await page.$$eval('input.score', (all) => all.map((e) => [e.id, e.value]));
+  for (const [id, value] of values) {
+    const k = Number(id.replace(/\D/g, '')) - 1;
+    assert.equal(value, id.startsWith('txtInput') ? '' : cases[0].retest[k], id);
+  }
+  assert.equal(await page.$eval('#memoComments', (e) => e.value), '');
+  assert.equal(await focused(), 'txtInput1');
+});
+
+test('Save report downloads the report text with CR LF between lines', async () => {
+  await page.click('#cmdClearResults');
+  await enterCase(cases[0]);
+  await page.click('#cmdCompute');
+  await page.click('#cmdSave');
+  const bytes = await waitForDownload('NORAV_Zorevudo report.txt');
+  assert.equal(bytes.toString('latin1'),
+               native(csvOf([cases[0]]), 'report').replace(/\n/g, '\r\n'));
+});
+
+test('the batch scorer scores a chosen file and downloads the result', async () => {
+  const csvPath = join(downloads, 'clinic.csv');
+  const csv = csvOf(cases);
+  writeFileSync(csvPath, csv);
+  const input = await page.$('#batchFile');
+  await input.uploadFile(csvPath);
+  await page.select('#batchFormat', 'report');
+  await page.click('#cmdBatch');
+  const bytes = await waitForDownload('clinic-report.txt');
+  assert.equal(bytes.toString('utf8'), native(csv, 'report'));
+  assert.match(await page.$eval('#batchStatus', (e) => e.textContent), /every row accepted/);
+});
+
+test('printed: the report in 8 point, then the profile; the worksheet not', async () => {
+  await page.click('#cmdClearResults');
+  await enterCase(cases[2]);
+  await page.click('#cmdCompute');
+  await page.evaluate(() => window.dispatchEvent(new Event('beforeprint')));
+  await page.emulateMediaType('print');
+  const printed = await page.evaluate(() => {
+    const pre = document.getElementById('print-report');
+    const svg = document.querySelector('#profile svg');
+    return {
+      text: pre.textContent, size: getComputedStyle(pre).fontSize,
+      shown: getComputedStyle(pre).display, worksheet: getComputedStyle(document.getElementById('worksheet')).display,
+      profileAfter: Boolean(pre.compareDocumentPosition(svg) & Node.DOCUMENT_POSITION_FOLLOWING),
+    };
+  });
+  await page.emulateMediaType(null);
+  assert.equal(printed.text, native(csvOf([cases[2]]), 'report'));
+  assert.ok(Math.abs(parseFloat(printed.size) - (8 * 96) / 72) < 0.01, printed.size);
+  assert.equal(printed.shown, 'block');
+  assert.equal(printed.worksheet, 'none');
+  assert.ok(printed.profileAfter);
+});
+
+test('every command is reached with the Tab key', async () => {
+  await page.focus('#txtInput1');
+  const reached = new Set();
+  for (let i = 0; i < 40; ++i) {
+    await page.keyboard.press('Tab');
+    reached.add(await focused());
+  }
+  for (const id of ['Edit7', 'memoComments', 'cmdCompute', 'btnclearData', 'memoResults',
+                    'cmdSave', 'cmdPrint', 'cmdClearResults', 'batchFile', 'batchFormat',
+                    'cmdBatch']) {
+    assert.ok(reached.has(id), id);
+  }
+});
+
+test('on a tablet and in a dark scheme the page fits its width', async () => {
+  await page.setViewport({ width: 768, height: 1024 });
+  await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: 'dark' }]);
+  const fit = await page.evaluate(() => ({
+    overflow: document.documentElement.scrollWidth - window.innerWidth,
+    background: getComputedStyle(document.body).backgroundColor,
+  }));
+  assert.ok(fit.overflow <= 0, `overflows by ${fit.overflow}px`);
+  assert.equal(fit.background, 'rgb(21, 23, 28)');
+  await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: 'light' }]);
+  await page.setViewport({ width: 1000, height: 900 });
+});
+
+test('the folder form served over HTTP computes the same report', async () => {
+  const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css',
+                  '.wasm': 'application/wasm' };
+  const server = createServer((request, response) => {
+    const name = new URL(request.url, 'http://x').pathname.replace(/^\/$/, '/index.html');
+    try {
+      const body = readFileSync(join(webDir, 'site', name.replace(/\.\./g, '')));
+      response.writeHead(200, { 'content-type': types[extname(name)] ?? 'application/octet-stream' });
+      response.end(body);
+    } catch {
+      response.writeHead(404);
+      response.end();
+    }
+  });
+  await new Promise((r) => server.listen(0, '127.0.0.1', r));
+  const origin = `http://127.0.0.1:${server.address().port}`;
+  const single = page;
+  try {
+    page = await openPage(`${origin}/`);
+    await enterCase(cases[0]);
+    await page.click('#cmdCompute');
+    assert.equal(await reportText(), native(csvOf([cases[0]]), 'report'));
+    assert.deepEqual(await page.evaluate(() => window.__violations ?? []), []);
+    await page.close();
+  } finally {
+    page = single;
+    server.close();
+  }
+  for (const url of requests.filter((u) => u.startsWith('http'))) {
+    assert.ok(url.startsWith(`${origin}/`), url);
+  }
+});
+
+test('nothing but the page itself was requested, and no policy was violated', async () => {
+  if (screenshotPath) {
+    await page.click('#cmdClearResults');
+    await enterCase(cases[0]);
+    await page.click('#cmdCompute');
+    await page.evaluate(() => window.scrollTo(0, 0));
+    await page.screenshot({ path: screenshotPath, fullPage: true });
+  }
+  assert.deepEqual(await page.evaluate(() => window.__violations ?? []), []);
+  const outside = requests.filter((u) => !/^(file|data|blob):/.test(u) &&
+                                         !u.startsWith('http://127.0.0.1:'));
+  assert.deepEqual(outside, []);
+  assert.ok(requests.some((u) => u.startsWith('file:')));
+});
