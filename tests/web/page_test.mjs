@@ -309,11 +309,22 @@ test('the folder form served over HTTP computes the same report', async () => {
 
 test('nothing but the page itself was requested, and no policy was violated', async () => {
   if (screenshotPath) {
-    await page.click('#cmdClearResults');
-    await enterCase(cases[0]);
+    // The picture of the README: a fresh page, one case of all seven measures.
+    const single = page;
+    page = await openPage(pathToFileURL(join(webDir, 'norav.html')).href);
+    await page.setViewport({ width: 820, height: 900 });
+    await enterCase(cases[2]);
     await page.click('#cmdCompute');
-    await page.evaluate(() => window.scrollTo(0, 0));
-    await page.screenshot({ path: screenshotPath, fullPage: true });
+    await page.evaluate(() => {
+      document.getElementById('memoResults').scrollTop = 0;
+      window.scrollTo(0, 0);
+    });
+    const bottom = await page.$eval('#results', (e) => e.getBoundingClientRect().bottom);
+    await page.screenshot({ path: screenshotPath,
+                            clip: { x: 0, y: 0, width: 820, height: Math.ceil(bottom) + 8 } });
+    assert.deepEqual(await page.evaluate(() => window.__violations ?? []), []);
+    await page.close();
+    page = single;
   }
   assert.deepEqual(await page.evaluate(() => window.__violations ?? []), []);
   const outside = requests.filter((u) => !/^(file|data|blob):/.test(u) &&
