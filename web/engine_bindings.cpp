@@ -7,6 +7,7 @@
 
 #include <exception>
 #include <sstream>
+#include <streambuf>
 #include <string>
 #include <variant>
 #include <vector>
@@ -152,27 +153,65 @@ val Compute_worksheet(const val& testTexts, const val& retestTexts, const std::s
     }
 }
 
-// The batch scorer on a whole CSV text, on this one thread. format is "csv" or "report".
-val Score_csv(const std::string& csv, const std::string& format) {
+// What the batch scorer writes to its standard error, read as a terminal shows it: the progress
+// line, rewritten in place after a carriage return, goes to onProgress each time it is flushed;
+// whole lines (rejected rows, warnings) are kept as messages.
+class TerminalLines : public std::streambuf {
+  public:
+    explicit TerminalLines(val onProgress) : onProgress_(std::move(onProgress)) {}
+    const std::string& Messages() const { return messages_; }
+
+  protected:
+    int_type overflow(int_type c) override {
+        if (c == traits_type::eof()) return traits_type::not_eof(c);
+        if (c == '\r') {
+            line_.clear();
+        } else if (c == '\n') {
+            messages_ += line_ + '\n';
+            line_.clear();
+        } else {
+            line_.push_back(traits_type::to_char_type(c));
+        }
+        return c;
+    }
+    int sync() override {
+        if (!line_.empty() && onProgress_.typeOf().as<std::string>() == "function") {
+            onProgress_(line_);
+        }
+        return 0;
+    }
+
+  private:
+    val onProgress_;
+    std::string line_;
+    std::string messages_;
+};
+
+// The batch scorer on a whole CSV text, on this one thread. format is "csv" or "report";
+// onProgress, when a function, receives the progress line while the rows are scored.
+val Score_csv(const std::string& csv, const std::string& format, const val& onProgress) {
     try {
         BatchOptions options;
         options.Format = format == "report" ? OutputFormat::Report : OutputFormat::Csv;
         options.Threads = 1;
         std::istringstream in(csv);
         std::ostringstream out;
-        std::ostringstream messages;
-        Progress progress(messages, false, csv.size());
+        TerminalLines lines(onProgress);
+        std::ostream err(&lines);
+        const bool showProgress = onProgress.typeOf().as<std::string>() == "function";
+        Progress progress(err, showProgress, csv.size());
         int status = ExitFailure;
         {
             const CollectedWarnings warnings;
             status = BatchScorer(options).Run(in, out, progress);
-            for (const std::string& w : warnings.Messages()) messages << "warning: " << w << '\n';
+            for (const std::string& w : warnings.Messages()) err << "warning: " << w << '\n';
         }
+        err.flush();
         val result = val::object();
         result.set("ok", true);
         result.set("status", status);
         result.set("output", out.str());
-        result.set("messages", messages.str());
+        result.set("messages", lines.Messages());
         return result;
     } catch (const std::exception& e) {
         return Failure(e.what());

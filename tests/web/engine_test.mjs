@@ -89,21 +89,30 @@ test('reports accumulate as in the viewer, the rule between them', () => {
 
 test('the batch scorer in the engine writes what the native one writes', () => {
   const csv = csvOf(cases);
-  const report = engine.scoreCsv(csv, 'report');
+  const report = engine.scoreCsv(csv, 'report', null);
   assert.equal(report.status, 0, report.messages);
   assert.equal(report.output, native(csv, 'report'));
-  const rows = engine.scoreCsv(csv, 'csv');
+  const rows = engine.scoreCsv(csv, 'csv', null);
   assert.equal(rows.status, 0, rows.messages);
   assertSameCsv(rows.output, native(csv, 'csv'));
+});
+
+test('with a progress callback the output is the same and the run ends with its summary', () => {
+  const csv = csvOf(cases);
+  const lines = [];
+  const result = engine.scoreCsv(csv, 'report', (line) => lines.push(line));
+  assert.equal(result.output, native(csv, 'report'));
+  assert.match(result.messages, new RegExp(`^norav-score: ${cases.length} rows in [0-9.]+ s\\n$`));
+  for (const line of lines) assert.match(line, /^norav-score: \d+ rows/);
 });
 
 test('rejected rows and bad headers as the native scorer reports them', () => {
   const bad = csvOf([{ notes: '', test: ['81', '', '', '', '', '', ''],
                        retest: ['', '', '', '', '', '', ''] }, cases[0]]);
-  const result = engine.scoreCsv(bad, 'csv');
+  const result = engine.scoreCsv(bad, 'csv', null);
   assert.equal(result.status, 1);
   assertSameCsv(result.output, native(bad, 'csv'));
-  const header = engine.scoreCsv('id,no_such_column\n1,2\n', 'csv');
+  const header = engine.scoreCsv('id,no_such_column\n1,2\n', 'csv', null);
   assert.equal(header.status, 2);
   assert.match(header.messages, /no_such_column/);
   assert.equal(header.output, '');

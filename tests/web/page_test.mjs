@@ -222,6 +222,8 @@ test('the batch scorer scores a chosen file and downloads the result', async () 
   const bytes = await waitForDownload('clinic-report.txt');
   assert.equal(bytes.toString('utf8'), native(csv, 'report'));
   assert.match(await page.$eval('#batchStatus', (e) => e.textContent), /every row accepted/);
+  // Scored off the page's thread, as a long file needs.
+  assert.equal(await page.evaluate(() => document.body.dataset.batchRunner), 'worker');
 });
 
 test('printed: the report in 8 point, then the profile; the worksheet not', async () => {
@@ -296,6 +298,14 @@ test('the folder form served over HTTP computes the same report', async () => {
     await enterCase(cases[0]);
     await page.click('#cmdCompute');
     assert.equal(await reportText(), native(csvOf([cases[0]]), 'report'));
+    const csvPath = join(downloads, 'folder.csv');
+    writeFileSync(csvPath, csvOf(cases));
+    await (await page.$('#batchFile')).uploadFile(csvPath);
+    await page.select('#batchFormat', 'report');
+    await page.click('#cmdBatch');
+    const bytes = await waitForDownload('folder-report.txt');
+    assert.equal(bytes.toString('utf8'), native(csvOf(cases), 'report'));
+    assert.equal(await page.evaluate(() => document.body.dataset.batchRunner), 'worker');
     assert.deepEqual(await page.evaluate(() => window.__violations ?? []), []);
     await page.close();
   } finally {

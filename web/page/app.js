@@ -23,6 +23,57 @@ async function loadEngine() {
   return globalThis.createNoravEngine(options);
 }
 
+// The batch scorer runs in a worker, so that the page keeps showing its progress: the worker is
+// the engine's own script followed by a small handler, and it is handed the wasm's bytes.
+const WORKER_MAIN = `
+onmessage = (event) => {
+  const { csv, format, wasm } = event.data;
+  createNoravEngine({ wasmBinary: wasm }).then((engine) => {
+    const result = engine.scoreCsv(csv, format, (line) => postMessage({ progress: line }));
+    postMessage({ result });
+  }, (error) => postMessage({ error: String(error) }));
+};
+`;
+
+async function engineSources() {
+  const script = document.querySelector('script[data-engine]');
+  const embedded = $('engine-wasm');
+  if (!script.src) {
+    return { code: script.textContent, wasm: decodeBase64(embedded.textContent) };
+  }
+  const [code, wasm] = await Promise.all([
+    fetch(script.src).then((r) => r.text()),
+    fetch(new URL('norav_engine.wasm', script.src)).then((r) => r.arrayBuffer()),
+  ]);
+  return { code, wasm: new Uint8Array(wasm) };
+}
+
+async function scoreInWorker(csv, format, onProgress) {
+  const { code, wasm } = await engineSources();
+  const url = URL.createObjectURL(new Blob([code, WORKER_MAIN], { type: 'text/javascript' }));
+  try {
+    const worker = new Worker(url);
+    return await new Promise((resolve, reject) => {
+      worker.onmessage = (event) => {
+        if (event.data.progress !== undefined) {
+          onProgress(event.data.progress);
+          return;
+        }
+        worker.terminate();
+        if (event.data.error !== undefined) reject(new Error(event.data.error));
+        else resolve(event.data.result);
+      };
+      worker.onerror = (event) => {
+        worker.terminate();
+        reject(new Error(event.message));
+      };
+      worker.postMessage({ csv, format, wasm }, [wasm.buffer]);
+    });
+  } finally {
+    URL.revokeObjectURL(url);
+  }
+}
+
 // A message of the worksheet: its lines are joined by a bare carriage return.
 function showMessage(text) {
   const box = $('message');
@@ -235,7 +286,18 @@ async function main() {
     status.textContent = `Scoring ${file.name} (${csv.length} characters)…`;
     // Lets the page show the status before the engine takes the thread.
     await new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
-    const result = engine.scoreCsv(csv, format);
+    const showProgress = (line) => {
+      status.textContent = `Scoring ${file.name}: ${line.replace(/^norav-score: /, '')}`;
+    };
+    let result;
+    try {
+      result = await scoreInWorker(csv, format, showProgress);
+      document.body.dataset.batchRunner = 'worker';
+    } catch {
+      // No worker here: the page's own engine scores, and the page waits for it.
+      result = engine.scoreCsv(csv, format, null);
+      document.body.dataset.batchRunner = 'page';
+    }
     progress.value = 1;
     if (!result.ok || result.status === 2) {
       status.textContent = `Not scored: ${result.ok ? result.messages.trim() : result.error}`;

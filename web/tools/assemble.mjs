@@ -20,9 +20,10 @@ const template = read(join(pageDir, 'index.html'));
 const fill = (csp, style, scripts) =>
   template.replace('%CSP%', csp).replace('%STYLE%', style).replace('%SCRIPTS%', scripts);
 
-// Nothing may reach another origin; the folder form fetches its own wasm, nothing else.
+// Nothing may reach another origin; the folder form fetches its own files, nothing else. The
+// batch scorer's worker is made from the engine's script in the page (a blob: URL).
 const common = "default-src 'none'; base-uri 'none'; form-action 'none'; img-src data: blob:; " +
-    "font-src 'none'; media-src 'none'; object-src 'none'; frame-src 'none'; worker-src 'none'";
+    "font-src 'none'; media-src 'none'; object-src 'none'; frame-src 'none'; worker-src blob:";
 
 const site = join(outDir, 'site');
 mkdirSync(site, { recursive: true });
@@ -35,7 +36,7 @@ for (const name of ['norav_engine.js', 'norav_engine.wasm']) {
 writeFileSync(join(site, 'index.html'), fill(
     `${common}; script-src 'self' 'wasm-unsafe-eval'; style-src 'self'; connect-src 'self'`,
     '<link rel="stylesheet" href="style.css">',
-    '<script src="norav_engine.js"></script>\n<script type="module" src="app.js"></script>'));
+    '<script src="norav_engine.js" data-engine></script>\n<script type="module" src="app.js"></script>'));
 
 // The single file: the modules become one inline module (the import of profile_svg.js is
 // dropped, its exports become plain declarations), and each inline block is allowed by its
@@ -54,4 +55,4 @@ writeFileSync(join(outDir, 'norav.html'), fill(
         `style-src ${sha(styleText)}; connect-src 'none'`,
     `<style>${styleText}</style>`,
     `<script type="application/octet-stream" id="engine-wasm">\n${wrapped}</script>\n` +
-        `<script>${engineText}</script>\n<script type="module">${moduleText}</script>`));
+        `<script data-engine>${engineText}</script>\n<script type="module">${moduleText}</script>`));
