@@ -88,6 +88,9 @@ bool Key_admitted(int code) {
     return code > 0 && code < 128 && FilterNumericKey(static_cast<char>(code)) != '\0';
 }
 
+// The notes as the worksheet's memo displays them, one entry per line.
+val Notes_lines(const std::string& notes) { return Strings(Notes_display_lines(notes)); }
+
 // The parse and range check of one non-empty field of measure k, with the worksheet's message.
 val Check_field(const std::string& text, int k) {
     try {
@@ -236,6 +239,7 @@ EMSCRIPTEN_BINDINGS(norav_engine) {
     emscripten::function("texts", &norav::Texts);
     emscripten::function("keyAdmitted", &norav::Key_admitted);
     emscripten::function("checkField", &norav::Check_field);
+    emscripten::function("notesLines", &norav::Notes_lines);
     emscripten::function("computeWorksheet", &norav::Compute_worksheet);
     emscripten::function("scoreCsv", &norav::Score_csv);
     emscripten::function("selfTest", &norav::Self_test);

@@ -249,6 +249,33 @@ test('printed: the report in 8 point, then the profile; the worksheet not', asyn
   assert.ok(printed.profileAfter);
 });
 
+test('Tab goes through the fields in the worksheet\'s order, then the commands', async () => {
+  await page.focus('#txtInput1');
+  const seen = ['txtInput1'];
+  for (let i = 0; i < 16; ++i) {
+    await page.keyboard.press('Tab');
+    seen.push(await focused());
+  }
+  assert.deepEqual(seen, [1, 2, 3, 4, 5, 6, 7].map((k) => `txtInput${k}`)
+                         .concat([1, 2, 3, 4, 5, 6, 7].map((k) => `Edit${k}`),
+                                 ['memoComments', 'cmdCompute', 'btnclearData']));
+});
+
+test('the notes grow with a second line or Enter and shrink when left', async () => {
+  const height = () => page.$eval('#memoComments', (e) => e.getBoundingClientRect().height);
+  const table = [
+    { text: 'one short line', tall: false },
+    { text: 'first\nsecond', tall: true },
+    { text: 'x'.repeat(120), tall: true },  // wraps at the memo's width
+  ];
+  for (const c of table) {
+    await typeInto('#memoComments', c.text);
+    assert.equal(await height(), c.tall ? 70 : 25, c.text);
+    await page.focus('#cmdCompute');
+    assert.equal(await height(), 25, 'left');
+  }
+});
+
 test('every command is reached with the Tab key', async () => {
   await page.focus('#txtInput1');
   const reached = new Set();

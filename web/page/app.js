@@ -74,6 +74,23 @@ async function scoreInWorker(csv, format, onProgress) {
   }
 }
 
+// The system's short beep that comes with a typing warning.
+let audio;
+function beep() {
+  try {
+    audio ??= new AudioContext();
+    const tone = audio.createOscillator();
+    const gain = audio.createGain();
+    gain.gain.value = 0.08;
+    tone.frequency.value = 880;
+    tone.connect(gain).connect(audio.destination);
+    tone.start();
+    tone.stop(audio.currentTime + 0.12);
+  } catch {
+    // No sound here: the message still shows.
+  }
+}
+
 // A message of the worksheet: its lines are joined by a bare carriage return.
 function showMessage(text) {
   const box = $('message');
@@ -140,6 +157,12 @@ function buildRows(engine, measures) {
     fields.push({ test, retest });
   });
 
+  // The worksheet's tab order: the test fields 1 to 7, the retest fields 1 to 7, the notes,
+  // Compute, Clear Data; the rest of the page follows in its own order.
+  const order = [...fields.map((f) => f.test), ...fields.map((f) => f.retest), $('memoComments'),
+                 $('cmdCompute'), $('btnclearData')];
+  order.forEach((element, i) => { element.tabIndex = i + 1; });
+
   const texts = engine.texts();
   for (const input of fields.flatMap((f) => [f.test, f.retest])) {
     // The key filter: typed characters only, one at a time as the worksheet sees them.
@@ -148,6 +171,7 @@ function buildRows(engine, measures) {
       for (const c of event.data) {
         if (!engine.keyAdmitted(c.charCodeAt(0))) {
           event.preventDefault();
+          beep();
           showMessage(texts.numericOnlyWarning);
           return;
         }
@@ -156,6 +180,7 @@ function buildRows(engine, measures) {
     // The length limit, applied when a key is released in the field.
     input.addEventListener('keyup', () => {
       if (input.value.length > texts.maxFieldLength) {
+        beep();
         showMessage(texts.lengthWarning);
         input.value = input.value.slice(0, texts.maxFieldLength);
         input.select();
@@ -164,6 +189,17 @@ function buildRows(engine, measures) {
     input.addEventListener('input', () => input.removeAttribute('aria-invalid'));
   }
   return fields;
+}
+
+// The notes are one line high until they hold more than one line as the memo shows them (or
+// Enter was pressed in them); leaving them makes them one line high again.
+function sizeNotes(engine, notes) {
+  const many = () => engine.notesLines(notes.value).length > 1;
+  notes.addEventListener('focus', () => notes.classList.toggle('tall', many()));
+  notes.addEventListener('keyup', (event) => {
+    if (many() || event.key === 'Enter') notes.classList.add('tall');
+  });
+  notes.addEventListener('blur', () => notes.classList.remove('tall'));
 }
 
 function limitNotes(notes) {
@@ -197,6 +233,7 @@ async function main() {
   const notes = $('memoComments');
   const report = $('memoResults');
   limitNotes(notes);
+  sizeNotes(engine, notes);
 
   const selfTest = engine.selfTest();
   if (selfTest !== '') {
