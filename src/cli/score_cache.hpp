@@ -90,7 +90,7 @@ class ScoreCache {
     std::size_t Size() const { return size_.load(); }
 
   private:
-    // The bits of a score, so that 0 and -0 stay apart. Not std::bit_cast: the browser build's
+    // The exact bits of a score, the cache key. Not std::bit_cast: the browser build's
     // C++ library lacks it.
     static std::uint64_t Bits(double value) {
         std::uint64_t bits = 0;
