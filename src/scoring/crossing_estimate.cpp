@@ -11,7 +11,7 @@ namespace norav {
 
 namespace {
 
-constexpr int Nodes = 32;
+constexpr int Nodes = 24;
 
 // Gauss-Hermite nodes and weights for the standard normal weight: Σ w f(z) ≈ E[f(Z)].
 struct Hermite_rule {
@@ -80,46 +80,65 @@ struct Value {
     double Slope = 0;
 };
 
+// Nodes and weights on the chi scale S for one number of degrees of freedom: Gauss-Hermite
+// nodes on the normal of the same mean and spread, each weight carrying the ratio of the chi
+// density to that normal one.
+struct Chi_rule {
+    double Df = 0;
+    double Spread = 0;
+    double Ln_gamma_a = 0;  // ln Γ(df/2)
+    std::array<double, Nodes> S{};
+    std::array<double, Nodes> W{};
+};
+
+Chi_rule Make_chi_rule(double df) {
+    const Hermite_rule& rule = Hermite();
+    Chi_rule chi;
+    chi.Df = df;
+    const double a = df / 2;
+    chi.Ln_gamma_a = std::lgamma(a);
+    const double mean = std::exp(std::lgamma((df + 1) / 2) - chi.Ln_gamma_a) * std::sqrt(2.0 / df);
+    chi.Spread = std::sqrt(std::max(1.0 - mean * mean, 1e-300));
+    const double logConstant = std::log(2.0) + a * std::log(a) - chi.Ln_gamma_a +
+                               std::log(chi.Spread * std::sqrt(2.0 * std::numbers::pi));
+    double total = 0;
+    for (std::size_t i = 0; i < Nodes; ++i) {
+        const double z = rule.Z[i];
+        const double s = mean + chi.Spread * z;
+        double w = 0;
+        if (s > 0) {
+            w = rule.W[i] *
+                std::exp(logConstant + (df - 1) * std::log(s) - a * s * s + 0.5 * z * z);
+        }
+        chi.S[i] = s;
+        chi.W[i] = w;
+        total += w;
+    }
+    for (double& w : chi.W) w /= total;
+    return chi;
+}
+
+// The rule of the degrees of freedom last asked for on this thread (a program asks for one).
+const Chi_rule& Chi(double df) {
+    thread_local Chi_rule chi;
+    if (chi.Df != df) chi = Make_chi_rule(df);
+    return chi;
+}
+
 // Everything that depends on df and c alone.
 class Crossing_integral {
   public:
-    Crossing_integral(double c, double df) : c_(c), a_(df / 2) {
-        const Hermite_rule& rule = Hermite();
-        // Mean and spread of S.
-        const double mean =
-            std::exp(std::lgamma((df + 1) / 2) - std::lgamma(df / 2)) * std::sqrt(2.0 / df);
-        const double spread = std::sqrt(std::max(1.0 - mean * mean, 1e-300));
-        overS_ = c * spread <= 1.0;
-        if (overS_) {
-            // Nodes on S; each weight carries the ratio of the chi density to the normal one.
-            const double logConstant = std::log(2.0) + a_ * std::log(a_) - std::lgamma(a_) +
-                                       std::log(spread * std::sqrt(2.0 * std::numbers::pi));
-            double total = 0;
-            for (int i = 0; i < Nodes; ++i) {
-                const double z = rule.Z[static_cast<std::size_t>(i)];
-                const double s = mean + spread * z;
-                double w = 0;
-                if (s > 0) {
-                    w = rule.W[static_cast<std::size_t>(i)] *
-                        std::exp(logConstant + (df - 1) * std::log(s) - a_ * s * s + 0.5 * z * z);
-                }
-                s_[static_cast<std::size_t>(i)] = s;
-                w_[static_cast<std::size_t>(i)] = w;
-                total += w;
-            }
-            for (double& w : w_) w /= total;
-        }
-        lnGammaA_ = std::lgamma(a_);
-    }
+    Crossing_integral(double c, double df)
+        : c_(c), a_(df / 2), chi_(Chi(df)), overS_(c * chi_.Spread <= 1.0) {}
 
     Value At(double delta) const {
         const Hermite_rule& rule = Hermite();
         Value v;
         if (overS_) {
             for (std::size_t i = 0; i < Nodes; ++i) {
-                const double x = c_ * s_[i] - delta;
-                v.F += w_[i] * Phi(x);
-                v.Slope -= w_[i] * phi(x);
+                const double x = c_ * chi_.S[i] - delta;
+                v.F += chi_.W[i] * Phi(x);
+                v.Slope -= chi_.W[i] * phi(x);
             }
             return v;
         }
@@ -133,7 +152,7 @@ class Crossing_integral {
             const int whole = static_cast<int>(a_);
             // Q(a, x) = e^-x Σ_{k<a} x^k / k!, summed from the largest index down so that the
             // terms are built from the one at k = a - 1, which also gives the density.
-            const double top = std::exp((a_ - 1) * std::log(x) - x - lnGammaA_);
+            const double top = std::exp((a_ - 1) * std::log(x) - x - chi_.Ln_gamma_a);
             double term = top;
             double q = 0;
             for (int k = whole - 1; k >= 0 && term > 0; --k) {
@@ -151,10 +170,8 @@ class Crossing_integral {
   private:
     double c_;
     double a_;
-    bool overS_ = true;
-    double lnGammaA_ = 0;
-    std::array<double, Nodes> s_{};
-    std::array<double, Nodes> w_{};
+    const Chi_rule& chi_;
+    bool overS_;
 };
 
 bool Supported(double c, double df) {
@@ -196,7 +213,8 @@ std::optional<double> Estimate_crossing(double p, double c, double df) {
         if (std::isfinite(low) && std::isfinite(high) && !(next > low && next < high)) {
             next = (low + high) / 2;
         }
-        if (std::fabs(next - delta) <= 1e-13 * std::max(1.0, std::fabs(delta))) return sign * next;
+        // The step just taken bounds the error left before it; after it Newton leaves far less.
+        if (std::fabs(next - delta) <= 1e-9 * std::max(1.0, std::fabs(delta))) return sign * next;
         delta = next;
     }
     return std::nullopt;
