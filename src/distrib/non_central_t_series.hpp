@@ -66,9 +66,14 @@ class tNon_central_t_series {
             passes_ = 0;
             longestPass_ = 0;
         }
-        // Called before each pass over the indices.
-        void Start_pass() {
-            if (++passes_ == 2) values_.reserve(std::min(longestPass_, MostKept));
+        // Called before each pass over the indices. The forward pass grows with x, so the
+        // first one need not be the longest: room is made for twice the longer of it and the
+        // backward pass (about 8√λ each way) at once, so that the table is not copied as it grows.
+        void Start_pass(std::size_t backwardLength) {
+            if (++passes_ == 2) {
+                values_.reserve(
+                    std::min(2 * std::max(longestPass_, backwardLength) + 64, MostKept));
+            }
         }
         // Weights of step i (1-based) given those of step i - 1, from the table when present.
         template <class Step>
