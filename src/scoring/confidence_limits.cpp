@@ -23,12 +23,15 @@ constexpr Extended BisectionTolerance = 0.000001_x;
 // Screening margin on the probability scale. The quantile search stops when its iterate moves
 // less than 5e-12, so its answer lies within about 1e-11 of the point where the computed Cdf
 // crosses p; the density of a t on 98 degrees of freedom never exceeds 0.4, so between that
-// answer and the crossing Cdf changes by less than 4e-12. The series itself stops with less than
-// 5e-12 left out, and rounding in extended precision adds far less. When Cdf(c) differs from p by
-// more than the sum of these (about 1e-11), c lies on the same side of the computed quantile as of
-// the crossing, and the comparison with p decides the step exactly as the quantile would. The
-// margin below is a hundred times that, so only steps taken within about 2.5e-9 in the
-// non-centrality of the root fall back to the full quantile search.
+// answer and the crossing Cdf changes by less than 4e-12. The computed Cdf departs from the
+// exact distribution function (which is monotone) by up to about 1e-10 on the statistics valid
+// scores give, measured against an independent evaluation, although the series' own truncation
+// is under 5e-12; two computed values may thus be out of order by twice that. When Cdf(c)
+// differs from p by more than the sum of these (about 2.1e-10), c lies on the same side of the
+// computed quantile as of the crossing, and the comparison with p decides the step exactly as
+// the quantile would. The margin below is nearly five times that, so only steps taken within
+// about 2e-8 (c = 0) to 2.5e-7 (|c| = 200) in the non-centrality of the root fall back to the
+// full quantile search.
 constexpr Extended ScreenMargin = 1e-9_x;
 
 // Where c lies against the p-quantile. AtQuantile only when the quantile search returns c.
@@ -44,11 +47,11 @@ Side Screen_value(Extended f, Extended p) {
 // The non-centralities that the distribution function at c has settled, and what it settled.
 //
 // At a fixed c the exact distribution function falls as the non-centrality grows (it is the mean
-// of Φ(c S - δ) over the chi scale S), and the computed one is within the series' 5e-12 and
-// rounding of it. So once the computed Cdf(c) exceeds p by more than ScreenMargin at δ = a,
+// of Φ(c S - δ) over the chi scale S), and the computed one is within about 1e-10 of it (see
+// ScreenMargin). So once the computed Cdf(c) exceeds p by more than ScreenMargin at δ = a,
 // every non-centrality at or below a gives a computed Cdf(c) above p by more than ScreenMargin
-// less twice that error (still a hundred times what the quantile search needs, see
-// ScreenMargin): c lies above the quantile there, the very decision the quantile would take.
+// less twice that error (8e-10, still nearly four times what the comparison with the quantile
+// needs): c lies above the quantile there, the very decision the quantile would take.
 // Likewise below p at δ = b settles every non-centrality at or above b. Only evaluated values
 // enter here; the root finding merely chooses where to evaluate.
 class SettledRange {
@@ -68,18 +71,12 @@ class SettledRange {
     Extended belowFrom_ = std::numeric_limits<Extended>::infinity();
 };
 
-// The crossing of Cdf(c) and p in the non-centrality, and the half-width around it within which
-// a computed Cdf(c) may still lie within ScreenMargin of p.
-struct Crossing {
-    Extended Delta = 0;
-    Extended HalfWidth = 0;
-};
-
-// Finds the crossing by secant steps on δ from the normal approximation of the non-central t
-// (Cdf(c) ≈ Φ((c (1 - 1/(4ν)) - δ) / √(1 + c²/(2ν)))), kept inside the bracket that the signs
-// seen so far give. Every value computed on the way is recorded. No result when the start or any
-// value is not finite or the steps do not settle: the search then evaluates every step.
-std::optional<Crossing> Find_crossing(Extended p, Extended c, Extended df, SettledRange& settled,
+// Finds the crossing of Cdf(c) and p in the non-centrality by secant steps on δ from the normal
+// approximation of the non-central t (Cdf(c) ≈ Φ((c (1 - 1/(4ν)) - δ) / √(1 + c²/(2ν)))), kept
+// inside the bracket that the signs seen so far give. Every value computed on the way is recorded.
+// No result when the start or any value is not finite or the steps do not settle: the search then
+// evaluates every step.
+std::optional<Extended> Find_crossing(Extended p, Extended c, Extended df, SettledRange& settled,
                                       int& evaluations) {
     if (!(p > 0.0_x && p < 1.0_x) || !(df > 1.0_x) || !std::isfinite(c)) return std::nullopt;
     const Extended scale = std::sqrt(1.0_x + c * c / (2.0_x * df));
@@ -103,7 +100,7 @@ std::optional<Crossing> Find_crossing(Extended p, Extended c, Extended df, Settl
         ++evaluations;
         if (!std::isfinite(value)) return std::nullopt;
         settled.Record(delta, Screen_value(value + p, p));
-        if (value == 0.0_x) return Crossing{delta, 4.0_x * ScreenMargin / -slopeGuess};
+        if (value == 0.0_x) return delta;
         if (value > 0.0_x) lowEnd = std::max(lowEnd, delta);
         if (value < 0.0_x) highEnd = std::min(highEnd, delta);
         Extended slope = slopeGuess;
@@ -118,10 +115,7 @@ std::optional<Crossing> Find_crossing(Extended p, Extended c, Extended df, Settl
             next = (lowEnd + highEnd) / 2.0_x;
         }
         const Extended step = std::fabs(next - delta);
-        if (step <= enough) {
-            return Crossing{
-                next, 4.0_x * ScreenMargin / -std::min(slope, slopeGuess / 4.0_x) + 2.0_x * step};
-        }
+        if (step <= enough) return next;
         previous = delta;
         previousValue = value;
         delta = next;
@@ -250,10 +244,7 @@ class StepDecision {
                 crossing = static_cast<Extended>(*estimate);
             } else {
                 int evaluations = 0;
-                if (const std::optional<Crossing> found =
-                        Find_crossing(p_, c_, df_, settled_, evaluations)) {
-                    crossing = found->Delta;
-                }
+                crossing = Find_crossing(p_, c_, df_, settled_, evaluations);
                 if (trace_) trace_->CrossingCdfEvaluations = evaluations;
             }
             if (!crossing) return;

@@ -175,7 +175,7 @@ class Crossing_integral {
 };
 
 bool Supported(double c, double df) {
-    if (!std::isfinite(c) || !(df >= 4.0 && df <= 2000.0)) return false;
+    if (!std::isfinite(c) || !(df >= 30.0 && df <= 2000.0)) return false;
     return std::floor(df / 2) == df / 2;
 }
 
@@ -208,13 +208,16 @@ std::optional<double> Estimate_crossing(double p, double c, double df) {
         if (d == 0) return sign * delta;
         if (d > 0) low = std::max(low, delta);
         if (d < 0) high = std::min(high, delta);
-        double next = delta - d / v.Slope;
-        next = std::clamp(next, delta - 4.0 * scale, delta + 4.0 * scale);
+        const double newton = delta - d / v.Slope;
+        double next = std::clamp(newton, delta - 4.0 * scale, delta + 4.0 * scale);
         if (std::isfinite(low) && std::isfinite(high) && !(next > low && next < high)) {
             next = (low + high) / 2;
         }
-        // The step just taken bounds the error left before it; after it Newton leaves far less.
-        if (std::fabs(next - delta) <= 1e-9 * std::max(1.0, std::fabs(delta))) return sign * next;
+        // A Newton step this short leaves an error of the order of its square (the curvature of
+        // F in δ is at most of the order of its slope): below 1e-10 even at δ = 250.
+        if (next == newton && std::fabs(next - delta) <= 1e-7 * std::max(1.0, std::fabs(delta))) {
+            return sign * next;
+        }
         delta = next;
     }
     return std::nullopt;

@@ -13,8 +13,10 @@ namespace norav {
 //
 // Meant to place the few evaluations of the distribution library that decide a search, never to
 // decide anything itself. No estimate for degrees of freedom that are not an even whole number
-// from 4 to 2000 (the second form needs the finite Poisson sum for H), for p outside (0, 1) or a
-// non-finite c.
+// from 30 to 2000 (the second form needs the finite Poisson sum for H, and with fewer degrees of
+// freedom S is too far from normal for the nodes of the first), for p outside (0, 1) or a
+// non-finite c. Within that range the distribution function at the estimate is within about
+// 1e-12 of p.
 std::optional<double> Estimate_crossing(double p, double c, double df);
 
 // The quadrature's distribution function at c for non-centrality delta (for tests).
