@@ -23,7 +23,7 @@ const Row Slowest = {{{64, 8}, {64, 0}, {30, 60}, {24, 60}, {56, 0}, {40, 4}, {8
 
 int Usage() {
     std::fputs(
-        "usage: limit_profile compute typical|low_high|high_low|slowest\n"
+        "usage: limit_profile compute typical|low_high|high_low|slowest [trace]\n"
         "       limit_profile limit C [plain|screened]\n",
         stderr);
     return 2;
@@ -49,6 +49,14 @@ int main(int argc, char** argv) {
         for (int k = 1; k <= MeasureCount; ++k) {
             std::printf("%d c %.6f limits %.9f %.9f\n", k, static_cast<double>(r[k].NoncentralStat),
                         r[k].DeltaLow, r[k].DeltaHigh);
+            if (argc > 3 && std::strcmp(argv[3], "trace") == 0) {
+                for (long double p : {0.975L, 0.025L}) {
+                    norav::LimitSearchTrace t;
+                    norav::Noncentrality_limit(p, r[k].NoncentralStat, 98.0L, &t);
+                    std::printf("  p %.3f cdf %d quantile %d\n", static_cast<double>(p),
+                                t.CdfEvaluations, t.QuantileEvaluations);
+                }
+            }
         }
         return 0;
     }
