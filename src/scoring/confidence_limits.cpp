@@ -25,8 +25,9 @@ constexpr Extended BisectionTolerance = 0.000001_x;
 // crosses p; the density of a t on 98 degrees of freedom never exceeds 0.4, so between that
 // answer and the crossing Cdf changes by less than 4e-12. The computed Cdf departs from the
 // exact distribution function (which is monotone) by up to about 1e-10 on the statistics valid
-// scores give, measured against an independent evaluation, although the series' own truncation
-// is under 5e-12; two computed values may thus be out of order by twice that. When Cdf(c)
+// scores give, measured against an independent evaluation: the series' own truncation is under
+// 5e-12, but its log-gamma values are good to about 1e-10 only (near ν/2 = 49). Two computed
+// values may thus be out of order by twice that. When Cdf(c)
 // differs from p by more than the sum of these (about 2.1e-10), c lies on the same side of the
 // computed quantile as of the crossing, and the comparison with p decides the step exactly as
 // the quantile would. The margin below is nearly five times that, so only steps taken within

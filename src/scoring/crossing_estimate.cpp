@@ -96,8 +96,15 @@ Chi_rule Make_chi_rule(double df) {
     Chi_rule chi;
     chi.Df = df;
     const double a = df / 2;
-    chi.Ln_gamma_a = std::lgamma(a);
-    const double mean = std::exp(std::lgamma((df + 1) / 2) - chi.Ln_gamma_a) * std::sqrt(2.0 / df);
+    // ln Γ(a) and ln Γ(a + 1/2) for a whole a, as sums of logarithms (accurate to rounding), and
+    // free of the global sign that the C library's lgamma writes (limits are computed on several
+    // threads at once by the batch scorer).
+    double lnGammaHalfUp = 0.5 * std::log(std::numbers::pi);
+    for (int k = 1; k <= static_cast<int>(a); ++k) {
+        if (k < a) chi.Ln_gamma_a += std::log(static_cast<double>(k));
+        lnGammaHalfUp += std::log(k - 0.5);
+    }
+    const double mean = std::exp(lnGammaHalfUp - chi.Ln_gamma_a) * std::sqrt(2.0 / df);
     chi.Spread = std::sqrt(std::max(1.0 - mean * mean, 1e-300));
     const double logConstant = std::log(2.0) + a * std::log(a) - chi.Ln_gamma_a +
                                std::log(chi.Spread * std::sqrt(2.0 * std::numbers::pi));

@@ -16,7 +16,7 @@ namespace norav {
 // from 30 to 2000 (the second form needs the finite Poisson sum for H, and with fewer degrees of
 // freedom S is too far from normal for the nodes of the first), for p outside (0, 1) or a
 // non-finite c. Within that range the distribution function at the estimate is within about
-// 1e-12 of p.
+// 1e-11 of p (1e-13 on 98 degrees of freedom).
 std::optional<double> Estimate_crossing(double p, double c, double df);
 
 // The quadrature's distribution function at c for non-centrality delta (for tests).
