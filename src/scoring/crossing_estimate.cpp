@@ -157,14 +157,25 @@ class Crossing_integral {
             if (s <= 0) continue;
             const double x = a_ * s * s;
             const int whole = static_cast<int>(a_);
-            // Q(a, x) = e^-x Σ_{k<a} x^k / k!, summed from the largest index down so that the
-            // terms are built from the one at k = a - 1, which also gives the density.
-            const double top = std::exp((a_ - 1) * std::log(x) - x - chi_.Ln_gamma_a);
-            double term = top;
+            // Q(a, x) = e^-x Σ_{k<a} x^k / k!. The term at k = a - 1 also gives the density.
+            // Below the mode the terms grow with k and are built up from e^-x; above it, where
+            // e^-x may underflow, down from the term at a - 1, which then cannot.
+            double top = 0;
             double q = 0;
-            for (int k = whole - 1; k >= 0 && term > 0; --k) {
-                q += term;
-                term *= k / x;
+            if (x < a_ && x < 600.0) {
+                double term = std::exp(-x);
+                for (int k = 0; k < whole; ++k) {
+                    q += term;
+                    top = term;
+                    term *= x / (k + 1);
+                }
+            } else {
+                top = std::exp((a_ - 1) * std::log(x) - x - chi_.Ln_gamma_a);
+                double term = top;
+                for (int k = whole - 1; k >= 0 && term > 0; --k) {
+                    q += term;
+                    term *= k / x;
+                }
             }
             below += rule.W[i] * (1.0 - q);
             density += rule.W[i] * top * 2.0 * a_ * s / c_;

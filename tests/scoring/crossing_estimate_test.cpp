@@ -27,6 +27,7 @@ TEST(CrossingEstimate, DistributionFunctionMatchesAnIndependentEvaluation) {
         {-13.9, 98, -11.1},  {20.0, 98, 16.57},  {-20.0, 98, -23.4},   {47.2, 98, 54.1},
         {-58.9, 98, -67.3},  {199.2, 98, 171.1}, {-199.2, 98, -227.1}, {3.0, 98, -2.0},
         {-40.0, 98, -30.0},  {1.5, 30, 3.2},     {-6.0, 40, -3.5},     {30.0, 2000, 28.0},
+        {20.0, 98, 0.0},     {150.0, 98, 1.0},
     };
     for (const Case& k : cases) {
         const std::optional<double> f = Estimated_cdf(k.c, k.df, k.delta);
