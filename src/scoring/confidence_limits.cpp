@@ -27,12 +27,11 @@ constexpr Extended BisectionTolerance = 0.000001_x;
 // exact distribution function (which is monotone) by up to about 1e-10 on the statistics valid
 // scores give, measured against an independent evaluation: the series' own truncation is under
 // 5e-12, but its log-gamma values are good to about 1e-10 only (near ν/2 = 49). Two computed
-// values may thus be out of order by twice that. When Cdf(c)
-// differs from p by more than the sum of these (about 2.1e-10), c lies on the same side of the
-// computed quantile as of the crossing, and the comparison with p decides the step exactly as
-// the quantile would. The margin below is nearly five times that, so only steps taken within
-// about 2e-8 (c = 0) to 2.5e-7 (|c| = 200) in the non-centrality of the root fall back to the
-// full quantile search.
+// values may thus be out of order by twice that. When Cdf(c) differs from p by more than the
+// sum of these (about 2.1e-10), c lies on the same side of the computed quantile as of the
+// crossing, and the comparison with p decides the step exactly as the quantile would. The
+// margin below is nearly five times that, so only steps taken within about 2e-8 (c = 0) to
+// 2.5e-7 (|c| = 200) in the non-centrality of the root fall back to the full quantile search.
 constexpr Extended ScreenMargin = 1e-9_x;
 
 // Where c lies against the p-quantile. AtQuantile only when the quantile search returns c.
