@@ -12,14 +12,18 @@ namespace norav {
 
 tNon_central_t_distribution::tNon_central_t_distribution(Extended nu, Extended delta)
     : tContinuous_distribution({{0.0_x, DefaultUpper}, {DefaultLower, DefaultUpper}}),
-      Central_t(nu) {
+      Central_t(nu),
+      Central_t_nu(nu) {
     Set_parameters(nu, delta, 0.0_x);
 }
 
 bool tNon_central_t_distribution::Set_parameters(Extended p1, Extended p2, Extended p3) {
     const bool result = tDistribution::Set_parameters(p1, p2, p3);
     // The central member first: should it fail, nothing of this object has changed yet.
-    Central_t.Set_parameters(p1, 0.0_x, 0.0_x);
+    if (!(p1 == Central_t_nu)) {
+        Central_t.Set_parameters(p1, 0.0_x, 0.0_x);
+        Central_t_nu = p1;
+    }
     Degrees_of_freedom = p1;
     Noncentrality = p2;
     Series.Reset(p1, std::fabs(p2));

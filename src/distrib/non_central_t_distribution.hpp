@@ -38,6 +38,9 @@ class tNon_central_t_distribution final : public tContinuous_distribution {
     Extended Degrees_of_freedom = 1.0_x;
     Extended Noncentrality = 0.0_x;
     tT_distribution Central_t;
+    // The degrees of freedom the central member was last given: setting the same again would
+    // recompute the same state, and a search moves δ alone at every step.
+    Extended Central_t_nu;
     detail::tNon_central_t_series Series;
 };
 

@@ -117,6 +117,7 @@ Extended tNon_central_t_series::Cdf_sum(Extended x) const {
 
     tWeights w = c.Start;
     std::size_t step = 0;
+    cdf_backward_.Start_pass(static_cast<std::size_t>(st.K - st.K_lo));
     for (std::int64_t j = st.K - 1; j >= st.K_lo; --j) {
         const Extended jl = static_cast<Extended>(j);
         w = cdf_backward_.Next(++step, w, [&](const tWeights& v) {
@@ -140,6 +141,7 @@ Extended tNon_central_t_series::Cdf_sum(Extended x) const {
     bq = bqStart;
     gp = gpStart;
     gq = gqStart;
+    cdf_forward_.Start_pass(static_cast<std::size_t>(st.K - st.K_lo));
     for (std::int64_t j = st.K + 1;; ++j) {
         const std::int64_t forward = j - st.K;
         Count_forward_term(forward);
@@ -205,6 +207,7 @@ Extended tNon_central_t_series::Density_sum(Extended x) const {
 
     tWeights w = c.Start;
     std::size_t step = 0;
+    density_backward_.Start_pass(static_cast<std::size_t>(st.K - st.K_lo));
     for (std::int64_t j = st.K - 1; j >= st.K_lo; --j) {
         const Extended jl = static_cast<Extended>(j);
         w = density_backward_.Next(++step, w, [&](const tWeights& v) {
@@ -220,6 +223,7 @@ Extended tNon_central_t_series::Density_sum(Extended x) const {
     w = c.Start;
     dp = dpStart;
     dq = dqStart;
+    density_forward_.Start_pass(static_cast<std::size_t>(st.K - st.K_lo));
     for (std::int64_t j = st.K + 1;; ++j) {
         const std::int64_t forward = j - st.K;
         Count_forward_term(forward);

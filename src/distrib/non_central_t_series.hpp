@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -53,23 +54,44 @@ class tNon_central_t_series {
         Extended Rem;
     };
 
-    // Weights of successive indices in one direction, kept as they are first needed (up to a
-    // fixed number; beyond it they are recomputed by the same recurrence on each call).
+    // Weights of successive indices in one direction, kept from the second pass after Clear on
+    // (up to a fixed number; beyond it they are recomputed by the same recurrence on each call).
+    // A single evaluation at new parameters, the common case in a search, keeps nothing; the
+    // repeated evaluations of a quantile search reuse them. Either way every weight is the same
+    // recurrence applied to the same values.
     class tWeight_table {
       public:
-        void Clear() { values_.clear(); }
+        void Clear() {
+            values_.clear();
+            passes_ = 0;
+            longestPass_ = 0;
+        }
+        // Called before each pass over the indices. The forward pass grows with x, so the
+        // first one need not be the longest: room is made for twice the longer of it and the
+        // backward pass (about 8√λ each way) at once, so that the table is not copied as it grows.
+        void Start_pass(std::size_t backwardLength) {
+            if (++passes_ == 2) {
+                values_.reserve(
+                    std::min(2 * std::max(longestPass_, backwardLength) + 64, MostKept));
+            }
+        }
         // Weights of step i (1-based) given those of step i - 1, from the table when present.
         template <class Step>
         tWeights Next(std::size_t i, const tWeights& previous, Step step) {
             if (i <= values_.size()) return values_[i - 1];
             const tWeights next = step(previous);
-            if (i == values_.size() + 1 && values_.size() < MostKept) values_.push_back(next);
+            if (passes_ >= 2 && i == values_.size() + 1 && values_.size() < MostKept) {
+                values_.push_back(next);
+            }
+            if (i > longestPass_) longestPass_ = i;
             return next;
         }
 
       private:
         static constexpr std::size_t MostKept = 16384;
         std::vector<tWeights> values_;
+        int passes_ = 0;
+        std::size_t longestPass_ = 0;
     };
 
     // Index range and ln Γ values shared by both evaluations.

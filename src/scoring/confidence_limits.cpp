@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <functional>
 #include <limits>
 #include <optional>
+#include <vector>
 
 #include "distrib/non_central_t_distribution.hpp"
 #include "numeric/extended.hpp"
 #include "numeric/metrics_papers.hpp"
+#include "scoring/crossing_estimate.hpp"
 #include "scoring/measure_catalogue.hpp"
 
 namespace norav {
@@ -20,12 +23,15 @@ constexpr Extended BisectionTolerance = 0.000001_x;
 // Screening margin on the probability scale. The quantile search stops when its iterate moves
 // less than 5e-12, so its answer lies within about 1e-11 of the point where the computed Cdf
 // crosses p; the density of a t on 98 degrees of freedom never exceeds 0.4, so between that
-// answer and the crossing Cdf changes by less than 4e-12. The series itself stops with less than
-// 5e-12 left out, and rounding in extended precision adds far less. When Cdf(c) differs from p by
-// more than the sum of these (about 1e-11), c lies on the same side of the computed quantile as of
-// the crossing, and the comparison with p decides the step exactly as the quantile would. The
-// margin below is a hundred times that, so only steps taken within about 2.5e-9 in the
-// non-centrality of the root fall back to the full quantile search.
+// answer and the crossing Cdf changes by less than 4e-12. The computed Cdf departs from the
+// exact distribution function (which is monotone) by up to about 1e-10 on the statistics valid
+// scores give, measured against an independent evaluation: the series' own truncation is under
+// 5e-12, but its log-gamma values are good to about 1e-10 only (near ν/2 = 49). Two computed
+// values may thus be out of order by twice that. When Cdf(c) differs from p by more than the
+// sum of these (about 2.1e-10), c lies on the same side of the computed quantile as of the
+// crossing, and the comparison with p decides the step exactly as the quantile would. The
+// margin below is nearly five times that, so only steps taken within about 2e-8 (c = 0) to
+// 2.5e-7 (|c| = 200) in the non-centrality of the root fall back to the full quantile search.
 constexpr Extended ScreenMargin = 1e-9_x;
 
 // Where c lies against the p-quantile. AtQuantile only when the quantile search returns c.
@@ -41,11 +47,11 @@ Side Screen_value(Extended f, Extended p) {
 // The non-centralities that the distribution function at c has settled, and what it settled.
 //
 // At a fixed c the exact distribution function falls as the non-centrality grows (it is the mean
-// of Φ(c S - δ) over the chi scale S), and the computed one is within the series' 5e-12 and
-// rounding of it. So once the computed Cdf(c) exceeds p by more than ScreenMargin at δ = a,
+// of Φ(c S - δ) over the chi scale S), and the computed one is within about 1e-10 of it (see
+// ScreenMargin). So once the computed Cdf(c) exceeds p by more than ScreenMargin at δ = a,
 // every non-centrality at or below a gives a computed Cdf(c) above p by more than ScreenMargin
-// less twice that error (still a hundred times what the quantile search needs, see
-// ScreenMargin): c lies above the quantile there, the very decision the quantile would take.
+// less twice that error (8e-10, still nearly four times what the comparison with the quantile
+// needs): c lies above the quantile there, the very decision the quantile would take.
 // Likewise below p at δ = b settles every non-centrality at or above b. Only evaluated values
 // enter here; the root finding merely chooses where to evaluate.
 class SettledRange {
@@ -65,18 +71,12 @@ class SettledRange {
     Extended belowFrom_ = std::numeric_limits<Extended>::infinity();
 };
 
-// The crossing of Cdf(c) and p in the non-centrality, and the half-width around it within which
-// a computed Cdf(c) may still lie within ScreenMargin of p.
-struct Crossing {
-    Extended Delta = 0;
-    Extended HalfWidth = 0;
-};
-
-// Finds the crossing by secant steps on δ from the normal approximation of the non-central t
-// (Cdf(c) ≈ Φ((c (1 - 1/(4ν)) - δ) / √(1 + c²/(2ν)))), kept inside the bracket that the signs
-// seen so far give. Every value computed on the way is recorded. No result when the start or any
-// value is not finite or the steps do not settle: the search then evaluates every step.
-std::optional<Crossing> Find_crossing(Extended p, Extended c, Extended df, SettledRange& settled,
+// Finds the crossing of Cdf(c) and p in the non-centrality by secant steps on δ from the normal
+// approximation of the non-central t (Cdf(c) ≈ Φ((c (1 - 1/(4ν)) - δ) / √(1 + c²/(2ν)))), kept
+// inside the bracket that the signs seen so far give. Every value computed on the way is recorded.
+// No result when the start or any value is not finite or the steps do not settle: the search then
+// evaluates every step.
+std::optional<Extended> Find_crossing(Extended p, Extended c, Extended df, SettledRange& settled,
                                       int& evaluations) {
     if (!(p > 0.0_x && p < 1.0_x) || !(df > 1.0_x) || !std::isfinite(c)) return std::nullopt;
     const Extended scale = std::sqrt(1.0_x + c * c / (2.0_x * df));
@@ -100,7 +100,7 @@ std::optional<Crossing> Find_crossing(Extended p, Extended c, Extended df, Settl
         ++evaluations;
         if (!std::isfinite(value)) return std::nullopt;
         settled.Record(delta, Screen_value(value + p, p));
-        if (value == 0.0_x) return Crossing{delta, 4.0_x * ScreenMargin / -slopeGuess};
+        if (value == 0.0_x) return delta;
         if (value > 0.0_x) lowEnd = std::max(lowEnd, delta);
         if (value < 0.0_x) highEnd = std::min(highEnd, delta);
         Extended slope = slopeGuess;
@@ -115,10 +115,7 @@ std::optional<Crossing> Find_crossing(Extended p, Extended c, Extended df, Settl
             next = (lowEnd + highEnd) / 2.0_x;
         }
         const Extended step = std::fabs(next - delta);
-        if (step <= enough) {
-            return Crossing{
-                next, 4.0_x * ScreenMargin / -std::min(slope, slopeGuess / 4.0_x) + 2.0_x * step};
-        }
+        if (step <= enough) return next;
         previous = delta;
         previousValue = value;
         delta = next;
@@ -126,110 +123,31 @@ std::optional<Crossing> Find_crossing(Extended p, Extended c, Extended df, Settl
     return std::nullopt;
 }
 
-class StepDecision {
-  public:
-    StepDecision(tNon_central_t_distribution& dist, Extended p, Extended c, Extended df,
-                 LimitDecision decision, LimitSearchTrace* trace)
-        : dist_(dist), p_(p), c_(c), df_(df), decision_(decision), trace_(trace) {
-        if (decision_ != LimitDecision::RootFirst) return;
-        int evaluations = 0;
-        try {
-            crossing_ = Find_crossing(p, c, df, settled_, evaluations);
-        } catch (const std::exception&) {
-            // Only an aid: without it every step is evaluated, and fails as it would.
-            crossing_.reset();
-        }
-        if (trace_) trace_->CrossingCdfEvaluations = evaluations;
-    }
-
-    // c > Quantile(p) at the distribution's present non-centrality
-    bool Above() { return Decide() == Side::Above; }
-    // c < Quantile(p)
-    bool Below() { return Decide() == Side::Below; }
-    // c <= Quantile(p)
-    bool At_or_below() { return !Above(); }
-
-  private:
-    Side Decide() {
-        const Extended delta = dist_.Get_noncentrality();
-        if (decision_ == LimitDecision::RootFirst) {
-            Side s = settled_.At(delta);
-            if (s != Side::Unknown) return s;
-            // Far from the crossing: settle a whole side by one value next to the crossing.
-            if (crossing_ && delta < crossing_->Delta - crossing_->HalfWidth && !probedLow_) {
-                probedLow_ = true;
-                Probe(crossing_->Delta - crossing_->HalfWidth);
-            }
-            if (crossing_ && delta > crossing_->Delta + crossing_->HalfWidth && !probedHigh_) {
-                probedHigh_ = true;
-                Probe(crossing_->Delta + crossing_->HalfWidth);
-            }
-            s = settled_.At(delta);
-            if (s != Side::Unknown) return s;
-        }
-        if (decision_ != LimitDecision::Plain) {
-            const Side s = Screen_value(Cdf_at(dist_), p_);
-            settled_.Record(delta, s);
-            if (s != Side::Unknown) return s;
-        }
-        if (trace_) ++trace_->QuantileEvaluations;
-        const Extended q = dist_.Quantile(p_);
-        if (c_ > q) return Side::Above;
-        if (c_ < q) return Side::Below;
-        return Side::AtQuantile;
-    }
-
-    Extended Cdf_at(const tNon_central_t_distribution& dist) {
-        if (trace_) ++trace_->CdfEvaluations;
-        return dist.Cdf(c_);
-    }
-
-    void Probe(Extended delta) {
-        if (!probe_) probe_.emplace(df_, delta);
-        probe_->Set_parameters(df_, delta, 0.0_x);
-        settled_.Record(delta, Screen_value(Cdf_at(*probe_), p_));
-    }
-
-    tNon_central_t_distribution& dist_;
-    Extended p_;
-    Extended c_;
-    Extended df_;
-    LimitDecision decision_;
-    LimitSearchTrace* trace_;
-    SettledRange settled_;
-    std::optional<Crossing> crossing_;
-    std::optional<tNon_central_t_distribution> probe_;
-    bool probedLow_ = false;
-    bool probedHigh_ = false;
-};
-
-}  // namespace
-
-Extended Noncentrality_limit(Extended p, Extended c, Extended df) {
-    return Noncentrality_limit(p, c, df, nullptr);
-}
-
-Extended Noncentrality_limit(Extended p, Extended c, Extended df, LimitSearchTrace* trace,
-                             LimitDecision decision) {
+// The search's walk: bracketing by doublings from (-1, 1), then bisection until the bracket is
+// narrower than the tolerance; returns the last midpoint. Steps ask `compare` where c lies
+// against the p-quantile at the non-centrality last moved to. A bracketing move sets the
+// parameters at once (it may fail there, as it must); a midpoint lies between two
+// non-centralities already accepted, so `compare` may set it only when the step is evaluated.
+template <class Compare>
+Extended Walk(Compare& compare, LimitSearchTrace* trace) {
     Extended lo = -1.0_x;
     Extended hi = 1.0_x;
-    tNon_central_t_distribution dist(df, hi);
-    StepDecision compare(dist, p, c, df, decision, trace);
+    compare.Move_to(hi);
     // Upward: the non-centrality takes 1, 2, 4, ... with lo one step behind.
     while (compare.Above()) {
         lo = hi;
         hi = 2.0_x * hi;
         if (trace) trace->BracketMoves.push_back(hi);
-        dist.Set_parameters(df, hi, 0.0_x);
+        compare.Move_to(hi);
     }
     // Downward only when the upward bracketing never advanced.
     if (lo < 0.0_x) {
-        dist.Set_parameters(df, lo, 0.0_x);
+        compare.Move_to(lo);
         while (compare.Below()) {
             hi = lo;
             lo = 2.0_x * lo;
             if (trace) trace->BracketMoves.push_back(lo);
-            dist.Set_parameters(df, lo, 0.0_x);
+            compare.Move_to(lo);
         }
     }
     if (trace) {
@@ -240,7 +158,7 @@ Extended Noncentrality_limit(Extended p, Extended c, Extended df, LimitSearchTra
     do {
         if (trace) ++trace->BisectionSteps;
         mid = (hi + lo) / 2.0_x;
-        dist.Set_parameters(df, mid, 0.0_x);
+        compare.Move_within(mid);
         if (compare.At_or_below()) {
             hi = mid;
         } else {
@@ -252,6 +170,165 @@ Extended Noncentrality_limit(Extended p, Extended c, Extended df, LimitSearchTra
         trace->FinalHi = hi;
     }
     return mid;
+}
+
+// The walk as it goes if c lies above the quantile exactly below the crossing: the
+// non-centralities it visits on either side of the crossing.
+class Predicted_walk {
+  public:
+    explicit Predicted_walk(Extended crossing) : crossing_(crossing) {}
+    void Move_to(Extended delta) { at_ = delta; }
+    void Move_within(Extended delta) { at_ = delta; }
+    bool Above() {
+        if (!(at_ < crossing_)) return false;
+        VisitedBelow.push_back(at_);
+        return true;
+    }
+    bool Below() {
+        if (!(at_ > crossing_)) return false;
+        VisitedAbove.push_back(at_);
+        return true;
+    }
+    bool At_or_below() {
+        Below();
+        return !Above();
+    }
+
+    std::vector<Extended> VisitedBelow;
+    std::vector<Extended> VisitedAbove;
+
+  private:
+    Extended crossing_;
+    Extended at_ = 0.0_x;
+};
+
+class StepDecision {
+  public:
+    StepDecision(tNon_central_t_distribution& dist, Extended p, Extended c, Extended df,
+                 LimitDecision decision, LimitSearchTrace* trace)
+        : dist_(dist), p_(p), c_(c), df_(df), decision_(decision), trace_(trace) {
+        distAt_ = dist_.Get_noncentrality();
+        if (decision_ == LimitDecision::RootFirst) Prepare();
+    }
+
+    void Move_to(Extended delta) {
+        Set_distribution(delta);
+        at_ = delta;
+    }
+    void Move_within(Extended delta) {
+        at_ = delta;
+        // The plain search sets the parameters at every step, as the method states it.
+        if (decision_ == LimitDecision::Plain) Set_distribution(delta);
+    }
+
+    // c > Quantile(p) at the present non-centrality
+    bool Above() { return Decide() == Side::Above; }
+    // c < Quantile(p)
+    bool Below() { return Decide() == Side::Below; }
+    // c <= Quantile(p)
+    bool At_or_below() { return !Above(); }
+
+  private:
+    // Decides, with two distribution functions of the library, every step the search is expected
+    // to take. The crossing comes from the quadrature estimate (or, where it has none, from
+    // secant steps on the library's own distribution function); the walk it predicts visits one
+    // non-centrality nearest to it on each side, and those two are evaluated. When they come out
+    // on the predicted sides (each beyond the screening margin), the monotony of the distribution
+    // function settles every other step (see SettledRange). Nothing is decided by an estimate:
+    // a wrong one only leaves steps unsettled, and those are evaluated when the walk gets there.
+    void Prepare() {
+        try {
+            std::optional<Extended> crossing;
+            if (const std::optional<double> estimate = Estimate_crossing(
+                    static_cast<double>(p_), static_cast<double>(c_), static_cast<double>(df_))) {
+                crossing = static_cast<Extended>(*estimate);
+            } else {
+                int evaluations = 0;
+                crossing = Find_crossing(p_, c_, df_, settled_, evaluations);
+                if (trace_) trace_->CrossingCdfEvaluations = evaluations;
+            }
+            if (!crossing) return;
+            if (trace_) trace_->CrossingFound = true;
+            Predicted_walk predicted(*crossing);
+            Walk(predicted, nullptr);
+            // Nearest first; a value within the screening margin settles nothing beyond
+            // itself, so the next one out is evaluated as well.
+            std::sort(predicted.VisitedBelow.begin(), predicted.VisitedBelow.end(),
+                      std::greater<>());
+            std::sort(predicted.VisitedAbove.begin(), predicted.VisitedAbove.end());
+            for (const std::vector<Extended>* side :
+                 {&predicted.VisitedBelow, &predicted.VisitedAbove}) {
+                for (std::size_t i = 0; i < side->size() && i < 3; ++i) {
+                    const Extended delta = (*side)[i];
+                    if (settled_.At(delta) != Side::Unknown) break;
+                    Set_distribution(delta);
+                    const Side s = Screen_value(Cdf_at(dist_), p_);
+                    settled_.Record(delta, s);
+                    if (s != Side::Unknown) break;
+                    unsure_.push_back(delta);
+                }
+            }
+        } catch (const std::exception&) {
+            // Only an aid: without it every step is evaluated, and fails as it would.
+        }
+    }
+
+    Side Decide() {
+        if (decision_ == LimitDecision::RootFirst) {
+            const Side s = settled_.At(at_);
+            if (s != Side::Unknown) return s;
+        }
+        Set_distribution(at_);
+        const bool screened = std::find(unsure_.begin(), unsure_.end(), at_) != unsure_.end();
+        if (decision_ != LimitDecision::Plain && !screened) {
+            const Side s = Screen_value(Cdf_at(dist_), p_);
+            settled_.Record(at_, s);
+            if (s != Side::Unknown) return s;
+        }
+        if (trace_) ++trace_->QuantileEvaluations;
+        const Extended q = dist_.Quantile(p_);
+        if (c_ > q) return Side::Above;
+        if (c_ < q) return Side::Below;
+        return Side::AtQuantile;
+    }
+
+    // Moves the distribution to delta unless it is there already. Its state is a function of
+    // the parameters alone, so a distribution left at delta is the one Set_parameters gives.
+    void Set_distribution(Extended delta) {
+        if (distAt_ && *distAt_ == delta) return;
+        distAt_.reset();
+        dist_.Set_parameters(df_, delta, 0.0_x);
+        distAt_ = delta;
+    }
+
+    Extended Cdf_at(const tNon_central_t_distribution& dist) {
+        if (trace_) ++trace_->CdfEvaluations;
+        return dist.Cdf(c_);
+    }
+
+    tNon_central_t_distribution& dist_;
+    Extended p_;
+    Extended c_;
+    Extended df_;
+    LimitDecision decision_;
+    LimitSearchTrace* trace_;
+    SettledRange settled_;
+    Extended at_ = 0.0_x;
+    std::optional<Extended> distAt_;
+    std::vector<Extended> unsure_;  // evaluated, but within the screening margin
+};
+
+}  // namespace
+
+Extended Noncentrality_limit(Extended p, Extended c, Extended df) {
+    return Noncentrality_limit(p, c, df, nullptr);
+}
+
+Extended Noncentrality_limit(Extended p, Extended c, Extended df, LimitSearchTrace* trace,
+                             LimitDecision decision) {
+    tNon_central_t_distribution dist(df, 1.0_x);
+    StepDecision compare(dist, p, c, df, decision, trace);
+    return Walk(compare, trace);
 }
 
 void Fill_confidence_limits(TChangeResult& r) {

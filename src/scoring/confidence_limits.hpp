@@ -24,13 +24,15 @@ struct LimitSearchTrace {
     int CdfEvaluations = 0;
     int QuantileEvaluations = 0;
     int CrossingCdfEvaluations = 0;  // spent by RootFirst on finding the crossing
+    bool CrossingFound = false;      // RootFirst knew where the crossing lies
 };
 
 // How each step decides whether c lies at or below the p-quantile. Plain asks Quantile every
 // time. Screened first compares Cdf(c) with p and asks Quantile only when the two are closer than
 // any error of the quantile search could account for, so it takes the same decisions. RootFirst
-// finds the crossing of Cdf(c) and p in the non-centrality first and decides the steps far from
-// it without evaluating anything; the steps near it are taken as Screened takes them.
+// estimates the crossing of Cdf(c) and p in the non-centrality first, evaluates the two steps the
+// search is expected to take next to it, and so settles all the others without evaluating
+// anything; a step left unsettled is taken as Screened takes it.
 enum class LimitDecision { RootFirst, Screened, Plain };
 
 Extended Noncentrality_limit(Extended p, Extended c, Extended df, LimitSearchTrace* trace,

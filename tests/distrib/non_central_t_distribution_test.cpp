@@ -189,6 +189,39 @@ TEST(NonCentralT, CachedEvaluationMatchesThePlainOneBitForBit) {
     }
 }
 
+// Many arguments at the same parameters, as a quantile search asks: the weights kept from the
+// second evaluation on are reused by the later ones, and every value stays the plain one.
+TEST(NonCentralT, RepeatedEvaluationAtTheSameParametersMatchesThePlainOne) {
+    const std::vector<GridPoint> grid = Comparison_grid();
+    tNon_central_t_distribution t(98, 1);
+    for (std::size_t i = 0; i < grid.size(); ++i) {
+        const GridPoint& g = grid[i];
+        if (i == 0 || grid[i - 1].nu != g.nu || grid[i - 1].delta != g.delta) {
+            t.Set_parameters(g.nu, g.delta, 0);
+        }
+        SCOPED_TRACE(testing::Message()
+                     << static_cast<double>(g.nu) << " " << static_cast<double>(g.delta) << " "
+                     << static_cast<double>(g.x));
+        ASSERT_EQ(t.Cdf(g.x), tests::Reference_noncentral_cdf(g.nu, g.delta, g.x));
+        ASSERT_EQ(t.Density(g.x), tests::Reference_noncentral_density(g.nu, g.delta, g.x));
+    }
+}
+
+// Moving to other degrees of freedom reaches the central member too: next to δ = 0 the values
+// are those of a central t with the new degrees of freedom, and back again.
+TEST(NonCentralT, NewDegreesOfFreedomReachTheCentralMember) {
+    tNon_central_t_distribution t(98, 2.5L);
+    for (const long double nu : {7.5L, 98.0L, 0.8L, 7.5L}) {
+        t.Set_parameters(nu, 0.0L, 0);
+        const tT_distribution central(nu);
+        for (const long double x : {-3.0L, 0.4L, 12.0L}) {
+            EXPECT_EQ(t.Cdf(x), central.Cdf(x)) << static_cast<double>(nu);
+            EXPECT_EQ(t.Density(x), central.Density(x)) << static_cast<double>(nu);
+        }
+        t.Set_parameters(nu, 1.5L, 0);
+    }
+}
+
 TEST(NonCentralT, CachedEvaluationMatchesBeyondTheKeptTerms) {
     // δ = 3000: some 24000 backward terms, more than the tables keep; the rest are
     // recomputed by the same recurrence.

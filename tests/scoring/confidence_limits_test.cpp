@@ -187,8 +187,12 @@ std::vector<long double> Statistics_of_valid_scores() {
 
 // The decisions taken from the crossing must be the ones a quantile at every step takes: same
 // path, same last midpoint to the last bit, for both levels over every statistic valid scores
-// give.
+// give. The crossing must have been used, and it must leave next to nothing to evaluate: two
+// distribution functions per search, a few more where a step lands within the screening margin
+// or next to a misplaced estimate.
 TEST(ConfidenceLimits, RootFirstSearchTakesThePlainDecisions) {
+    int searches = 0;
+    int cdfEvaluations = 0;
     for (long double p : {0.975L, 0.025L}) {
         for (long double c : Statistics_of_valid_scores()) {
             LimitSearchTrace plain, rootFirst;
@@ -197,7 +201,35 @@ TEST(ConfidenceLimits, RootFirstSearchTakesThePlainDecisions) {
                 Noncentrality_limit(p, c, 98.0L, &rootFirst, LimitDecision::RootFirst);
             EXPECT_EQ(a, b) << "p " << static_cast<double>(p) << " c " << static_cast<double>(c);
             EXPECT_TRUE(SameTrace(plain, rootFirst)) << static_cast<double>(c);
-            EXPECT_GT(rootFirst.CrossingCdfEvaluations, 0) << static_cast<double>(c);
+            EXPECT_TRUE(rootFirst.CrossingFound) << static_cast<double>(c);
+            EXPECT_LE(rootFirst.CdfEvaluations + rootFirst.CrossingCdfEvaluations, 8)
+                << static_cast<double>(c);
+            ++searches;
+            cdfEvaluations += rootFirst.CdfEvaluations + rootFirst.CrossingCdfEvaluations;
+        }
+    }
+    EXPECT_LE(cdfEvaluations, searches * 21 / 10);
+}
+
+// Where the quadrature gives no estimate (degrees of freedom that are not even) the crossing is
+// found by secant steps on the library's distribution function instead; the decisions are the
+// plain ones all the same.
+TEST(ConfidenceLimits, RootFirstWithSecantCrossingTakesThePlainDecisions) {
+    for (long double df : {97.0L, 12.5L}) {
+        for (long double p : {0.975L, 0.025L}) {
+            for (long double c : {-61.3L, -6.43999L, 0.0L, 0.7L, 3.9L, 20.0L, 47.2L}) {
+                LimitSearchTrace plain, rootFirst;
+                const long double a = Noncentrality_limit(p, c, df, &plain, LimitDecision::Plain);
+                const long double b =
+                    Noncentrality_limit(p, c, df, &rootFirst, LimitDecision::RootFirst);
+                SCOPED_TRACE(testing::Message()
+                             << "df " << static_cast<double>(df) << " p " << static_cast<double>(p)
+                             << " c " << static_cast<double>(c));
+                EXPECT_EQ(a, b);
+                EXPECT_TRUE(SameTrace(plain, rootFirst));
+                EXPECT_TRUE(rootFirst.CrossingFound);
+                EXPECT_GT(rootFirst.CrossingCdfEvaluations, 0);
+            }
         }
     }
 }

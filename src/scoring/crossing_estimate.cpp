@@ -1,0 +1,244 @@
+#include "scoring/crossing_estimate.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <numbers>
+
+#include "numeric/metrics_papers.hpp"
+
+namespace norav {
+
+namespace {
+
+constexpr int Nodes = 24;
+
+// Gauss-Hermite nodes and weights for the standard normal weight: Σ w f(z) ≈ E[f(Z)].
+struct Hermite_rule {
+    std::array<double, Nodes> Z{};
+    std::array<double, Nodes> W{};
+};
+
+// Roots of the physicists' Hermite polynomial by Newton steps from the usual starting guesses,
+// with the orthonormal recurrence; the rule is symmetric, so half are found and mirrored.
+Hermite_rule Make_hermite_rule() {
+    Hermite_rule rule;
+    constexpr int n = Nodes;
+    const double pim4 = 1.0 / std::pow(std::numbers::pi, 0.25);
+    double x = 0;
+    for (int i = 0; i < (n + 1) / 2; ++i) {
+        if (i == 0) {
+            x = std::sqrt(2.0 * n + 1) - 1.85575 * std::pow(2.0 * n + 1, -1.0 / 6);
+        } else if (i == 1) {
+            x -= 1.14 * std::pow(static_cast<double>(n), 0.426) / x;
+        } else if (i == 2) {
+            x = 1.86 * x - 0.86 * rule.Z[0];
+        } else if (i == 3) {
+            x = 1.91 * x - 0.91 * rule.Z[1];
+        } else {
+            x = 2.0 * x - rule.Z[static_cast<std::size_t>(i - 2)];
+        }
+        double derivative = 0;
+        for (int iteration = 0; iteration < 100; ++iteration) {
+            double p1 = pim4;
+            double p2 = 0;
+            for (int j = 1; j <= n; ++j) {
+                const double p3 = p2;
+                p2 = p1;
+                p1 = x * std::sqrt(2.0 / j) * p2 - std::sqrt((j - 1.0) / j) * p3;
+            }
+            derivative = std::sqrt(2.0 * n) * p2;
+            const double previous = x;
+            x = previous - p1 / derivative;
+            if (std::fabs(x - previous) <= 1e-15 * std::fabs(x)) break;
+        }
+        // Store the largest first; converted to the standard normal weight below.
+        rule.Z[static_cast<std::size_t>(i)] = x;
+        rule.W[static_cast<std::size_t>(i)] = 2.0 / (derivative * derivative);
+        rule.Z[static_cast<std::size_t>(n - 1 - i)] = -x;
+        rule.W[static_cast<std::size_t>(n - 1 - i)] = 2.0 / (derivative * derivative);
+    }
+    for (int i = 0; i < n; ++i) {
+        rule.Z[static_cast<std::size_t>(i)] *= std::numbers::sqrt2;
+        rule.W[static_cast<std::size_t>(i)] /= std::sqrt(std::numbers::pi);
+    }
+    return rule;
+}
+
+const Hermite_rule& Hermite() {
+    static const Hermite_rule rule = Make_hermite_rule();
+    return rule;
+}
+
+double Phi(double x) { return 0.5 * std::erfc(-x / std::numbers::sqrt2); }
+
+double phi(double x) { return std::exp(-0.5 * x * x) / std::sqrt(2.0 * std::numbers::pi); }
+
+// The distribution function at c (c ≥ 0) and its derivative in δ for one non-centrality.
+struct Value {
+    double F = 0;
+    double Slope = 0;
+};
+
+// Nodes and weights on the chi scale S for one number of degrees of freedom: Gauss-Hermite
+// nodes on the normal of the same mean and spread, each weight carrying the ratio of the chi
+// density to that normal one.
+struct Chi_rule {
+    double Df = 0;
+    double Spread = 0;
+    double Ln_gamma_a = 0;  // ln Γ(df/2)
+    std::array<double, Nodes> S{};
+    std::array<double, Nodes> W{};
+};
+
+Chi_rule Make_chi_rule(double df) {
+    const Hermite_rule& rule = Hermite();
+    Chi_rule chi;
+    chi.Df = df;
+    const double a = df / 2;
+    // ln Γ(a) and ln Γ(a + 1/2) for a whole a, as sums of logarithms (accurate to rounding), and
+    // free of the global sign that the C library's lgamma writes (limits are computed on several
+    // threads at once by the batch scorer).
+    double lnGammaHalfUp = 0.5 * std::log(std::numbers::pi);
+    for (int k = 1; k <= static_cast<int>(a); ++k) {
+        if (k < a) chi.Ln_gamma_a += std::log(static_cast<double>(k));
+        lnGammaHalfUp += std::log(k - 0.5);
+    }
+    const double mean = std::exp(lnGammaHalfUp - chi.Ln_gamma_a) * std::sqrt(2.0 / df);
+    chi.Spread = std::sqrt(std::max(1.0 - mean * mean, 1e-300));
+    const double logConstant = std::log(2.0) + a * std::log(a) - chi.Ln_gamma_a +
+                               std::log(chi.Spread * std::sqrt(2.0 * std::numbers::pi));
+    double total = 0;
+    for (std::size_t i = 0; i < Nodes; ++i) {
+        const double z = rule.Z[i];
+        const double s = mean + chi.Spread * z;
+        double w = 0;
+        if (s > 0) {
+            w = rule.W[i] *
+                std::exp(logConstant + (df - 1) * std::log(s) - a * s * s + 0.5 * z * z);
+        }
+        chi.S[i] = s;
+        chi.W[i] = w;
+        total += w;
+    }
+    for (double& w : chi.W) w /= total;
+    return chi;
+}
+
+// The rule of the degrees of freedom last asked for on this thread (a program asks for one).
+const Chi_rule& Chi(double df) {
+    thread_local Chi_rule chi;
+    if (chi.Df != df) chi = Make_chi_rule(df);
+    return chi;
+}
+
+// Everything that depends on df and c alone.
+class Crossing_integral {
+  public:
+    Crossing_integral(double c, double df)
+        : c_(c), a_(df / 2), chi_(Chi(df)), overS_(c * chi_.Spread <= 1.0) {}
+
+    Value At(double delta) const {
+        const Hermite_rule& rule = Hermite();
+        Value v;
+        if (overS_) {
+            for (std::size_t i = 0; i < Nodes; ++i) {
+                const double x = c_ * chi_.S[i] - delta;
+                v.F += chi_.W[i] * Phi(x);
+                v.Slope -= chi_.W[i] * phi(x);
+            }
+            return v;
+        }
+        // 1 - E[H((Z + δ)/c)], H(s) = P(a, a s²) by the finite Poisson sum.
+        double below = 0;
+        double density = 0;
+        for (std::size_t i = 0; i < Nodes; ++i) {
+            const double s = (rule.Z[i] + delta) / c_;
+            if (s <= 0) continue;
+            const double x = a_ * s * s;
+            const int whole = static_cast<int>(a_);
+            // Q(a, x) = e^-x Σ_{k<a} x^k / k!. The term at k = a - 1 also gives the density.
+            // Below the mode the terms grow with k and are built up from e^-x; above it, where
+            // e^-x may underflow, down from the term at a - 1, which then cannot.
+            double top = 0;
+            double q = 0;
+            if (x < a_ && x < 600.0) {
+                double term = std::exp(-x);
+                for (int k = 0; k < whole; ++k) {
+                    q += term;
+                    top = term;
+                    term *= x / (k + 1);
+                }
+            } else {
+                top = std::exp((a_ - 1) * std::log(x) - x - chi_.Ln_gamma_a);
+                double term = top;
+                for (int k = whole - 1; k >= 0 && term > 0; --k) {
+                    q += term;
+                    term *= k / x;
+                }
+            }
+            below += rule.W[i] * (1.0 - q);
+            density += rule.W[i] * top * 2.0 * a_ * s / c_;
+        }
+        v.F = 1.0 - below;
+        v.Slope = -density;
+        return v;
+    }
+
+  private:
+    double c_;
+    double a_;
+    const Chi_rule& chi_;
+    bool overS_;
+};
+
+bool Supported(double c, double df) {
+    if (!std::isfinite(c) || !(df >= 30.0 && df <= 2000.0)) return false;
+    return std::floor(df / 2) == df / 2;
+}
+
+}  // namespace
+
+std::optional<double> Estimated_cdf(double c, double df, double delta) {
+    if (!Supported(c, df) || !std::isfinite(delta)) return std::nullopt;
+    // P(T ≤ c; δ) = 1 - P(T ≤ -c; -δ): the integral is set up for c ≥ 0.
+    if (c < 0) return 1.0 - Crossing_integral(-c, df).At(-delta).F;
+    return Crossing_integral(c, df).At(delta).F;
+}
+
+std::optional<double> Estimate_crossing(double p, double c, double df) {
+    if (!Supported(c, df) || !(p > 0.0 && p < 1.0)) return std::nullopt;
+    // For c < 0 the crossing is minus the one of -c at 1 - p.
+    const double sign = c < 0 ? -1.0 : 1.0;
+    const double level = c < 0 ? 1.0 - p : p;
+    const double cc = std::fabs(c);
+    const Crossing_integral integral(cc, df);
+    // Start from the normal approximation of the non-central t; F falls as δ grows, so the Newton
+    // steps are kept inside the bracket that the signs seen so far give.
+    const double scale = std::sqrt(1.0 + cc * cc / (2.0 * df));
+    double delta = cc * (1.0 - 1.0 / (4.0 * df)) - Inverse_normal(level) * scale;
+    double low = -HUGE_VAL;  // F > level there
+    double high = HUGE_VAL;  // F < level there
+    for (int i = 0; i < 60; ++i) {
+        const Value v = integral.At(delta);
+        const double d = v.F - level;
+        if (!std::isfinite(d) || !(v.Slope < 0)) return std::nullopt;
+        if (d == 0) return sign * delta;
+        if (d > 0) low = std::max(low, delta);
+        if (d < 0) high = std::min(high, delta);
+        const double newton = delta - d / v.Slope;
+        double next = std::clamp(newton, delta - 4.0 * scale, delta + 4.0 * scale);
+        if (std::isfinite(low) && std::isfinite(high) && !(next > low && next < high)) {
+            next = (low + high) / 2;
+        }
+        // A Newton step this short leaves an error of the order of its square (the curvature of
+        // F in δ is at most of the order of its slope): below 1e-10 even at δ = 250.
+        if (next == newton && std::fabs(next - delta) <= 1e-7 * std::max(1.0, std::fabs(delta))) {
+            return sign * next;
+        }
+        delta = next;
+    }
+    return std::nullopt;
+}
+
+}  // namespace norav
