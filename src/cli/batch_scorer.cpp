@@ -24,7 +24,12 @@ namespace norav {
 
 namespace {
 
+// A batch ends at BatchRows rows or once its rows hold BatchBytes, and the reader waits while
+// the batches in flight hold BytesInFlight (their rows' bytes until scored, then their output's):
+// memory follows the bytes, not the count of rows, so rows with long cells cannot pile up.
 constexpr std::size_t BatchRows = 256;
+constexpr std::size_t BatchBytes = std::size_t{1} << 20;
+constexpr std::size_t BytesInFlight = std::size_t{16} << 20;
 
 struct InputRow {
     std::uint64_t Number = 0;  // data rows count from 1
@@ -47,15 +52,29 @@ struct RowOutcome {
     std::string Message;  // why the row was rejected, on one line
 };
 
+// What a row's cells hold in memory.
+std::size_t Row_bytes(const InputRow& row) {
+    std::size_t bytes = sizeof(InputRow) + row.Error.size();
+    for (const std::string& cell : row.Cells) bytes += sizeof(std::string) + cell.size();
+    return bytes;
+}
+
 struct Batch {
     std::vector<InputRow> Rows;
     std::uint64_t BytesRead = 0;  // input consumed when the batch was complete
+    std::size_t Bytes = 0;        // what the rows hold
 };
 
 struct BatchOutcome {
     std::vector<RowOutcome> Rows;
     std::string CsvText;  // the CSV rows of the batch, in order
     std::uint64_t BytesRead = 0;
+
+    std::size_t Bytes() const {
+        std::size_t bytes = CsvText.size() + Rows.size() * sizeof(RowOutcome);
+        for (const RowOutcome& row : Rows) bytes += row.Text.size() + row.Message.size();
+        return bytes;
+    }
 };
 
 // The statistics of one measure and, for the report format (assembler not null), its line.
@@ -226,10 +245,11 @@ int BatchScorer::Run(std::istream& in, std::ostream& out, Progress& progress) {
         CsvRecord record;
         // The row takes the record's cells; one allocation gives the next record room for all.
         record.Fields.reserve(columns->Count());
-        while (batch.Rows.size() < BatchRows && reader.Next(record)) {
+        while (batch.Rows.size() < BatchRows && batch.Bytes < BatchBytes && reader.Next(record)) {
             if (record.Blank) continue;  // an empty line is not a row
             batch.Rows.push_back(
                 InputRow{++rowsRead, std::move(record.Fields), std::move(record.Error)});
+            batch.Bytes += Row_bytes(batch.Rows.back());
             record.Fields = {};
             record.Fields.reserve(columns->Count());
         }
@@ -271,8 +291,10 @@ int BatchScorer::Run(std::istream& in, std::ostream& out, Progress& progress) {
     };
 
     const int workers = options_.Threads < 1 ? 1 : options_.Threads;
-    OrderedPipeline<Batch, BatchOutcome> pipeline(workers,
-                                                  4 * static_cast<std::size_t>(workers) + 4);
+    OrderedPipeline<Batch, BatchOutcome> pipeline(
+        workers, 4 * static_cast<std::size_t>(workers) + 4, BytesInFlight,
+        [](const Batch& batch) { return batch.Bytes; },
+        [](const BatchOutcome& batch) { return batch.Bytes(); });
     try {
         pipeline.Run(produce, transform, consume);
         out.flush();
