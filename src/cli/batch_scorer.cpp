@@ -11,6 +11,7 @@
 #include <variant>
 #include <vector>
 
+#include "checks/notes_limit.hpp"
 #include "checks/notes_wrap.hpp"
 #include "cli/csv_reader.hpp"
 #include "cli/input_columns.hpp"
@@ -31,6 +32,9 @@ constexpr std::size_t BatchRows = 256;
 constexpr std::size_t BatchBytes = std::size_t{1} << 20;
 constexpr std::size_t BytesInFlight = std::size_t{16} << 20;
 
+const std::string NotesCutNote = "the notes were cut to the " + std::to_string(NotesMaxLength) +
+                                 " characters the worksheet takes (a line break counts two)";
+
 struct InputRow {
     std::uint64_t Number = 0;  // data rows count from 1
     std::vector<std::string> Cells;
@@ -50,6 +54,7 @@ struct RowOutcome {
     bool Accepted = false;
     std::string Text;     // the CSV row, or the report as to an empty viewer
     std::string Message;  // why the row was rejected, on one line
+    std::string Note;     // what an accepted row should be told of (the report format only)
 };
 
 // What a row's cells hold in memory.
@@ -170,8 +175,14 @@ class RowScorer {
         for (int k = 1; k <= MeasureCount; ++k) {
             if (measures[k] != nullptr) lines[k] = &measures[k]->ReportLine;
         }
-        assembler_->Append_report(text, scores, lines,
-                                  Notes_display_lines(columns_.Notes(row.Cells)));
+        // The notes as the worksheet's notes box takes them from a paste.
+        std::string_view notes = columns_.Notes(row.Cells);
+        const std::size_t kept = Notes_cut_point(notes, NotesMaxLength);
+        if (kept < notes.size()) {
+            notes = notes.substr(0, kept);
+            outcome.Note = NotesCutNote;
+        }
+        assembler_->Append_report(text, scores, lines, Notes_display_lines(notes));
     }
 
     // Replaces whatever the row had written from start on.
@@ -279,6 +290,9 @@ int BatchScorer::Run(std::istream& in, std::ostream& out, Progress& progress) {
             } else if (!row.Accepted) {
                 progress.Print_line("row " + std::to_string(row.Number) + ": " + row.Message);
             } else {
+                if (!row.Note.empty()) {
+                    progress.Print_line("row " + std::to_string(row.Number) + ": " + row.Note);
+                }
                 if (viewerHasLines) text += report->Separator();
                 text += row.Text;
                 viewerHasLines = true;

@@ -121,6 +121,47 @@ TEST(BatchScorer, StructuralFaultsRejectTheRowOnly) {
     EXPECT_EQ(outcome.Out.substr(0, at), outcome.Out.substr(at + rule.size()));
 }
 
+// A notes cell is taken as the worksheet's notes box takes a paste: its first 250 characters, a
+// line break counting two. The report shows the notes so cut and standard error names the row;
+// the CSV format, which has no notes, is not affected.
+TEST(BatchScorer, NotesAreCutAsTheWorksheetTakesThem) {
+    const std::string cutNote =
+        "the notes were cut to the 250 characters the worksheet takes (a line break counts two)";
+    std::string pairs;
+    for (int i = 0; i < 100; ++i) pairs += "a\r\n";
+    const struct {
+        const char* what;
+        std::string notes;
+        std::string kept;  // what the report shows; the notes themselves when nothing is cut
+    } cases[] = {
+        {"exactly the limit", std::string(250, 'x'), std::string(250, 'x')},
+        {"one over", std::string(251, 'x'), std::string(250, 'x')},
+        {"a megabyte", std::string(1000000, 'w'), std::string(250, 'w')},
+        {"line breaks count two", pairs, pairs.substr(0, 83 * 3 + 1)},
+        {"no character split", std::string(249, 'e') + "\u00e9\u00e9",
+         std::string(249, 'e') + "\u00e9"},
+    };
+    const auto input = [](const std::string& notes) {
+        return "id,notes,story_immediate_test,story_immediate_retest\nP1,\"" + notes +
+               "\",30,35\nP2,short,31,36\n";
+    };
+    for (const auto& c : cases) {
+        const bool cut = c.kept != c.notes;
+        CountingComputer counter;
+        const Outcome report = Run_scorer(input(c.notes), {OutputFormat::Report, 2, true}, counter);
+        const Outcome expected =
+            Run_scorer(input(c.kept), {OutputFormat::Report, 2, true}, counter);
+        EXPECT_EQ(report.Status, ExitAllAccepted) << c.what;
+        EXPECT_EQ(report.Out, expected.Out) << c.what;
+        EXPECT_EQ(report.Err, cut ? "row 1: " + cutNote + "\n" : "") << c.what;
+
+        const Outcome csv = Run_scorer(input(c.notes), {OutputFormat::Csv, 2, true}, counter);
+        const Outcome csvKept = Run_scorer(input(c.kept), {OutputFormat::Csv, 2, true}, counter);
+        EXPECT_EQ(csv.Out, csvKept.Out) << c.what;
+        EXPECT_EQ(csv.Err, "") << c.what;
+    }
+}
+
 TEST(BatchScorer, BadHeaderWritesNothing) {
     const struct {
         std::string Input;
