@@ -2,11 +2,13 @@
 
 #include <array>
 #include <atomic>
+#include <cerrno>
 #include <cstdint>
 #include <exception>
 #include <memory>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -56,6 +58,12 @@ struct RowOutcome {
     std::string Message;  // why the row was rejected, on one line
     std::string Note;     // what an accepted row should be told of (the report format only)
 };
+
+// A failed read or write, with the system's reason when there is one.
+std::string With_reason(std::string message, int error) {
+    if (error != 0) message.append(": ").append(std::generic_category().message(error));
+    return message;
+}
 
 // What a row's cells hold in memory.
 std::size_t Row_bytes(const InputRow& row) {
@@ -224,6 +232,7 @@ int BatchScorer::Run(std::istream& in, std::ostream& out, Progress& progress) {
     CsvReader reader(in);
     std::optional<InputColumns> columns;
     try {
+        errno = 0;
         auto header = Read_header(reader);
         if (auto* message = std::get_if<std::string>(&header)) {
             progress.Print_line("norav-score: " + *message);
@@ -231,14 +240,27 @@ int BatchScorer::Run(std::istream& in, std::ostream& out, Progress& progress) {
         }
         columns.emplace(std::move(std::get<InputColumns>(header)));
     } catch (const std::exception& e) {
-        progress.Print_line(std::string("norav-score: ") + e.what());
+        progress.Print_line(With_reason(std::string("norav-score: ") + e.what(), errno));
         return ExitFailure;
     }
 
+    // Each write is whole rows, flushed at once: a stream over a file can then undo a write that
+    // fails part of the way, and what was written before is complete.
+    auto write = [&out](const std::string& rows) {
+        errno = 0;
+        out.write(rows.data(), static_cast<std::streamsize>(rows.size()));
+        out.flush();
+        if (!out) throw std::runtime_error(With_reason("cannot write the output", errno));
+    };
     std::string text;
     if (options_.Format == OutputFormat::Csv) {
         Append_result_header(text);
-        out << text;
+        try {
+            write(text);
+        } catch (const std::exception& e) {
+            progress.Print_line(std::string("norav-score: ") + e.what());
+            return ExitFailure;
+        }
     }
 
     std::optional<ReportAssembler> assembler;
@@ -250,22 +272,39 @@ int BatchScorer::Run(std::istream& in, std::ostream& out, Progress& progress) {
     const RowScorer rowScorer(*columns, report, measure, cache.get());
 
     std::uint64_t rowsRead = 0;
+    // A read error ends the input after the rows read before it: they are scored and written,
+    // then the error is reported with the system's reason and the last row read.
+    std::exception_ptr readFailure;
     auto produce = [&]() -> std::optional<Batch> {
+        if (readFailure) std::rethrow_exception(readFailure);
         Batch batch;
         batch.Rows.reserve(BatchRows);
         CsvRecord record;
         // The row takes the record's cells; one allocation gives the next record room for all.
         record.Fields.reserve(columns->Count());
-        while (batch.Rows.size() < BatchRows && batch.Bytes < BatchBytes && reader.Next(record)) {
-            if (record.Blank) continue;  // an empty line is not a row
-            batch.Rows.push_back(
-                InputRow{++rowsRead, std::move(record.Fields), std::move(record.Error)});
-            batch.Bytes += Row_bytes(batch.Rows.back());
-            record.Fields = {};
-            record.Fields.reserve(columns->Count());
+        const auto next = [&] {
+            errno = 0;
+            return reader.Next(record);
+        };
+        try {
+            while (batch.Rows.size() < BatchRows && batch.Bytes < BatchBytes && next()) {
+                if (record.Blank) continue;  // an empty line is not a row
+                batch.Rows.push_back(
+                    InputRow{++rowsRead, std::move(record.Fields), std::move(record.Error)});
+                batch.Bytes += Row_bytes(batch.Rows.back());
+                record.Fields = {};
+                record.Fields.reserve(columns->Count());
+            }
+        } catch (const std::exception& e) {
+            const int error = errno;
+            readFailure = std::make_exception_ptr(std::runtime_error(With_reason(
+                std::string(e.what()) + " after row " + std::to_string(rowsRead), error)));
         }
         batch.BytesRead = reader.Bytes_read();
-        if (batch.Rows.empty()) return std::nullopt;
+        if (batch.Rows.empty()) {
+            if (readFailure) std::rethrow_exception(readFailure);
+            return std::nullopt;
+        }
         return batch;
     };
     auto transform = [&](Batch&& batch) {
@@ -298,8 +337,7 @@ int BatchScorer::Run(std::istream& in, std::ostream& out, Progress& progress) {
                 viewerHasLines = true;
             }
         }
-        out << (options_.Format == OutputFormat::Csv ? batch.CsvText : text);
-        if (!out) throw std::runtime_error("cannot write the output");
+        write(options_.Format == OutputFormat::Csv ? batch.CsvText : text);
         rowsDone += batch.Rows.size();
         progress.Update(rowsDone, batch.BytesRead);
     };
@@ -311,8 +349,6 @@ int BatchScorer::Run(std::istream& in, std::ostream& out, Progress& progress) {
         [](const BatchOutcome& batch) { return batch.Bytes(); });
     try {
         pipeline.Run(produce, transform, consume);
-        out.flush();
-        if (!out) throw std::runtime_error("cannot write the output");
     } catch (const std::exception& e) {
         progress.Finish(rowsDone);
         progress.Print_line(std::string("norav-score: ") + e.what());
