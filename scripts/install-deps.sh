@@ -13,7 +13,7 @@ test_packages=(
     libgtest-dev libbenchmark-dev libboost-math-dev
     poppler-utils xvfb xauth locales openbox xdotool x11-utils
     g++-mingw-w64-x86-64-posix wine64 googletest
-    dpkg-dev desktop-file-utils appstream file man-db
+    dpkg-dev desktop-file-utils appstream file man-db time
     emscripten node-acorn nodejs chromium
 )
 case "${1:-test}" in

@@ -1,7 +1,9 @@
 #include "checks/input_checks.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <string>
 
 #include "numeric/arithmetic_error.hpp"
@@ -33,6 +35,15 @@ Extended Power_of_ten(std::int32_t j) {
     if (j <= 9) return static_cast<Extended>(Integer_power(10, j));
     return Int_power(10.0_x, j);
 }
+
+// The last place after the point whose digit can still change the value. A digit further on adds
+// at most 9e-401: below half the smallest double, so a running value of 0 stays 0, and below half
+// an extended unit in the last place of any other double, so the sum rounds back to the value it
+// started from. Taking such a digit as a zero therefore gives the same value bit for bit, and a
+// pasted text of thousands of places never reaches a power of ten that overflows. Where the
+// extended type is the double, 10^j overflows from j = 309 on, so the places stop there.
+constexpr std::int32_t LastPlaceThatCounts =
+    std::min<std::int32_t>(400, std::numeric_limits<Extended>::max_exponent10);
 
 // "%3.3f" keeping the sign of a negative value that rounds to zero: -0.0001 fails the check
 // because it is negative, and the message should not show it as a valid 0.000.
@@ -92,10 +103,12 @@ double ParseFieldValue(std::string_view text, std::string_view label, std::strin
             if (integerPart) {
                 v = static_cast<double>(static_cast<Extended>(v) * 10.0_x + d);
             } else {
-                v = static_cast<double>(static_cast<Extended>(v) + d / Power_of_ten(j));
-                ++j;
+                if (j <= LastPlaceThatCounts) {
+                    v = static_cast<double>(static_cast<Extended>(v) + d / Power_of_ten(j));
+                    ++j;
+                }
             }
-            // Only a pasted text of hundreds of digits gets here.
+            // Only a pasted whole number of hundreds of digits gets here: out of every range.
             if (!std::isfinite(v)) throw ArithmeticError("Floating point overflow");
         } else {
             valid = false;

@@ -2,15 +2,18 @@
 
 #include <array>
 #include <atomic>
+#include <cerrno>
 #include <cstdint>
 #include <exception>
 #include <memory>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <utility>
 #include <variant>
 #include <vector>
 
+#include "checks/notes_limit.hpp"
 #include "checks/notes_wrap.hpp"
 #include "cli/csv_reader.hpp"
 #include "cli/input_columns.hpp"
@@ -24,7 +27,15 @@ namespace norav {
 
 namespace {
 
+// A batch ends at BatchRows rows or once its rows hold BatchBytes, and the reader waits while
+// the batches in flight hold BytesInFlight (their rows' bytes until scored, then their output's):
+// memory follows the bytes, not the count of rows, so rows with long cells cannot pile up.
 constexpr std::size_t BatchRows = 256;
+constexpr std::size_t BatchBytes = std::size_t{1} << 20;
+constexpr std::size_t BytesInFlight = std::size_t{16} << 20;
+
+const std::string NotesCutNote = "the notes were cut to the " + std::to_string(NotesMaxLength) +
+                                 " characters the worksheet takes (a line break counts two)";
 
 struct InputRow {
     std::uint64_t Number = 0;  // data rows count from 1
@@ -45,17 +56,38 @@ struct RowOutcome {
     bool Accepted = false;
     std::string Text;     // the CSV row, or the report as to an empty viewer
     std::string Message;  // why the row was rejected, on one line
+    std::string Note;     // what an accepted row should be told of (the report format only)
 };
+
+// A failed read or write, with the system's reason when there is one.
+std::string With_reason(std::string message, int error) {
+    if (error != 0) message.append(": ").append(std::generic_category().message(error));
+    return message;
+}
+
+// What a row's cells hold in memory.
+std::size_t Row_bytes(const InputRow& row) {
+    std::size_t bytes = sizeof(InputRow) + row.Error.size();
+    for (const std::string& cell : row.Cells) bytes += sizeof(std::string) + cell.size();
+    return bytes;
+}
 
 struct Batch {
     std::vector<InputRow> Rows;
     std::uint64_t BytesRead = 0;  // input consumed when the batch was complete
+    std::size_t Bytes = 0;        // what the rows hold
 };
 
 struct BatchOutcome {
     std::vector<RowOutcome> Rows;
     std::string CsvText;  // the CSV rows of the batch, in order
     std::uint64_t BytesRead = 0;
+
+    std::size_t Bytes() const {
+        std::size_t bytes = CsvText.size() + Rows.size() * sizeof(RowOutcome);
+        for (const RowOutcome& row : Rows) bytes += row.Text.size() + row.Message.size();
+        return bytes;
+    }
 };
 
 // The statistics of one measure and, for the report format (assembler not null), its line.
@@ -151,8 +183,14 @@ class RowScorer {
         for (int k = 1; k <= MeasureCount; ++k) {
             if (measures[k] != nullptr) lines[k] = &measures[k]->ReportLine;
         }
-        assembler_->Append_report(text, scores, lines,
-                                  Notes_display_lines(columns_.Notes(row.Cells)));
+        // The notes as the worksheet's notes box takes them from a paste.
+        std::string_view notes = columns_.Notes(row.Cells);
+        const std::size_t kept = Notes_cut_point(notes, NotesMaxLength);
+        if (kept < notes.size()) {
+            notes = notes.substr(0, kept);
+            outcome.Note = NotesCutNote;
+        }
+        assembler_->Append_report(text, scores, lines, Notes_display_lines(notes));
     }
 
     // Replaces whatever the row had written from start on.
@@ -194,6 +232,7 @@ int BatchScorer::Run(std::istream& in, std::ostream& out, Progress& progress) {
     CsvReader reader(in);
     std::optional<InputColumns> columns;
     try {
+        errno = 0;
         auto header = Read_header(reader);
         if (auto* message = std::get_if<std::string>(&header)) {
             progress.Print_line("norav-score: " + *message);
@@ -201,14 +240,27 @@ int BatchScorer::Run(std::istream& in, std::ostream& out, Progress& progress) {
         }
         columns.emplace(std::move(std::get<InputColumns>(header)));
     } catch (const std::exception& e) {
-        progress.Print_line(std::string("norav-score: ") + e.what());
+        progress.Print_line(With_reason(std::string("norav-score: ") + e.what(), errno));
         return ExitFailure;
     }
 
+    // Each write is whole rows, flushed at once: a stream over a file can then undo a write that
+    // fails part of the way, and what was written before is complete.
+    auto write = [&out](const std::string& rows) {
+        errno = 0;
+        out.write(rows.data(), static_cast<std::streamsize>(rows.size()));
+        out.flush();
+        if (!out) throw std::runtime_error(With_reason("cannot write the output", errno));
+    };
     std::string text;
     if (options_.Format == OutputFormat::Csv) {
         Append_result_header(text);
-        out << text;
+        try {
+            write(text);
+        } catch (const std::exception& e) {
+            progress.Print_line(std::string("norav-score: ") + e.what());
+            return ExitFailure;
+        }
     }
 
     std::optional<ReportAssembler> assembler;
@@ -220,21 +272,39 @@ int BatchScorer::Run(std::istream& in, std::ostream& out, Progress& progress) {
     const RowScorer rowScorer(*columns, report, measure, cache.get());
 
     std::uint64_t rowsRead = 0;
+    // A read error ends the input after the rows read before it: they are scored and written,
+    // then the error is reported with the system's reason and the last row read.
+    std::exception_ptr readFailure;
     auto produce = [&]() -> std::optional<Batch> {
+        if (readFailure) std::rethrow_exception(readFailure);
         Batch batch;
         batch.Rows.reserve(BatchRows);
         CsvRecord record;
         // The row takes the record's cells; one allocation gives the next record room for all.
         record.Fields.reserve(columns->Count());
-        while (batch.Rows.size() < BatchRows && reader.Next(record)) {
-            if (record.Blank) continue;  // an empty line is not a row
-            batch.Rows.push_back(
-                InputRow{++rowsRead, std::move(record.Fields), std::move(record.Error)});
-            record.Fields = {};
-            record.Fields.reserve(columns->Count());
+        const auto next = [&] {
+            errno = 0;
+            return reader.Next(record);
+        };
+        try {
+            while (batch.Rows.size() < BatchRows && batch.Bytes < BatchBytes && next()) {
+                if (record.Blank) continue;  // an empty line is not a row
+                batch.Rows.push_back(
+                    InputRow{++rowsRead, std::move(record.Fields), std::move(record.Error)});
+                batch.Bytes += Row_bytes(batch.Rows.back());
+                record.Fields = {};
+                record.Fields.reserve(columns->Count());
+            }
+        } catch (const std::exception& e) {
+            const int error = errno;
+            readFailure = std::make_exception_ptr(std::runtime_error(With_reason(
+                std::string(e.what()) + " after row " + std::to_string(rowsRead), error)));
         }
         batch.BytesRead = reader.Bytes_read();
-        if (batch.Rows.empty()) return std::nullopt;
+        if (batch.Rows.empty()) {
+            if (readFailure) std::rethrow_exception(readFailure);
+            return std::nullopt;
+        }
         return batch;
     };
     auto transform = [&](Batch&& batch) {
@@ -259,24 +329,26 @@ int BatchScorer::Run(std::istream& in, std::ostream& out, Progress& progress) {
             } else if (!row.Accepted) {
                 progress.Print_line("row " + std::to_string(row.Number) + ": " + row.Message);
             } else {
+                if (!row.Note.empty()) {
+                    progress.Print_line("row " + std::to_string(row.Number) + ": " + row.Note);
+                }
                 if (viewerHasLines) text += report->Separator();
                 text += row.Text;
                 viewerHasLines = true;
             }
         }
-        out << (options_.Format == OutputFormat::Csv ? batch.CsvText : text);
-        if (!out) throw std::runtime_error("cannot write the output");
+        write(options_.Format == OutputFormat::Csv ? batch.CsvText : text);
         rowsDone += batch.Rows.size();
         progress.Update(rowsDone, batch.BytesRead);
     };
 
     const int workers = options_.Threads < 1 ? 1 : options_.Threads;
-    OrderedPipeline<Batch, BatchOutcome> pipeline(workers,
-                                                  4 * static_cast<std::size_t>(workers) + 4);
+    OrderedPipeline<Batch, BatchOutcome> pipeline(
+        workers, 4 * static_cast<std::size_t>(workers) + 4, BytesInFlight,
+        [](const Batch& batch) { return batch.Bytes; },
+        [](const BatchOutcome& batch) { return batch.Bytes(); });
     try {
         pipeline.Run(produce, transform, consume);
-        out.flush();
-        if (!out) throw std::runtime_error("cannot write the output");
     } catch (const std::exception& e) {
         progress.Finish(rowsDone);
         progress.Print_line(std::string("norav-score: ") + e.what());

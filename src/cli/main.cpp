@@ -16,6 +16,7 @@
 
 #include "cli/batch_scorer.hpp"
 #include "cli/command_line.hpp"
+#include "cli/descriptor_output.hpp"
 #include "cli/progress.hpp"
 #include "cli/text_lines.hpp"
 #include "numeric/warning_sink.hpp"
@@ -101,7 +102,10 @@ int Run(int argc, char** argv) {
 
     Progress progress(std::cerr, isatty(STDERR_FILENO) != 0, size);
     const WarningsToProgress warnings(progress);
-    return BatchScorer(line.Options).Run(*in, std::cout, progress);
+    // Straight to the descriptor, so that a write that fails part of the way leaves no part row.
+    DescriptorOutput output(STDOUT_FILENO);
+    std::ostream out(&output);
+    return BatchScorer(line.Options).Run(*in, out, progress);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <deque>
 #include <exception>
 #include <functional>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -18,20 +19,32 @@ namespace norav {
 
 // Runs produce on a reader thread, transform on `workers` threads and consume on the calling
 // thread, which receives the results in the order produce gave the items. At most maxInFlight
-// items are between produce and consume at any time, so memory stays bounded whatever the length
-// of the input. An exception from produce ends the input: everything produced before it is still
-// consumed, then Run rethrows it. An exception from transform or consume stops the pipeline and
-// Run rethrows it once every thread has ended. Built with NORAV_NO_THREADS (a platform without
-// threads), Run does the same work item by item on the calling thread.
+// items are between produce and consume at any time, and when items have a weight in bytes (the
+// input's until a worker has transformed it, then the output's) the reader waits while the items
+// in flight weigh maxBytesInFlight or more, so memory stays bounded whatever the length of the
+// input and the size of its items. One item is always let through, however heavy. An exception
+// from produce ends the input: everything produced before it is still consumed, then Run rethrows
+// it. An exception from transform or consume stops the pipeline and Run rethrows it once every
+// thread has ended. Built with NORAV_NO_THREADS (a platform without threads), Run does the same
+// work item by item on the calling thread.
 template <typename In, typename Out>
 class OrderedPipeline {
   public:
     using Producer = std::function<std::optional<In>()>;
     using Transformer = std::function<Out(In&&)>;
     using Consumer = std::function<void(Out&&)>;
+    using InputBytes = std::function<std::size_t(const In&)>;
+    using OutputBytes = std::function<std::size_t(const Out&)>;
 
-    OrderedPipeline(int workers, std::size_t maxInFlight)
-        : workers_(workers < 1 ? 1 : workers), maxInFlight_(maxInFlight < 1 ? 1 : maxInFlight) {}
+    // Without weighing functions every item weighs nothing and only maxInFlight bounds them.
+    OrderedPipeline(int workers, std::size_t maxInFlight,
+                    std::size_t maxBytesInFlight = std::numeric_limits<std::size_t>::max(),
+                    InputBytes inputBytes = {}, OutputBytes outputBytes = {})
+        : workers_(workers < 1 ? 1 : workers),
+          maxInFlight_(maxInFlight < 1 ? 1 : maxInFlight),
+          maxBytesInFlight_(maxBytesInFlight),
+          inputBytes_(std::move(inputBytes)),
+          outputBytes_(std::move(outputBytes)) {}
 
     void Run(const Producer& produce, const Transformer& transform, const Consumer& consume) {
 #ifdef NORAV_NO_THREADS
@@ -61,7 +74,10 @@ class OrderedPipeline {
         for (;;) {
             {
                 std::unique_lock lock(mutex_);
-                room_.wait(lock, [&] { return inFlight_ < maxInFlight_ || stopped_; });
+                room_.wait(lock, [&] {
+                    return stopped_ || (inFlight_ < maxInFlight_ &&
+                                        (inFlight_ == 0 || bytesInFlight_ < maxBytesInFlight_));
+                });
                 if (stopped_) break;
             }
             std::optional<In> item;
@@ -71,6 +87,7 @@ class OrderedPipeline {
             } catch (...) {
                 error = std::current_exception();
             }
+            const std::size_t bytes = item && inputBytes_ ? inputBytes_(*item) : 0;
             std::lock_guard lock(mutex_);
             // Tests the exception first: GCC 12 at -O2 can leave the optional engaged when the
             // producer throws (seen with std::optional<int>).
@@ -81,27 +98,32 @@ class OrderedPipeline {
                 result_ready_.notify_all();
                 break;
             }
-            pending_.emplace_back(produced_++, std::move(*item));
+            pending_.push_back(Job{produced_++, bytes, std::move(*item)});
             ++inFlight_;
+            bytesInFlight_ += bytes;
             work_ready_.notify_one();
         }
     }
 
     void Work(const Transformer& transform) {
         for (;;) {
-            std::pair<std::size_t, In> job;
+            std::optional<Job> job;
             {
                 std::unique_lock lock(mutex_);
                 work_ready_.wait(lock, [&] { return !pending_.empty() || inputDone_ || stopped_; });
                 if (stopped_ || pending_.empty()) return;
-                job = std::move(pending_.front());
+                job.emplace(std::move(pending_.front()));
                 pending_.pop_front();
             }
             try {
-                Out out = transform(std::move(job.second));
+                Out out = transform(std::move(job->Item));
+                const std::size_t bytes = outputBytes_ ? outputBytes_(out) : 0;
                 std::lock_guard lock(mutex_);
-                done_.emplace(job.first, std::move(out));
+                // The input is gone with the transform; the output weighs instead.
+                bytesInFlight_ = bytesInFlight_ - job->Bytes + bytes;
+                done_.emplace(job->Number, Result{bytes, std::move(out)});
                 result_ready_.notify_one();
+                room_.notify_one();
             } catch (...) {
                 Stop(std::current_exception());
                 return;
@@ -111,7 +133,7 @@ class OrderedPipeline {
 
     void Write(const Consumer& consume) {
         for (std::size_t next = 0;; ++next) {
-            Out out;
+            std::optional<Result> result;
             {
                 std::unique_lock lock(mutex_);
                 result_ready_.wait(lock, [&] {
@@ -119,16 +141,17 @@ class OrderedPipeline {
                 });
                 if (stopped_ || !done_.contains(next)) return;
                 auto node = done_.extract(next);
-                out = std::move(node.mapped());
+                result.emplace(std::move(node.mapped()));
             }
             try {
-                consume(std::move(out));
+                consume(std::move(result->Output));
             } catch (...) {
                 Stop(std::current_exception());
                 return;
             }
             std::lock_guard lock(mutex_);
             --inFlight_;
+            bytesInFlight_ -= result->Bytes;
             room_.notify_one();
         }
     }
@@ -144,17 +167,31 @@ class OrderedPipeline {
 
 #endif
 
+    struct Job {
+        std::size_t Number = 0;
+        std::size_t Bytes = 0;
+        In Item;
+    };
+    struct Result {
+        std::size_t Bytes = 0;
+        Out Output;
+    };
+
     const int workers_;
     const std::size_t maxInFlight_;
+    const std::size_t maxBytesInFlight_;
+    const InputBytes inputBytes_;
+    const OutputBytes outputBytes_;
 
     std::mutex mutex_;
     std::condition_variable room_;          // the reader may produce again
     std::condition_variable work_ready_;    // an item waits for a worker, or the input ended
     std::condition_variable result_ready_;  // a result arrived, or the input ended
-    std::deque<std::pair<std::size_t, In>> pending_;
-    std::map<std::size_t, Out> done_;
+    std::deque<Job> pending_;
+    std::map<std::size_t, Result> done_;
     std::size_t produced_ = 0;
     std::size_t inFlight_ = 0;
+    std::size_t bytesInFlight_ = 0;
     bool inputDone_ = false;
     bool stopped_ = false;
     std::exception_ptr failure_;

@@ -2,7 +2,9 @@
 
 #include <QKeyEvent>
 #include <QMimeData>
+#include <string_view>
 
+#include "checks/notes_limit.hpp"
 #include "checks/notes_wrap.hpp"
 #include "ui/fonts.hpp"
 #include "ui/plain_text.hpp"
@@ -15,18 +17,17 @@ bool Is_enter(const QKeyEvent* event) {
     return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
 }
 
-// The longest start of text whose Limit_length is at most room.
+// The longest start of text whose Limit_length is at most room, by the rule the batch scorer
+// cuts its notes with.
 QString Cut_to_room(const QString& text, int room) {
-    // One pass over the text, however long a paste is.
-    qsizetype end = 0;
-    for (int used = 0; end < text.size(); ++end) {
-        const QChar c = text[end];
-        used += (c == QLatin1Char('\n') || c == QChar::ParagraphSeparator) ? 2 : 1;
-        if (used > room) break;
-    }
-    // A surrogate pair is kept whole or dropped whole.
-    if (end > 0 && end < text.size() && text[end - 1].isHighSurrogate()) --end;
-    return text.left(end);
+    if (room <= 0) return {};
+    // Every UTF-16 unit counts at least one, so what is kept lies within the first room units;
+    // a pair split at their end counts one and is dropped with what follows.
+    const QByteArray head = text.left(room + 1).toUtf8();
+    const std::size_t kept =
+        Notes_cut_point(std::string_view(head.constData(), static_cast<std::size_t>(head.size())),
+                        static_cast<std::size_t>(room));
+    return text.left(QString::fromUtf8(head.constData(), static_cast<qsizetype>(kept)).size());
 }
 
 }  // namespace
@@ -42,9 +43,10 @@ NotesMemo::NotesMemo(QWidget* parent) : QPlainTextEdit(parent) {
 }
 
 int NotesMemo::Limit_length(const QString& text) {
-    // Both '\n' (plain text) and U+2029 (a selection's paragraph break) are line breaks.
-    const auto breaks = text.count(QLatin1Char('\n')) + text.count(QChar::ParagraphSeparator);
-    return static_cast<int>(text.size() + breaks);
+    // '\n' (plain text), U+2029 (a selection's paragraph break) and U+2028 are line breaks.
+    const QByteArray utf8 = text.toUtf8();
+    return static_cast<int>(Notes_limit_length(
+        std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size()))));
 }
 
 QStringList NotesMemo::Displayed_lines() const {

@@ -3,6 +3,8 @@
 #include <QPlainTextEdit>
 #include <QStringList>
 
+#include "checks/notes_limit.hpp"
+
 class QMimeData;
 
 namespace norav {
@@ -13,7 +15,7 @@ namespace norav {
 class NotesMemo : public QPlainTextEdit {
     Q_OBJECT
   public:
-    static constexpr int MaxLength = 250;
+    static constexpr int MaxLength = NotesMaxLength;
     static constexpr int CollapsedHeight = 25;
     static constexpr int ExpandedHeight = 70;
 
@@ -23,7 +25,8 @@ class NotesMemo : public QPlainTextEdit {
     // line is not counted.
     QStringList Displayed_lines() const;
 
-    // Length as the limit counts it: every line break counts as two characters.
+    // Length as the limit counts it: every line break counts as two characters
+    // (Notes_limit_length).
     static int Limit_length(const QString& text);
 
   protected:

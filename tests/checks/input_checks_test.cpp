@@ -5,7 +5,9 @@
 #include <cmath>
 #include <string>
 
+#include "checks/collect_scores.hpp"
 #include "numeric/arithmetic_error.hpp"
+#include "numeric/extended.hpp"
 #include "scoring/measure_catalogue.hpp"
 
 namespace norav::tests {
@@ -125,6 +127,81 @@ TEST(ParseFieldValue, LongPastedFractions) {
     EXPECT_FALSE(EntryError);
     EXPECT_NEAR(v, 1e-37, 1e-50);
     EXPECT_THROW(ParseFieldValue(std::string(400, '9'), StoryLabel, nullptr), ArithmeticError);
+}
+
+// The digits of a text as plain extended arithmetic accumulates them: every place after the point
+// is divided by its power of ten, which reaches infinity (a quotient of 0) where the type ends.
+double Accumulate_text(std::string_view text) {
+    volatile double v = 0;
+    bool integerPart = true;
+    Extended power = 10.0_x;
+    for (const char c : text) {
+        if (c == '.') {
+            integerPart = false;
+            continue;
+        }
+        const int d = c - '0';
+        if (integerPart) {
+            v = static_cast<double>(static_cast<Extended>(v) * 10.0_x + d);
+        } else {
+            volatile Extended divisor = power;
+            v = static_cast<double>(static_cast<Extended>(v) + d / divisor);
+            power *= 10.0_x;
+        }
+    }
+    return v;
+}
+
+struct LongTextCase {
+    const char* what;
+    std::string text;
+};
+
+void PrintTo(const LongTextCase& c, std::ostream* out) { *out << c.what; }
+
+class LongDecimalTexts : public ::testing::TestWithParam<LongTextCase> {};
+
+// A pasted text may carry thousands of places after the point: its value is what the digits give,
+// with no overflow of the powers of ten on the way.
+TEST_P(LongDecimalTexts, TakeTheValueTheDigitsGive) {
+    const LongTextCase& c = GetParam();
+    double v = -1;
+    ASSERT_NO_THROW(v = ParseFieldValue(c.text, StoryLabel, nullptr)) << c.what;
+    EXPECT_FALSE(EntryError) << c.what;
+    EXPECT_EQ(v, Accumulate_text(c.text)) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LongDecimalTexts,
+    ::testing::Values(LongTextCase{"zero", "0." + std::string(5000, '0')},
+                      LongTextCase{"a point and zeros", "." + std::string(20000, '0')},
+                      LongTextCase{"a half", "12.5" + std::string(5000, '0')},
+                      LongTextCase{"a digit past the smallest double",
+                                   "0." + std::string(5000, '0') + "7"},
+                      LongTextCase{"nines", "59." + std::string(5000, '9')},
+                      LongTextCase{"a third", "13." + std::string(6000, '3')},
+                      LongTextCase{"leading zeros", std::string(5000, '0') + "41.25"}));
+
+TEST(ParseFieldValue, LongTextsKeepTheirSign) {
+    const double v = ParseFieldValue("-0." + std::string(5000, '0') + "1", StoryLabel, nullptr);
+    EXPECT_FALSE(EntryError);
+    EXPECT_EQ(v, 0.0);
+    EXPECT_TRUE(std::signbit(v));
+}
+
+// A value in range is taken however many places it is written with; one out of range gets the
+// range message, not an arithmetic error.
+TEST(ParseFieldValue, LongTextsReachTheRangeCheck) {
+    ComputeEntries entries;
+    entries.TestTexts[3] = "0." + std::string(5000, '0');
+    entries.RetestTexts[3] = "60." + std::string(5000, '9');
+    const auto collected = Collect_scores(entries);
+    const auto* failure = std::get_if<FieldFailure>(&collected);
+    ASSERT_NE(failure, nullptr);
+    EXPECT_TRUE(failure->Retest);
+    EXPECT_EQ(failure->Message,
+              "INPUT ERROR\r(  Story Immediate Recall raw score :  61.000  )\rThe valid range for "
+              "NORAV Story scores is 0 to 60  ");
 }
 
 // ---- Range checks ----

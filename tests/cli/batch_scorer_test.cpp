@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <ios>
 #include <map>
 #include <mutex>
 #include <sstream>
+#include <streambuf>
 #include <string>
 #include <tuple>
+#include <vector>
 
 namespace norav::tests {
 namespace {
@@ -119,6 +123,188 @@ TEST(BatchScorer, StructuralFaultsRejectTheRowOnly) {
     const std::size_t at = outcome.Out.find(rule);
     ASSERT_NE(at, std::string::npos);
     EXPECT_EQ(outcome.Out.substr(0, at), outcome.Out.substr(at + rule.size()));
+}
+
+// A notes cell is taken as the worksheet's notes box takes a paste: its first 250 characters, a
+// line break counting two. The report shows the notes so cut and standard error names the row;
+// the CSV format, which has no notes, is not affected.
+TEST(BatchScorer, NotesAreCutAsTheWorksheetTakesThem) {
+    const std::string cutNote =
+        "the notes were cut to the 250 characters the worksheet takes (a line break counts two)";
+    std::string pairs;
+    for (int i = 0; i < 100; ++i) pairs += "a\r\n";
+    const struct {
+        const char* what;
+        std::string notes;
+        std::string kept;  // what the report shows; the notes themselves when nothing is cut
+    } cases[] = {
+        {"exactly the limit", std::string(250, 'x'), std::string(250, 'x')},
+        {"one over", std::string(251, 'x'), std::string(250, 'x')},
+        {"a megabyte", std::string(1000000, 'w'), std::string(250, 'w')},
+        {"line breaks count two", pairs, pairs.substr(0, 83 * 3 + 1)},
+        {"no character split", std::string(249, 'e') + "\u00e9\u00e9",
+         std::string(249, 'e') + "\u00e9"},
+    };
+    const auto input = [](const std::string& notes) {
+        return "id,notes,story_immediate_test,story_immediate_retest\nP1,\"" + notes +
+               "\",30,35\nP2,short,31,36\n";
+    };
+    for (const auto& c : cases) {
+        const bool cut = c.kept != c.notes;
+        CountingComputer counter;
+        const Outcome report = Run_scorer(input(c.notes), {OutputFormat::Report, 2, true}, counter);
+        const Outcome expected =
+            Run_scorer(input(c.kept), {OutputFormat::Report, 2, true}, counter);
+        EXPECT_EQ(report.Status, ExitAllAccepted) << c.what;
+        EXPECT_EQ(report.Out, expected.Out) << c.what;
+        EXPECT_EQ(report.Err, cut ? "row 1: " + cutNote + "\n" : "") << c.what;
+
+        const Outcome csv = Run_scorer(input(c.notes), {OutputFormat::Csv, 2, true}, counter);
+        const Outcome csvKept = Run_scorer(input(c.kept), {OutputFormat::Csv, 2, true}, counter);
+        EXPECT_EQ(csv.Out, csvKept.Out) << c.what;
+        EXPECT_EQ(csv.Err, "") << c.what;
+    }
+}
+
+// Gives the first `good` bytes of a text, then fails as a device does: errno set, the read refused.
+class FailingInput : public std::streambuf {
+  public:
+    FailingInput(std::string text, std::size_t good) : text_(std::move(text)) {
+        setg(text_.data(), text_.data(), text_.data() + std::min(good, text_.size()));
+    }
+
+  protected:
+    int_type underflow() override {
+        errno = EIO;
+        throw std::ios_base::failure("injected read error");
+    }
+
+  private:
+    std::string text_;
+};
+
+// Takes `room` bytes, then refuses the rest as a full disk does. Remembers where each flush that
+// succeeded came, and whether anything was offered after the failure.
+class FullDisk : public std::streambuf {
+  public:
+    explicit FullDisk(std::size_t room) : room_(room) {}
+
+    std::string Taken;
+    std::vector<std::size_t> Flushes;
+    bool OfferedAfterFailure = false;
+
+  protected:
+    std::streamsize xsputn(const char* text, std::streamsize count) override {
+        if (failed_) OfferedAfterFailure = true;
+        const std::size_t n = std::min(static_cast<std::size_t>(count), room_ - Taken.size());
+        Taken.append(text, n);
+        if (n < static_cast<std::size_t>(count)) {
+            failed_ = true;
+            errno = ENOSPC;
+        }
+        return static_cast<std::streamsize>(n);
+    }
+    int_type overflow(int_type c) override {
+        if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+        const char ch = traits_type::to_char_type(c);
+        return xsputn(&ch, 1) == 1 ? c : traits_type::eof();
+    }
+    int sync() override {
+        if (failed_) return -1;
+        Flushes.push_back(Taken.size());
+        return 0;
+    }
+
+  private:
+    std::size_t room_;
+    bool failed_ = false;
+};
+
+// A read error ends the run, but only after every row read before it has been scored and
+// written; the message carries the system's reason and names the last row read.
+TEST(BatchScorer, ReadErrorComesAfterEveryRowReadBeforeIt) {
+    std::string input = "id,story_immediate_test,story_immediate_retest\n";
+    for (int row = 1; row <= 8000; ++row) {
+        input += "R" + std::to_string(row) + "," + std::to_string(20 + row % 3) + "," +
+                 std::to_string(30 + row % 3) + "\n";
+    }
+    for (const OutputFormat format : {OutputFormat::Csv, OutputFormat::Report}) {
+        CountingComputer counter;
+        FailingInput failing(input, 100000);
+        std::istream in(&failing);
+        std::ostringstream out;
+        std::ostringstream err;
+        Progress progress(err, false, 0);
+        BatchScorer scorer({format, 2, true}, [&](int k, double test, double retest) {
+            return counter(k, test, retest);
+        });
+        EXPECT_EQ(scorer.Run(in, out, progress), ExitFailure);
+        const std::string prefix = "norav-score: read error after row ";
+        const std::string reason = ": Input/output error\n";
+        const std::string message = err.str();
+        ASSERT_EQ(message.rfind(prefix, 0), 0u) << message;
+        ASSERT_GT(message.size(), prefix.size() + reason.size()) << message;
+        ASSERT_EQ(message.substr(message.size() - reason.size()), reason) << message;
+        const int last = std::stoi(message.substr(prefix.size()));
+        // Rows in the first 100,000 bytes were read; the one the error cut was not.
+        EXPECT_GT(last, 1000);
+        EXPECT_LT(last, 8000);
+
+        // Every row up to the last one named is written, and none after it.
+        const std::string whole = Run_scorer(input, {format, 2, true}, counter).Out;
+        if (format == OutputFormat::Csv) {
+            const std::size_t end = whole.find("\nR" + std::to_string(last + 1) + ",");
+            ASSERT_NE(end, std::string::npos);
+            EXPECT_TRUE(out.str() == whole.substr(0, end + 1)) << last;
+        } else {
+            const std::string rule = std::string(101, '-') + "\n";
+            int reports = 0;
+            for (std::size_t at = whole.find(rule); at != std::string::npos && reports < last;
+                 at = whole.find(rule, at + rule.size())) {
+                if (++reports == last) {
+                    EXPECT_TRUE(out.str() == whole.substr(0, at)) << last;
+                }
+            }
+            EXPECT_EQ(reports, last);
+        }
+    }
+}
+
+// A write that fails is named with the system's reason and ends the run; every flush comes after
+// whole rows, so a stream over a file can undo a write that fails part of the way.
+TEST(BatchScorer, WriteFailureIsNamedAndEveryFlushEndsAWholeRow) {
+    const std::string input = Repeating_input();
+    const std::string rule = std::string(101, '-') + "\n";
+    for (const OutputFormat format : {OutputFormat::Csv, OutputFormat::Report}) {
+        CountingComputer counter;
+        const std::string whole = Run_scorer(input, {format, 2, true}, counter).Out;
+        for (const std::size_t room : {std::size_t{0}, std::size_t{100}, whole.size() / 2}) {
+            FullDisk disk(room);
+            std::istringstream in(input);
+            std::ostream out(&disk);
+            std::ostringstream err;
+            Progress progress(err, false, 0);
+            BatchScorer scorer({format, 2, true}, [&](int k, double test, double retest) {
+                return counter(k, test, retest);
+            });
+            EXPECT_EQ(scorer.Run(in, out, progress), ExitFailure) << room;
+            const std::string message =
+                "norav-score: cannot write the output: No space left on device\n";
+            ASSERT_GE(err.str().size(), message.size()) << room;
+            EXPECT_EQ(err.str().substr(err.str().size() - message.size()), message) << room;
+            EXPECT_FALSE(disk.OfferedAfterFailure) << room;
+            EXPECT_EQ(whole.compare(0, disk.Taken.size(), disk.Taken), 0) << room;
+            if (room > whole.size() / 4) {
+                EXPECT_FALSE(disk.Flushes.empty()) << room;
+            }
+            for (const std::size_t at : disk.Flushes) {
+                const bool rowEnd = format == OutputFormat::Csv
+                                        ? at > 0 && whole[at - 1] == '\n'
+                                        : whole.compare(at, rule.size(), rule) == 0;
+                EXPECT_TRUE(rowEnd) << room << " " << at;
+            }
+        }
+    }
 }
 
 TEST(BatchScorer, BadHeaderWritesNothing) {

@@ -58,6 +58,21 @@ class NoravScoreProcess : public testing::Test {
         return outcome;
     }
 
+    // Runs a shell command line in which SCORE stands for norav-score; its standard error is read.
+    Outcome Run_shell(const std::string& line) const {
+        std::string command = line;
+        const std::string score = "'" NORAV_SCORE_PATH "'";
+        for (std::size_t at; (at = command.find("SCORE")) != std::string::npos;) {
+            command.replace(at, 5, score);
+        }
+        const int raw =
+            std::system(("{ " + command + "; } 2> '" + (dir_ / "err").string() + "'").c_str());
+        Outcome outcome;
+        outcome.Status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        outcome.Err = Read_file(dir_ / "err");
+        return outcome;
+    }
+
     tests::TempFolder temp_{"norav-score-test"};
     const fs::path& dir_ = temp_.Path();
 };
@@ -267,6 +282,70 @@ TEST_F(NoravScoreProcess, SameOutputWithOneOrTwoThreadsWithAndWithoutCache) {
             EXPECT_EQ(outcome.Err, reference.Err);
         }
     }
+}
+
+// 3,000 rows that score, long enough to need many writes.
+std::string Many_rows() {
+    std::string text = "id,notes,story_immediate_test,story_immediate_retest\n";
+    for (int row = 1; row <= 3000; ++row) {
+        text += "R" + std::to_string(row) + ",seen," + std::to_string(20 + row % 3) + "," +
+                std::to_string(30 + row % 3) + "\n";
+    }
+    return text;
+}
+
+// Output to a device with no room: the reason is named and the run fails.
+TEST_F(NoravScoreProcess, AFullDeviceIsNamed) {
+    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    const fs::path input = Write_input("many.csv", Many_rows());
+    for (const char* format : {"csv", "report"}) {
+        const Outcome outcome = Run_shell(std::string("SCORE --format ") + format + " '" +
+                                          input.string() + "' > /dev/full");
+        EXPECT_EQ(outcome.Status, 2) << format;
+        EXPECT_EQ(outcome.Err, "norav-score: cannot write the output: No space left on device\n")
+            << format;
+    }
+}
+
+// A file that cannot grow past a size, as a disk that fills up during the run: what the file
+// keeps ends with a whole row (a whole report), and the reason is named.
+TEST_F(NoravScoreProcess, AFileThatFillsUpKeepsWholeRowsOnly) {
+    const fs::path input = Write_input("many.csv", Many_rows());
+    const fs::path output = dir_ / "limited.out";
+    // Limits in blocks of ulimit -f (512 bytes in a POSIX shell), a few batches into the output.
+    const struct {
+        const char* format;
+        std::size_t blocks;
+    } cases[] = {{"csv", 100}, {"report", 1200}};
+    for (const auto& [format, blocks] : cases) {
+        const Outcome whole = Run({"--format", format, input.string()});
+        ASSERT_EQ(whole.Status, 0) << whole.Err;
+        ASSERT_GT(whole.Out.size(), blocks * 1024) << format;
+        // SIGXFSZ ignored, a write past the limit fails with EFBIG.
+        const Outcome outcome =
+            Run_shell("trap '' XFSZ; ulimit -f " + std::to_string(blocks) + "; SCORE --format " +
+                      format + " '" + input.string() + "' > '" + output.string() + "'");
+        EXPECT_EQ(outcome.Status, 2) << format;
+        EXPECT_EQ(outcome.Err, "norav-score: cannot write the output: File too large\n") << format;
+        const std::string kept = Read_file(output);
+        ASSERT_GT(kept.size(), 0u) << format;
+        EXPECT_LE(kept.size(), blocks * 1024) << format;
+        EXPECT_TRUE(whole.Out.compare(0, kept.size(), kept) == 0) << format;
+        if (std::string(format) == "csv") {
+            EXPECT_EQ(kept.back(), '\n');
+            EXPECT_EQ(whole.Out[kept.size() - 1], '\n');
+        } else {
+            EXPECT_EQ(whole.Out.compare(kept.size(), tests::HyphenRule.size(), tests::HyphenRule),
+                      0);
+        }
+    }
+}
+
+// A read that fails (standard input is a directory) is named with the system's reason.
+TEST_F(NoravScoreProcess, AReadErrorIsNamed) {
+    const Outcome outcome = Run_shell("SCORE < '" + dir_.string() + "' > /dev/null");
+    EXPECT_EQ(outcome.Status, 2);
+    EXPECT_EQ(outcome.Err, "norav-score: read error: Is a directory\n");
 }
 
 }  // namespace

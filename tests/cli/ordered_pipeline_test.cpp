@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <optional>
 #include <stdexcept>
@@ -41,6 +42,46 @@ TEST(OrderedPipeline, ResultsComeInInputOrderWithBoundedItemsInFlight) {
         ASSERT_EQ(results.size(), static_cast<std::size_t>(Count)) << workers;
         for (int i = 0; i < Count; ++i) EXPECT_EQ(results[static_cast<std::size_t>(i)], i * i);
         EXPECT_LE(mostInFlight, MaxInFlight);
+    }
+}
+
+// Items of uneven weight: the reader goes on only while what is in flight weighs less than the
+// bound, so the weight in flight never passes the bound by more than one item, and an item
+// heavier than the whole bound still goes through alone.
+TEST(OrderedPipeline, BytesInFlightStayWithinTheBound) {
+    struct Case {
+        int workers;
+        std::size_t maxBytes;
+    };
+    for (const Case c : {Case{1, 100}, Case{2, 100}, Case{4, 250}, Case{2, 10}}) {
+        constexpr int Count = 400;
+        constexpr std::size_t Heaviest = 60;
+        auto weight = [](int value) { return static_cast<std::size_t>(value * 7 % 61); };
+        int produced = 0;
+        std::atomic<std::size_t> bytesInFlight{0};
+        std::atomic<std::size_t> mostBytes{0};
+        std::vector<int> results;
+        // Plenty of room by count: only the weight holds the reader back.
+        OrderedPipeline<int, int> pipeline(
+            c.workers, 1000, c.maxBytes, [&](const int& value) { return weight(value); },
+            [&](const int& value) { return weight(value); });
+        pipeline.Run(
+            [&]() -> std::optional<int> {
+                if (produced == Count) return std::nullopt;
+                const std::size_t now = bytesInFlight += weight(produced);
+                std::size_t most = mostBytes;
+                while (now > most && !mostBytes.compare_exchange_weak(most, now)) {
+                }
+                return produced++;
+            },
+            [](int&& value) { return Slow_square(value) >= 0 ? value : -1; },
+            [&](int&& value) {
+                results.push_back(value);
+                bytesInFlight -= weight(value);
+            });
+        ASSERT_EQ(results.size(), static_cast<std::size_t>(Count)) << c.workers;
+        for (int i = 0; i < Count; ++i) EXPECT_EQ(results[static_cast<std::size_t>(i)], i);
+        EXPECT_LT(mostBytes, c.maxBytes + Heaviest + 1) << c.workers << " " << c.maxBytes;
     }
 }
 

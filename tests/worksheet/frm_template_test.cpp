@@ -5,6 +5,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QLabel>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -161,6 +162,27 @@ TEST_F(WorksheetTest, ATextThatIsNotANumberIsQuotedInTheWarning) {
     EXPECT_EQ(Worksheet().focusWidget(), Worksheet().Test_field(3));
     EXPECT_FALSE(fs::exists(Saved_file()));
     EXPECT_TRUE(Cases.empty());
+}
+
+// A text dropped on a field is not cut until a key is released in it, so Compute may get
+// thousands of places after the point: a value in range is taken, not an arithmetic error.
+TEST_F(WorksheetTest, ADroppedTextOfThousandsOfPlacesIsTakenAtItsValue) {
+    ScoreField* field = Worksheet().Test_field(3);
+    QMimeData dropped;
+    dropped.setText(QStringLiteral("0.") + QString(5000, QLatin1Char('0')));
+    const QPoint at = field->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(field, &enter);
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(field, &drop);
+    ASSERT_EQ(field->text().size(), 5002);
+    Type(Worksheet().Retest_field(3), "35");
+    Worksheet().cmdComputeClick();
+    ASSERT_TRUE(ui_.Errors.empty()) << ui_.Errors[0].Text.toStdString();
+    EXPECT_TRUE(ui_.Warnings.empty());
+    ASSERT_EQ(Cases.size(), 1u);
+    EXPECT_FALSE(Cases[0].Scores.TestMissing[3]);
+    EXPECT_EQ(Cases[0].Scores.Test[3], 0.0);
 }
 
 TEST_F(WorksheetTest, AGoodComputeSavesTheFileAndHandsOverTheCase) {

@@ -10,6 +10,7 @@
 #include <QTextBlock>
 #include <QTextLayout>
 
+#include "checks/notes_limit.hpp"
 #include "checks/notes_wrap.hpp"
 #include "scoring/program_texts.hpp"
 #include "support/fake_ui_services.hpp"
@@ -181,6 +182,29 @@ TEST_F(NotesMemoTest, AMillionCharacterPasteIsCutToTheRoomLeftWithLineBreaksCoun
         QApplication::clipboard()->setText(huge);
         Memo().paste();
         EXPECT_EQ(Memo().toPlainText(), c.expected) << c.before.size();
+        EXPECT_LE(NotesMemo::Limit_length(Memo().toPlainText()), NotesMemo::MaxLength);
+    }
+}
+
+// The batch scorer cuts a notes cell by the same rule: a paste into the empty memo keeps what the
+// batch scorer keeps of the same text, wide characters and line breaks included.
+TEST_F(NotesMemoTest, APasteKeepsWhatTheBatchScorerKeeps) {
+    const QString smile = QString::fromUtf8("\U0001F600");
+    const QString texts[] = {
+        QString(300, QLatin1Char('a')),
+        QString(249, QLatin1Char('a')) + smile + QStringLiteral("z"),
+        QString(248, QLatin1Char('a')) + smile + QStringLiteral("z"),
+        QStringLiteral("\u00e9t\u00e9\n").repeated(70),
+        QStringLiteral("ab\nc").repeated(60),
+        QString(247, QLatin1Char('a')) + QStringLiteral("\nb\nc"),
+    };
+    for (const QString& text : texts) {
+        Memo().clear();
+        QApplication::clipboard()->setText(text);
+        Memo().paste();
+        const std::string utf8 = text.toStdString();
+        const QString kept = QString::fromStdString(utf8.substr(0, Notes_cut_point(utf8, 250)));
+        EXPECT_EQ(Memo().toPlainText(), kept) << utf8;
         EXPECT_LE(NotesMemo::Limit_length(Memo().toPlainText()), NotesMemo::MaxLength);
     }
 }
