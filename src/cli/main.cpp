@@ -1,14 +1,16 @@
-// norav-score: the batch scorer. Reads a CSV of test and retest scores and writes the statistics
-// of each row, as CSV or as the results viewer's report text.
+// norav-score: the batch scorer. Reads a CSV or a workbook of test and retest scores and writes
+// the statistics of each row, as CSV, as a workbook or as the results viewer's report text.
 
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -18,6 +20,7 @@
 #include "cli/command_line.hpp"
 #include "cli/progress.hpp"
 #include "cli/text_lines.hpp"
+#include "cli/xlsx_sheet_reader.hpp"
 #include "numeric/warning_sink.hpp"
 #include "scoring/self_test.hpp"
 
@@ -29,6 +32,12 @@ std::uint64_t Regular_file_size(int descriptor) {
     struct stat info {};
     if (fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) return 0;
     return static_cast<std::uint64_t>(info.st_size);
+}
+
+bool Is_workbook_name(std::string name) {
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; });
+    return name.ends_with(".xlsx");
 }
 
 // Sends the numerical routines' warnings to standard error while a run lasts.
@@ -72,6 +81,12 @@ int Run(int argc, char** argv) {
         std::cout << "norav-score: self-test passed: the published examples print as they must\n";
         return ExitAllAccepted;
     }
+    const bool workbookIn = line.File != "-" && Is_workbook_name(line.File);
+    if ((workbookIn || line.Options.Format == OutputFormat::Xlsx) && !Workbooks_supported()) {
+        std::cerr << "norav-score: this build of norav-score does not read or write workbooks "
+                     "(xlsx); save the sheet as CSV\n";
+        return ExitFailure;
+    }
 
     std::ifstream file;
     std::istream* in = &std::cin;
@@ -99,9 +114,42 @@ int Run(int argc, char** argv) {
         in = &file;
     }
 
+    std::unique_ptr<XlsxSheetReader> sheet;
+    if (workbookIn) {
+        file.close();
+        try {
+            sheet = std::make_unique<XlsxSheetReader>(line.File);
+        } catch (const std::exception& e) {
+            std::cerr << "norav-score: " << Join_message_lines(e.what()) << "\n";
+            return ExitFailure;
+        }
+    }
+
+    // A text output file; a workbook is written by the scorer itself.
+    std::ofstream output;
+    std::ostream* out = &std::cout;
+    const bool textFile =
+        !line.Output.empty() && line.Output != "-" && line.Options.Format != OutputFormat::Xlsx;
+    if (textFile) {
+        output.open(line.Output, std::ios::binary | std::ios::trunc);
+        if (!output) {
+            std::cerr << "norav-score: cannot write " << line.Output << ": " << std::strerror(errno)
+                      << "\n";
+            return ExitFailure;
+        }
+        out = &output;
+    }
+
     Progress progress(std::cerr, isatty(STDERR_FILENO) != 0, size);
     const WarningsToProgress warnings(progress);
-    return BatchScorer(line.Options).Run(*in, std::cout, progress);
+    BatchScorer scorer(line.Options);
+    const int status = sheet ? scorer.Run(*sheet, *out, progress) : scorer.Run(*in, *out, progress);
+    if (textFile) {
+        output.close();
+        // Exit status 2 promises that nothing was written.
+        if (status == ExitFailure) std::remove(line.Output.c_str());
+    }
+    return status;
 }
 
 }  // namespace
