@@ -60,6 +60,7 @@ std::string Closest_column_name(std::string_view name) {
     std::string best;
     std::size_t bestDistance = std::string::npos;
     for (const std::string& candidate : Allowed_column_names()) {
+        if (candidate == "id" || candidate == "notes") continue;  // asked for a score column
         const std::size_t distance = Edit_distance(wanted, candidate);
         if (distance < bestDistance) {
             best = candidate;

@@ -76,7 +76,7 @@ class InputColumns {
 // The names the header may hold, in catalogue order, for messages and the usage text.
 std::vector<std::string> Allowed_column_names();
 
-// The scorer's name closest to name (fewest single-character edits).
+// The score column name closest to name (fewest single-character edits).
 std::string Closest_column_name(std::string_view name);
 
 }  // namespace norav
