@@ -45,7 +45,7 @@ class WarningsToProgress {
   public:
     explicit WarningsToProgress(Progress& progress) {
         Set_warning_handler([&progress](const std::string& message) {
-            progress.Print_line("warning: " + Join_message_lines(message));
+            progress.Print_line("norav-score: warning: " + Join_message_lines(message));
         });
     }
     ~WarningsToProgress() { Set_warning_handler({}); }
