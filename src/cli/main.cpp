@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -121,6 +122,15 @@ int Run(int argc, char** argv) {
             sheet = std::make_unique<XlsxSheetReader>(line.File);
         } catch (const std::exception& e) {
             std::cerr << "norav-score: " << Join_message_lines(e.what()) << "\n";
+            return ExitFailure;
+        }
+    }
+
+    // Writing over the input would destroy it before it is read.
+    if (!line.Output.empty() && line.Output != "-" && line.File != "-") {
+        std::error_code error;
+        if (std::filesystem::equivalent(line.File, line.Output, error)) {
+            std::cerr << "norav-score: the output file " << line.Output << " is the input file\n";
             return ExitFailure;
         }
     }

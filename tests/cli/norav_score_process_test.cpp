@@ -193,6 +193,7 @@ TEST_F(NoravScoreProcess, FailuresWriteNothingAndExitTwo) {
         {{unknown.string()}, "unknown score column \"story_delayd_test\""},
         {{"--format", "xlsx", unknown.string()}, "--format xlsx needs -o FILE"},
         {{"--delimiter", "|"}, "--delimiter is one of"},
+        {{"-o", unknown.string(), unknown.string()}, "is the input file"},
         {{"--format", "report", repeated.string()}, "repeated column \"notes\""},
         {{(dir_ / "no-such-file.csv").string()}, "cannot read"},
         {{dir_.string()}, "it is a directory"},
@@ -207,6 +208,7 @@ TEST_F(NoravScoreProcess, FailuresWriteNothingAndExitTwo) {
         EXPECT_EQ(outcome.Out, "") << c.ErrorPart;
         EXPECT_NE(outcome.Err.find(c.ErrorPart), std::string::npos) << outcome.Err;
     }
+    EXPECT_EQ(Read_file(unknown), "id,age,story_delayd_test\n1,40,20\n");  // not written over
 }
 
 TEST_F(NoravScoreProcess, HelpAndAllAccepted) {
