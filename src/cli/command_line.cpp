@@ -98,6 +98,8 @@ std::variant<CommandLine, UsageError> Parse_command_line(std::span<const char* c
     CLI::App app{"", "norav-score"};
     app.set_help_flag();  // the usage text is ours
     app.allow_extras();   // unknown options are reported in this program's words
+    // A path such as /data/in.csv is a file, on Windows too.
+    app.allow_windows_style_options(false);
     app.add_flag("-h,--help", line.Help);
     app.add_flag("--version", line.Version);
     app.add_flag("--self-test", line.SelfTest);

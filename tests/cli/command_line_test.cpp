@@ -23,6 +23,8 @@ TEST(CommandLine, Accepted) {
     } cases[] = {
         {{}, OutputFormat::Csv, "-", 2, true, false},
         {{"data.csv"}, OutputFormat::Csv, "data.csv", 2, true, false},
+        // Not a Windows-style option, on any system.
+        {{"/data/in.csv"}, OutputFormat::Csv, "/data/in.csv", 2, true, false},
         {{"-"}, OutputFormat::Csv, "-", 2, true, false},
         {{"--format", "report", "in.csv"}, OutputFormat::Report, "in.csv", 2, true, false},
         {{"in.csv", "--format=csv"}, OutputFormat::Csv, "in.csv", 2, true, false},
