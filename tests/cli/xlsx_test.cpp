@@ -12,6 +12,8 @@
 namespace norav::tests {
 namespace {
 
+#ifdef NORAV_HAVE_XLSX
+
 std::vector<CsvRecord> Read_sheet(const std::string& path) {
     XlsxSheetReader reader(path);
     std::vector<CsvRecord> records;
@@ -19,8 +21,6 @@ std::vector<CsvRecord> Read_sheet(const std::string& path) {
     while (reader.Next(record)) records.push_back(record);
     return records;
 }
-
-#ifdef NORAV_HAVE_XLSX
 
 // The workbook the scorer writes, read back by the scorer's own reader: cells before
 // numberColumn stay text, later ones are numbers unless they do not read as one; the first sheet
