@@ -7,8 +7,11 @@
 #include <xlsxwriter.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
+#include <fstream>
 #include <sstream>
 
 #include "cli/csv_reader.hpp"
@@ -47,6 +50,11 @@ std::size_t Display_width(std::string_view text) {
 
 XlsxBook::XlsxBook(const std::string& path, std::string_view headerCsv, std::size_t numberColumn)
     : path_(path), numberColumn_(numberColumn), parts_(std::make_unique<detail::XlsxBookParts>()) {
+    // The library reports a file it cannot make only when closing, and on standard error in its
+    // own words: find out first.
+    if (!std::ofstream(path, std::ios::binary)) {
+        throw std::runtime_error("cannot write " + path + ": " + std::strerror(errno));
+    }
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
     options.use_zip64 = LXW_TRUE;

@@ -71,8 +71,13 @@ TEST(Xlsx, FilesThatAreNoWorkbookAreNamed) {
             EXPECT_NE(std::string(e.what()).find(c.Message), std::string::npos) << e.what();
         }
     }
-    EXPECT_THROW(XlsxBook((folder.Path() / "no-folder" / "x.xlsx").string(), "id\n", 1).Close(),
-                 std::runtime_error);
+    try {
+        XlsxBook book((folder.Path() / "no-folder" / "x.xlsx").string(), "id\n", 1);
+        ADD_FAILURE() << "made a workbook in a folder that does not exist";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("cannot write "), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("x.xlsx: "), std::string::npos) << e.what();
+    }
 }
 
 #else
