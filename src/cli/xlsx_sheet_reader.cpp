@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string_view>
@@ -169,7 +170,10 @@ XlsxSheetReader::XlsxSheetReader(const std::string& path) {
     const std::vector<std::string> shared = Shared_strings(zip);
     const std::string member = First_sheet_member(zip);
     const std::string sheet = zip.Read(member);
-    size_ = sheet.size();
+    // Progress is measured against the workbook file's size, as for a CSV file.
+    std::error_code error;
+    const std::uintmax_t fileSize = std::filesystem::file_size(path, error);
+    size_ = error ? 0 : static_cast<std::uint64_t>(fileSize);
 
     std::uint64_t rowNumber = 0;
     long column = 0;

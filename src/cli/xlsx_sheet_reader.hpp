@@ -24,6 +24,9 @@ class XlsxSheetReader : public RecordSource {
     explicit XlsxSheetReader(const std::string& path);  // throws std::runtime_error
 
     bool Next(CsvRecord& record) override;
+
+    // The share of the file's bytes that the records handed out so far stand for: the sheet is
+    // read whole, so this only feeds the progress line.
     std::uint64_t Bytes_read() const override;
 
   private:

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <stdexcept>
 #include <string>
@@ -50,6 +51,13 @@ TEST(Xlsx, BookReadsBackThroughTheSheetReader) {
         EXPECT_EQ(records[i].Line, i + 1);
         EXPECT_FALSE(records[i].Blank);
     }
+
+    // Progress counts against the workbook file, as for a CSV file: all of it once all is read.
+    XlsxSheetReader reader(path);
+    EXPECT_EQ(reader.Bytes_read(), 0u);
+    CsvRecord record;
+    while (reader.Next(record)) EXPECT_LE(reader.Bytes_read(), std::filesystem::file_size(path));
+    EXPECT_EQ(reader.Bytes_read(), std::filesystem::file_size(path));
 }
 
 TEST(Xlsx, FilesThatAreNoWorkbookAreNamed) {
