@@ -281,6 +281,7 @@ int BatchScorer::Run(RecordSource& reader, std::ostream& out, Progress& progress
             out << text;
         } else if (options_.Format == OutputFormat::Xlsx) {
             Append_result_header(text, carriedNames);
+            // Numbers start after id, the carried columns, status and message.
             book = std::make_unique<XlsxBook>(options_.OutputFile, text, 3 + carriedNames.size());
         }
     } catch (const std::exception& e) {

@@ -16,9 +16,6 @@ namespace norav {
 // K_percent_high. Every line ends with a line feed.
 void Append_result_header(std::string& out, const std::vector<std::string>& carried = {});
 
-// The number of cells that follow the id and carried cells: status, message and the measures'.
-inline constexpr std::size_t ResultCellsAfterCarried = 2 + 8 * MeasureCount;
-
 // An accepted row: status "ok", an empty message, and the eight numbers of each measure that is
 // not missing. A missing measure echoes the score that was entered, if one was, and leaves its
 // other cells empty.
