@@ -49,10 +49,12 @@ void Run_batch(benchmark::State& state, const std::string& input, int threads) {
     NullBuffer sink;
     std::ostream out(&sink);
     std::ostringstream messages;
+    norav::BatchOptions options;
+    options.Threads = threads;
     for (auto _ : state) {
         std::istringstream in(input);
         norav::Progress progress(messages, false, 0);
-        norav::BatchScorer scorer({norav::OutputFormat::Csv, threads, true});
+        norav::BatchScorer scorer(options);
         benchmark::DoNotOptimize(scorer.Run(in, out, progress));
     }
 }

@@ -7,6 +7,7 @@ set -euo pipefail
 run_packages=(
     cmake g++ make pkg-config
     qt6-base-dev qt6-svg-dev libgl-dev libxcb1-dev fonts-liberation
+    libcli11-dev libxlsxwriter-dev libzip-dev libexpat1-dev
 )
 test_packages=(
     "${run_packages[@]}" clang-format
@@ -15,6 +16,7 @@ test_packages=(
     g++-mingw-w64-x86-64-posix wine64 googletest
     dpkg-dev desktop-file-utils appstream file man-db time
     emscripten node-acorn nodejs chromium
+    python3-pandas python3-openpyxl
 )
 case "${1:-test}" in
     run) packages=("${run_packages[@]}") ;;

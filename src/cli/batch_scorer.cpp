@@ -16,11 +16,13 @@
 #include "checks/notes_limit.hpp"
 #include "checks/notes_wrap.hpp"
 #include "cli/csv_reader.hpp"
+#include "cli/csv_writer.hpp"
 #include "cli/input_columns.hpp"
 #include "cli/ordered_pipeline.hpp"
 #include "cli/report_assembly.hpp"
 #include "cli/result_rows.hpp"
 #include "cli/text_lines.hpp"
+#include "cli/xlsx_book.hpp"
 #include "scoring/compute_command.hpp"
 
 namespace norav {
@@ -38,7 +40,7 @@ const std::string NotesCutNote = "the notes were cut to the " + std::to_string(N
                                  " characters the worksheet takes (a line break counts two)";
 
 struct InputRow {
-    std::uint64_t Number = 0;  // data rows count from 1
+    std::uint64_t Line = 0;  // where the record starts, the header being line 1
     std::vector<std::string> Cells;
     std::string Error;  // malformed CSV
 };
@@ -52,11 +54,12 @@ struct MeasureOutcome {
 };
 
 struct RowOutcome {
-    std::uint64_t Number = 0;
+    std::uint64_t Line = 0;
     bool Accepted = false;
-    std::string Text;     // the CSV row, or the report as to an empty viewer
+    std::string Text;     // the report as to an empty viewer
     std::string Message;  // why the row was rejected, on one line
     std::string Note;     // what an accepted row should be told of (the report format only)
+    std::string Id;       // of a rejected row, for its message
 };
 
 // A failed read or write, with the system's reason when there is one.
@@ -93,66 +96,83 @@ struct BatchOutcome {
 // The statistics of one measure and, for the report format (assembler not null), its line.
 class MeasureScorer {
   public:
-    MeasureScorer(const ReportAssembler* assembler, MeasureComputer compute)
-        : assembler_(assembler), compute_(std::move(compute)) {}
+    MeasureScorer(const ReportAssembler* assembler, bool csv, MeasureComputer compute)
+        : assembler_(assembler), csv_(csv), compute_(std::move(compute)) {}
 
     MeasureOutcome operator()(int k, double test, double retest) const {
         MeasureOutcome outcome{compute_(k, test, retest), {}, {}};
         if (assembler_ != nullptr) {
             outcome.ReportLine = assembler_->Result_line(k, test, retest, outcome.Result);
-        } else {
-            Append_result_cells(outcome.CsvCells, test, retest, outcome.Result);
         }
+        if (csv_) Append_result_cells(outcome.CsvCells, test, retest, outcome.Result);
         return outcome;
     }
 
   private:
     const ReportAssembler* const assembler_;
+    const bool csv_;
     const MeasureComputer compute_;
 };
 
 // Scores one row; everything the row can get wrong ends up as its rejection message.
 class RowScorer {
   public:
-    // assembler is null for the CSV format; cache is null when every row is computed afresh.
-    RowScorer(const InputColumns& columns, const ReportAssembler* assembler,
+    // assembler is null unless the report is wanted, csv false unless the rows are; cache is
+    // null when every row is computed afresh.
+    RowScorer(const InputColumns& columns, const ReportAssembler* assembler, bool csv,
               const MeasureScorer& measure, ScoreCache<MeasureOutcome>* cache)
-        : columns_(columns), assembler_(assembler), measure_(measure), cache_(cache) {}
+        : columns_(columns), assembler_(assembler), csv_(csv), measure_(measure), cache_(cache) {}
 
     // The CSV row is appended to csv (the batch's text, so that rows are not copied twice);
     // the report goes to the outcome's Text.
     RowOutcome Score(const InputRow& row, std::string& csv) const {
         RowOutcome outcome;
-        outcome.Number = row.Number;
-        std::string& text = assembler_ == nullptr ? csv : outcome.Text;
-        const std::size_t start = text.size();
+        outcome.Line = row.Line;
+        const std::size_t start = csv.size();
         try {
-            Score_into(row, outcome, text);
+            Score_into(row, outcome, csv);
         } catch (const std::exception& e) {
-            Reject(row, e.what(), outcome, text, start);
+            Reject(row, e.what(), outcome, csv, start);
         } catch (...) {
-            Reject(row, "unexpected failure", outcome, text, start);
+            Reject(row, "unexpected failure", outcome, csv, start);
         }
         return outcome;
     }
 
   private:
-    void Score_into(const InputRow& row, RowOutcome& outcome, std::string& text) const {
-        const std::size_t start = text.size();
+    std::string_view Cell(const InputRow& row, int column) const {
+        const auto at = static_cast<std::size_t>(column);
+        return at < row.Cells.size() ? std::string_view(row.Cells[at]) : std::string_view();
+    }
+
+    // The id and the carried cells, which start every CSV row.
+    void Append_lead(const InputRow& row, std::string& csv) const {
+        Append_csv_field(csv, columns_.Id(row.Cells));
+        for (const int column : columns_.Carried()) {
+            csv.push_back(',');
+            Append_csv_field(csv, Cell(row, column));
+        }
+    }
+
+    void Score_into(const InputRow& row, RowOutcome& outcome, std::string& csv) const {
+        const std::size_t start = csv.size();
         if (!row.Error.empty()) {
-            Reject(row, "malformed CSV: " + row.Error, outcome, text, start);
+            Reject(row, "malformed CSV: " + row.Error, outcome, csv, start);
             return;
         }
         if (row.Cells.size() != columns_.Count()) {
             Reject(row,
                    "the row has " + std::to_string(row.Cells.size()) +
                        " fields but the header has " + std::to_string(columns_.Count()),
-                   outcome, text, start);
+                   outcome, csv, start);
             return;
         }
         const auto collected = Collect_scores(columns_.Entries(row.Cells));
         if (const auto* failure = std::get_if<FieldFailure>(&collected)) {
-            Reject(row, Join_message_lines(failure->Message), outcome, text, start);
+            Reject(row,
+                   columns_.Score_column_name(failure->Measure, failure->Retest) + ": " +
+                       Join_message_lines(failure->Message),
+                   outcome, csv, start);
             return;
         }
         const TScoreVector& scores = std::get<TScoreVector>(collected);
@@ -171,14 +191,22 @@ class RowScorer {
         }
 
         outcome.Accepted = true;
-        if (assembler_ == nullptr) {
+        if (csv_) {
             PerMeasure<std::string_view> cells{};
+            // A measure with one score entered echoes it; rare, so formatted here.
+            PerMeasure<std::string> entered{};
             for (int k = 1; k <= MeasureCount; ++k) {
-                if (measures[k] != nullptr) cells[k] = measures[k]->CsvCells;
+                if (measures[k] != nullptr) {
+                    cells[k] = measures[k]->CsvCells;
+                } else if (!scores.TestMissing[k] || !scores.RetestMissing[k]) {
+                    Append_missing_measure_cells(entered[k], scores, k);
+                    cells[k] = entered[k];
+                }
             }
-            Append_result_row_cells(text, columns_.Id(row.Cells), cells);
-            return;
+            Append_lead(row, csv);
+            Append_ok_cells(csv, cells);
         }
+        if (assembler_ == nullptr) return;
         PerMeasure<const std::string*> lines{};
         for (int k = 1; k <= MeasureCount; ++k) {
             if (measures[k] != nullptr) lines[k] = &measures[k]->ReportLine;
@@ -189,51 +217,84 @@ class RowScorer {
         if (kept < notes.size()) {
             notes = notes.substr(0, kept);
             outcome.Note = NotesCutNote;
+            outcome.Id = columns_.Id(row.Cells);
         }
-        assembler_->Append_report(text, scores, lines, Notes_display_lines(notes));
+        assembler_->Append_report(outcome.Text, scores, lines, Notes_display_lines(notes));
     }
 
     // Replaces whatever the row had written from start on.
     void Reject(const InputRow& row, const std::string& message, RowOutcome& outcome,
-                std::string& text, std::size_t start) const {
+                std::string& csv, std::size_t start) const {
         outcome.Accepted = false;
-        text.resize(start);
+        outcome.Text.clear();
+        csv.resize(start);
         outcome.Message = message;
-        if (assembler_ == nullptr) {
-            Append_error_row(text, columns_.Id(row.Cells), message);
+        outcome.Id = columns_.Id(row.Cells);
+        if (csv_) {
+            Append_lead(row, csv);
+            Append_error_cells(csv, message);
         }
     }
 
     const InputColumns& columns_;
     const ReportAssembler* const assembler_;
+    const bool csv_;
     const MeasureScorer& measure_;
     ScoreCache<MeasureOutcome>* const cache_;
 };
 
 // Reads the header; a message when it cannot be used.
-std::variant<InputColumns, std::string> Read_header(CsvReader& reader) {
+std::variant<InputColumns, std::string> Read_header(RecordSource& source,
+                                                    const BatchOptions& options) {
     CsvRecord header;
-    if (!reader.Next(header)) return std::string("the input is empty: it has no header row");
+    if (!source.Next(header)) return std::string("the input is empty: it has no header row");
     if (!header.Error.empty()) return "malformed header: " + header.Error;
     if (header.Blank) return std::string("the header row is empty");
+    CellRules rules;
+    rules.MissingTexts = options.MissingTexts;
+    // Where cells are split at semicolons, a comma is the decimal separator.
+    rules.DecimalComma = options.DecimalComma || source.Delimiter() == ';';
     try {
-        return InputColumns(header.Fields);
+        return InputColumns(header.Fields, std::move(rules));
     } catch (const HeaderError& e) {
-        return std::string(e.what()) + " in the header";
+        return std::string(e.what());
     }
 }
 
+// "line 4, id P2, " and the message; the id is left out when the row has none.
+// Where a row's message belongs: its line and, when it has one, its id.
+std::string Located(const RowOutcome& row, const std::string& message) {
+    std::string text = "line " + std::to_string(row.Line);
+    if (!row.Id.empty()) text += ", id " + Join_message_lines(row.Id);
+    return text + ", " + message;
+}
+
+std::string Carried_columns_message(const InputColumns& columns) {
+    std::string text = "carried through unchanged: ";
+    for (std::size_t i = 0; i < columns.Carried().size(); ++i) {
+        if (i > 0) text += ", ";
+        text += "\"" + Join_message_lines(columns.Header_text(columns.Carried()[i])) + "\"";
+    }
+    return text;
+}
+
 }  // namespace
+
+bool Workbooks_supported() { return XlsxBook::Supported; }
 
 BatchScorer::BatchScorer(BatchOptions options, MeasureComputer compute)
     : options_(options), compute_(std::move(compute)) {}
 
 int BatchScorer::Run(std::istream& in, std::ostream& out, Progress& progress) {
-    CsvReader reader(in);
+    CsvReader reader(in, options_.Delimiter);
+    return Run(reader, out, progress);
+}
+
+int BatchScorer::Run(RecordSource& reader, std::ostream& out, Progress& progress) {
     std::optional<InputColumns> columns;
     try {
         errno = 0;
-        auto header = Read_header(reader);
+        auto header = Read_header(reader, options_);
         if (auto* message = std::get_if<std::string>(&header)) {
             progress.Print_line("norav-score: " + *message);
             return ExitFailure;
@@ -242,6 +303,9 @@ int BatchScorer::Run(std::istream& in, std::ostream& out, Progress& progress) {
     } catch (const std::exception& e) {
         progress.Print_line(With_reason(std::string("norav-score: ") + e.what(), errno));
         return ExitFailure;
+    }
+    if (!columns->Carried().empty()) {
+        progress.Print_line("norav-score: " + Carried_columns_message(*columns));
     }
 
     // Each write is whole rows, flushed at once: a stream over a file can then undo a write that
@@ -252,28 +316,39 @@ int BatchScorer::Run(std::istream& in, std::ostream& out, Progress& progress) {
         out.flush();
         if (!out) throw std::runtime_error(With_reason("cannot write the output", errno));
     };
+    const bool csvRows = options_.Format != OutputFormat::Report;
+    const bool reportText = options_.Format != OutputFormat::Csv;
+    std::vector<std::string> carriedNames;
+    for (const int column : columns->Carried())
+        carriedNames.push_back(columns->Header_text(column));
     std::string text;
-    if (options_.Format == OutputFormat::Csv) {
-        Append_result_header(text);
-        try {
+    std::unique_ptr<XlsxBook> book;
+    try {
+        if (options_.Format == OutputFormat::Csv) {
+            if (options_.Bom) text += "\xEF\xBB\xBF";
+            Append_result_header(text, carriedNames);
             write(text);
-        } catch (const std::exception& e) {
-            progress.Print_line(std::string("norav-score: ") + e.what());
-            return ExitFailure;
+        } else if (options_.Format == OutputFormat::Xlsx) {
+            Append_result_header(text, carriedNames);
+            // Numbers start after id, the carried columns, status and message.
+            book = std::make_unique<XlsxBook>(options_.OutputFile, text, 3 + carriedNames.size());
         }
+    } catch (const std::exception& e) {
+        progress.Print_line(std::string("norav-score: ") + e.what());
+        return ExitFailure;
     }
 
     std::optional<ReportAssembler> assembler;
-    if (options_.Format == OutputFormat::Report) assembler.emplace();
+    if (reportText) assembler.emplace();
     const ReportAssembler* const report = assembler ? &*assembler : nullptr;
-    const MeasureScorer measure(report, compute_);
+    const MeasureScorer measure(report, csvRows, compute_);
     std::unique_ptr<ScoreCache<MeasureOutcome>> cache;
     if (options_.UseCache) cache = std::make_unique<ScoreCache<MeasureOutcome>>(measure);
-    const RowScorer rowScorer(*columns, report, measure, cache.get());
+    const RowScorer rowScorer(*columns, report, csvRows, measure, cache.get());
 
-    std::uint64_t rowsRead = 0;
+    std::uint64_t lastLine = 1;  // where the last record read starts
     // A read error ends the input after the rows read before it: they are scored and written,
-    // then the error is reported with the system's reason and the last row read.
+    // then the error is reported with the system's reason and the line reached.
     std::exception_ptr readFailure;
     auto produce = [&]() -> std::optional<Batch> {
         if (readFailure) std::rethrow_exception(readFailure);
@@ -288,9 +363,10 @@ int BatchScorer::Run(std::istream& in, std::ostream& out, Progress& progress) {
         };
         try {
             while (batch.Rows.size() < BatchRows && batch.Bytes < BatchBytes && next()) {
+                lastLine = record.Line;
                 if (record.Blank) continue;  // an empty line is not a row
                 batch.Rows.push_back(
-                    InputRow{++rowsRead, std::move(record.Fields), std::move(record.Error)});
+                    InputRow{record.Line, std::move(record.Fields), std::move(record.Error)});
                 batch.Bytes += Row_bytes(batch.Rows.back());
                 record.Fields = {};
                 record.Fields.reserve(columns->Count());
@@ -298,7 +374,8 @@ int BatchScorer::Run(std::istream& in, std::ostream& out, Progress& progress) {
         } catch (const std::exception& e) {
             const int error = errno;
             readFailure = std::make_exception_ptr(std::runtime_error(With_reason(
-                std::string(e.what()) + " after row " + std::to_string(rowsRead), error)));
+                std::string(e.what()) + " after the record on line " + std::to_string(lastLine),
+                error)));
         }
         batch.BytesRead = reader.Bytes_read();
         if (batch.Rows.empty()) {
@@ -324,20 +401,26 @@ int BatchScorer::Run(std::istream& in, std::ostream& out, Progress& progress) {
         text.clear();
         for (RowOutcome& row : batch.Rows) {
             anyRejected = anyRejected || !row.Accepted;
-            if (options_.Format == OutputFormat::Csv) {
+            if (!reportText) {
                 continue;  // already in the batch's text
             } else if (!row.Accepted) {
-                progress.Print_line("row " + std::to_string(row.Number) + ": " + row.Message);
+                // In a workbook the rejection is in the row's message cell.
+                if (!csvRows) progress.Print_line("norav-score: " + Located(row, row.Message));
             } else {
                 if (!row.Note.empty()) {
-                    progress.Print_line("row " + std::to_string(row.Number) + ": " + row.Note);
+                    progress.Print_line("norav-score: " + Located(row, row.Note));
                 }
                 if (viewerHasLines) text += report->Separator();
                 text += row.Text;
                 viewerHasLines = true;
             }
         }
-        write(options_.Format == OutputFormat::Csv ? batch.CsvText : text);
+        if (book) {
+            book->Add_rows(batch.CsvText);
+            book->Add_report(text);
+        } else {
+            write(csvRows ? batch.CsvText : text);
+        }
         rowsDone += batch.Rows.size();
         progress.Update(rowsDone, batch.BytesRead);
     };
@@ -349,6 +432,7 @@ int BatchScorer::Run(std::istream& in, std::ostream& out, Progress& progress) {
         [](const BatchOutcome& batch) { return batch.Bytes(); });
     try {
         pipeline.Run(produce, transform, consume);
+        if (book) book->Close();
     } catch (const std::exception& e) {
         progress.Finish(rowsDone);
         progress.Print_line(std::string("norav-score: ") + e.what());

@@ -2,20 +2,32 @@
 
 #include <istream>
 #include <ostream>
+#include <string>
+#include <vector>
 
+#include "cli/input_columns.hpp"
 #include "cli/progress.hpp"
+#include "cli/record_source.hpp"
 #include "cli/score_cache.hpp"
 #include "scoring/compute_command.hpp"
 
 namespace norav {
 
-enum class OutputFormat { Csv, Report };
+enum class OutputFormat { Csv, Report, Xlsx };
 
 struct BatchOptions {
     OutputFormat Format = OutputFormat::Csv;
-    int Threads = 1;       // threads computing rows; reading and writing have one each
-    bool UseCache = true;  // compute each distinct (measure, test, retest) once
+    int Threads = 1;            // threads computing rows; reading and writing have one each
+    bool UseCache = true;       // compute each distinct (measure, test, retest) once
+    char Delimiter = '\0';      // ',', ';' or '\t'; '\0' takes it from the header line
+    bool DecimalComma = false;  // also without ';' between cells
+    std::vector<std::string> MissingTexts = CellRules::Default_missing_texts();
+    bool Bom = false;        // a byte-order mark before the CSV output
+    std::string OutputFile;  // the workbook written by the xlsx format
 };
+
+// Whether this build reads and writes workbooks.
+bool Workbooks_supported();
 
 // Exit statuses of the batch scorer.
 inline constexpr int ExitAllAccepted = 0;
@@ -24,9 +36,9 @@ inline constexpr int ExitFailure = 2;         // usage, unreadable input, bad he
 inline constexpr int ExitSelfTestFailed = 3;  // the published examples do not print as they must
 
 // Scores every data row of a CSV input the way the worksheet's Compute command scores its
-// fields, and writes either one CSV row per input row or the text the results viewer would hold
-// after computing the accepted rows one after another. Rows are read, computed and written
-// concurrently, in bounded batches, and written in input order.
+// fields, and writes either one CSV row per input row (or a workbook of them) or the text the
+// results viewer would hold after computing the accepted rows one after another. Rows are read,
+// computed and written concurrently, in bounded batches, and written in input order.
 class BatchScorer {
   public:
     explicit BatchScorer(BatchOptions options, MeasureComputer compute = Compute_measure);
@@ -34,6 +46,9 @@ class BatchScorer {
     // Returns the exit status. Messages (a bad header, rejected rows in the report format, a read
     // error) go to progress; on a bad header nothing is written to out.
     int Run(std::istream& in, std::ostream& out, Progress& progress);
+
+    // The same from records already split into cells (a workbook's sheet).
+    int Run(RecordSource& source, std::ostream& out, Progress& progress);
 
   private:
     BatchOptions options_;

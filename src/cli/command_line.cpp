@@ -1,7 +1,9 @@
 #include "cli/command_line.hpp"
 
+#include <CLI/CLI.hpp>
 #include <charconv>
 #include <string_view>
+#include <vector>
 
 #include "cli/input_columns.hpp"
 #include "version/program_version.hpp"
@@ -10,38 +12,69 @@ namespace norav {
 
 namespace {
 constexpr int MaxThreads = 64;
+
+std::variant<char, UsageError> Delimiter_of(std::string_view text) {
+    if (text == ",") return ',';
+    if (text == ";") return ';';
+    if (text == "tab" || text == "\t" || text == "\\t") return '\t';
+    return UsageError{"--delimiter is one of ',', ';' or 'tab', not '" + std::string(text) + "'"};
+}
 }  // namespace
 
 std::string Usage_text() {
     std::string text =
-        "Usage: norav-score [--format report|csv] [FILE]\n"
+        "Usage: norav-score [OPTIONS] [FILE]\n"
         "\n"
-        "Scores retest data: reads a CSV file (FILE, or standard input when FILE is '-' or\n"
-        "absent) with a header row and one person per row, and scores each row as the\n"
-        "worksheet's Compute command would.\n"
+        "Scores retest data: reads a table (FILE, or standard input when FILE is '-' or absent)\n"
+        "with a header row and one person per row, and scores each row as the worksheet's\n"
+        "Compute command would. FILE is CSV (',', ';' or tab between cells) or, ending in .xlsx,\n"
+        "a workbook whose first sheet is read.\n"
         "\n"
-        "Input columns, in any order, each optional (an absent column is an empty cell):\n"
+        "Input columns, in any order, each optional (an absent column is an empty cell), matched\n"
+        "without regard to case and surrounding blanks:\n"
         "  id, notes";
     const auto names = Allowed_column_names();
     for (std::size_t i = 2; i < names.size(); ++i) text += (i % 2 == 0 ? ",\n  " : ", ") + names[i];
     text +=
         "\n"
-        "An empty score cell is a missing score; any other is checked like a worksheet field,\n"
-        "and a row that fails is rejected whole. Empty lines are skipped.\n"
+        "Other columns (age, site, R's row names...) are carried to the output unchanged, after\n"
+        "id; a column ending in _test or _retest that names no measure is an error. An empty\n"
+        "score cell, or NA, N/A, NaN or #N/A, is a missing score; any other is checked like a\n"
+        "worksheet field, and a row that fails is rejected whole. Empty lines are skipped.\n"
         "\n"
-        "Options:\n"
-        "  --format csv     one output row per input row: id, status (ok or error), message,\n"
-        "                   then per measure K: K_test, K_retest, K_t_score, K_t_low, K_t_high,\n"
-        "                   K_percent_lower, K_percent_low, K_percent_high (the default)\n"
+        "Input:\n"
+        "  --delimiter C    ',', ';' or 'tab' between cells (default: found from the header)\n"
+        "  --decimal-comma  a comma in a score cell is a decimal point (always so with ';')\n"
+        "  --na TEXT        TEXT marks a missing score; repeat for several; replaces the\n"
+        "                   default NA, N/A, NaN, #N/A\n"
+        "\n"
+        "Output:\n"
+        "  --format csv     one output row per input row: id, the carried columns, status\n"
+        "                   (ok or error), message, then per measure K: K_test, K_retest,\n"
+        "                   K_t_score, K_t_low, K_t_high, K_percent_lower, K_percent_low,\n"
+        "                   K_percent_high (the default)\n"
         "  --format report  the text of the results viewer after computing the accepted rows\n"
-        "                   in turn; rejected rows are reported on standard error as 'row N: '\n"
+        "                   in turn; rejected rows are reported on standard error with their\n"
+        "                   line, id and column\n"
+        "  --format xlsx    the csv rows as a workbook, numbers as numbers, with the report on\n"
+        "                   a second sheet (needs -o)\n"
+        "  -o, --output FILE  write to FILE instead of standard output\n"
+        "  --bom            start csv output with a byte-order mark, for spreadsheet programs\n"
+        "\n"
+        "Running:\n"
         "  --threads N      compute with N threads (default: the number of processors)\n"
         "  --no-cache       compute every row afresh instead of once per distinct\n"
         "                   (measure, test score, retest score); the output is the same\n"
-        "  --help           print this text\n"
-        "  --version        print the program's name and version\n"
         "  --self-test      compute the published worked examples and compare them with the text\n"
         "                   they must print; every run does this before it scores\n"
+        "  -h, --help       print this text\n"
+        "  --version        print the program's name and version\n"
+        "\n"
+        "Examples:\n"
+        "  norav-score data.csv > scored.csv\n"
+        "  norav-score --bom export.csv -o scored.csv      a spreadsheet's ';' export\n"
+        "  norav-score --na -99 --format report data.csv  -99 marks a missing score\n"
+        "  norav-score --format xlsx -o scored.xlsx data.xlsx\n"
         "\n"
         "Exit status: 0 every row accepted, 1 some rows rejected (the others are written),\n"
         "2 usage error, unreadable input or bad header (nothing is written),\n"
@@ -55,68 +88,90 @@ std::variant<CommandLine, UsageError> Parse_command_line(std::span<const char* c
                                                          int defaultThreads) {
     CommandLine line;
     line.Options.Threads = defaultThreads;
-    bool haveFile = false;
-    bool optionsEnded = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string_view arg = args[i];
-        // The value of an option given as "--name value" or "--name=value".
-        auto valueOf = [&](std::string_view name) -> std::variant<std::string_view, UsageError> {
-            if (arg.size() > name.size() && arg[name.size()] == '=') {
-                return arg.substr(name.size() + 1);
-            }
-            if (i + 1 >= args.size()) return UsageError{std::string(name) + " needs a value"};
-            return std::string_view(args[++i]);
-        };
-        auto isOption = [&](std::string_view name) {
-            return arg == name ||
-                   (arg.starts_with(name) && arg.size() > name.size() && arg[name.size()] == '=');
-        };
+    std::string format;
+    std::string threads;
+    std::string delimiter;
+    bool noCache = false;
+    std::vector<std::string> missing;
+    std::vector<std::string> files;
 
-        if (!optionsEnded && arg == "--") {
-            optionsEnded = true;
-        } else if (!optionsEnded && (arg == "--help" || arg == "-h")) {
-            line.Help = true;
-        } else if (!optionsEnded && arg == "--version") {
-            line.Version = true;
-        } else if (!optionsEnded && arg == "--self-test") {
-            line.SelfTest = true;
-        } else if (!optionsEnded && arg == "--no-cache") {
-            line.Options.UseCache = false;
-        } else if (!optionsEnded && isOption("--format")) {
-            const auto value = valueOf("--format");
-            if (const auto* error = std::get_if<UsageError>(&value)) return *error;
-            const std::string_view format = std::get<std::string_view>(value);
-            if (format == "csv") {
-                line.Options.Format = OutputFormat::Csv;
-            } else if (format == "report") {
-                line.Options.Format = OutputFormat::Report;
-            } else {
-                return UsageError{"unknown format '" + std::string(format) +
-                                  "' (use report or csv)"};
-            }
-        } else if (!optionsEnded && isOption("--threads")) {
-            const auto value = valueOf("--threads");
-            if (const auto* error = std::get_if<UsageError>(&value)) return *error;
-            const std::string_view count = std::get<std::string_view>(value);
-            int threads = 0;
-            const auto [end, ec] =
-                std::from_chars(count.data(), count.data() + count.size(), threads);
-            if (ec != std::errc{} || end != count.data() + count.size() || threads < 1 ||
-                threads > MaxThreads) {
-                return UsageError{"--threads needs a whole number from 1 to " +
-                                  std::to_string(MaxThreads)};
-            }
-            line.Options.Threads = threads;
-        } else if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
-            return UsageError{"unknown option '" + std::string(arg) + "'"};
-        } else if (haveFile) {
-            return UsageError{"only one input file may be given"};
+    CLI::App app{"", "norav-score"};
+    app.set_help_flag();  // the usage text is ours
+    app.allow_extras();   // unknown options are reported in this program's words
+    // A path such as /data/in.csv is a file, on Windows too.
+    app.allow_windows_style_options(false);
+    app.add_flag("-h,--help", line.Help);
+    app.add_flag("--version", line.Version);
+    app.add_flag("--self-test", line.SelfTest);
+    app.add_flag("--no-cache", noCache);
+    app.add_flag("--decimal-comma", line.Options.DecimalComma);
+    app.add_flag("--bom", line.Options.Bom);
+    app.add_option("--format", format)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    app.add_option("--threads", threads)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    app.add_option("--delimiter", delimiter)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    app.add_option("-o,--output", line.Output)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    CLI::Option* na = app.add_option("--na", missing)->allow_extra_args(false);
+    app.add_option("FILE", files);
+
+    // CLI11 wants the program's name first.
+    std::vector<const char*> argv = {"norav-score"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    try {
+        app.parse(static_cast<int>(argv.size()), argv.data());
+    } catch (const CLI::ArgumentMismatch& e) {
+        // "--format: 1 required TEXT missing" and the like.
+        const std::string what = e.what();
+        const std::size_t colon = what.find(':');
+        if (what.find("required") != std::string::npos && colon != std::string::npos) {
+            return UsageError{what.substr(0, colon) + " needs a value"};
+        }
+        return UsageError{what};
+    } catch (const CLI::ParseError& e) {
+        return UsageError{e.what()};
+    }
+
+    for (const std::string& extra : app.remaining()) {
+        if (extra != "--") return UsageError{"unknown option '" + extra + "'"};
+    }
+    if (files.size() > 1) return UsageError{"only one input file may be given"};
+    line.File = files.empty() ? "-" : files.front();
+    line.Options.UseCache = !noCache;
+    if (na->count() > 0) line.Options.MissingTexts = missing;
+
+    if (!format.empty() || app.count("--format") > 0) {
+        if (format == "csv") {
+            line.Options.Format = OutputFormat::Csv;
+        } else if (format == "report") {
+            line.Options.Format = OutputFormat::Report;
+        } else if (format == "xlsx") {
+            line.Options.Format = OutputFormat::Xlsx;
         } else {
-            line.File = arg;
-            haveFile = true;
+            return UsageError{"unknown format '" + format + "' (use csv, report or xlsx)"};
         }
     }
-    if (!haveFile) line.File = "-";
+    if (app.count("--threads") > 0) {
+        int count = 0;
+        const auto [end, ec] =
+            std::from_chars(threads.data(), threads.data() + threads.size(), count);
+        if (ec != std::errc{} || end != threads.data() + threads.size() || count < 1 ||
+            count > MaxThreads) {
+            return UsageError{"--threads needs a whole number from 1 to " +
+                              std::to_string(MaxThreads)};
+        }
+        line.Options.Threads = count;
+    }
+    if (app.count("--delimiter") > 0) {
+        const auto parsed = Delimiter_of(delimiter);
+        if (const auto* error = std::get_if<UsageError>(&parsed)) return *error;
+        line.Options.Delimiter = std::get<char>(parsed);
+    }
+    if (line.Options.Format == OutputFormat::Xlsx) {
+        if (line.Output.empty() || line.Output == "-") {
+            return UsageError{"--format xlsx needs -o FILE: a workbook is not written to a pipe"};
+        }
+        line.Options.OutputFile = line.Output;
+    }
     return line;
 }
 

@@ -11,7 +11,8 @@ namespace norav {
 // What the command line asks for.
 struct CommandLine {
     BatchOptions Options;
-    std::string File;  // "-" for standard input
+    std::string File;    // "-" for standard input
+    std::string Output;  // empty for standard output; the workbook's file for xlsx
     bool Help = false;
     bool Version = false;
     bool SelfTest = false;

@@ -8,7 +8,29 @@ namespace {
 constexpr std::size_t BufferBytes = 1 << 16;
 }  // namespace
 
-CsvReader::CsvReader(std::istream& in) : in_(in), buffer_(BufferBytes) {}
+CsvReader::CsvReader(std::istream& in, char delimiter)
+    : in_(in), buffer_(BufferBytes), delimiter_(delimiter) {}
+
+char Detect_delimiter(std::string_view headerLine) {
+    std::size_t counts[3] = {0, 0, 0};
+    constexpr char Candidates[3] = {',', ';', '\t'};
+    bool quoted = false;
+    for (const char c : headerLine) {
+        if (c == '"') quoted = !quoted;
+        if (quoted) continue;
+        if (c == '\n' || c == '\r') break;
+        for (int i = 0; i < 3; ++i) counts[i] += c == Candidates[i] ? 1 : 0;
+    }
+    int best = 0;
+    for (int i = 1; i < 3; ++i) {
+        if (counts[i] > counts[best]) best = i;
+    }
+    return Candidates[best];
+}
+
+char CsvReader::Detect() const {
+    return Detect_delimiter(std::string_view(buffer_.data() + pos_, end_ - pos_));
+}
 
 bool CsvReader::Fill() {
     if (eof_) return false;
@@ -39,6 +61,7 @@ bool CsvReader::Next(CsvRecord& record) {
     record.Fields.clear();
     record.Error.clear();
     record.Blank = false;
+    record.Line = line_;
 
     if (!started_) {
         started_ = true;
@@ -50,6 +73,12 @@ bool CsvReader::Next(CsvRecord& record) {
             head.push_back(static_cast<char>(Get()));
         }
         if (!head.empty() && head.size() < 3) record.Fields.emplace_back(std::move(head));
+        // The header line is in the buffer (unless it is longer than the buffer, when its start
+        // decides).
+        if (delimiter_ == DetectDelimiter) {
+            Peek();
+            delimiter_ = Detect();
+        }
     }
     if (record.Fields.empty()) {
         if (Peek() < 0) return false;
@@ -68,7 +97,9 @@ bool CsvReader::Next(CsvRecord& record) {
     };
     auto endLine = [&](int c) {
         if (c == '\r' && Peek() == '\n') Get();
+        ++line_;
     };
+    const int delimiter = static_cast<unsigned char>(delimiter_);
 
     bool anyByte = kept > 0;
     bool fieldStart = kept == 0;
@@ -81,7 +112,7 @@ bool CsvReader::Next(CsvRecord& record) {
             break;
         }
         anyByte = true;
-        if (c == ',') {
+        if (c == delimiter) {
             record.Fields.emplace_back();
             fieldStart = true;
             continue;
@@ -89,7 +120,11 @@ bool CsvReader::Next(CsvRecord& record) {
         if (c == '"' && fieldStart) {
             // Quoted field: up to the closing quote, a doubled quote standing for one.
             bool closed = false;
+            int previous = -1;
             while ((c = Get()) >= 0) {
+                // A line break inside the field still moves the line count: CR LF, LF, lone CR.
+                if (c == '\r' || (c == '\n' && previous != '\r')) ++line_;
+                previous = c;
                 if (c == '"') {
                     if (Peek() == '"') {
                         Get();
@@ -107,7 +142,8 @@ bool CsvReader::Next(CsvRecord& record) {
                 break;
             }
             const int next = Peek();
-            if (next >= 0 && next != ',' && next != '\n' && next != '\r' && record.Error.empty()) {
+            if (next >= 0 && next != delimiter && next != '\n' && next != '\r' &&
+                record.Error.empty()) {
                 record.Error = "text after the closing quote of a field";
             }
             continue;

@@ -4,39 +4,37 @@
 #include <cstdint>
 #include <istream>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "cli/record_source.hpp"
 
 namespace norav {
 
-// One record of a CSV stream. Error is empty for a well-formed record; otherwise it says what
-// was wrong and Fields holds what could be read (the reader has already moved past the record).
-struct CsvRecord {
-    std::vector<std::string> Fields;
-    std::string Error;
-    bool Blank = false;  // a line with no characters at all
-};
-
-// Streaming reader of comma-separated values as RFC 4180 writes them: quoted fields may hold
-// commas, doubled quotes and line breaks. Records end at CR LF, LF or a lone CR; a leading UTF-8
-// byte-order mark is skipped. Memory stays bounded: a record longer than MaxRecordBytes is read
-// to its end but kept only in part, and reported as an error.
-class CsvReader {
+// Streaming reader of delimiter-separated values as RFC 4180 writes them: quoted fields may hold
+// delimiters, doubled quotes and line breaks. Records end at CR LF, LF or a lone CR; a leading
+// UTF-8 byte-order mark is skipped. Memory stays bounded: a record longer than MaxRecordBytes is
+// read to its end but kept only in part, and reported as an error.
+class CsvReader : public RecordSource {
   public:
     static constexpr std::size_t MaxRecordBytes = std::size_t{1} << 20;
+    static constexpr char DetectDelimiter = '\0';
 
-    explicit CsvReader(std::istream& in);
+    // delimiter is ',', ';' or '\t', or DetectDelimiter to take it from the first line.
+    explicit CsvReader(std::istream& in, char delimiter = ',');
 
-    // Reads the next record into record; false at the end of the input. Throws
-    // std::runtime_error when the stream fails to read.
-    bool Next(CsvRecord& record);
+    bool Next(CsvRecord& record) override;
 
-    // Bytes taken from the stream so far (the byte-order mark included).
-    std::uint64_t Bytes_read() const { return bytesRead_; }
+    std::uint64_t Bytes_read() const override { return bytesRead_; }
+
+    // The delimiter in use; when detected, known once the first record has been read.
+    char Delimiter() const override { return delimiter_; }
 
   private:
     int Get();   // next byte, or -1 at the end of the input
     int Peek();  // the byte Get would return, without taking it
     bool Fill();
+    char Detect() const;
 
     std::istream& in_;
     std::vector<char> buffer_;
@@ -44,7 +42,13 @@ class CsvReader {
     std::size_t end_ = 0;
     bool eof_ = false;
     bool started_ = false;
+    char delimiter_;
     std::uint64_t bytesRead_ = 0;
+    std::uint64_t line_ = 1;
 };
+
+// The delimiter of a header line: the most frequent of ',', ';' and tab outside quotes, a comma
+// when none occurs or on a tie with it.
+char Detect_delimiter(std::string_view headerLine);
 
 }  // namespace norav

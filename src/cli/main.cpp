@@ -1,14 +1,23 @@
-// norav-score: the batch scorer. Reads a CSV of test and retest scores and writes the statistics
-// of each row, as CSV or as the results viewer's report text.
+// norav-score: the batch scorer. Reads a CSV or a workbook of test and retest scores and writes
+// the statistics of each row, as CSV, as a workbook or as the results viewer's report text.
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#ifndef O_BINARY
+#define O_BINARY 0  // only Windows tells text files from binary ones
+#endif
+
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -19,6 +28,7 @@
 #include "cli/descriptor_output.hpp"
 #include "cli/progress.hpp"
 #include "cli/text_lines.hpp"
+#include "cli/xlsx_sheet_reader.hpp"
 #include "numeric/warning_sink.hpp"
 #include "scoring/self_test.hpp"
 
@@ -32,12 +42,18 @@ std::uint64_t Regular_file_size(int descriptor) {
     return static_cast<std::uint64_t>(info.st_size);
 }
 
+bool Is_workbook_name(std::string name) {
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; });
+    return name.ends_with(".xlsx");
+}
+
 // Sends the numerical routines' warnings to standard error while a run lasts.
 class WarningsToProgress {
   public:
     explicit WarningsToProgress(Progress& progress) {
         Set_warning_handler([&progress](const std::string& message) {
-            progress.Print_line("warning: " + Join_message_lines(message));
+            progress.Print_line("norav-score: warning: " + Join_message_lines(message));
         });
     }
     ~WarningsToProgress() { Set_warning_handler({}); }
@@ -73,6 +89,12 @@ int Run(int argc, char** argv) {
         std::cout << "norav-score: self-test passed: the published examples print as they must\n";
         return ExitAllAccepted;
     }
+    const bool workbookIn = line.File != "-" && Is_workbook_name(line.File);
+    if ((workbookIn || line.Options.Format == OutputFormat::Xlsx) && !Workbooks_supported()) {
+        std::cerr << "norav-score: this build of norav-score does not read or write workbooks "
+                     "(xlsx); save the sheet as CSV\n";
+        return ExitFailure;
+    }
 
     std::ifstream file;
     std::istream* in = &std::cin;
@@ -100,12 +122,57 @@ int Run(int argc, char** argv) {
         in = &file;
     }
 
+    std::unique_ptr<XlsxSheetReader> sheet;
+    if (workbookIn) {
+        file.close();
+        try {
+            sheet = std::make_unique<XlsxSheetReader>(line.File);
+        } catch (const std::exception& e) {
+            std::cerr << "norav-score: " << Join_message_lines(e.what()) << "\n";
+            return ExitFailure;
+        }
+    }
+
+    // Writing over the input would destroy it before it is read.
+    if (!line.Output.empty() && line.Output != "-" && line.File != "-") {
+        std::error_code error;
+        if (std::filesystem::equivalent(line.File, line.Output, error)) {
+            std::cerr << "norav-score: the output file " << line.Output << " is the input file\n";
+            return ExitFailure;
+        }
+    }
+
+    // A text output file; a workbook is written by the scorer itself. Text goes straight to the
+    // descriptor, so that a write that fails part of the way leaves no part of a row.
+    int descriptor = STDOUT_FILENO;
+    const bool textFile =
+        !line.Output.empty() && line.Output != "-" && line.Options.Format != OutputFormat::Xlsx;
+    if (textFile) {
+        descriptor = ::open(line.Output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_BINARY, 0666);
+        if (descriptor < 0) {
+            std::cerr << "norav-score: cannot write " << line.Output << ": " << std::strerror(errno)
+                      << "\n";
+            return ExitFailure;
+        }
+    }
+
     Progress progress(std::cerr, isatty(STDERR_FILENO) != 0, size);
     const WarningsToProgress warnings(progress);
-    // Straight to the descriptor, so that a write that fails part of the way leaves no part row.
-    DescriptorOutput output(STDOUT_FILENO);
-    std::ostream out(&output);
-    return BatchScorer(line.Options).Run(*in, out, progress);
+    int status = ExitFailure;
+    {
+        DescriptorOutput output(descriptor);
+        std::ostream out(&output);
+        BatchScorer scorer(line.Options);
+        status = sheet ? scorer.Run(*sheet, out, progress) : scorer.Run(*in, out, progress);
+    }
+    if (textFile) {
+        struct stat written {};
+        const bool empty = ::fstat(descriptor, &written) == 0 && written.st_size == 0;
+        ::close(descriptor);
+        // A run that failed before writing anything leaves no file behind.
+        if (status == ExitFailure && empty) std::remove(line.Output.c_str());
+    }
+    return status;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "scoring/change_result.hpp"
 #include "scoring/measure_catalogue.hpp"
@@ -10,13 +11,14 @@
 
 namespace norav {
 
-// The CSV output: id, status, message, then for each measure key K in catalogue order K_test,
-// K_retest, K_t_score, K_t_low, K_t_high, K_percent_lower, K_percent_low, K_percent_high.
-// Every line ends with a line feed.
-void Append_result_header(std::string& out);
+// The CSV output: id, the carried input columns, status, message, then for each measure key K in
+// catalogue order K_test, K_retest, K_t_score, K_t_low, K_t_high, K_percent_lower, K_percent_low,
+// K_percent_high. Every line ends with a line feed.
+void Append_result_header(std::string& out, const std::vector<std::string>& carried = {});
 
 // An accepted row: status "ok", an empty message, and the eight numbers of each measure that is
-// not missing (a missing measure leaves its eight cells empty).
+// not missing. A missing measure echoes the score that was entered, if one was, and leaves its
+// other cells empty.
 void Append_result_row(std::string& out, std::string_view id, const TScoreVector& scores,
                        const PerMeasure<TChangeResult>& results);
 
@@ -24,12 +26,20 @@ void Append_result_row(std::string& out, std::string_view id, const TScoreVector
 // Append_result_row writes for it. The batch scorer formats them once per distinct triple.
 void Append_result_cells(std::string& out, double test, double retest, const TChangeResult& r);
 
-// An accepted row from the cells of each measure as Append_result_cells gives them; an empty
-// view stands for a missing measure.
+// The eight cells of a missing measure: the entered score, if any, then empty cells.
+void Append_missing_measure_cells(std::string& out, const TScoreVector& scores, int k);
+
+// An accepted row from the cells of each measure as Append_result_cells or
+// Append_missing_measure_cells give them; an empty view stands for eight empty cells.
 void Append_result_row_cells(std::string& out, std::string_view id,
                              const PerMeasure<std::string_view>& cells);
 
 // A rejected row: status "error", the message on one line, every number cell empty.
 void Append_error_row(std::string& out, std::string_view id, std::string_view message);
+
+// The same two rows after an id and carried cells already written: from the comma before the
+// status to the line feed.
+void Append_ok_cells(std::string& out, const PerMeasure<std::string_view>& cells);
+void Append_error_cells(std::string& out, std::string_view message);
 
 }  // namespace norav

@@ -48,6 +48,14 @@ struct Outcome {
     std::string Err;
 };
 
+BatchOptions Options(OutputFormat format, int threads, bool cache) {
+    BatchOptions options;
+    options.Format = format;
+    options.Threads = threads;
+    options.UseCache = cache;
+    return options;
+}
+
 Outcome Run_scorer(const std::string& input, BatchOptions options, CountingComputer& counter) {
     std::istringstream in(input);
     std::ostringstream out;
@@ -74,7 +82,7 @@ std::string Repeating_input() {
 TEST(BatchScorer, EachDistinctTripleComputedOncePerRun) {
     const std::string input = Repeating_input();
     CountingComputer counter;
-    const Outcome cached = Run_scorer(input, {OutputFormat::Csv, 2, true}, counter);
+    const Outcome cached = Run_scorer(input, Options(OutputFormat::Csv, 2, true), counter);
     EXPECT_EQ(cached.Status, ExitSomeRejected);
     // Three distinct story pairs; speed_info has no retest column, so it is missing and never
     // computed.
@@ -82,20 +90,21 @@ TEST(BatchScorer, EachDistinctTripleComputedOncePerRun) {
     EXPECT_EQ(counter.Total(), 3);
 
     CountingComputer uncached;
-    const Outcome fresh = Run_scorer(input, {OutputFormat::Csv, 1, false}, uncached);
+    const Outcome fresh = Run_scorer(input, Options(OutputFormat::Csv, 1, false), uncached);
     EXPECT_EQ(uncached.Total(), 2000);
     EXPECT_EQ(fresh.Out, cached.Out);
     EXPECT_EQ(std::count(cached.Out.begin(), cached.Out.end(), '\n'), 2002);  // header, rows
-    EXPECT_NE(cached.Out.find("\nbad,error,INPUT ERROR / "), std::string::npos);
+    EXPECT_NE(cached.Out.find("\nbad,error,story_immediate_test: INPUT ERROR / "),
+              std::string::npos);
 }
 
 TEST(BatchScorer, SameTextWithOneOrTwoThreadsAndWithoutCache) {
     const std::string input = Repeating_input();
     for (const OutputFormat format : {OutputFormat::Csv, OutputFormat::Report}) {
         CountingComputer a, b, c;
-        const Outcome one = Run_scorer(input, {format, 1, true}, a);
-        const Outcome two = Run_scorer(input, {format, 2, true}, b);
-        const Outcome plain = Run_scorer(input, {format, 2, false}, c);
+        const Outcome one = Run_scorer(input, Options(format, 1, true), a);
+        const Outcome two = Run_scorer(input, Options(format, 2, true), b);
+        const Outcome plain = Run_scorer(input, Options(format, 2, false), c);
         EXPECT_EQ(one.Out, two.Out);
         EXPECT_EQ(one.Out, plain.Out);
         EXPECT_EQ(one.Err, two.Err);
@@ -112,12 +121,13 @@ TEST(BatchScorer, StructuralFaultsRejectTheRowOnly) {
         "c,10,12,extra\n"  // too many
         "\"d\"x,10,12\n"   // text after a closing quote
         "e,10,12\n",
-        {OutputFormat::Report, 2, true}, counter);
+        Options(OutputFormat::Report, 2, true), counter);
     EXPECT_EQ(outcome.Status, ExitSomeRejected);
     EXPECT_EQ(outcome.Err,
-              "row 2: the row has 2 fields but the header has 3\n"
-              "row 3: the row has 4 fields but the header has 3\n"
-              "row 4: malformed CSV: text after the closing quote of a field\n");
+              "norav-score: line 3, id b, the row has 2 fields but the header has 3\n"
+              "norav-score: line 4, id c, the row has 4 fields but the header has 3\n"
+              "norav-score: line 5, id dx, malformed CSV: text after the closing quote of a "
+              "field\n");
     // Two equal reports, the rule line only before the second.
     const std::string rule = std::string(101, '-') + "\n";
     const std::size_t at = outcome.Out.find(rule);
@@ -152,15 +162,18 @@ TEST(BatchScorer, NotesAreCutAsTheWorksheetTakesThem) {
     for (const auto& c : cases) {
         const bool cut = c.kept != c.notes;
         CountingComputer counter;
-        const Outcome report = Run_scorer(input(c.notes), {OutputFormat::Report, 2, true}, counter);
+        const Outcome report =
+            Run_scorer(input(c.notes), Options(OutputFormat::Report, 2, true), counter);
         const Outcome expected =
-            Run_scorer(input(c.kept), {OutputFormat::Report, 2, true}, counter);
+            Run_scorer(input(c.kept), Options(OutputFormat::Report, 2, true), counter);
         EXPECT_EQ(report.Status, ExitAllAccepted) << c.what;
         EXPECT_EQ(report.Out, expected.Out) << c.what;
-        EXPECT_EQ(report.Err, cut ? "row 1: " + cutNote + "\n" : "") << c.what;
+        EXPECT_EQ(report.Err, cut ? "norav-score: line 2, id P1, " + cutNote + "\n" : "") << c.what;
 
-        const Outcome csv = Run_scorer(input(c.notes), {OutputFormat::Csv, 2, true}, counter);
-        const Outcome csvKept = Run_scorer(input(c.kept), {OutputFormat::Csv, 2, true}, counter);
+        const Outcome csv =
+            Run_scorer(input(c.notes), Options(OutputFormat::Csv, 2, true), counter);
+        const Outcome csvKept =
+            Run_scorer(input(c.kept), Options(OutputFormat::Csv, 2, true), counter);
         EXPECT_EQ(csv.Out, csvKept.Out) << c.what;
         EXPECT_EQ(csv.Err, "") << c.what;
     }
@@ -221,7 +234,7 @@ class FullDisk : public std::streambuf {
 };
 
 // A read error ends the run, but only after every row read before it has been scored and
-// written; the message carries the system's reason and names the last row read.
+// written; the message carries the system's reason and names the line of the last record read.
 TEST(BatchScorer, ReadErrorComesAfterEveryRowReadBeforeIt) {
     std::string input = "id,story_immediate_test,story_immediate_retest\n";
     for (int row = 1; row <= 8000; ++row) {
@@ -235,23 +248,24 @@ TEST(BatchScorer, ReadErrorComesAfterEveryRowReadBeforeIt) {
         std::ostringstream out;
         std::ostringstream err;
         Progress progress(err, false, 0);
-        BatchScorer scorer({format, 2, true}, [&](int k, double test, double retest) {
+        BatchScorer scorer(Options(format, 2, true), [&](int k, double test, double retest) {
             return counter(k, test, retest);
         });
         EXPECT_EQ(scorer.Run(in, out, progress), ExitFailure);
-        const std::string prefix = "norav-score: read error after row ";
+        const std::string prefix = "norav-score: read error after the record on line ";
         const std::string reason = ": Input/output error\n";
         const std::string message = err.str();
         ASSERT_EQ(message.rfind(prefix, 0), 0u) << message;
         ASSERT_GT(message.size(), prefix.size() + reason.size()) << message;
         ASSERT_EQ(message.substr(message.size() - reason.size()), reason) << message;
-        const int last = std::stoi(message.substr(prefix.size()));
+        // Row n stands on line n + 1, below the header.
+        const int last = std::stoi(message.substr(prefix.size())) - 1;
         // Rows in the first 100,000 bytes were read; the one the error cut was not.
         EXPECT_GT(last, 1000);
         EXPECT_LT(last, 8000);
 
         // Every row up to the last one named is written, and none after it.
-        const std::string whole = Run_scorer(input, {format, 2, true}, counter).Out;
+        const std::string whole = Run_scorer(input, Options(format, 2, true), counter).Out;
         if (format == OutputFormat::Csv) {
             const std::size_t end = whole.find("\nR" + std::to_string(last + 1) + ",");
             ASSERT_NE(end, std::string::npos);
@@ -277,14 +291,14 @@ TEST(BatchScorer, WriteFailureIsNamedAndEveryFlushEndsAWholeRow) {
     const std::string rule = std::string(101, '-') + "\n";
     for (const OutputFormat format : {OutputFormat::Csv, OutputFormat::Report}) {
         CountingComputer counter;
-        const std::string whole = Run_scorer(input, {format, 2, true}, counter).Out;
+        const std::string whole = Run_scorer(input, Options(format, 2, true), counter).Out;
         for (const std::size_t room : {std::size_t{0}, std::size_t{100}, whole.size() / 2}) {
             FullDisk disk(room);
             std::istringstream in(input);
             std::ostream out(&disk);
             std::ostringstream err;
             Progress progress(err, false, 0);
-            BatchScorer scorer({format, 2, true}, [&](int k, double test, double retest) {
+            BatchScorer scorer(Options(format, 2, true), [&](int k, double test, double retest) {
                 return counter(k, test, retest);
             });
             EXPECT_EQ(scorer.Run(in, out, progress), ExitFailure) << room;
@@ -314,14 +328,16 @@ TEST(BatchScorer, BadHeaderWritesNothing) {
     } cases[] = {
         {"", "norav-score: the input is empty: it has no header row\n"},
         {"\n1,2\n", "norav-score: the header row is empty\n"},
-        {"id,age\n1,2\n", "norav-score: unknown column \"age\" in the header\n"},
+        {"id,story_delayd_test\n1,2\n",
+         "norav-score: unknown score column \"story_delayd_test\" in the header (the closest "
+         "known column is \"story_delayed_test\")\n"},
         {"id,notes,id\n", "norav-score: repeated column \"id\" in the header\n"},
         {"\"id\nnotes\n", "norav-score: malformed header: a quoted field is not closed\n"},
     };
     for (const auto& c : cases) {
         for (const OutputFormat format : {OutputFormat::Csv, OutputFormat::Report}) {
             CountingComputer counter;
-            const Outcome outcome = Run_scorer(c.Input, {format, 2, true}, counter);
+            const Outcome outcome = Run_scorer(c.Input, Options(format, 2, true), counter);
             EXPECT_EQ(outcome.Status, ExitFailure);
             EXPECT_EQ(outcome.Out, "");
             EXPECT_EQ(outcome.Err, c.Message);
@@ -331,12 +347,143 @@ TEST(BatchScorer, BadHeaderWritesNothing) {
 
 TEST(BatchScorer, HeaderOnlyGivesHeaderOnly) {
     CountingComputer counter;
-    const Outcome csv = Run_scorer("id\r\n", {OutputFormat::Csv, 1, true}, counter);
+    const Outcome csv = Run_scorer("id\r\n", Options(OutputFormat::Csv, 1, true), counter);
     EXPECT_EQ(csv.Status, ExitAllAccepted);
     EXPECT_EQ(std::count(csv.Out.begin(), csv.Out.end(), '\n'), 1);
-    const Outcome report = Run_scorer("id\r\n", {OutputFormat::Report, 1, true}, counter);
+    const Outcome report = Run_scorer("id\r\n", Options(OutputFormat::Report, 1, true), counter);
     EXPECT_EQ(report.Status, ExitAllAccepted);
     EXPECT_EQ(report.Out, "");
+}
+
+// A rejected row names the line where its record starts (notes with line breaks in between),
+// its id and the cell that failed, test or retest, in the header's spelling.
+TEST(BatchScorer, RejectionsPointAtLineIdAndColumn) {
+    const std::string header = "ID,Notes,Story_Delayed_Test,story_delayed_retest\r\n";
+    const struct {
+        std::string Rows;
+        std::string Err;      // report format
+        std::string Message;  // the csv message cell
+    } cases[] = {
+        {"a,,61,12\r\n",
+         "norav-score: line 2, id a, Story_Delayed_Test: INPUT ERROR / (  Story Delayed Recall raw "
+         "score :  61.000  ) / The valid range for NORAV Story scores is 0 to 60  \n",
+         "Story_Delayed_Test: INPUT ERROR / (  Story Delayed Recall raw score :  61.000  ) / The "
+         "valid range for NORAV Story scores is 0 to 60  "},
+        {"a,\"two\r\nlines\",10,12\r\nb,,10,x\r\n",
+         "norav-score: line 4, id b, story_delayed_retest: INPUT ERROR / (  Story Delayed Recall "
+         "raw score :  x  ) /  / Enter numeric data only.\n",
+         "story_delayed_retest: INPUT ERROR / (  Story Delayed Recall raw score :  x  ) /  / Enter "
+         "numeric data only."},
+        {"\r\n,,10,x\r\n",
+         "norav-score: line 3, story_delayed_retest: INPUT ERROR / (  Story Delayed Recall raw "
+         "score :  x  ) /  / Enter numeric data only.\n",
+         "story_delayed_retest: INPUT ERROR / (  Story Delayed Recall raw score :  x  ) /  / Enter "
+         "numeric data only."},
+    };
+    for (const auto& c : cases) {
+        CountingComputer counter;
+        const Outcome report =
+            Run_scorer(header + c.Rows, Options(OutputFormat::Report, 1, true), counter);
+        EXPECT_EQ(report.Status, ExitSomeRejected);
+        EXPECT_EQ(report.Err, c.Err);
+        const Outcome csv =
+            Run_scorer(header + c.Rows, Options(OutputFormat::Csv, 1, true), counter);
+        EXPECT_EQ(csv.Err, "");
+        EXPECT_NE(csv.Out.find(",error," + c.Message + ","), std::string::npos) << csv.Out;
+    }
+}
+
+// The cells of one output row, the header's names as keys.
+std::map<std::string, std::string> Row_cells(const std::string& csv, std::size_t row) {
+    std::istringstream in(csv);
+    std::string line;
+    std::vector<std::vector<std::string>> rows;
+    while (std::getline(in, line)) {
+        std::vector<std::string> cells;
+        std::istringstream cellsIn(line);
+        std::string cell;
+        while (std::getline(cellsIn, cell, ',')) cells.push_back(cell);
+        if (!line.empty() && line.back() == ',') cells.emplace_back();
+        rows.push_back(cells);
+    }
+    std::map<std::string, std::string> named;
+    if (row >= rows.size()) return named;
+    for (std::size_t i = 0; i < rows[0].size() && i < rows[row].size(); ++i) {
+        named[rows[0][i]] = rows[row][i];
+    }
+    named["#cells"] = std::to_string(rows[row].size());
+    return named;
+}
+
+// Columns of the data set come through after id, named once on standard error; a measure with
+// one score keeps it; missing value texts and decimal commas read as the options say.
+TEST(BatchScorer, CarriedColumnsEnteredScoresAndCellRules) {
+    const struct {
+        std::string Input;
+        char Delimiter;
+        bool DecimalComma;
+        std::string Err;
+        std::map<std::string, std::string> Cells;  // of the first data row
+    } cases[] = {
+        {"id,age,site,story_delayed_test,story_delayed_retest\nP1,40,north,20,\n",
+         '\0',
+         false,
+         "norav-score: carried through unchanged: \"age\", \"site\"\n",
+         {{"id", "P1"},
+          {"age", "40"},
+          {"site", "north"},
+          {"status", "ok"},
+          {"story_delayed_test", "20"},
+          {"story_delayed_retest", ""},
+          {"story_delayed_t_score", ""}}},
+        {"story_delayed_retest,story_delayed_test\n21,NA\n",
+         '\0',
+         false,
+         "",
+         {{"status", "ok"}, {"story_delayed_test", ""}, {"story_delayed_retest", "21"}}},
+        {"story_delayed_test;story_delayed_retest\n20,5;n/a\n",
+         '\0',
+         false,
+         "",
+         {{"status", "ok"}, {"story_delayed_test", "20.5"}}},
+        {"story_delayed_test\tstory_delayed_retest\n20,5\t\n",
+         '\0',
+         true,
+         "",
+         {{"status", "ok"}, {"story_delayed_test", "20.5"}}},
+        {"story_delayed_test\tstory_delayed_retest\n20,5\t\n",
+         '\0',
+         false,
+         "",
+         {{"status", "error"}}},
+        // Split at commas, the header is one name that looks like a misspelt score column.
+        {"story_delayed_test;story_delayed_retest\n20;22\n",
+         ',',
+         false,
+         "norav-score: unknown score column \"story_delayed_test;story_delayed_retest\" in the "
+         "header (the closest known column is \"story_delayed_retest\")\n",
+         {}},
+        {"\"\",\"id\",\"story_delayed_test\"\n\"1\",\"P\",7\n",
+         '\0',
+         false,
+         "norav-score: carried through unchanged: \"\"\n",
+         {{"", "1"}, {"id", "P"}, {"story_delayed_test", "7"}, {"#cells", "60"}}},
+    };
+    for (const auto& c : cases) {
+        BatchOptions options = Options(OutputFormat::Csv, 1, true);
+        options.Delimiter = c.Delimiter;
+        options.DecimalComma = c.DecimalComma;
+        CountingComputer counter;
+        const Outcome outcome = Run_scorer(c.Input, options, counter);
+        EXPECT_EQ(outcome.Err, c.Err) << c.Input;
+        const auto cells = Row_cells(outcome.Out, 1);
+        for (const auto& [name, value] : c.Cells) {
+            const auto at = cells.find(name);
+            ASSERT_NE(at, cells.end()) << name << " in " << c.Input;
+            EXPECT_EQ(at->second, value) << name << " in " << c.Input;
+        }
+        EXPECT_EQ(counter.Total(), 0);  // no measure had both scores
+    }
 }
 
 }  // namespace

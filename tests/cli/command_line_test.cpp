@@ -23,6 +23,8 @@ TEST(CommandLine, Accepted) {
     } cases[] = {
         {{}, OutputFormat::Csv, "-", 2, true, false},
         {{"data.csv"}, OutputFormat::Csv, "data.csv", 2, true, false},
+        // Not a Windows-style option, on any system.
+        {{"/data/in.csv"}, OutputFormat::Csv, "/data/in.csv", 2, true, false},
         {{"-"}, OutputFormat::Csv, "-", 2, true, false},
         {{"--format", "report", "in.csv"}, OutputFormat::Report, "in.csv", 2, true, false},
         {{"in.csv", "--format=csv"}, OutputFormat::Csv, "in.csv", 2, true, false},
@@ -49,7 +51,15 @@ TEST(CommandLine, UsageErrors) {
         std::vector<const char*> Args;
         std::string Message;
     } cases[] = {
-        {{"--format", "xml"}, "unknown format 'xml' (use report or csv)"},
+        {{"--format", "xml"}, "unknown format 'xml' (use csv, report or xlsx)"},
+        {{"--format", "xlsx", "in.csv"},
+         "--format xlsx needs -o FILE: a workbook is not written to a pipe"},
+        {{"--format", "xlsx", "-o", "-"},
+         "--format xlsx needs -o FILE: a workbook is not written to a pipe"},
+        {{"--delimiter", "|"}, "--delimiter is one of ',', ';' or 'tab', not '|'"},
+        {{"--delimiter"}, "--delimiter needs a value"},
+        {{"--na"}, "--na needs a value"},
+        {{"-o"}, "--output needs a value"},
         {{"--format"}, "--format needs a value"},
         {{"--threads", "0"}, "--threads needs a whole number from 1 to 64"},
         {{"--threads", "2x"}, "--threads needs a whole number from 1 to 64"},
@@ -60,6 +70,84 @@ TEST(CommandLine, UsageErrors) {
         const auto parsed = Parse(c.Args);
         ASSERT_TRUE(std::holds_alternative<UsageError>(parsed)) << c.Message;
         EXPECT_EQ(std::get<UsageError>(parsed).Message, c.Message);
+    }
+}
+
+// The options that say how the input is read and where the output goes.
+TEST(CommandLine, InputAndOutputOptions) {
+    const std::vector<std::string> defaultMissing = {"NA", "N/A", "NaN", "#N/A"};
+    const struct {
+        std::vector<const char*> Args;
+        char Delimiter;
+        bool DecimalComma;
+        std::vector<std::string> Missing;
+        bool Bom;
+        OutputFormat Format;
+        std::string Output;
+        std::string File;
+    } cases[] = {
+        {{}, '\0', false, defaultMissing, false, OutputFormat::Csv, "", "-"},
+        {{"--delimiter", ";", "x.csv"},
+         ';',
+         false,
+         defaultMissing,
+         false,
+         OutputFormat::Csv,
+         "",
+         "x.csv"},
+        {{"--delimiter=tab"}, '\t', false, defaultMissing, false, OutputFormat::Csv, "", "-"},
+        {{"--delimiter", ","}, ',', false, defaultMissing, false, OutputFormat::Csv, "", "-"},
+        {{"--decimal-comma", "--bom"},
+         '\0',
+         true,
+         defaultMissing,
+         true,
+         OutputFormat::Csv,
+         "",
+         "-"},
+        // --na is repeatable, takes one value each time and replaces the default set.
+        {{"--na", "-99", "--na", "", "in.csv"},
+         '\0',
+         false,
+         {"-99", ""},
+         false,
+         OutputFormat::Csv,
+         "",
+         "in.csv"},
+        {{"--na=.", "in.csv"}, '\0', false, {"."}, false, OutputFormat::Csv, "", "in.csv"},
+        {{"-o", "out.csv", "in.csv"},
+         '\0',
+         false,
+         defaultMissing,
+         false,
+         OutputFormat::Csv,
+         "out.csv",
+         "in.csv"},
+        {{"--format", "xlsx", "--output", "out.xlsx", "in.xlsx"},
+         '\0',
+         false,
+         defaultMissing,
+         false,
+         OutputFormat::Xlsx,
+         "out.xlsx",
+         "in.xlsx"},
+    };
+    for (const auto& c : cases) {
+        const auto parsed = Parse(c.Args);
+        ASSERT_TRUE(std::holds_alternative<CommandLine>(parsed))
+            << std::get<UsageError>(parsed).Message;
+        const CommandLine& line = std::get<CommandLine>(parsed);
+        const std::string where = c.Args.empty() ? "(none)" : c.Args.front();
+        EXPECT_EQ(line.Options.Delimiter, c.Delimiter) << where;
+        EXPECT_EQ(line.Options.DecimalComma, c.DecimalComma) << where;
+        EXPECT_EQ(line.Options.MissingTexts, c.Missing) << where;
+        EXPECT_EQ(line.Options.Bom, c.Bom) << where;
+        EXPECT_EQ(line.Options.Format, c.Format) << where;
+        EXPECT_EQ(line.Output, c.Output) << where;
+        EXPECT_EQ(line.File, c.File) << where;
+        if (c.Format == OutputFormat::Xlsx) {
+            EXPECT_EQ(line.Options.OutputFile, c.Output);
+        }
     }
 }
 
@@ -88,9 +176,10 @@ TEST(CommandLine, SelfTestIsAnOption) {
 
 TEST(CommandLine, UsageNamesTheContract) {
     const std::string usage = Usage_text();
-    EXPECT_EQ(usage.rfind("Usage: norav-score [--format report|csv] [FILE]\n", 0), 0u);
+    EXPECT_EQ(usage.rfind("Usage: norav-score [OPTIONS] [FILE]\n", 0), 0u);
     for (const char* word :
-         {"--threads", "--no-cache", "--version", "speed_info_retest", "notes"}) {
+         {"--threads", "--no-cache", "--version", "speed_info_retest", "notes", "--delimiter",
+          "--decimal-comma", "--na", "--bom", "--output", "xlsx", "Examples:"}) {
         EXPECT_NE(usage.find(word), std::string::npos) << word;
     }
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -99,6 +100,73 @@ TEST(CsvReader, RecordsSpanningBufferRefills) {
         expected.push_back({std::to_string(i), note});
     }
     EXPECT_EQ(Read_all(text).Records, expected);
+}
+
+// Each record knows the line it starts on, counting line breaks inside quoted fields, so that
+// a message can point into the file.
+TEST(CsvReader, RecordsKnowTheLineTheyStartOn) {
+    const struct {
+        std::string Text;
+        std::vector<std::uint64_t> Lines;
+    } cases[] = {
+        {"h\na\nb\n", {1, 2, 3}},
+        {"h\r\na\r\nb", {1, 2, 3}},
+        {"h\ra\rb\r", {1, 2, 3}},
+        {"h\n\"x\ny\"\nb\n", {1, 2, 4}},
+        {"h\r\n\"x\r\ny\r\nz\"\r\nb\r\n", {1, 2, 5}},
+        {"h\n\"x\ry\"\nb\n", {1, 2, 4}},
+        {"h\n\nb\n", {1, 2, 3}},  // a blank line is a record of its own
+        {"\xEF\xBB\xBFh\na\n", {1, 2}},
+        {"h\n\"open\nstill\n", {1, 2}},
+    };
+    for (const auto& c : cases) {
+        std::istringstream in(c.Text);
+        CsvReader reader(in);
+        std::vector<std::uint64_t> lines;
+        CsvRecord record;
+        while (reader.Next(record)) lines.push_back(record.Line);
+        EXPECT_EQ(lines, c.Lines) << c.Text;
+    }
+}
+
+// The delimiter comes from the header line unless it is given; quoted delimiters do not count.
+TEST(CsvReader, DelimiterFromTheHeaderOrGiven) {
+    const struct {
+        std::string Text;
+        char Given;
+        char Used;
+        Records Expected;
+    } cases[] = {
+        {"a,b\n1,2\n", CsvReader::DetectDelimiter, ',', {{"a", "b"}, {"1", "2"}}},
+        {"a;b\n1,5;2\n", CsvReader::DetectDelimiter, ';', {{"a", "b"}, {"1,5", "2"}}},
+        {"\"\";\"id\";\"x\"\n\"1\";\"P\";3,5\n",
+         CsvReader::DetectDelimiter,
+         ';',
+         {{"", "id", "x"}, {"1", "P", "3,5"}}},
+        {"a\tb c\n1\t2\n", CsvReader::DetectDelimiter, '\t', {{"a", "b c"}, {"1", "2"}}},
+        {"\"a;b;c\",d\n", CsvReader::DetectDelimiter, ',', {{"a;b;c", "d"}}},
+        {"a;b,c\n", CsvReader::DetectDelimiter, ',', {{"a;b", "c"}}},  // a tie keeps the comma
+        {"single\n", CsvReader::DetectDelimiter, ',', {{"single"}}},
+        {"\xEF\xBB\xBF"
+         "a;b\n",
+         CsvReader::DetectDelimiter,
+         ';',
+         {{"a", "b"}}},
+        {"a;b,c\n", ';', ';', {{"a", "b,c"}}},
+        {"a,b;c\n", '\t', '\t', {{"a,b;c"}}},
+    };
+    for (const auto& c : cases) {
+        std::istringstream in(c.Text);
+        CsvReader reader(in, c.Given);
+        Records records;
+        CsvRecord record;
+        while (reader.Next(record)) {
+            EXPECT_EQ(record.Error, "") << c.Text;
+            records.push_back(record.Fields);
+        }
+        EXPECT_EQ(records, c.Expected) << c.Text;
+        EXPECT_EQ(reader.Delimiter(), c.Used) << c.Text;
+    }
 }
 
 }  // namespace

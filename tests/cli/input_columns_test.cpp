@@ -35,19 +35,77 @@ TEST(InputColumns, EveryAllowedNameIsAccepted) {
     EXPECT_NO_THROW(InputColumns{names});
 }
 
-TEST(InputColumns, UnknownOrRepeatedNamesAreNamed) {
+// Headers as people write them: other case, blanks around names, columns of their own.
+TEST(InputColumns, NamesMatchWithoutCaseAndBlanksAndOthersAreCarried) {
+    const struct {
+        std::vector<std::string> Header;
+        int TestColumn;  // of figure_immediate
+        int IdColumn;
+        std::vector<int> Carried;
+        std::string TestName;  // as messages name it
+    } cases[] = {
+        {{"ID", "Figure_Immediate_Test"}, 1, 0, {}, "Figure_Immediate_Test"},
+        {{"id", " figure_immediate_test"}, 1, 0, {}, "figure_immediate_test"},
+        {{" Id\t", "FIGURE_IMMEDIATE_TEST  "}, 1, 0, {}, "FIGURE_IMMEDIATE_TEST"},
+        {{"", "id", "figure_immediate_test"}, 2, 1, {0}, "figure_immediate_test"},  // R's row names
+        {{"id", "age", "figure_immediate_test", "sex", "site"},
+         2,
+         0,
+         {1, 3, 4},
+         "figure_immediate_test"},
+        {{"figure_immediate", "figure_immediate_test"},
+         1,
+         InputColumns::Absent,
+         {0},
+         "figure_immediate_test"},
+        {{"test", "retest_date", "figure_immediate_test"},
+         2,
+         InputColumns::Absent,
+         {0, 1},
+         "figure_immediate_test"},
+        {{"x", "x", "figure_immediate_test"},
+         2,
+         InputColumns::Absent,
+         {0, 1},
+         "figure_immediate_test"},
+    };
+    for (const auto& c : cases) {
+        const InputColumns columns(c.Header);
+        std::vector<std::string> row(c.Header.size());
+        for (std::size_t i = 0; i < row.size(); ++i) row[i] = "v" + std::to_string(i);
+        EXPECT_EQ(columns.Entries(row).TestTexts[1], row[static_cast<std::size_t>(c.TestColumn)])
+            << c.Header[0];
+        EXPECT_EQ(columns.Id(row), c.IdColumn == InputColumns::Absent
+                                       ? ""
+                                       : row[static_cast<std::size_t>(c.IdColumn)])
+            << c.Header[0];
+        EXPECT_EQ(columns.Carried(), c.Carried) << c.Header[0];
+        EXPECT_EQ(columns.Score_column_name(1, false), c.TestName);
+    }
+}
+
+// A misspelt score column must never become data carried along, and a repeated one is refused.
+TEST(InputColumns, MisspeltOrRepeatedScoreColumnsAreNamed) {
     const struct {
         std::vector<std::string> Header;
         std::string Message;
     } cases[] = {
-        {{"id", "age"}, "unknown column \"age\""},
-        {{"id", "Figure_immediate_test"}, "unknown column \"Figure_immediate_test\""},
-        {{"id", " notes"}, "unknown column \" notes\""},
-        {{"id", ""}, "unknown column \"\""},
-        {{"figure_immediate"}, "unknown column \"figure_immediate\""},
-        {{"notes", "id", "notes"}, "repeated column \"notes\""},
-        {{"list_learning_retest", "list_learning_retest"},
-         "repeated column \"list_learning_retest\""},
+        {{"id", "story_imediate_test"},
+         "unknown score column \"story_imediate_test\" in the header (the closest known column "
+         "is \"story_immediate_test\")"},
+        {{"id", "Speed_Info_Retests_retest"},
+         "unknown score column \"Speed_Info_Retests_retest\" in the header (the closest known "
+         "column is \"speed_info_retest\")"},
+        {{"figure_delay_retest"},
+         "unknown score column \"figure_delay_retest\" in the header (the closest known column "
+         "is \"figure_delayed_retest\")"},
+        {{"total_test"},
+         "unknown score column \"total_test\" in the header (the closest known column is "
+         "\"story_delayed_test\")"},
+        {{"notes", "id", "notes"}, "repeated column \"notes\" in the header"},
+        {{"id", "ID "}, "repeated column \"ID \" in the header"},
+        {{"list_learning_retest", "List_Learning_Retest"},
+         "repeated column \"List_Learning_Retest\" in the header"},
     };
     for (const auto& c : cases) {
         try {
@@ -56,6 +114,35 @@ TEST(InputColumns, UnknownOrRepeatedNamesAreNamed) {
         } catch (const HeaderError& e) {
             EXPECT_EQ(std::string(e.what()), c.Message);
         }
+    }
+}
+
+// Missing value texts read as empty score cells; a decimal comma as a point when asked.
+TEST(InputColumns, MissingTextsAndDecimalCommas) {
+    const CellRules plain;
+    CellRules comma;
+    comma.DecimalComma = true;
+    CellRules own;
+    own.MissingTexts = {"-99"};
+    const struct {
+        const CellRules* Rules;
+        std::string Cell;
+        std::string Entry;
+    } cases[] = {
+        {&plain, "NA", ""},       {&plain, "na", ""},       {&plain, "N/A", ""},
+        {&plain, "n/a", ""},      {&plain, "NaN", ""},      {&plain, "NAN", ""},
+        {&plain, "#N/A", ""},     {&plain, "#n/a", ""},     {&plain, "NA ", "NA "},
+        {&plain, "NAs", "NAs"},   {&plain, "30,5", "30,5"}, {&plain, "30.5", "30.5"},
+        {&comma, "30,5", "30.5"}, {&comma, "NA", ""},       {&own, "-99", ""},
+        {&own, "NA", "NA"},       {&own, "-99.0", "-99.0"},
+    };
+    for (const auto& c : cases) {
+        const InputColumns columns({"story_delayed_test", "story_delayed_retest", "notes"},
+                                   *c.Rules);
+        const ComputeEntries entries = columns.Entries({c.Cell, c.Cell, c.Cell});
+        EXPECT_EQ(entries.TestTexts[4], c.Entry) << c.Cell;
+        EXPECT_EQ(entries.RetestTexts[4], c.Entry) << c.Cell;
+        EXPECT_EQ(columns.Notes({c.Cell, c.Cell, c.Cell}), c.Cell);  // only score cells
     }
 }
 

@@ -110,7 +110,9 @@ TEST_F(NoravScoreProcess, ReportFormat) {
     const fs::path input = Write_input("clinic.csv", ClinicInput);
     const Outcome outcome = Run({"--format", "report", input.string()});
     EXPECT_EQ(outcome.Status, 1);
-    EXPECT_EQ(outcome.Err, "row 2: " + RejectedMessage + "\n");
+    // The rejected record starts on line 5: the notes above it hold two line breaks.
+    EXPECT_EQ(outcome.Err,
+              "norav-score: line 5, id P2, story_immediate_test: " + RejectedMessage + "\n");
     const std::string expected =
         Report({"Case 7, seen twice", "second line", "third, \"quoted\""}, 3, StoryImmediateLine) +
         tests::HyphenRule + "\n" + Report({}, 2, FigureDelayedLine);
@@ -164,7 +166,7 @@ TEST_F(NoravScoreProcess, CsvFormatIsTheDefault) {
     EXPECT_EQ(p1.substr(0, 6 + 16), "P1,ok," + empty8 + empty8);
     EXPECT_EQ(p1.rfind(",30,35,43.59", 22), 22u);
     EXPECT_EQ(p1.substr(p1.size() - 4 * 8), std::string(4 * 8, ','));
-    EXPECT_EQ(p2, "P2,error," + RejectedMessage + std::string(56, ','));
+    EXPECT_EQ(p2, "P2,error,story_immediate_test: " + RejectedMessage + std::string(56, ','));
     EXPECT_EQ(p3.rfind("\"P,3\",ok," + empty8 + ",20,30,45.", 0), 0u);
 
     // Every number reads back to a double printed with 17 significant digits.
@@ -197,13 +199,16 @@ TEST_F(NoravScoreProcess, StandardInput) {
 }
 
 TEST_F(NoravScoreProcess, FailuresWriteNothingAndExitTwo) {
-    const fs::path unknown = Write_input("unknown.csv", "id,age,story_delayed_test\n1,40,20\n");
+    const fs::path unknown = Write_input("unknown.csv", "id,age,story_delayd_test\n1,40,20\n");
     const fs::path repeated = Write_input("repeated.csv", "notes,id,notes\n,,\n");
     const struct {
         std::vector<std::string> Args;
         std::string ErrorPart;
     } cases[] = {
-        {{unknown.string()}, "unknown column \"age\""},
+        {{unknown.string()}, "unknown score column \"story_delayd_test\""},
+        {{"--format", "xlsx", unknown.string()}, "--format xlsx needs -o FILE"},
+        {{"--delimiter", "|"}, "--delimiter is one of"},
+        {{"-o", unknown.string(), unknown.string()}, "is the input file"},
         {{"--format", "report", repeated.string()}, "repeated column \"notes\""},
         {{(dir_ / "no-such-file.csv").string()}, "cannot read"},
         {{dir_.string()}, "it is a directory"},
@@ -218,12 +223,13 @@ TEST_F(NoravScoreProcess, FailuresWriteNothingAndExitTwo) {
         EXPECT_EQ(outcome.Out, "") << c.ErrorPart;
         EXPECT_NE(outcome.Err.find(c.ErrorPart), std::string::npos) << outcome.Err;
     }
+    EXPECT_EQ(Read_file(unknown), "id,age,story_delayd_test\n1,40,20\n");  // not written over
 }
 
 TEST_F(NoravScoreProcess, HelpAndAllAccepted) {
     const Outcome help = Run({"--help"});
     EXPECT_EQ(help.Status, 0);
-    EXPECT_EQ(help.Out.rfind("Usage: norav-score [--format report|csv] [FILE]\n", 0), 0u);
+    EXPECT_EQ(help.Out.rfind("Usage: norav-score [OPTIONS] [FILE]\n", 0), 0u);
     EXPECT_EQ(help.Err, "");
 
     const fs::path input =

@@ -25,15 +25,21 @@ TEST(ResultRows, Header) {
     EXPECT_EQ(Count(out, ','), 2u + 8 * MeasureCount);
 }
 
-TEST(ResultRows, AcceptedRowLeavesMissingMeasuresEmpty) {
+// A missing measure prints no statistics but echoes the one score that was entered.
+TEST(ResultRows, AcceptedRowEchoesTheEnteredScoreOfAMissingMeasure) {
     TScoreVector scores;
     scores.Test.fill(50);
     scores.Retest.fill(50);
     scores.TestMissing.fill(true);
+    scores.RetestMissing.fill(true);
     scores.Test[3] = 30;
     scores.Retest[3] = 35;
     scores.TestMissing[3] = false;
-    scores.RetestMissing[7] = true;  // measure 7 has neither
+    scores.RetestMissing[3] = false;
+    scores.Test[5] = 12.5;  // test entered, retest empty
+    scores.TestMissing[5] = false;
+    scores.Retest[6] = 0;  // retest entered, test empty
+    scores.RetestMissing[6] = false;
     PerMeasure<TChangeResult> results{};
     TChangeResult& r = results[3];
     r.Tscore = 43.5;
@@ -44,9 +50,10 @@ TEST(ResultRows, AcceptedRowLeavesMissingMeasuresEmpty) {
     r.PercentHigh = 33;
     std::string out;
     Append_result_row(out, "P,1", scores, results);
-    EXPECT_EQ(out,
-              "\"P,1\",ok,,,,,,,,,,,,,,,,,,30,35,43.5,41.25,46,0.10000000000000001,19,33"
-              ",,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,\n");
+    const std::string empty8(8, ',');
+    EXPECT_EQ(out, "\"P,1\",ok," + empty8 + empty8 +
+                       ",30,35,43.5,41.25,46,0.10000000000000001,19,33" + empty8 + ",12.5,,,,,,," +
+                       ",,0,,,,,," + empty8 + "\n");
 }
 
 TEST(ResultRows, ErrorRowHasOnlyTheMessage) {
@@ -81,8 +88,11 @@ TEST(ResultRows, RowFromFormattedCellsIsTheFreshRow) {
         PerMeasure<std::string> cells{};
         PerMeasure<std::string_view> views{};
         for (int k = 1; k <= MeasureCount; ++k) {
-            if (scores.Missing(k)) continue;
-            Append_result_cells(cells[k], scores.Test[k], scores.Retest[k], results[k]);
+            if (scores.Missing(k)) {
+                Append_missing_measure_cells(cells[k], scores, k);
+            } else {
+                Append_result_cells(cells[k], scores.Test[k], scores.Retest[k], results[k]);
+            }
             views[k] = cells[k];
         }
         std::string assembled = "kept,";

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace norav {
+
+// One record of the input. Error is empty for a well-formed record; otherwise it says what was
+// wrong and Fields holds what could be read (the reader has already moved past the record).
+struct CsvRecord {
+    std::vector<std::string> Fields;
+    std::string Error;
+    bool Blank = false;      // a line with no characters at all
+    std::uint64_t Line = 0;  // where the record starts in the file, the first line being 1
+};
+
+// Where the batch scorer's records come from: a CSV stream or a workbook's first sheet.
+class RecordSource {
+  public:
+    virtual ~RecordSource() = default;
+
+    // Reads the next record into record; false at the end of the input. Throws
+    // std::runtime_error when the input cannot be read.
+    virtual bool Next(CsvRecord& record) = 0;
+
+    // Bytes taken from the input so far, for the progress line.
+    virtual std::uint64_t Bytes_read() const = 0;
+
+    // The character between cells; a semicolon means the cells hold decimal commas.
+    virtual char Delimiter() const { return ','; }
+};
+
+}  // namespace norav

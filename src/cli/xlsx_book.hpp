@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace norav {
+
+namespace detail {
+struct XlsxBookParts;
+}  // namespace detail
+
+// The workbook the xlsx format writes: a "Results" sheet with the CSV rows (a bold, frozen
+// header; the cells from numberColumn on as numbers, the others as text; widths fitted) and a
+// "Report" sheet with the report text, one line a row in a fixed-width font. Rows are streamed
+// to the file, so memory stays flat. Builds without the workbook library throw on construction.
+class XlsxBook {
+  public:
+#ifdef NORAV_HAVE_XLSX
+    static constexpr bool Supported = true;
+#else
+    static constexpr bool Supported = false;
+#endif
+
+    // headerCsv is the CSV header line; throws std::runtime_error when the file cannot be made.
+    XlsxBook(const std::string& path, std::string_view headerCsv, std::size_t numberColumn);
+    ~XlsxBook();
+    XlsxBook(const XlsxBook&) = delete;
+    XlsxBook& operator=(const XlsxBook&) = delete;
+
+    void Add_rows(std::string_view csv);     // whole CSV lines, as the scorer writes them
+    void Add_report(std::string_view text);  // whole lines of the report
+    void Close();                            // throws std::runtime_error when the write fails
+
+  private:
+    void Add_row(const std::vector<std::string>& cells, bool header);
+
+    std::string path_;
+    std::size_t numberColumn_;
+    std::unique_ptr<detail::XlsxBookParts> parts_;
+    std::vector<std::size_t> widths_;
+    std::uint32_t resultRow_ = 0;
+    std::uint32_t reportRow_ = 0;
+    bool closed_ = false;
+};
+
+}  // namespace norav

@@ -1,0 +1,431 @@
+// norav-score run as a process on files as research tools write them: pandas, a spreadsheet's
+// export, R's write.csv and write.csv2, workbooks written through openpyxl. Files of the tools
+// that are installed are made by those tools at test time; R's shapes are written as R writes
+// them. Each row of a table is one file shape, its exit status and the cells that must come out.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "support/temp_folder.hpp"
+
+namespace norav::tests {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+    int Status = -1;
+    std::string Out;
+    std::string Err;
+};
+
+using Table = std::vector<std::vector<std::string>>;
+
+// RFC 4180 as the scorer writes it: quoted fields may hold commas, quotes and line breaks.
+Table Parse_csv(const std::string& text) {
+    Table rows(1);
+    std::string cell;
+    bool quoted = false;
+    bool any = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (quoted) {
+            if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') {
+                cell.push_back('"');
+                ++i;
+            } else if (c == '"') {
+                quoted = false;
+            } else {
+                cell.push_back(c);
+            }
+        } else if (c == '"') {
+            quoted = true;
+        } else if (c == ',') {
+            rows.back().push_back(std::move(cell));
+            cell.clear();
+        } else if (c == '\n') {
+            rows.back().push_back(std::move(cell));
+            cell.clear();
+            rows.emplace_back();
+        } else {
+            cell.push_back(c);
+        }
+        any = true;
+    }
+    if (!cell.empty() || (any && !rows.back().empty())) rows.back().push_back(cell);
+    if (rows.back().empty()) rows.pop_back();
+    return rows;
+}
+
+// The cells of the output row whose id is id, by column name.
+std::map<std::string, std::string> Row_of(const Table& table, const std::string& id) {
+    std::map<std::string, std::string> cells;
+    if (table.empty()) return cells;
+    for (std::size_t r = 1; r < table.size(); ++r) {
+        if (table[r].empty() || table[r][0] != id) continue;
+        for (std::size_t i = 0; i < table[0].size() && i < table[r].size(); ++i) {
+            cells[table[0][i]] = table[r][i];
+        }
+    }
+    return cells;
+}
+
+class NoravScoreFiles : public testing::Test {
+  protected:
+    fs::path Write(const std::string& name, const std::string& text) const {
+        const fs::path path = dir_ / name;
+        std::ofstream(path, std::ios::binary) << text;
+        return path;
+    }
+
+    // Runs a Python script with a python that has pandas and openpyxl; false when there is none.
+    bool Python(const std::string& script) const {
+#ifdef NORAV_PYTHON
+        const fs::path file = Write("script.py", script);
+        const std::string command = "cd '" + dir_.string() + "' && '" NORAV_PYTHON "' '" +
+                                    file.string() + "' > '" + (dir_ / "py.out").string() + "' 2>&1";
+        const int raw = std::system(command.c_str());
+        EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << Read_bytes(dir_ / "py.out");
+        return true;
+#else
+        (void)script;
+        return false;
+#endif
+    }
+
+    std::string Python_output() const { return Read_bytes(dir_ / "py.out"); }
+
+    Outcome Run(const std::vector<std::string>& args) const {
+        std::string command = "cd '" + dir_.string() + "' && '" NORAV_SCORE_PATH "'";
+        for (const std::string& arg : args) command += " '" + arg + "'";
+        command +=
+            " < /dev/null > '" + (dir_ / "out").string() + "' 2> '" + (dir_ / "err").string() + "'";
+        const int raw = std::system(command.c_str());
+        Outcome outcome;
+        outcome.Status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        outcome.Out = Read_bytes(dir_ / "out");
+        outcome.Err = Read_bytes(dir_ / "err");
+        return outcome;
+    }
+
+    tests::TempFolder temp_{"norav-score-files"};
+    const fs::path& dir_ = temp_.Path();
+};
+
+// One data set in every shape: P1 with both story scores, P2 with the test score missing (an
+// empty or NA cell), P3 with a decimal test score. Story Immediate 30 and 35 give the T score
+// 43.591..., 30.5 and 35 give 43.107....
+const std::string PandasFrame =
+    "import pandas as pd, numpy as np\n"
+    "df = pd.DataFrame({'id': ['P1', 'P2', 'P3'], 'age': [40, 41, 42], 'sex': ['f', 'm', 'f'],\n"
+    "    'story_immediate_test': [30, np.nan, 30.5], 'story_immediate_retest': [35, 35, 35]})\n";
+
+struct Shape {
+    std::string Name;
+    std::string File;    // the input's name
+    std::string Python;  // writes File; empty when Text is the file
+    std::string Text;
+    std::vector<std::string> Options;
+    int Status;
+    std::string HeaderStart;  // of the output
+    std::string ErrPart;      // on standard error
+};
+
+const std::string Story = ",story_immediate_test,story_immediate_retest";
+
+TEST_F(NoravScoreFiles, ResearchFilesAreReadAsTheyAre) {
+    const Shape shapes[] = {
+        {"pandas to_csv with its index",
+         "pandas.csv",
+         PandasFrame + "df.to_csv('pandas.csv')\n",
+         "",
+         {},
+         0,
+         "id,,age,sex,status,message,",
+         "carried through unchanged: \"\", \"age\""},
+        {"pandas to_csv, NA for missing values",
+         "na.csv",
+         PandasFrame + "df.to_csv('na.csv', index=False, na_rep='NA')\n",
+         "",
+         {},
+         0,
+         "id,age,sex,status,",
+         ""},
+        {"pandas to_csv, ';' and decimal comma",
+         "euro.csv",
+         PandasFrame + "df.to_csv('euro.csv', sep=';', decimal=',', index=False)\n",
+         "",
+         {},
+         0,
+         "id,age,sex,status,",
+         ""},
+        {"pandas to_excel through openpyxl",
+         "pandas.xlsx",
+         PandasFrame + "df.to_excel('pandas.xlsx', index=False, engine='openpyxl')\n",
+         "",
+         {},
+         0,
+         "id,age,sex,status,",
+         ""},
+        {"openpyxl sheet with #N/A, text numbers and a header in other case",
+         "sheet.xlsx",
+         "import openpyxl\n"
+         "wb = openpyxl.Workbook()\n"
+         "ws = wb.active\n"
+         "ws.append(['ID', ' Story_Immediate_Test', 'story_immediate_retest ', 'age'])\n"
+         "ws.append(['P1', 30, 35, 40])\n"
+         "ws.append(['P2', '#N/A', 35, 41])\n"
+         "ws.append(['P3', '30.5', '35', 42])\n"
+         "wb.save('sheet.xlsx')\n",
+         "",
+         {},
+         0,
+         "id,age,status,",
+         ""},
+        {"spreadsheet export: byte-order mark, ';', decimal comma, CR LF",
+         "export.csv",
+         "",
+         "\xEF\xBB\xBFID;Notes;Story_Immediate_Test;Story_Immediate_Retest\r\n"
+         "P1;\"first; visit\";30;35\r\nP2;;;35\r\nP3;;30,5;35\r\n",
+         {},
+         0,
+         "id,status,",
+         ""},
+        {"R write.csv",
+         "r.csv",
+         "",
+         "\"\",\"id\",\"age\",\"sex\",\"story_immediate_test\",\"story_immediate_retest\"\n"
+         "\"1\",\"P1\",40,\"f\",30,35\n\"2\",\"P2\",41,\"m\",NA,35\n\"3\",\"P3\",42,\"f\",30.5,"
+         "35\n",
+         {},
+         0,
+         "id,,age,sex,status,",
+         ""},
+        {"R write.csv2",
+         "r2.csv",
+         "",
+         "\"\";\"id\";\"age\";\"sex\";\"story_immediate_test\";\"story_immediate_retest\"\n"
+         "\"1\";\"P1\";40;\"f\";30;35\n\"2\";\"P2\";41;\"m\";NA;35\n\"3\";\"P3\";42;\"f\";30,5;"
+         "35\n",
+         {},
+         0,
+         "id,,age,sex,status,",
+         ""},
+        {"case and blanks in the header, tab between cells",
+         "tab.txt",
+         "",
+         "ID\t Story_Immediate_Test\tSTORY_IMMEDIATE_RETEST "
+         "\nP1\t30\t35\nP2\tN/A\t35\nP3\t30.5\t35\n",
+         {},
+         0,
+         "id,status,",
+         ""},
+        {"blank after the comma",
+         "blank.csv",
+         "",
+         "id, story_immediate_test, story_immediate_retest\nP1,30,35\nP2,,35\nP3,30.5,35\n",
+         {},
+         0,
+         "id,status,",
+         ""},
+        {"own missing value text",
+         "own.csv",
+         "",
+         "id,story_immediate_test,story_immediate_retest\nP1,30,35\nP2,-99,35\nP3,30.5,35\n",
+         {"--na", "-99"},
+         0,
+         "id,status,",
+         ""},
+        {"decimal comma asked for with commas between cells",
+         "dc.csv",
+         "",
+         "id\tstory_immediate_test\tstory_immediate_retest\nP1\t30\t35\nP2\t\t35\nP3\t30,5\t35\n",
+         {"--decimal-comma"},
+         0,
+         "id,status,",
+         ""},
+    };
+    for (const Shape& shape : shapes) {
+        SCOPED_TRACE(shape.Name);
+        if (!shape.Python.empty()) {
+            if (!Python(shape.Python)) {
+                std::cout << "skipped (no python3 with pandas and openpyxl): " << shape.Name
+                          << "\n";
+                continue;
+            }
+        } else {
+            Write(shape.File, shape.Text);
+        }
+        std::vector<std::string> args = shape.Options;
+        args.push_back(shape.File);
+        const Outcome outcome = Run(args);
+#ifndef NORAV_HAVE_XLSX
+        if (shape.File.ends_with(".xlsx")) {
+            EXPECT_EQ(outcome.Status, 2);
+            EXPECT_NE(outcome.Err.find("does not read or write workbooks"), std::string::npos);
+            continue;
+        }
+#endif
+        EXPECT_EQ(outcome.Status, shape.Status) << outcome.Err;
+        EXPECT_EQ(outcome.Out.rfind(shape.HeaderStart, 0), 0u) << outcome.Out.substr(0, 80);
+        EXPECT_NE(outcome.Err.find(shape.ErrPart), std::string::npos) << outcome.Err;
+        const Table table = Parse_csv(outcome.Out);
+        ASSERT_EQ(table.size(), 4u);
+        for (const auto& row : table) EXPECT_EQ(row.size(), table[0].size());
+
+        const auto p1 = Row_of(table, "P1");
+        EXPECT_EQ(p1.at("status"), "ok");
+        EXPECT_EQ(p1.at("story_immediate_test"), "30");
+        EXPECT_EQ(p1.at("story_immediate_retest"), "35");
+        EXPECT_EQ(p1.at("story_immediate_t_score").substr(0, 6), "43.591");
+        const auto p2 = Row_of(table, "P2");
+        EXPECT_EQ(p2.at("status"), "ok");
+        EXPECT_EQ(p2.at("story_immediate_test"), "");
+        EXPECT_EQ(p2.at("story_immediate_retest"), "35");  // the entered score stays
+        EXPECT_EQ(p2.at("story_immediate_t_score"), "");
+        const auto p3 = Row_of(table, "P3");
+        EXPECT_EQ(p3.at("story_immediate_test"), "30.5");
+        EXPECT_EQ(p3.at("story_immediate_t_score").substr(0, 6), "43.107");
+        if (p1.count("age") != 0) {
+            EXPECT_EQ(p1.at("age"), "40");
+            EXPECT_EQ(p3.at("age"), "42");
+        }
+        if (p1.count("sex") != 0) {
+            EXPECT_EQ(p2.at("sex"), "m");
+        }
+    }
+}
+
+// What must not pass: a misspelt score column, a bad cell. Messages point at the line (the
+// record's first line, the header being 1; a sheet's row number), the id and the column.
+TEST_F(NoravScoreFiles, WhatIsWrongIsNamed) {
+    const struct {
+        std::string Name;
+        std::string File;
+        std::string Python;
+        std::string Text;
+        std::vector<std::string> Options;
+        int Status;
+        std::string Err;
+    } cases[] = {
+        {"misspelt score column",
+         "typo.csv",
+         "",
+         "id,story_imediate_test\nP1,30\n",
+         {},
+         2,
+         "norav-score: unknown score column \"story_imediate_test\" in the header (the closest "
+         "known column is \"story_immediate_test\")\n"},
+        {"bad retest cell after a note of three lines",
+         "retest.csv",
+         "",
+         "id,notes,story_immediate_test,story_immediate_retest\n"
+         "P1,\"one\ntwo\nthree\",30,35\nP2,,30,3x\n",
+         {"--format", "report"},
+         1,
+         "norav-score: line 5, id P2, story_immediate_retest: INPUT ERROR / (  Story Immediate "
+         "Recall raw score :  3x  ) /  / Enter numeric data only.\n"},
+        {"bad test cell in a sheet, after an empty sheet row",
+         "bad.xlsx",
+         "import openpyxl\n"
+         "wb = openpyxl.Workbook()\n"
+         "ws = wb.active\n"
+         "ws.append(['id', 'story_immediate_test', 'story_immediate_retest'])\n"
+         "ws.append(['P1', 30, 35])\n"
+         "ws.append([])\n"
+         "ws.append(['P2', '5-', 35])\n"
+         "wb.save('bad.xlsx')\n",
+         "",
+         {"--format", "report"},
+         1,
+         "norav-score: line 4, id P2, story_immediate_test: INPUT ERROR / (  Story Immediate "
+         "Recall raw score :  5-  ) /  / Enter numeric data only.\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        if (!c.Python.empty()) {
+            if (!Python(c.Python)) continue;
+        } else {
+            Write(c.File, c.Text);
+        }
+#ifndef NORAV_HAVE_XLSX
+        if (c.File.ends_with(".xlsx")) continue;
+#endif
+        std::vector<std::string> args = c.Options;
+        args.push_back(c.File);
+        const Outcome outcome = Run(args);
+        EXPECT_EQ(outcome.Status, c.Status);
+        EXPECT_EQ(outcome.Err, c.Err);
+        if (c.Status == 2) {
+            EXPECT_EQ(outcome.Out, "");
+        }
+    }
+}
+
+// --bom puts a byte-order mark before the header and changes nothing else; -o writes the file.
+TEST_F(NoravScoreFiles, ByteOrderMarkAndOutputFile) {
+    Write("in.csv", "id,story_immediate_test,story_immediate_retest\nP1,30,35\n");
+    const Outcome plain = Run({"in.csv"});
+    const Outcome bom = Run({"--bom", "in.csv"});
+    EXPECT_EQ(bom.Status, 0);
+    EXPECT_EQ(bom.Out, "\xEF\xBB\xBF" + plain.Out);
+    const Outcome toFile = Run({"--bom", "-o", "scored.csv", "in.csv"});
+    EXPECT_EQ(toFile.Status, 0);
+    EXPECT_EQ(toFile.Out, "");
+    EXPECT_EQ(Read_bytes(dir_ / "scored.csv"), bom.Out);
+
+    // A bad header leaves no output file behind.
+    Write("typo.csv", "id,story_imediate_test\nP1,30\n");
+    EXPECT_EQ(Run({"-o", "none.csv", "typo.csv"}).Status, 2);
+    EXPECT_FALSE(fs::exists(dir_ / "none.csv"));
+}
+
+#ifdef NORAV_HAVE_XLSX
+// The workbook read back with openpyxl: the sheets, the frozen header, numbers as numbers, text
+// as text, fitted widths and the report's lines.
+TEST_F(NoravScoreFiles, WorkbookOutputReadsBackInOpenpyxl) {
+    Write("in.csv",
+          "id,age,story_immediate_test,story_immediate_retest\n007,40,30,35\nP2,41,5-,35\n");
+    const Outcome outcome = Run({"--format", "xlsx", "-o", "scored.xlsx", "in.csv"});
+    EXPECT_EQ(outcome.Status, 1);
+    EXPECT_EQ(outcome.Out, "");
+    EXPECT_EQ(outcome.Err, "norav-score: carried through unchanged: \"age\"\n");
+    if (!Python("import openpyxl\n"
+                "wb = openpyxl.load_workbook('scored.xlsx')\n"
+                "print(wb.sheetnames)\n"
+                "ws = wb['Results']\n"
+                "print(ws.freeze_panes, ws.max_row, ws.max_column)\n"
+                "head = [c.value for c in ws[1]]\n"
+                "print(head[:5])\n"
+                "row = dict(zip(head, [c.value for c in ws[2]]))\n"
+                "print(repr(row['id']), repr(row['age']), repr(row['status']))\n"
+                "print(type(row['story_immediate_test']).__name__, row['story_immediate_retest'],"
+                " round(row['story_immediate_t_score'], 3))\n"
+                "bad = dict(zip(head, [c.value for c in ws[3]]))\n"
+                "print(bad['status'], bad['message'][:40], bad['story_immediate_test'])\n"
+                "print(ws.column_dimensions['A'].width < ws.column_dimensions['E'].width)\n"
+                "lines = [c.value for c in wb['Report']['A']]\n"
+                "print(lines[1][:14], sum(1 for v in lines if v and 'Story Immediate' in v))\n")) {
+        GTEST_SKIP() << "no python3 with openpyxl";
+    }
+    EXPECT_EQ(Python_output(),
+              "['Results', 'Report']\n"
+              "A2 3 60\n"
+              "['id', 'age', 'status', 'message', 'figure_immediate_test']\n"
+              "'007' '40' 'ok'\n"
+              "int 35 43.591\n"
+              "error story_immediate_test: INPUT ERROR / (  S None\n"
+              "True\n"
+              "NORAV_Zorevudo 1\n");
+}
+#endif
+
+}  // namespace
+}  // namespace norav::tests

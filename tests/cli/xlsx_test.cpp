@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "cli/xlsx_book.hpp"
+#include "cli/xlsx_sheet_reader.hpp"
+#include "support/temp_folder.hpp"
+
+namespace norav::tests {
+namespace {
+
+#ifdef NORAV_HAVE_XLSX
+
+std::vector<CsvRecord> Read_sheet(const std::string& path) {
+    XlsxSheetReader reader(path);
+    std::vector<CsvRecord> records;
+    CsvRecord record;
+    while (reader.Next(record)) records.push_back(record);
+    return records;
+}
+
+// The workbook the scorer writes, read back by the scorer's own reader: cells before
+// numberColumn stay text, later ones are numbers unless they do not read as one; the first sheet
+// is the results, so the report sheet is not read.
+TEST(Xlsx, BookReadsBackThroughTheSheetReader) {
+    const TempFolder folder("norav-xlsx");
+    const std::string path = (folder.Path() / "book.xlsx").string();
+    {
+        XlsxBook book(path, "id,site,status,message,story_delayed_test\n", 4);
+        book.Add_rows(
+            "007,north,ok,,30\n"
+            "\"a, \"\"b\"\"\nc\",,error,\"bad, cell\",\n"
+            "P3,12,ok,,0.5\n");
+        book.Add_report("line one\n\nline three\n");
+        book.Close();
+    }
+    const std::vector<CsvRecord> records = Read_sheet(path);
+    const std::vector<std::vector<std::string>> expected = {
+        {"id", "site", "status", "message", "story_delayed_test"},
+        {"007", "north", "ok", "", "30"},
+        {"a, \"b\"\nc", "", "error", "bad, cell", ""},
+        {"P3", "12", "ok", "", "0.5"},
+    };
+    ASSERT_EQ(records.size(), expected.size());
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        EXPECT_EQ(records[i].Fields, expected[i]) << i;
+        EXPECT_EQ(records[i].Line, i + 1);
+        EXPECT_FALSE(records[i].Blank);
+    }
+
+    // Progress counts against the workbook file, as for a CSV file: all of it once all is read.
+    XlsxSheetReader reader(path);
+    EXPECT_EQ(reader.Bytes_read(), 0u);
+    CsvRecord record;
+    while (reader.Next(record)) EXPECT_LE(reader.Bytes_read(), std::filesystem::file_size(path));
+    EXPECT_EQ(reader.Bytes_read(), std::filesystem::file_size(path));
+}
+
+TEST(Xlsx, FilesThatAreNoWorkbookAreNamed) {
+    const TempFolder folder("norav-xlsx");
+    const auto path = folder.Path() / "text.xlsx";
+    std::ofstream(path) << "id,story_delayed_test\n";
+    const struct {
+        std::string Path;
+        std::string Message;
+    } cases[] = {
+        {path.string(), "not a workbook (xlsx) file"},
+        {(folder.Path() / "absent.xlsx").string(), "not a workbook (xlsx) file"},
+    };
+    for (const auto& c : cases) {
+        try {
+            XlsxSheetReader reader(c.Path);
+            ADD_FAILURE() << c.Path;
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find(c.Message), std::string::npos) << e.what();
+        }
+    }
+    try {
+        XlsxBook book((folder.Path() / "no-folder" / "x.xlsx").string(), "id\n", 1);
+        ADD_FAILURE() << "made a workbook in a folder that does not exist";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("cannot write "), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("x.xlsx: "), std::string::npos) << e.what();
+    }
+}
+
+#else
+
+TEST(Xlsx, BuildsWithoutTheLibrariesSaySo) {
+    EXPECT_THROW(XlsxSheetReader("x.xlsx"), std::runtime_error);
+    EXPECT_THROW(XlsxBook("x.xlsx", "id\n", 1), std::runtime_error);
+}
+
+#endif
+
+}  // namespace
+}  // namespace norav::tests
