@@ -271,7 +271,7 @@ std::variant<InputColumns, std::string> Read_header(RecordSource& source,
 // Where a row's message belongs: its line and, when it has one, its id.
 std::string Located(const RowOutcome& row, const std::string& message) {
     std::string text = "line " + std::to_string(row.Line);
-    if (!row.Id.empty()) text += ", id " + Join_message_lines(row.Id);
+    if (!row.Id.empty()) text += ", id " + Escape_line_breaks(row.Id);
     return text + ", " + message;
 }
 

@@ -386,6 +386,28 @@ TEST(BatchScorer, RejectionsPointAtLineIdAndColumn) {
          "score :  x  ) /  / Enter numeric data only.\n",
          "story_delayed_retest: INPUT ERROR / (  Story Delayed Recall raw score :  x  ) /  / Enter "
          "numeric data only."},
+        // Line breaks in a score cell or an id show escaped, on the message's one line.
+        {"a,,\"3\n4\",12\r\n",
+         "norav-score: line 2, id a, Story_Delayed_Test: INPUT ERROR / (  Story Delayed Recall raw "
+         "score :  3\\n4  ) /  / Enter numeric data only.\n",
+         "Story_Delayed_Test: INPUT ERROR / (  Story Delayed Recall raw score :  3\\n4  ) /  / "
+         "Enter numeric data only."},
+        {"a,,10,\"\r\n12\r\"\r\n",
+         "norav-score: line 2, id a, story_delayed_retest: INPUT ERROR / (  Story Delayed Recall "
+         "raw score :  \\r\\n12\\r  ) /  / Enter numeric data only.\n",
+         "story_delayed_retest: INPUT ERROR / (  Story Delayed Recall raw score :  \\r\\n12\\r  ) "
+         "/  / Enter numeric data only."},
+        {"\"P\r\n1\",,10,x\r\n",
+         "norav-score: line 2, id P\\r\\n1, story_delayed_retest: INPUT ERROR / (  Story Delayed "
+         "Recall raw score :  x  ) /  / Enter numeric data only.\n",
+         "story_delayed_retest: INPUT ERROR / (  Story Delayed Recall raw score :  x  ) /  / Enter "
+         "numeric data only."},
+        // A quoted cell that took the next line in: the message names both lines.
+        {"a,\"n\r\nb\",10\r\n",
+         "norav-score: line 2, id a, the row has 3 fields but the header has 4; lines 2 to 3 are "
+         "taken as one record (a quoted cell spans them)\n",
+         "the row has 3 fields but the header has 4; lines 2 to 3 are taken as one record (a "
+         "quoted cell spans them)"},
     };
     for (const auto& c : cases) {
         CountingComputer counter;
