@@ -40,7 +40,8 @@ const std::string NotesCutNote = "the notes were cut to the " + std::to_string(N
                                  " characters the worksheet takes (a line break counts two)";
 
 struct InputRow {
-    std::uint64_t Line = 0;  // where the record starts, the header being line 1
+    std::uint64_t Line = 0;      // where the record starts, the header being line 1
+    std::uint64_t LastLine = 0;  // where it ends
     std::vector<std::string> Cells;
     std::string Error;  // malformed CSV
 };
@@ -161,10 +162,15 @@ class RowScorer {
             return;
         }
         if (row.Cells.size() != columns_.Count()) {
-            Reject(row,
-                   "the row has " + std::to_string(row.Cells.size()) +
-                       " fields but the header has " + std::to_string(columns_.Count()),
-                   outcome, csv, start);
+            std::string message = "the row has " + std::to_string(row.Cells.size()) +
+                                  " fields but the header has " + std::to_string(columns_.Count());
+            // Most often a stray quote that took the lines after it into one cell.
+            if (row.LastLine > row.Line) {
+                message += "; lines " + std::to_string(row.Line) + " to " +
+                           std::to_string(row.LastLine) +
+                           " are taken as one record (a quoted cell spans them)";
+            }
+            Reject(row, message, outcome, csv, start);
             return;
         }
         const auto collected = Collect_scores(columns_.Entries(row.Cells));
@@ -265,7 +271,7 @@ std::variant<InputColumns, std::string> Read_header(RecordSource& source,
 // Where a row's message belongs: its line and, when it has one, its id.
 std::string Located(const RowOutcome& row, const std::string& message) {
     std::string text = "line " + std::to_string(row.Line);
-    if (!row.Id.empty()) text += ", id " + Join_message_lines(row.Id);
+    if (!row.Id.empty()) text += ", id " + Escape_line_breaks(row.Id);
     return text + ", " + message;
 }
 
@@ -300,6 +306,9 @@ int BatchScorer::Run(RecordSource& reader, std::ostream& out, Progress& progress
             return ExitFailure;
         }
         columns.emplace(std::move(std::get<InputColumns>(header)));
+    } catch (const RecordBoundError& e) {
+        progress.Print_line(std::string("norav-score: ") + e.what());
+        return ExitFailure;
     } catch (const std::exception& e) {
         progress.Print_line(With_reason(std::string("norav-score: ") + e.what(), errno));
         return ExitFailure;
@@ -365,12 +374,14 @@ int BatchScorer::Run(RecordSource& reader, std::ostream& out, Progress& progress
             while (batch.Rows.size() < BatchRows && batch.Bytes < BatchBytes && next()) {
                 lastLine = record.Line;
                 if (record.Blank) continue;  // an empty line is not a row
-                batch.Rows.push_back(
-                    InputRow{record.Line, std::move(record.Fields), std::move(record.Error)});
+                batch.Rows.push_back(InputRow{record.Line, record.LastLine,
+                                              std::move(record.Fields), std::move(record.Error)});
                 batch.Bytes += Row_bytes(batch.Rows.back());
                 record.Fields = {};
                 record.Fields.reserve(columns->Count());
             }
+        } catch (const RecordBoundError&) {
+            readFailure = std::current_exception();  // names its line and bound already
         } catch (const std::exception& e) {
             const int error = errno;
             readFailure = std::make_exception_ptr(std::runtime_error(With_reason(

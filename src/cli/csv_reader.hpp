@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <istream>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,11 +14,16 @@ namespace norav {
 
 // Streaming reader of delimiter-separated values as RFC 4180 writes them: quoted fields may hold
 // delimiters, doubled quotes and line breaks. Records end at CR LF, LF or a lone CR; a leading
-// UTF-8 byte-order mark is skipped. Memory stays bounded: a record longer than MaxRecordBytes is
-// read to its end but kept only in part, and reported as an error.
+// UTF-8 byte-order mark is skipped. Memory stays bounded whatever the input's shape: a record
+// with more than MaxRecordFields fields or MaxRecordBytes bytes of cells is read to its end but
+// kept only in part, and reported as an error; the next record goes on. A record that does not
+// end within MaxRawRecordBytes of input stops the reading (RecordBoundError): endless input
+// without a line end gets an answer.
 class CsvReader : public RecordSource {
   public:
     static constexpr std::size_t MaxRecordBytes = std::size_t{1} << 20;
+    static constexpr std::size_t MaxRecordFields = 4096;
+    static constexpr std::uint64_t MaxRawRecordBytes = std::uint64_t{64} << 20;
     static constexpr char DetectDelimiter = '\0';
 
     // delimiter is ',', ';' or '\t', or DetectDelimiter to take it from the first line.
@@ -38,6 +44,8 @@ class CsvReader : public RecordSource {
 
     std::istream& in_;
     std::vector<char> buffer_;
+    bool failed_ = false;  // the last read failed after giving some bytes
+    int readErrno_ = 0;
     std::size_t pos_ = 0;
     std::size_t end_ = 0;
     bool eof_ = false;
@@ -45,6 +53,12 @@ class CsvReader : public RecordSource {
     char delimiter_;
     std::uint64_t bytesRead_ = 0;
     std::uint64_t line_ = 1;
+};
+
+// A record that does not end within CsvReader::MaxRawRecordBytes; the reading cannot go on.
+class RecordBoundError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
 };
 
 // The delimiter of a header line: the most frequent of ',', ';' and tab outside quotes, a comma

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <numeric>
 
+#include "cli/text_lines.hpp"
+
 namespace norav {
 
 namespace {
@@ -123,7 +125,10 @@ void InputColumns::Read_score(std::string_view cell, std::string& text) const {
             return;
         }
     }
-    text = cell;
+    // A line break is no character of a number, so such a cell is rejected whatever it holds;
+    // escaped, it shows on the one line of its message (the warning's own lines are CRs).
+    text = cell.find_first_of("\r\n") == std::string_view::npos ? std::string(cell)
+                                                                : Escape_line_breaks(cell);
     if (rules_.DecimalComma) std::replace(text.begin(), text.end(), ',', '.');
 }
 

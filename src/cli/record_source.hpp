@@ -11,8 +11,9 @@ namespace norav {
 struct CsvRecord {
     std::vector<std::string> Fields;
     std::string Error;
-    bool Blank = false;      // a line with no characters at all
-    std::uint64_t Line = 0;  // where the record starts in the file, the first line being 1
+    bool Blank = false;          // a line with no characters at all
+    std::uint64_t Line = 0;      // where the record starts in the file, the first line being 1
+    std::uint64_t LastLine = 0;  // where it ends, when a quoted cell carries it over lines
 };
 
 // Where the batch scorer's records come from: a CSV stream or a workbook's first sheet.

@@ -15,4 +15,19 @@ std::string Join_message_lines(std::string_view message) {
     return joined;
 }
 
+std::string Escape_line_breaks(std::string_view cell) {
+    std::string shown;
+    shown.reserve(cell.size());
+    for (const char c : cell) {
+        if (c == '\r') {
+            shown += "\\r";
+        } else if (c == '\n') {
+            shown += "\\n";
+        } else {
+            shown.push_back(c);
+        }
+    }
+    return shown;
+}
+
 }  // namespace norav

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <ios>
 #include <map>
@@ -237,7 +238,7 @@ class FullDisk : public std::streambuf {
 // written; the message carries the system's reason and names the line of the last record read.
 TEST(BatchScorer, ReadErrorComesAfterEveryRowReadBeforeIt) {
     std::string input = "id,story_immediate_test,story_immediate_retest\n";
-    for (int row = 1; row <= 8000; ++row) {
+    for (int row = 1; row <= 10000; ++row) {
         input += "R" + std::to_string(row) + "," + std::to_string(20 + row % 3) + "," +
                  std::to_string(30 + row % 3) + "\n";
     }
@@ -260,9 +261,12 @@ TEST(BatchScorer, ReadErrorComesAfterEveryRowReadBeforeIt) {
         ASSERT_EQ(message.substr(message.size() - reason.size()), reason) << message;
         // Row n stands on line n + 1, below the header.
         const int last = std::stoi(message.substr(prefix.size())) - 1;
-        // Rows in the first 100,000 bytes were read; the one the error cut was not.
+        // Rows in the first 100,000 bytes (of about 120,000) were read; the one the error cut
+        // was not.
         EXPECT_GT(last, 1000);
-        EXPECT_LT(last, 8000);
+        EXPECT_LT(last, 10000);
+        // Exactly those whose line ends within the 100,000 bytes: the header and the rows.
+        EXPECT_EQ(last, std::count(input.begin(), input.begin() + 100000, '\n') - 1);
 
         // Every row up to the last one named is written, and none after it.
         const std::string whole = Run_scorer(input, Options(format, 2, true), counter).Out;
@@ -332,7 +336,10 @@ TEST(BatchScorer, BadHeaderWritesNothing) {
          "norav-score: unknown score column \"story_delayd_test\" in the header (the closest "
          "known column is \"story_delayed_test\")\n"},
         {"id,notes,id\n", "norav-score: repeated column \"id\" in the header\n"},
-        {"\"id\nnotes\n", "norav-score: malformed header: a quoted field is not closed\n"},
+        {"\"id\nnotes\n",
+         "norav-score: malformed header: a quote opened on line 1 is not closed before the end "
+         "of the input; lines 1 to 2 are taken as one record\n"},
+        {"\"id,notes\n", "norav-score: malformed header: a quoted field is not closed\n"},
     };
     for (const auto& c : cases) {
         for (const OutputFormat format : {OutputFormat::Csv, OutputFormat::Report}) {
@@ -379,6 +386,28 @@ TEST(BatchScorer, RejectionsPointAtLineIdAndColumn) {
          "score :  x  ) /  / Enter numeric data only.\n",
          "story_delayed_retest: INPUT ERROR / (  Story Delayed Recall raw score :  x  ) /  / Enter "
          "numeric data only."},
+        // Line breaks in a score cell or an id show escaped, on the message's one line.
+        {"a,,\"3\n4\",12\r\n",
+         "norav-score: line 2, id a, Story_Delayed_Test: INPUT ERROR / (  Story Delayed Recall raw "
+         "score :  3\\n4  ) /  / Enter numeric data only.\n",
+         "Story_Delayed_Test: INPUT ERROR / (  Story Delayed Recall raw score :  3\\n4  ) /  / "
+         "Enter numeric data only."},
+        {"a,,10,\"\r\n12\r\"\r\n",
+         "norav-score: line 2, id a, story_delayed_retest: INPUT ERROR / (  Story Delayed Recall "
+         "raw score :  \\r\\n12\\r  ) /  / Enter numeric data only.\n",
+         "story_delayed_retest: INPUT ERROR / (  Story Delayed Recall raw score :  \\r\\n12\\r  ) "
+         "/  / Enter numeric data only."},
+        {"\"P\r\n1\",,10,x\r\n",
+         "norav-score: line 2, id P\\r\\n1, story_delayed_retest: INPUT ERROR / (  Story Delayed "
+         "Recall raw score :  x  ) /  / Enter numeric data only.\n",
+         "story_delayed_retest: INPUT ERROR / (  Story Delayed Recall raw score :  x  ) /  / Enter "
+         "numeric data only."},
+        // A quoted cell that took the next line in: the message names both lines.
+        {"a,\"n\r\nb\",10\r\n",
+         "norav-score: line 2, id a, the row has 3 fields but the header has 4; lines 2 to 3 are "
+         "taken as one record (a quoted cell spans them)\n",
+         "the row has 3 fields but the header has 4; lines 2 to 3 are taken as one record (a "
+         "quoted cell spans them)"},
     };
     for (const auto& c : cases) {
         CountingComputer counter;

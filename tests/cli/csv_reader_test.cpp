@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdint>
+#include <ios>
 #include <sstream>
+#include <stdexcept>
+#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -77,7 +82,215 @@ TEST(CsvReader, MalformedRecordIsReportedAndReadingGoesOn) {
 
     const Read open = Read_all("ok\n\"never closed,\nmore\n");
     ASSERT_EQ(open.Records.size(), 2u);
-    EXPECT_EQ(open.Errors[1], "a quoted field is not closed");
+    EXPECT_EQ(open.Errors[1],
+              "a quote opened on line 2 is not closed before the end of the input; lines 2 to 3 "
+              "are taken as one record");
+}
+
+// A quote left open takes the lines after it into one record; the message names them, and the
+// record after the closing quote is read as a record again. Quoted cells holding line breaks as
+// they should are no error.
+TEST(CsvReader, QuoteLeftOpenNamesTheLinesItTook) {
+    const struct {
+        std::string Text;
+        std::vector<std::uint64_t> Lines;
+        std::vector<std::uint64_t> LastLines;
+        std::vector<std::string> Errors;
+    } cases[] = {
+        {"h\nP1,1\nP2,\"2\nP3,3\nP4,4\"x\nP5,5\n",
+         {1, 2, 3, 6},
+         {1, 2, 5, 6},
+         {"", "",
+          "a quote opened on line 3 is closed only on line 5, before text; lines 3 to 5 "
+          "are taken as one record",
+          ""}},
+        {"h\r\nP1,\"2\r\nP2,3\r\nP3,4\r\n",
+         {1, 2},
+         {1, 4},
+         {"",
+          "a quote opened on line 2 is not closed before the end of the input; lines 2 to 4 "
+          "are taken as one record"}},
+        {"h\nP1,\"2\nP2,3",
+         {1, 2},
+         {1, 3},
+         {"",
+          "a quote opened on line 2 is not closed before "
+          "the end of the input; lines 2 to 3 are taken as "
+          "one record"}},
+        {"h\nP1,\"open", {1, 2}, {1, 2}, {"", "a quoted field is not closed"}},
+        {"h\n\"ab\"c\n", {1, 2}, {1, 2}, {"", "text after the closing quote of a field"}},
+        // Well formed: the record ends where its quoted cell does.
+        {"h\nP1,\"a\nP2\",b\nP3\n", {1, 2, 4}, {1, 3, 4}, {"", "", ""}},
+        {"h\n\"a\r\nb\r\nc\"\r\nx", {1, 2, 5}, {1, 4, 5}, {"", "", ""}},
+    };
+    for (const auto& c : cases) {
+        std::istringstream in(c.Text);
+        CsvReader reader(in);
+        std::vector<std::uint64_t> lines;
+        std::vector<std::uint64_t> lastLines;
+        std::vector<std::string> errors;
+        CsvRecord record;
+        while (reader.Next(record)) {
+            lines.push_back(record.Line);
+            lastLines.push_back(record.LastLine);
+            errors.push_back(record.Error);
+        }
+        EXPECT_EQ(lines, c.Lines) << c.Text;
+        EXPECT_EQ(lastLines, c.LastLines) << c.Text;
+        EXPECT_EQ(errors, c.Errors) << c.Text;
+    }
+}
+
+// What one record may cost is bounded in fields as well as in bytes: a record over either bound
+// is kept in part and reported, and the next record is read as usual.
+TEST(CsvReader, RecordOverTheFieldBoundIsCutAndReported) {
+    const std::size_t max = CsvReader::MaxRecordFields;
+    const std::string tooMany = "record of more than " + std::to_string(max) + " fields";
+    const struct {
+        std::string Record;
+        std::size_t Fields;  // kept
+        std::string Error;
+    } cases[] = {
+        {std::string(max - 1, ','), max, ""},
+        {std::string(max, ','), max, tooMany},
+        {"id" + std::string(10'000'000, ','), max, tooMany},
+        // Text in the fields past the bound goes nowhere: not into the last field kept.
+        {std::string(max - 1, ',') + "last,x,y,z", max, tooMany},
+        {std::string(max + 5, ';'), 1, ""},                // not the delimiter
+        {"\"" + std::string(2 * max, ',') + "\"", 1, ""},  // quoted delimiters are text
+    };
+    for (const auto& c : cases) {
+        const Read read = Read_all("h\n" + c.Record + "\nnext,1\n");
+        ASSERT_EQ(read.Records.size(), 3u) << c.Record.size();
+        EXPECT_EQ(read.Records[1].size(), c.Fields) << c.Record.size();
+        EXPECT_EQ(read.Errors[1], c.Error) << c.Record.size();
+        if (c.Record.ends_with("x,y,z")) {
+            EXPECT_EQ(read.Records[1].back(), "last");
+        }
+        EXPECT_EQ(read.Records[2], (std::vector<std::string>{"next", "1"}));
+        EXPECT_EQ(read.Errors[2], "");
+    }
+}
+
+// Gives a text, then `count` copies of one byte, then a tail; as endless as /dev/zero when the
+// count is huge, without holding the bytes.
+class RepeatedInput : public std::streambuf {
+  public:
+    RepeatedInput(std::string head, char filler, std::uint64_t count, std::string tail)
+        : head_(std::move(head)), chunk_(1 << 16, filler), left_(count), tail_(std::move(tail)) {
+        setg(head_.data(), head_.data(), head_.data() + head_.size());
+    }
+
+  protected:
+    int_type underflow() override {
+        if (left_ > 0) {
+            const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(left_, chunk_.size()));
+            left_ -= n;
+            setg(chunk_.data(), chunk_.data(), chunk_.data() + n);
+        } else if (!tailGiven_) {
+            tailGiven_ = true;
+            setg(tail_.data(), tail_.data(), tail_.data() + tail_.size());
+        }
+        return gptr() == egptr() ? traits_type::eof() : traits_type::to_int_type(*gptr());
+    }
+
+  private:
+    std::string head_;
+    std::string chunk_;
+    std::uint64_t left_;
+    std::string tail_;
+    bool tailGiven_ = false;
+};
+
+// A record that does not end within the raw bound stops the reading with a message naming its
+// line and the bound, after the records before it; one that ends just inside it is an ordinary
+// (overlong) record.
+TEST(CsvReader, RecordThatDoesNotEndWithinTheBoundStopsTheReading) {
+    const std::uint64_t bound = CsvReader::MaxRawRecordBytes;
+    const struct {
+        std::string Head;
+        char Filler;
+        std::uint64_t Count;
+        std::string Message;  // empty: the record ends and "next" follows
+    } cases[] = {
+        {"h\na\n", '\0', bound, "line 3: the record does not end within 64 MiB"},
+        {"h\na\n", 'x', bound + 100, "line 3: the record does not end within 64 MiB"},
+        {"h\na\n", ',', bound, "line 3: the record does not end within 64 MiB"},
+        {"h\na\n\"", '\n', bound,
+         "line 3: the record does not end within 64 MiB (a quote opened on line 3 is not "
+         "closed)"},
+        {"", '\0', bound + 1, "line 1: the record does not end within 64 MiB"},
+        {"h\na\n", '\0', bound - 1, ""},
+    };
+    for (const auto& c : cases) {
+        RepeatedInput source(c.Head, c.Filler, c.Count, "\nnext\n");
+        std::istream in(&source);
+        CsvReader reader(in);
+        std::vector<std::string> firsts;
+        CsvRecord record;
+        std::string message;
+        try {
+            while (reader.Next(record)) firsts.push_back(record.Fields.at(0).substr(0, 4));
+        } catch (const RecordBoundError& e) {
+            message = e.what();
+        }
+        EXPECT_EQ(message, c.Message) << c.Filler << " " << c.Count;
+        if (c.Message.empty()) {
+            EXPECT_EQ(firsts, (std::vector<std::string>{"h", "a", std::string(4, '\0'), "next"}));
+        } else if (!c.Head.empty()) {
+            EXPECT_EQ(firsts, (std::vector<std::string>{"h", "a"})) << c.Filler;
+        }
+    }
+}
+
+// Gives the first `good` bytes of a text, then fails as a device does: errno set, the read
+// refused.
+class FailingInput : public std::streambuf {
+  public:
+    FailingInput(std::string text, std::size_t good) : text_(std::move(text)) {
+        setg(text_.data(), text_.data(), text_.data() + std::min(good, text_.size()));
+    }
+
+  protected:
+    int_type underflow() override {
+        errno = EIO;
+        throw std::ios_base::failure("injected read error");
+    }
+
+  private:
+    std::string text_;
+};
+
+// A read that fails part of the way gives the records complete in the bytes it did read, then
+// the failure with the system's reason.
+TEST(CsvReader, ReadErrorComesAfterTheBytesReadBeforeIt) {
+    std::string text;
+    for (int row = 0; row < 20000; ++row) text += "row" + std::to_string(row) + ",1\n";
+    for (const std::size_t good : {std::size_t{100}, std::size_t{65536 + 1000}, std::size_t{100000},
+                                   text.find("row9000,")}) {
+        FailingInput failing(text, good);
+        std::istream in(&failing);
+        CsvReader reader(in);
+        std::size_t records = 0;
+        CsvRecord record;
+        int error = 0;
+        EXPECT_THROW(
+            {
+                try {
+                    while (reader.Next(record)) ++records;
+                } catch (const std::runtime_error&) {
+                    error = errno;
+                    throw;
+                }
+            },
+            std::runtime_error)
+            << good;
+        EXPECT_EQ(error, EIO) << good;
+        // Each record ends on a line end within the bytes read; the one cut short is not given.
+        const auto complete = static_cast<std::size_t>(
+            std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(good), '\n'));
+        EXPECT_EQ(records, complete) << good;
+    }
 }
 
 TEST(CsvReader, OverlongRecordIsCutAndReported) {

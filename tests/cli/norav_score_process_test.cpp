@@ -354,5 +354,70 @@ TEST_F(NoravScoreProcess, AReadErrorIsNamed) {
     EXPECT_EQ(outcome.Err, "norav-score: read error: Is a directory\n");
 }
 
+// Input without a line end gets an answer: the record is reported with its line and the bound,
+// after every row before it is written. (timeout is only a safety net for a hang.)
+TEST_F(NoravScoreProcess, EndlessInputEndsWithTheBoundNamed) {
+    const fs::path head =
+        Write_input("head.csv", "id,story_immediate_test,story_immediate_retest\nP1,30,35\n");
+    const struct {
+        std::string Line;
+        std::string Err;
+        bool RowWritten;
+    } cases[] = {
+        {"timeout 120 SCORE < /dev/zero",
+         "norav-score: line 1: the record does not end within 64 MiB\n", false},
+        {"timeout 120 SCORE /dev/zero",
+         "norav-score: line 1: the record does not end within 64 MiB\n", false},
+        {"cat '" + head.string() + "' /dev/zero | timeout 120 SCORE",
+         "norav-score: line 3: the record does not end within 64 MiB\n", true},
+        {"cat '" + head.string() + "' /dev/zero | timeout 120 SCORE --format report",
+         "norav-score: line 3: the record does not end within 64 MiB\n", true},
+    };
+    for (const auto& c : cases) {
+        const fs::path output = dir_ / "scored";
+        const Outcome outcome = Run_shell(c.Line + " > '" + output.string() + "'");
+        EXPECT_EQ(outcome.Status, 2) << c.Line;
+        EXPECT_EQ(outcome.Err, c.Err) << c.Line;
+        const std::string written = Read_file(output);
+        if (!c.RowWritten) {
+            EXPECT_EQ(written, "") << c.Line;
+        } else if (c.Line.ends_with("report")) {
+            EXPECT_NE(written.find("Story Immediate             30        35"), std::string::npos)
+                << written;
+        } else {
+            EXPECT_NE(written.find("\nP1,ok,"), std::string::npos) << written;
+        }
+    }
+}
+
+// A 10 MB line of empty fields between good rows is one rejected row, named by its line; the
+// rows around it are scored.
+TEST_F(NoravScoreProcess, LineOfTenMillionFieldsIsRejectedAndTheNextRowGoesOn) {
+    const fs::path input =
+        Write_input("wide.csv", "id,story_immediate_test,story_immediate_retest\nP1,30,35\n" +
+                                    std::string(10'000'000, ',') + "\nP2,31,36\n");
+    const Outcome csv = Run({input.string()});
+    EXPECT_EQ(csv.Status, 1);
+    EXPECT_EQ(csv.Err, "");
+    std::vector<std::string> lines;
+    std::istringstream rows(csv.Out);
+    for (std::string line; std::getline(rows, line);) lines.push_back(line.substr(0, 60));
+    ASSERT_EQ(lines.size(), 4u) << csv.Out.substr(0, 1000);
+    EXPECT_EQ(lines[1].substr(0, 6), "P1,ok,");
+    EXPECT_EQ(lines[2].substr(0, 55), ",error,malformed CSV: record of more than 4096 fields,,");
+    EXPECT_EQ(lines[3].substr(0, 6), "P2,ok,");
+
+    const Outcome report = Run({"--format", "report", input.string()});
+    EXPECT_EQ(report.Status, 1);
+    EXPECT_EQ(report.Err, "norav-score: line 3, malformed CSV: record of more than 4096 fields\n");
+    EXPECT_EQ(report.Out, Run({"--format", "report",
+                               Write_input("two.csv",
+                                           "id,story_immediate_test,"
+                                           "story_immediate_retest\nP1,30,"
+                                           "35\nP2,31,36\n")
+                                   .string()})
+                              .Out);
+}
+
 }  // namespace
 }  // namespace norav::tests
