@@ -112,9 +112,10 @@ test('rejected rows and bad headers as the native scorer reports them', () => {
   const result = engine.scoreCsv(bad, 'csv', null);
   assert.equal(result.status, 1);
   assertSameCsv(result.output, native(bad, 'csv'));
-  const header = engine.scoreCsv('id,no_such_column\n1,2\n', 'csv', null);
+  // Other columns are carried through; a misspelt score column stops the run.
+  const header = engine.scoreCsv('id,story_imediate_test\n1,2\n', 'csv', null);
   assert.equal(header.status, 2);
-  assert.match(header.messages, /no_such_column/);
+  assert.match(header.messages, /story_imediate_test.*story_immediate_test/);
   assert.equal(header.output, '');
 });
 
