@@ -4,14 +4,14 @@
 // formats. Usage: node engine_test.mjs <web build folder> <native norav-score>
 
 import assert from 'node:assert/strict';
-import { spawnSync } from 'node:child_process';
 import { readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { join, resolve } from 'node:path';
 import { test } from 'node:test';
 
+import { cases, csvOf as sharedCsvOf, nativeOutput } from './cases.mjs';
+
 const [webDir, nativeScorer] = process.argv.slice(2);
-const cases = JSON.parse(readFileSync(new URL('./cases.json', import.meta.url), 'utf8'));
 const require = createRequire(import.meta.url);
 const createNoravEngine = require(resolve(webDir, 'site', 'norav_engine.js'));
 const engine = await createNoravEngine({
@@ -19,25 +19,9 @@ const engine = await createNoravEngine({
 });
 const measures = engine.measures();
 
-function csvField(text) {
-  return /[",\r\n]/.test(text) ? `"${text.replace(/"/g, '""')}"` : text;
-}
-
-// The cases as the batch scorer's input, one row each.
-function csvOf(list) {
-  const header = ['id', 'notes', ...measures.flatMap((m) => [`${m.key}_test`, `${m.key}_retest`])];
-  const rows = list.map((c, i) => [String(i + 1), c.notes,
-                                   ...c.test.flatMap((t, k) => [t, c.retest[k]])]);
-  return [header, ...rows].map((row) => row.map(csvField).join(',')).join('\n') + '\n';
-}
-
-// The output of the native scorer (whatever its exit status, which the callers check).
-function native(csv, format) {
-  const run = spawnSync(nativeScorer, ['--format', format, '--threads', '1'],
-                        { input: csv, encoding: 'utf8' });
-  if (run.error) throw run.error;
-  return run.stdout;
-}
+const keys = measures.map((m) => m.key);
+const csvOf = (list) => sharedCsvOf(list, keys);
+const native = (csv, format) => nativeOutput(nativeScorer, csv, format);
 
 // The CSV output compared cell by cell. The browser has no 80-bit long double (its long double is
 // 128 bits wide), so the 17-digit numbers may differ in their last digits: they must agree to

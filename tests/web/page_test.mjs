@@ -5,7 +5,6 @@
 // Usage: node page_test.mjs <web build folder> <native norav-score> [screenshot.png]
 
 import assert from 'node:assert/strict';
-import { spawnSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { tmpdir } from 'node:os';
@@ -15,27 +14,14 @@ import { pathToFileURL } from 'node:url';
 
 import puppeteer from 'puppeteer-core';
 
+import { cases, csvOf as sharedCsvOf, nativeOutput } from './cases.mjs';
+
 const [webDirArg, nativeScorer, screenshotPath] = process.argv.slice(2);
 const webDir = resolve(webDirArg);
-const cases = JSON.parse(readFileSync(new URL('./cases.json', import.meta.url), 'utf8'));
 const keys = ['figure_immediate', 'figure_delayed', 'story_immediate', 'story_delayed',
               'list_learning', 'design_learning', 'speed_info'];
-
-function csvField(text) {
-  return /[",\r\n]/.test(text) ? `"${text.replace(/"/g, '""')}"` : text;
-}
-function csvOf(list) {
-  const header = ['id', 'notes', ...keys.flatMap((k) => [`${k}_test`, `${k}_retest`])];
-  const rows = list.map((c, i) => [String(i + 1), c.notes,
-                                   ...c.test.flatMap((t, k) => [t, c.retest[k]])]);
-  return [header, ...rows].map((row) => row.map(csvField).join(',')).join('\n') + '\n';
-}
-function native(csv, format) {
-  const run = spawnSync(nativeScorer, ['--format', format, '--threads', '1'],
-                        { input: csv, encoding: 'utf8' });
-  if (run.error) throw run.error;
-  return run.stdout;
-}
+const csvOf = (list) => sharedCsvOf(list, keys);
+const native = (csv, format) => nativeOutput(nativeScorer, csv, format);
 
 let browser;
 let page;

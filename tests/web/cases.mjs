@@ -1,0 +1,27 @@
+// What both web tests share: the table of cases, the cases as the batch scorer's input, and the
+// native scorer's output for that input.
+
+import { spawnSync } from 'node:child_process';
+import { readFileSync } from 'node:fs';
+
+export const cases = JSON.parse(readFileSync(new URL('./cases.json', import.meta.url), 'utf8'));
+
+function csvField(text) {
+  return /[",\r\n]/.test(text) ? `"${text.replace(/"/g, '""')}"` : text;
+}
+
+// The cases as the batch scorer's input, one row each; keys are the measures' column stems.
+export function csvOf(list, keys) {
+  const header = ['id', 'notes', ...keys.flatMap((k) => [`${k}_test`, `${k}_retest`])];
+  const rows = list.map((c, i) => [String(i + 1), c.notes,
+                                   ...c.test.flatMap((t, k) => [t, c.retest[k]])]);
+  return [header, ...rows].map((row) => row.map(csvField).join(',')).join('\n') + '\n';
+}
+
+// The output of the native scorer (whatever its exit status, which the callers check).
+export function nativeOutput(nativeScorer, csv, format) {
+  const run = spawnSync(nativeScorer, ['--format', format, '--threads', '1'],
+                        { input: csv, encoding: 'utf8' });
+  if (run.error) throw run.error;
+  return run.stdout;
+}
