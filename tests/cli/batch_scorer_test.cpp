@@ -13,6 +13,8 @@
 #include <tuple>
 #include <vector>
 
+#include "support/failing_input.hpp"
+
 namespace norav::tests {
 namespace {
 
@@ -179,23 +181,6 @@ TEST(BatchScorer, NotesAreCutAsTheWorksheetTakesThem) {
         EXPECT_EQ(csv.Err, "") << c.what;
     }
 }
-
-// Gives the first `good` bytes of a text, then fails as a device does: errno set, the read refused.
-class FailingInput : public std::streambuf {
-  public:
-    FailingInput(std::string text, std::size_t good) : text_(std::move(text)) {
-        setg(text_.data(), text_.data(), text_.data() + std::min(good, text_.size()));
-    }
-
-  protected:
-    int_type underflow() override {
-        errno = EIO;
-        throw std::ios_base::failure("injected read error");
-    }
-
-  private:
-    std::string text_;
-};
 
 // Takes `room` bytes, then refuses the rest as a full disk does. Remembers where each flush that
 // succeeded came, and whether anything was offered after the failure.

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "support/failing_input.hpp"
+
 namespace norav::tests {
 namespace {
 
@@ -242,24 +244,6 @@ TEST(CsvReader, RecordThatDoesNotEndWithinTheBoundStopsTheReading) {
         }
     }
 }
-
-// Gives the first `good` bytes of a text, then fails as a device does: errno set, the read
-// refused.
-class FailingInput : public std::streambuf {
-  public:
-    FailingInput(std::string text, std::size_t good) : text_(std::move(text)) {
-        setg(text_.data(), text_.data(), text_.data() + std::min(good, text_.size()));
-    }
-
-  protected:
-    int_type underflow() override {
-        errno = EIO;
-        throw std::ios_base::failure("injected read error");
-    }
-
-  private:
-    std::string text_;
-};
 
 // A read that fails part of the way gives the records complete in the bytes it did read, then
 // the failure with the system's reason.

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "support/run_process.hpp"
 #include "support/temp_folder.hpp"
 
 namespace norav::tests {
@@ -20,11 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-    int Status = -1;
-    std::string Out;
-    std::string Err;
-};
+using Outcome = ProcessOutcome;
 
 using Table = std::vector<std::vector<std::string>>;
 
@@ -103,16 +100,7 @@ class NoravScoreFiles : public testing::Test {
     std::string Python_output() const { return Read_bytes(dir_ / "py.out"); }
 
     Outcome Run(const std::vector<std::string>& args) const {
-        std::string command = "cd '" + dir_.string() + "' && '" NORAV_SCORE_PATH "'";
-        for (const std::string& arg : args) command += " '" + arg + "'";
-        command +=
-            " < /dev/null > '" + (dir_ / "out").string() + "' 2> '" + (dir_ / "err").string() + "'";
-        const int raw = std::system(command.c_str());
-        Outcome outcome;
-        outcome.Status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        outcome.Out = Read_bytes(dir_ / "out");
-        outcome.Err = Read_bytes(dir_ / "err");
-        return outcome;
+        return Run_process(dir_, NORAV_SCORE_PATH, args);
     }
 
     tests::TempFolder temp_{"norav-score-files"};

@@ -15,6 +15,7 @@
 
 #include "scoring/program_texts.hpp"
 #include "support/expected_report.hpp"
+#include "support/run_process.hpp"
 #include "support/temp_folder.hpp"
 
 namespace norav::tests {
@@ -22,18 +23,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-    int Status = -1;
-    std::string Out;
-    std::string Err;
-};
-
-std::string Read_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using Outcome = ProcessOutcome;
 
 class NoravScoreProcess : public testing::Test {
   protected:
@@ -46,16 +36,7 @@ class NoravScoreProcess : public testing::Test {
     // Runs norav-score with the arguments (single-quoted for the shell), standard input from
     // stdinFile when given.
     Outcome Run(const std::vector<std::string>& args, const fs::path& stdinFile = {}) const {
-        std::string command = "'" NORAV_SCORE_PATH "'";
-        for (const std::string& arg : args) command += " '" + arg + "'";
-        command += " < '" + (stdinFile.empty() ? std::string("/dev/null") : stdinFile.string()) +
-                   "' > '" + (dir_ / "out").string() + "' 2> '" + (dir_ / "err").string() + "'";
-        const int raw = std::system(command.c_str());
-        Outcome outcome;
-        outcome.Status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        outcome.Out = Read_file(dir_ / "out");
-        outcome.Err = Read_file(dir_ / "err");
-        return outcome;
+        return Run_process(dir_, NORAV_SCORE_PATH, args, stdinFile);
     }
 
     // Runs a shell command line in which SCORE stands for norav-score; its standard error is read.
@@ -69,7 +50,7 @@ class NoravScoreProcess : public testing::Test {
             std::system(("{ " + command + "; } 2> '" + (dir_ / "err").string() + "'").c_str());
         Outcome outcome;
         outcome.Status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        outcome.Err = Read_file(dir_ / "err");
+        outcome.Err = Read_bytes(dir_ / "err");
         return outcome;
     }
 
@@ -223,7 +204,7 @@ TEST_F(NoravScoreProcess, FailuresWriteNothingAndExitTwo) {
         EXPECT_EQ(outcome.Out, "") << c.ErrorPart;
         EXPECT_NE(outcome.Err.find(c.ErrorPart), std::string::npos) << outcome.Err;
     }
-    EXPECT_EQ(Read_file(unknown), "id,age,story_delayd_test\n1,40,20\n");  // not written over
+    EXPECT_EQ(Read_bytes(unknown), "id,age,story_delayd_test\n1,40,20\n");  // not written over
 }
 
 TEST_F(NoravScoreProcess, HelpAndAllAccepted) {
@@ -333,7 +314,7 @@ TEST_F(NoravScoreProcess, AFileThatFillsUpKeepsWholeRowsOnly) {
                       format + " '" + input.string() + "' > '" + output.string() + "'");
         EXPECT_EQ(outcome.Status, 2) << format;
         EXPECT_EQ(outcome.Err, "norav-score: cannot write the output: File too large\n") << format;
-        const std::string kept = Read_file(output);
+        const std::string kept = Read_bytes(output);
         ASSERT_GT(kept.size(), 0u) << format;
         EXPECT_LE(kept.size(), blocks * 1024) << format;
         EXPECT_TRUE(whole.Out.compare(0, kept.size(), kept) == 0) << format;
@@ -378,7 +359,7 @@ TEST_F(NoravScoreProcess, EndlessInputEndsWithTheBoundNamed) {
         const Outcome outcome = Run_shell(c.Line + " > '" + output.string() + "'");
         EXPECT_EQ(outcome.Status, 2) << c.Line;
         EXPECT_EQ(outcome.Err, c.Err) << c.Line;
-        const std::string written = Read_file(output);
+        const std::string written = Read_bytes(output);
         if (!c.RowWritten) {
             EXPECT_EQ(written, "") << c.Line;
         } else if (c.Line.ends_with("report")) {
