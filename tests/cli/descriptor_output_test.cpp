@@ -11,35 +11,13 @@
 #include <string>
 #include <thread>
 
+#include "support/file_size_limit.hpp"
 #include "support/temp_folder.hpp"
 
 namespace norav::tests {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Files may grow to `bytes` and no further while it lives: a write past the limit stops at it,
-// the next one fails with EFBIG, as a disk fills up part of the way through a write.
-class FileSizeLimit {
-  public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        previous_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = saved_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, previous_);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-  private:
-    rlimit saved_{};
-    void (*previous_)(int) = nullptr;
-};
 
 // A unit of 37 bytes, numbered, ending in a line feed.
 std::string Unit(int i) {

@@ -8,6 +8,7 @@
 #include <iterator>
 #include <string>
 
+#include "support/file_size_limit.hpp"
 #include "support/temp_folder.hpp"
 #include "ui/file_error.hpp"
 
@@ -47,28 +48,6 @@ TEST_F(ReportFileTest, ReplacesAnExistingFileWhole) {
     Save_report_file(file, "new");
     EXPECT_EQ(Read_bytes(file), "new");
 }
-
-// While it lives, no file can grow beyond `bytes`: a write past that fails as on a full disk.
-class FileSizeLimit {
-  public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        previous_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = saved_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, previous_);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-  private:
-    rlimit saved_{};
-    void (*previous_)(int) = nullptr;
-};
 
 std::string Error_of(const fs::path& path, std::string_view text) {
     try {
