@@ -44,6 +44,13 @@ Extended tNon_central_t_distribution::Cdf(Extended x) const {
     return Series.Cdf_sum(x);
 }
 
+bool tNon_central_t_distribution::Cdf_branches_fixed_within(Extended x, Extended halfWidth) const {
+    if (!std::isfinite(x) || !std::isfinite(halfWidth)) return false;
+    if (Nearly_equal(Noncentrality, 0.0_x)) return false;
+    if (!In_support(x - halfWidth) || !In_support(x + halfWidth)) return false;
+    return Series.Same_branches_within(Noncentrality < 0.0_x ? -x : x, halfWidth);
+}
+
 bool tNon_central_t_distribution::Mean_exists() const { return Degrees_of_freedom > 1.0_x; }
 
 bool tNon_central_t_distribution::Variance_exists() const { return Degrees_of_freedom > 2.0_x; }

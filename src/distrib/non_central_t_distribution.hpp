@@ -28,6 +28,12 @@ class tNon_central_t_distribution final : public tContinuous_distribution {
     // (1 + δ²) ν/(ν-2) - Mean²; EArgumentError 1363 where it does not exist (ν <= 2).
     Extended Variance() const override;
 
+    // Whether Cdf is computed the same way, branch for branch, for every x within halfWidth of
+    // x: by the series (not the central t), with the same pieces throughout. Comparisons of two
+    // Cdf values within such a window are not disturbed by the errors of the ln Γ values, which
+    // only scale the terms.
+    bool Cdf_branches_fixed_within(Extended x, Extended halfWidth) const;
+
     Extended Get_degrees_of_freedom() const { return Degrees_of_freedom; }
     Extended Get_noncentrality() const { return Noncentrality; }
     // Terms summed by the last series evaluation of Cdf or Density (0 after a hand-over to the

@@ -166,6 +166,21 @@ Extended tNon_central_t_series::Cdf_sum(Extended x) const {
     return Checked(sum);
 }
 
+bool tNon_central_t_series::Same_branches_within(Extended x, Extended halfWidth) const {
+    const Extended nearest = std::fabs(x) - halfWidth;
+    const Extended farthest = std::fabs(x) + halfWidth;
+    if (!(nearest > 0.0_x) || !std::isfinite(farthest)) return false;
+    const tStart& st = Start();
+    const Extended k = static_cast<Extended>(st.K);
+    // The incomplete beta with shapes a and b switches where y = x²/(x² + ν) reaches
+    // (a + 1)/(a + b + 2), that is where x² = ν (a + 1)/(b + 1).
+    for (const Extended a : {k + 0.5_x, k + 1.0_x}) {
+        const Extended switchSquare = nu_ * (a + 1.0_x) / (st.B + 1.0_x);
+        if (nearest * nearest <= switchSquare && switchSquare <= farthest * farthest) return false;
+    }
+    return true;
+}
+
 Extended tNon_central_t_series::Density_at_zero() const {
     // Only the first term is non-zero at x = 0 (start index 0, y = 0): the weight e^(-λ) times
     // the central t density at 0. The forward pass adds exact zeros and stops after one term.

@@ -34,6 +34,13 @@ class tNon_central_t_series {
     // there is taken as 0 (its limit) instead of failing.
     Extended Density_sum(Extended x) const;
 
+    // Whether Cdf_sum takes the same branches for every x within halfWidth of x: the window
+    // holds neither 0 (where the sign of the P-terms turns) nor a point where one of the two
+    // incomplete beta values at the start index changes from its continued fraction to the
+    // complement of the other one. Within such a window an error of the ln Γ values scales
+    // every term by the same factors at every x, so it cannot reorder two values of Cdf_sum.
+    bool Same_branches_within(Extended x, Extended halfWidth) const;
+
     // Number of terms summed by the last Cdf_sum or Density_sum: the start index, the backward
     // pass and the forward pass.
     std::int64_t Last_term_count() const { return lastTermCount_; }

@@ -20,27 +20,53 @@ namespace {
 
 constexpr Extended BisectionTolerance = 0.000001_x;
 
-// Screening margin on the probability scale. The quantile search stops when its iterate moves
-// less than 5e-12, so its answer lies within about 1e-11 of the point where the computed Cdf
-// crosses p; the density of a t on 98 degrees of freedom never exceeds 0.4, so between that
-// answer and the crossing Cdf changes by less than 4e-12. The computed Cdf departs from the
-// exact distribution function (which is monotone) by up to about 1e-10 on the statistics valid
-// scores give, measured against an independent evaluation: the series' own truncation is under
-// 5e-12, but its log-gamma values are good to about 1e-10 only (near ν/2 = 49). Two computed
-// values may thus be out of order by twice that. When Cdf(c) differs from p by more than the
-// sum of these (about 2.1e-10), c lies on the same side of the computed quantile as of the
-// crossing, and the comparison with p decides the step exactly as the quantile would. The
-// margin below is nearly five times that, so only steps taken within about 2e-8 (c = 0) to
-// 2.5e-7 (|c| = 200) in the non-centrality of the root fall back to the full quantile search.
-constexpr Extended ScreenMargin = 1e-9_x;
+// Screening margins on the probability scale: when the computed Cdf(c) differs from p by more
+// than the margin, c lies on the side of the computed p-quantile that the comparison with p
+// gives, so the step is decided exactly as the quantile search would decide it.
+//
+// What the quantile search returns: it stops when its iterate moves less than 5e-12. Either a
+// Newton step shorter than that ended it, and the Cdf at the iterate before differs from p by
+// less than 5e-12 times the density (never above 0.4 on 98 degrees of freedom), or its bracket,
+// whose ends lie on either side of p, had become narrower than 1e-11. Either way the answer q
+// lies within 1e-11 of a point whose computed Cdf is within 2e-12 of p, and across 1e-11 an
+// exact distribution function moves by 4e-12 at most.
+//
+// How far the computed Cdf is from a monotone function: it departs from the exact distribution
+// function by up to about 1e-10 on the statistics valid scores give (measured against an
+// independent evaluation; the series' own truncation is under 5e-12, but its ln Γ values are
+// good to about 1e-10 only, near ν/2 = 49).
+//
+// SettleMargin compares values at different non-centralities, so it must cover that whole
+// error twice: 1e-9 is nearly five times the 2.1e-10 needed.
+constexpr Extended SettleMargin = 1e-9_x;
+
+// StepMargin compares Cdf(c) with the Cdf near q at one non-centrality, where most of that error
+// is shared. The ln Γ values enter as constant factors: each term of the series, and the start
+// index's two incomplete beta values (through their prefactor), are scaled by the same amounts
+// at every x, as long as nothing changes branch between c and q (Cdf_branches_fixed_within
+// checks that over a window far wider than c and q can be apart once Cdf(c) is within
+// SettleMargin of p). The computed Cdf is then, to rounding, a series with slightly different
+// constants, whose slope differs from the density by under 1e-8 where the density, between c
+// and q, is above 0.003: it keeps c and q in order. What is not shared: the series may stop one
+// index later at one of them (a term under the tolerance, 5e-12), a continued fraction may stop
+// one round later (a change under 5e-12 of its value, times weights that sum to 1/2 at most),
+// and rounding (about 1e-15 over a few thousand terms). With the quantile's 6e-12 that is about
+// 2e-11; the margin is five times that. Outside such a window SettleMargin decides alone. Only
+// steps within about 2e-9 (c = 0) to 2.5e-8 (|c| = 200) of the root remain for the quantile.
+constexpr Extended StepMargin = 1e-10_x;
+
+// Half the window around c over which the computed Cdf must take the same branches for
+// StepMargin to hold. Once Cdf(c) is within SettleMargin of p, c and q are at most about
+// 1e-9 / 0.003, under 1e-6, apart; this is a hundred times that and more.
+Extended Branch_window(Extended c) { return 1e-4_x * (1.0_x + std::fabs(c)); }
 
 // Where c lies against the p-quantile. AtQuantile only when the quantile search returns c.
 enum class Side { Below, Above, AtQuantile, Unknown };
 
-// Where c lies against the p-quantile, when Cdf(c) settles it beyond doubt.
-Side Screen_value(Extended f, Extended p) {
-    if (f - p > ScreenMargin) return Side::Above;  // Cdf(c) > p: c above the quantile
-    if (p - f > ScreenMargin) return Side::Below;
+// Where c lies against the p-quantile, when Cdf(c) = f settles it beyond doubt.
+Side Screen_value(Extended f, Extended p, Extended margin) {
+    if (f - p > margin) return Side::Above;  // Cdf(c) > p: c above the quantile
+    if (p - f > margin) return Side::Below;
     return Side::Unknown;  // also for a non-finite Cdf: the quantile search decides
 }
 
@@ -48,12 +74,12 @@ Side Screen_value(Extended f, Extended p) {
 //
 // At a fixed c the exact distribution function falls as the non-centrality grows (it is the mean
 // of Φ(c S - δ) over the chi scale S), and the computed one is within about 1e-10 of it (see
-// ScreenMargin). So once the computed Cdf(c) exceeds p by more than ScreenMargin at δ = a,
-// every non-centrality at or below a gives a computed Cdf(c) above p by more than ScreenMargin
+// SettleMargin). So once the computed Cdf(c) exceeds p by more than SettleMargin at δ = a,
+// every non-centrality at or below a gives a computed Cdf(c) above p by more than SettleMargin
 // less twice that error (8e-10, still nearly four times what the comparison with the quantile
-// needs): c lies above the quantile there, the very decision the quantile would take.
-// Likewise below p at δ = b settles every non-centrality at or above b. Only evaluated values
-// enter here; the root finding merely chooses where to evaluate.
+// needs without a shared error): c lies above the quantile there, the very decision the quantile
+// would take. Likewise below p at δ = b settles every non-centrality at or above b. Only evaluated
+// values enter here; the root finding merely chooses where to evaluate.
 class SettledRange {
   public:
     void Record(Extended delta, Side side) {
@@ -85,7 +111,7 @@ std::optional<Extended> Find_crossing(Extended p, Extended c, Extended df, Settl
     const Extended slopeGuess = -static_cast<Extended>(Normal_density(z)) / scale;
     if (!std::isfinite(slopeGuess) || !(slopeGuess < 0.0_x)) return std::nullopt;
     // Steps below this leave the crossing far closer than the width where the screen is unsure.
-    const Extended enough = 0.25_x * ScreenMargin / -slopeGuess;
+    const Extended enough = 0.25_x * SettleMargin / -slopeGuess;
 
     tNon_central_t_distribution dist(df, 1.0_x);
     Extended delta = c * (1.0_x - 1.0_x / (4.0_x * df)) - static_cast<Extended>(z) * scale;
@@ -99,7 +125,7 @@ std::optional<Extended> Find_crossing(Extended p, Extended c, Extended df, Settl
         const Extended value = dist.Cdf(c) - p;
         ++evaluations;
         if (!std::isfinite(value)) return std::nullopt;
-        settled.Record(delta, Screen_value(value + p, p));
+        settled.Record(delta, Screen_value(value + p, p, SettleMargin));
         if (value == 0.0_x) return delta;
         if (value > 0.0_x) lowEnd = std::max(lowEnd, delta);
         if (value < 0.0_x) highEnd = std::min(highEnd, delta);
@@ -262,10 +288,11 @@ class StepDecision {
                     const Extended delta = (*side)[i];
                     if (settled_.At(delta) != Side::Unknown) break;
                     Set_distribution(delta);
-                    const Side s = Screen_value(Cdf_at(dist_), p_);
+                    const Extended f = Cdf_at(dist_);
+                    const Side s = Screen_value(f, p_, SettleMargin);
                     settled_.Record(delta, s);
                     if (s != Side::Unknown) break;
-                    unsure_.push_back(delta);
+                    unsure_.push_back({delta, f});
                 }
             }
         } catch (const std::exception&) {
@@ -279,11 +306,17 @@ class StepDecision {
             if (s != Side::Unknown) return s;
         }
         Set_distribution(at_);
-        const bool screened = std::find(unsure_.begin(), unsure_.end(), at_) != unsure_.end();
-        if (decision_ != LimitDecision::Plain && !screened) {
-            const Side s = Screen_value(Cdf_at(dist_), p_);
-            settled_.Record(at_, s);
-            if (s != Side::Unknown) return s;
+        if (decision_ != LimitDecision::Plain) {
+            const auto known = std::find_if(unsure_.begin(), unsure_.end(),
+                                            [&](const UnsureValue& u) { return u.Delta == at_; });
+            const Extended f = known != unsure_.end() ? known->Cdf : Cdf_at(dist_);
+            const Side settledSide = Screen_value(f, p_, SettleMargin);
+            settled_.Record(at_, settledSide);
+            if (settledSide != Side::Unknown) return settledSide;
+            if (dist_.Cdf_branches_fixed_within(c_, Branch_window(c_))) {
+                const Side s = Screen_value(f, p_, StepMargin);
+                if (s != Side::Unknown) return s;
+            }
         }
         if (trace_) ++trace_->QuantileEvaluations;
         const Extended q = dist_.Quantile(p_);
@@ -315,7 +348,12 @@ class StepDecision {
     SettledRange settled_;
     Extended at_ = 0.0_x;
     std::optional<Extended> distAt_;
-    std::vector<Extended> unsure_;  // evaluated, but within the screening margin
+    // Evaluated while preparing, but within SettleMargin: their Cdf(c) is kept for the step.
+    struct UnsureValue {
+        Extended Delta;
+        Extended Cdf;
+    };
+    std::vector<UnsureValue> unsure_;
 };
 
 }  // namespace

@@ -246,3 +246,32 @@ TEST(NonCentralT, QuantileOnTheConfidenceLimitPath) {
 
 }  // namespace
 }  // namespace norav::tests
+
+namespace norav::tests {
+namespace {
+
+// The window in which the distribution function keeps its branches: not next to δ = 0 (the
+// central t takes over), not across x = 0, and not across the point where an incomplete beta
+// value at the start index changes method. For δ = ±10 (start index 50, ν/2 = 49) those lie at
+// |x| = √(98 · 51.5 / 50) ≈ 10.047 and √(98 · 52 / 50) ≈ 10.095.
+TEST(NonCentralT, CdfBranchesAreFixedAwayFromTheirSwitches) {
+    struct Case {
+        long double delta, x, halfWidth;
+        bool fixed;
+    };
+    const Case cases[] = {
+        {10, 12, 0.01L, true},      {10, 10.07L, 0.01L, true},    {10, 10.05L, 0.01L, false},
+        {10, 10.09L, 0.01L, false}, {-10, -10.05L, 0.01L, false}, {-10, 10.05L, 0.01L, false},
+        {-10, -12, 0.01L, true},    {10, 0.5L, 1, false},         {10, -0.5L, 0.4L, true},
+        {0, 1.5L, 0.01L, false},    {1e-13L, 1.5L, 0.01L, false}, {10, 12, 1e300L, false},
+    };
+    for (const Case& c : cases) {
+        const tNon_central_t_distribution t(98, c.delta);
+        EXPECT_EQ(t.Cdf_branches_fixed_within(c.x, c.halfWidth), c.fixed)
+            << static_cast<double>(c.delta) << " " << static_cast<double>(c.x) << " "
+            << static_cast<double>(c.halfWidth);
+    }
+}
+
+}  // namespace
+}  // namespace norav::tests

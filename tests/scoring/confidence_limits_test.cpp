@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "distrib/non_central_t_distribution.hpp"
 #include "scoring/change_statistics.hpp"
 #include "scoring/compute_command.hpp"
 #include "scoring/measure_catalogue.hpp"
@@ -209,6 +210,32 @@ TEST(ConfidenceLimits, RootFirstSearchTakesThePlainDecisions) {
         }
     }
     EXPECT_LE(cdfEvaluations, searches * 21 / 10);
+}
+
+// What the finer screening margin rests on, at the non-centralities where the searches end
+// (the steps that land next to the root): within the window where its branches are fixed, the
+// computed Cdf never falls by more than the 1e-11 the margin allows for what the two values do
+// not share, and the quantile search returns a point whose Cdf is within 6e-12 of p.
+TEST(ConfidenceLimits, TheFineMarginsPremisesHoldNextToTheRoot) {
+    const std::vector<long double> statistics = Statistics_of_valid_scores();
+    for (std::size_t i = 0; i < statistics.size(); i += 3) {
+        const long double c = statistics[i];
+        for (long double p : {0.975L, 0.025L}) {
+            tNon_central_t_distribution t(98, Noncentrality_limit(p, c, 98.0L));
+            const long double q = t.Quantile(p);
+            SCOPED_TRACE(testing::Message()
+                         << "c " << static_cast<double>(c) << " p " << static_cast<double>(p));
+            EXPECT_LE(std::fabs(t.Cdf(q) - p), 6e-12L);
+            const long double spacing = 2e-9L * (1 + std::fabs(q));
+            if (!t.Cdf_branches_fixed_within(q, 100 * spacing)) continue;
+            long double highest = t.Cdf(q - 50 * spacing);
+            for (int m = -49; m <= 50; ++m) {
+                const long double f = t.Cdf(q + m * spacing);
+                EXPECT_LE(highest - f, 1e-11L) << m;
+                highest = std::max(highest, f);
+            }
+        }
+    }
 }
 
 // Where the quadrature gives no estimate (degrees of freedom that are not even) the crossing is
