@@ -1,29 +1,69 @@
 // A fixed amount of work for instruction counts (valgrind --tool=callgrind), which stay
 // repeatable on a busy machine where timings do not: `limit_profile compute typical` runs one
 // whole Compute of the named entries, `limit_profile limit C` the two limits of statistic C and
-// prints what each search evaluated.
+// prints what each search evaluated; `limit_profile grid` times a grid of entries and prints the
+// slowest of each measure.
+#include <algorithm>
 #include <array>
+#include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "compute_rows.hpp"
 #include "scoring/compute_command.hpp"
 #include "scoring/confidence_limits.hpp"
+#include "scoring/measure_catalogue.hpp"
 
 namespace {
 
 using norav::MeasureCount;
-using Row = std::array<std::array<double, 2>, MeasureCount>;
+using norav::bench::Row;
 
-// The rows of compute_bench.
-const Row Typical = {{{40, 45}, {20, 30}, {30, 35}, {25, 27}, {50, 55}, {30, 35}, {76, 80}}};
-const Row LowToHigh = {{{0, 80}, {0, 80}, {0, 60}, {0, 60}, {0, 75}, {0, 45}, {0, 120}}};
-const Row HighToLow = {{{80, 0}, {80, 0}, {60, 0}, {60, 0}, {75, 0}, {45, 0}, {120, 0}}};
-const Row Slowest = {{{64, 8}, {64, 0}, {30, 60}, {24, 60}, {56, 0}, {40, 4}, {84, 0}}};
+// For each measure, the entry of a grid of a tenth of its range whose limits take longest (the
+// best of five timings each), printed as a row for compute_rows.hpp.
+int Grid() {
+    Row row{};
+    double total = 0;
+    for (int k = 1; k <= MeasureCount; ++k) {
+        const double max = norav::Measure(k).MaxScore;
+        double slowest = 0;
+        for (int i = 0; i <= 10; ++i) {
+            for (int j = 0; j <= 10; ++j) {
+                const double test = std::round(max * i / 10);
+                const double retest = std::round(max * j / 10);
+                double best = 1e300;
+                for (int rep = 0; rep < 5; ++rep) {
+                    const auto start = std::chrono::steady_clock::now();
+                    const norav::TChangeResult r = norav::Compute_measure(k, test, retest);
+                    const auto end = std::chrono::steady_clock::now();
+                    if (!(r.DeltaLow < r.DeltaHigh)) return 1;
+                    best = std::min(best,
+                                    std::chrono::duration<double, std::milli>(end - start).count());
+                }
+                if (best > slowest) {
+                    slowest = best;
+                    row[static_cast<std::size_t>(k - 1)] = {test, retest};
+                }
+            }
+        }
+        const auto& entry = row[static_cast<std::size_t>(k - 1)];
+        std::printf("measure %d: %g/%g, %.3f ms\n", k, entry[0], entry[1], slowest);
+        total += slowest;
+    }
+    std::printf("all seven: %.3f ms\n{{", total);
+    for (std::size_t k = 0; k < row.size(); ++k) {
+        std::printf("%s{%g, %g}", k == 0 ? "" : ", ", row[k][0], row[k][1]);
+    }
+    std::printf("}}\n");
+    return 0;
+}
 
 int Usage() {
     std::fputs(
         "usage: limit_profile compute typical|low_high|high_low|slowest [trace]\n"
+        "       limit_profile grid\n"
         "       limit_profile limit C [plain|screened]\n",
         stderr);
     return 2;
@@ -32,20 +72,16 @@ int Usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && std::strcmp(argv[1], "grid") == 0) return Grid();
     if (argc < 3) return Usage();
     if (std::strcmp(argv[1], "compute") == 0) {
         const Row* row = nullptr;
-        if (std::strcmp(argv[2], "typical") == 0) row = &Typical;
-        if (std::strcmp(argv[2], "low_high") == 0) row = &LowToHigh;
-        if (std::strcmp(argv[2], "high_low") == 0) row = &HighToLow;
-        if (std::strcmp(argv[2], "slowest") == 0) row = &Slowest;
+        if (std::strcmp(argv[2], "typical") == 0) row = &norav::bench::Typical;
+        if (std::strcmp(argv[2], "low_high") == 0) row = &norav::bench::LowToHigh;
+        if (std::strcmp(argv[2], "high_low") == 0) row = &norav::bench::HighToLow;
+        if (std::strcmp(argv[2], "slowest") == 0) row = &norav::bench::Slowest;
         if (row == nullptr) return Usage();
-        norav::TScoreVector s;
-        for (int k = 1; k <= MeasureCount; ++k) {
-            s.Test[k] = (*row)[static_cast<std::size_t>(k - 1)][0];
-            s.Retest[k] = (*row)[static_cast<std::size_t>(k - 1)][1];
-        }
-        const auto r = norav::Compute_change_statistics(s);
+        const auto r = norav::Compute_change_statistics(norav::bench::Scores(*row));
         for (int k = 1; k <= MeasureCount; ++k) {
             std::printf("%d c %.6f limits %.9f %.9f\n", k, static_cast<double>(r[k].NoncentralStat),
                         r[k].DeltaLow, r[k].DeltaHigh);

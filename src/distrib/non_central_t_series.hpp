@@ -68,6 +68,11 @@ class tNon_central_t_series {
     // recurrence applied to the same values.
     class tWeight_table {
       public:
+        tWeight_table() = default;
+        tWeight_table(const tWeight_table&) = default;
+        tWeight_table& operator=(const tWeight_table&) = default;
+        ~tWeight_table() { Give_room(std::move(values_)); }
+
         void Clear() {
             values_.clear();
             passes_ = 0;
@@ -78,6 +83,7 @@ class tNon_central_t_series {
         // backward pass (about 8√λ each way) at once, so that the table is not copied as it grows.
         void Start_pass(std::size_t backwardLength) {
             if (++passes_ == 2) {
+                if (values_.capacity() == 0) values_ = Take_room();
                 values_.reserve(
                     std::min(2 * std::max(longestPass_, backwardLength) + 64, MostKept));
             }
@@ -95,6 +101,13 @@ class tNon_central_t_series {
         }
 
       private:
+        // Room for tables handed on between distributions on one thread. A limit search makes
+        // a distribution of its own, and a fresh table of a few hundred kilobytes for each
+        // quantile search cost more in page faults than the evaluations it saved.
+        static std::vector<std::vector<tWeights>>* Rooms();  // null once the thread's is gone
+        static std::vector<tWeights> Take_room();
+        static void Give_room(std::vector<tWeights>&& room);
+
         static constexpr std::size_t MostKept = 16384;
         std::vector<tWeights> values_;
         int passes_ = 0;

@@ -1,0 +1,35 @@
+#pragma once
+// The rows of entries that the Compute benchmarks and the profile runs share.
+#include <array>
+#include <cstddef>
+
+#include "scoring/compute_command.hpp"
+
+namespace norav::bench {
+
+using Row = std::array<std::array<double, 2>, MeasureCount>;
+
+inline TScoreVector Scores(const Row& row) {
+    TScoreVector s;
+    for (int k = 1; k <= MeasureCount; ++k) {
+        s.Test[k] = row[static_cast<std::size_t>(k - 1)][0];
+        s.Retest[k] = row[static_cast<std::size_t>(k - 1)][1];
+    }
+    return s;
+}
+
+// Everyday entries: retest scores near their predictions.
+inline const Row Typical = {{{40, 45}, {20, 30}, {30, 35}, {25, 27}, {50, 55}, {30, 35}, {76, 80}}};
+// The corners of the valid ranges with the largest statistics, far from prediction.
+inline const Row LowToHigh = {{{0, 80}, {0, 80}, {0, 60}, {0, 60}, {0, 75}, {0, 45}, {0, 120}}};
+inline const Row HighToLow = {{{80, 0}, {80, 0}, {60, 0}, {60, 0}, {75, 0}, {45, 0}, {120, 0}}};
+// The slowest entry of each measure on a grid of a tenth of its range, as `limit_profile grid`
+// finds them: entries where a step of a search lands next to the root and needs a whole
+// quantile search, the dearest at the largest statistics (|c| about 200 for Speed of
+// Information Processing at 84/0).
+inline const Row Slowest = {{{64, 8}, {40, 80}, {24, 24}, {24, 60}, {60, 30}, {36, 0}, {84, 0}}};
+// The slowest entries before steps next to the root were screened more finely, for comparison.
+inline const Row EarlierSlowest = {
+    {{64, 8}, {64, 0}, {30, 60}, {24, 60}, {56, 0}, {40, 4}, {84, 0}}};
+
+}  // namespace norav::bench
