@@ -62,7 +62,7 @@ int Grid() {
 
 int Usage() {
     std::fputs(
-        "usage: limit_profile compute typical|low_high|high_low|slowest [trace]\n"
+        "usage: limit_profile compute typical|low_high|high_low|slowest|earlier_slowest [trace]\n"
         "       limit_profile grid\n"
         "       limit_profile limit C [plain|screened]\n",
         stderr);
@@ -80,6 +80,7 @@ int main(int argc, char** argv) {
         if (std::strcmp(argv[2], "low_high") == 0) row = &norav::bench::LowToHigh;
         if (std::strcmp(argv[2], "high_low") == 0) row = &norav::bench::HighToLow;
         if (std::strcmp(argv[2], "slowest") == 0) row = &norav::bench::Slowest;
+        if (std::strcmp(argv[2], "earlier_slowest") == 0) row = &norav::bench::EarlierSlowest;
         if (row == nullptr) return Usage();
         const auto r = norav::Compute_change_statistics(norav::bench::Scores(*row));
         for (int k = 1; k <= MeasureCount; ++k) {

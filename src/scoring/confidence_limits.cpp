@@ -259,7 +259,7 @@ class StepDecision {
     // to take. The crossing comes from the quadrature estimate (or, where it has none, from
     // secant steps on the library's own distribution function); the walk it predicts visits one
     // non-centrality nearest to it on each side, and those two are evaluated. When they come out
-    // on the predicted sides (each beyond the screening margin), the monotony of the distribution
+    // on the predicted sides (each beyond the settling margin), the monotony of the distribution
     // function settles every other step (see SettledRange). Nothing is decided by an estimate:
     // a wrong one only leaves steps unsettled, and those are evaluated when the walk gets there.
     void Prepare() {
@@ -277,7 +277,7 @@ class StepDecision {
             if (trace_) trace_->CrossingFound = true;
             Predicted_walk predicted(*crossing);
             Walk(predicted, nullptr);
-            // Nearest first; a value within the screening margin settles nothing beyond
+            // Nearest first; a value within the settling margin settles nothing beyond
             // itself, so the next one out is evaluated as well.
             std::sort(predicted.VisitedBelow.begin(), predicted.VisitedBelow.end(),
                       std::greater<>());
