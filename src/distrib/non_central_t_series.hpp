@@ -71,6 +71,8 @@ class tNon_central_t_series {
         tWeight_table() = default;
         tWeight_table(const tWeight_table&) = default;
         tWeight_table& operator=(const tWeight_table&) = default;
+        tWeight_table(tWeight_table&&) noexcept = default;
+        tWeight_table& operator=(tWeight_table&&) noexcept = default;
         ~tWeight_table() { Give_room(std::move(values_)); }
 
         void Clear() {
