@@ -233,6 +233,20 @@ TEST(NonCentralT, CachedEvaluationMatchesBeyondTheKeptTerms) {
     EXPECT_GT(t.Last_term_count(), 20000);
 }
 
+// Each limit search makes its own distribution, and the room of one's weight tables passes to
+// the next on the same thread: none of the weights it held may reach the next one's values.
+TEST(NonCentralT, ADistributionMadeAfterAnotherKeepsNoneOfItsWeights) {
+    for (const long double delta : {250.0L, 5.0L, -25.0L, 250.0L}) {
+        const tNon_central_t_distribution t(98, delta);
+        for (const long double x : {delta - 3, delta, delta + 2, delta + 7}) {
+            ASSERT_EQ(t.Cdf(x), tests::Reference_noncentral_cdf(98, delta, x))
+                << static_cast<double>(delta) << " " << static_cast<double>(x);
+            ASSERT_EQ(t.Density(x), tests::Reference_noncentral_density(98, delta, x))
+                << static_cast<double>(delta) << " " << static_cast<double>(x);
+        }
+    }
+}
+
 TEST(NonCentralT, QuantileOnTheConfidenceLimitPath) {
     tNon_central_t_distribution t(98, 1);
     for (const long double delta : {-7.5L, -1.0L, 0.0L, 0.5L, 3.0L, 12.25L}) {
