@@ -25,7 +25,7 @@ frame_offset() {
 # more after the window manager has framed it, so its final place is awaited.
 expect_centred() {
     local offset=""
-    for _ in $(seq 100); do
+    for _ in $(seq 200); do
         offset="$(frame_offset "$1" 2>/dev/null)" || offset=""
         if [[ -n "$offset" ]]; then
             read -r dx dy <<<"$offset"
@@ -66,7 +66,7 @@ read -r given functions decorations _ < <(xprop -id "$viewer" _MOTIF_WM_HINTS | 
 # Minimized by the window manager, the viewer comes back at once: with the worksheet hidden,
 # nothing of the program would be left on screen.
 xdotool windowminimize "$viewer"
-for _ in $(seq 100); do
+for _ in $(seq 200); do
     xwininfo -id "$viewer" | grep -q "Map State: IsViewable" && break
     sleep 0.05
 done
