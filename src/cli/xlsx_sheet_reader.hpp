@@ -15,12 +15,6 @@ namespace norav {
 // further right. Reads through the zip and XML libraries; builds without them throw.
 class XlsxSheetReader : public RecordSource {
   public:
-#ifdef NORAV_HAVE_XLSX
-    static constexpr bool Supported = true;
-#else
-    static constexpr bool Supported = false;
-#endif
-
     explicit XlsxSheetReader(const std::string& path);  // throws std::runtime_error
 
     bool Next(CsvRecord& record) override;

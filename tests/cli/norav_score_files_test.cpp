@@ -77,9 +77,7 @@ std::map<std::string, std::string> Row_of(const Table& table, const std::string&
 class NoravScoreFiles : public testing::Test {
   protected:
     fs::path Write(const std::string& name, const std::string& text) const {
-        const fs::path path = dir_ / name;
-        std::ofstream(path, std::ios::binary) << text;
-        return path;
+        return temp_.Write(name, text);
     }
 
     // Runs a Python script with a python that has pandas and openpyxl; false when there is none.

@@ -28,9 +28,7 @@ using Outcome = ProcessOutcome;
 class NoravScoreProcess : public testing::Test {
   protected:
     fs::path Write_input(const std::string& name, const std::string& text) const {
-        const fs::path path = dir_ / name;
-        std::ofstream(path, std::ios::binary) << text;
-        return path;
+        return temp_.Write(name, text);
     }
 
     // Runs norav-score with the arguments (single-quoted for the shell), standard input from

@@ -33,6 +33,13 @@ class TempFolder {
 
     const std::filesystem::path& Path() const { return path_; }
 
+    // Writes text, byte for byte, to the file name in the folder; returns its path.
+    std::filesystem::path Write(const std::string& name, std::string_view text) const {
+        const std::filesystem::path path = path_ / name;
+        std::ofstream(path, std::ios::binary) << text;
+        return path;
+    }
+
   private:
     std::filesystem::path path_;
 };
