@@ -26,6 +26,15 @@ constexpr Extended Q1 = 0.588581570495_x;
 constexpr Extended Q2 = 0.531103462366_x;
 constexpr Extended Q3 = 0.10353775285_x;
 constexpr Extended Q4 = 0.0038560700634_x;
+
+// The share of the tolerance within which the stage after a stop must agree with it.
+constexpr Extended ConfirmationShare = 0.25_x;
+
+// The stopping test of Simpson's rule: the new estimate within the relative tolerance (or the
+// given share of it) of the last.
+bool Within_tolerance(Extended s, Extended sPrev, Extended share = 1.0_x) {
+    return std::fabs(s - sPrev) < share * RelativeTolerance * std::fabs(sPrev);
+}
 }  // namespace
 
 double Student_t_cdf(std::int32_t df, double t) {
@@ -94,14 +103,29 @@ double Simpson_normal_integral(double a, double b) {
     Extended s = 1.0_x;
     Extended t = Sentinel;
     std::int32_t j = 1;
-    while (j <= MostStages && std::fabs(s - sPrev) >= RelativeTolerance * std::fabs(sPrev)) {
+    // The test follows stages 1 to 19, never the twentieth; the sentinel keeps the first two
+    // estimates (the first is about 3.3e29) from passing it.
+    while (j <= MostStages) {
         sPrev = s;
         const Extended tPrev = t;
         t = Trapezoid_stage(state, j, a, b);
         s = (4.0_x * t - tPrev) / 3.0_x;
         ++j;
+        if (j > MostStages || !Within_tolerance(s, sPrev)) continue;
+        // Two coarse estimates can agree by chance far from the integral (for a few arguments
+        // the stop came off by 5e-2), or agree while the rule is still far from its asymptotic
+        // rate. Once it converges, each stage's change is about a sixteenth of the last, so
+        // the next stage must change the estimate by under a quarter of the tolerance for the
+        // stop to stand; it then returns the estimate it stopped at, so honest stops keep
+        // their digits.
+        const Extended tNext = Trapezoid_stage(state, j, a, b);
+        const Extended sNext = (4.0_x * tNext - t) / 3.0_x;
+        ++j;
+        if (Within_tolerance(sNext, s, ConfirmationShare)) return static_cast<double>(s);
+        t = tNext;
+        s = sNext;
     }
-    if (j > MostStages) Show_warning("Too many steps");
+    Show_warning("Too many steps");
     return static_cast<double>(s);
 }
 

@@ -60,6 +60,12 @@ constexpr Extended StepMargin = 1e-10_x;
 // 1e-9 / 0.003, under 1e-6, apart; this is a hundred times that and more.
 Extended Branch_window(Extended c) { return 1e-4_x * (1.0_x + std::fabs(c)); }
 
+// Below this size of the non-centrality the computed Cdf(c) is not monotone in it: the series'
+// weights vanish once λ = δ²/2 is under the incomplete gamma's 5e-12, so Φ(-δ) is taken as 1/2
+// and the Cdf comes out high by about 0.4|δ|, rising with δ. Nothing is settled from, or for, a
+// non-centrality in this band (the bound for λ is at |δ| = 3.2e-6); its steps are evaluated.
+constexpr Extended NearZeroBand = 1e-5_x;
+
 // Where c lies against the p-quantile. AtQuantile only when the quantile search returns c.
 enum class Side { Below, Above, AtQuantile, Unknown };
 
@@ -83,10 +89,12 @@ Side Screen_value(Extended f, Extended p, Extended margin) {
 class SettledRange {
   public:
     void Record(Extended delta, Side side) {
+        if (std::fabs(delta) < NearZeroBand) return;
         if (side == Side::Above) aboveUpTo_ = std::max(aboveUpTo_, delta);
         if (side == Side::Below) belowFrom_ = std::min(belowFrom_, delta);
     }
     Side At(Extended delta) const {
+        if (std::fabs(delta) < NearZeroBand) return Side::Unknown;
         if (delta <= aboveUpTo_) return Side::Above;
         if (delta >= belowFrom_) return Side::Below;
         return Side::Unknown;
@@ -356,6 +364,15 @@ class StepDecision {
     std::vector<UnsureValue> unsure_;
 };
 
+// The error bounds behind the screening margins and the settled ranges were shown for the
+// report's own searches: 98 degrees of freedom at the two levels. Anywhere else every step asks
+// the quantile.
+LimitDecision Decision_for(Extended p, Extended df, LimitDecision decision) {
+    const bool shown =
+        df == static_cast<Extended>(NormSampleSize - 2) && (p == 0.975_x || p == 0.025_x);
+    return shown ? decision : LimitDecision::Plain;
+}
+
 }  // namespace
 
 Extended Noncentrality_limit(Extended p, Extended c, Extended df) {
@@ -365,7 +382,7 @@ Extended Noncentrality_limit(Extended p, Extended c, Extended df) {
 Extended Noncentrality_limit(Extended p, Extended c, Extended df, LimitSearchTrace* trace,
                              LimitDecision decision) {
     tNon_central_t_distribution dist(df, 1.0_x);
-    StepDecision compare(dist, p, c, df, decision, trace);
+    StepDecision compare(dist, p, c, df, Decision_for(p, df, decision), trace);
     return Walk(compare, trace);
 }
 
@@ -378,6 +395,9 @@ void Fill_confidence_limits(TChangeResult& r) {
     const Extended zHigh = rootH * r.DeltaHigh;
     r.PercentHigh = static_cast<double>(100.0_x * Normal_cdf(static_cast<double>(zHigh)));
     r.PercentLow = static_cast<double>(100.0_x * Normal_cdf(static_cast<double>(zLow)));
+    // Far out the integral levels off with a jitter of about 1e-15 that would put the lower
+    // limit above the upper one; the limits keep their order.
+    if (r.PercentLow > r.PercentHigh) r.PercentLow = r.PercentHigh;
     r.TscoreLow = static_cast<double>(10.0_x * zLow + 50.0_x);
     r.TscoreHigh = static_cast<double>(10.0_x * zHigh + 50.0_x);
 }

@@ -32,7 +32,9 @@ struct LimitSearchTrace {
 // any error of the quantile search could account for, so it takes the same decisions. RootFirst
 // estimates the crossing of Cdf(c) and p in the non-centrality first, evaluates the two steps the
 // search is expected to take next to it, and so settles all the others without evaluating
-// anything; a step left unsettled is taken as Screened takes it.
+// anything; a step left unsettled is taken as Screened takes it. RootFirst and Screened rest on
+// error bounds shown for 98 degrees of freedom at the levels 0.975 and 0.025; with any other
+// arguments the search takes the Plain path.
 enum class LimitDecision { RootFirst, Screened, Plain };
 
 Extended Noncentrality_limit(Extended p, Extended c, Extended df, LimitSearchTrace* trace,

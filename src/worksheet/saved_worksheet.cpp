@@ -6,12 +6,24 @@
 #include <system_error>
 
 #include "scoring/program_texts.hpp"
+#include "ui/atomic_file.hpp"
 
 namespace norav {
 
 namespace {
 
 std::string Reason(int error) { return std::strerror(error); }
+
+// A folder, a FIFO, a device or a socket of that name is never opened, replaced or removed:
+// opening a FIFO would wait for a writer, and a rename would put a file in place of the node.
+void Refuse_special_file(const std::filesystem::path& path, const char* what) {
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(path, error);
+    if (!std::filesystem::exists(status) || std::filesystem::is_regular_file(status)) return;
+    const std::string reason =
+        std::filesystem::is_directory(status) ? Reason(EISDIR) : "Not a regular file";
+    throw FileError(std::string(what) + " " + path.string() + ": " + reason);
+}
 
 }  // namespace
 
@@ -31,26 +43,19 @@ std::string Saved_worksheet_content(const WorksheetTestTexts& texts) {
 void Save_worksheet_file(const std::filesystem::path& programFolder,
                          const WorksheetTestTexts& texts) {
     const std::filesystem::path path = Saved_worksheet_path(programFolder);
-    Delete_worksheet_file(programFolder);
-
-    const std::string content = Saved_worksheet_content(texts);
-    errno = 0;
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    if (!file) {
-        throw FileError("Cannot create file " + path.string() + ": " + Reason(errno));
-    }
-    file.write(content.data(), static_cast<std::streamsize>(content.size()));
-    file.close();
-    if (!file) {
-        throw FileError("Cannot write file " + path.string() + ": " + Reason(errno));
-    }
+    Refuse_special_file(path, "Cannot create file");
+    // Replaces the earlier file as deleting it and creating it anew would, but only once the new
+    // content is written whole: a full disk leaves the earlier file, never less.
+    Write_file_atomically(path, Saved_worksheet_content(texts));
 }
 
 void Delete_worksheet_file(const std::filesystem::path& programFolder) noexcept {
     const std::filesystem::path path = Saved_worksheet_path(programFolder);
     std::error_code ignored;
-    // std::filesystem::remove would also take an empty folder of that name; only a file goes.
-    if (std::filesystem::is_directory(std::filesystem::symlink_status(path, ignored))) return;
+    // std::filesystem::remove would also take an empty folder, a FIFO or a device node of that
+    // name; only a file (or a link in its place) goes.
+    const std::filesystem::file_status status = std::filesystem::symlink_status(path, ignored);
+    if (!std::filesystem::is_regular_file(status) && !std::filesystem::is_symlink(status)) return;
     std::filesystem::remove(path, ignored);
 }
 
@@ -60,9 +65,7 @@ void Open_and_close_worksheet_file(const std::filesystem::path& programFolder) {
     if (!std::filesystem::exists(path, ignored)) {
         return;
     }
-    if (std::filesystem::is_directory(path, ignored)) {
-        throw FileError("Cannot open file " + path.string() + ": " + Reason(EISDIR));
-    }
+    Refuse_special_file(path, "Cannot open file");
     errno = 0;
     std::ifstream file(path, std::ios::binary);
     if (!file) {

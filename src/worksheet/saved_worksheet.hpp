@@ -17,17 +17,19 @@ std::filesystem::path Saved_worksheet_path(const std::filesystem::path& programF
 // The file's bytes: each text as typed followed by one blank, and no line end.
 std::string Saved_worksheet_content(const WorksheetTestTexts& texts);
 
-// Replaces the file with the given texts: an existing file is deleted first (the outcome is not
-// examined), then the file is created anew. Throws FileError when it cannot be written.
+// Replaces the file with the given texts. The new content is written beside it and renamed over
+// it, so a failed write leaves the earlier file as it was. Throws FileError when it cannot be
+// written, or when a folder or a special file (FIFO, device, socket) has that name.
 void Save_worksheet_file(const std::filesystem::path& programFolder,
                          const WorksheetTestTexts& texts);
 
-// Deletes the file if it exists; a failure is silent and leaves the file. A folder of that name
-// is never removed.
+// Deletes the file if it exists; a failure is silent and leaves the file. A folder or a special
+// file of that name is never removed.
 void Delete_worksheet_file(const std::filesystem::path& programFolder) noexcept;
 
 // Opens an existing file for reading and closes it again (its values are never read). Throws
-// FileError when the file exists but cannot be opened.
+// FileError when the file exists but cannot be opened; a folder or a special file of that name
+// is never opened.
 void Open_and_close_worksheet_file(const std::filesystem::path& programFolder);
 
 }  // namespace norav

@@ -189,8 +189,8 @@ std::vector<long double> Statistics_of_valid_scores() {
 // The decisions taken from the crossing must be the ones a quantile at every step takes: same
 // path, same last midpoint to the last bit, for both levels over every statistic valid scores
 // give. The crossing must have been used, and it must leave next to nothing to evaluate: two
-// distribution functions per search, a few more where a step lands within the screening margin
-// or next to a misplaced estimate.
+// distribution functions per search, a few more where a step lands within the screening margin,
+// next to a misplaced estimate or next to a non-centrality of zero.
 TEST(ConfidenceLimits, RootFirstSearchTakesThePlainDecisions) {
     int searches = 0;
     int cdfEvaluations = 0;
@@ -209,7 +209,8 @@ TEST(ConfidenceLimits, RootFirstSearchTakesThePlainDecisions) {
             cdfEvaluations += rootFirst.CdfEvaluations + rootFirst.CrossingCdfEvaluations;
         }
     }
-    EXPECT_LE(cdfEvaluations, searches * 21 / 10);
+    // Steps next to a non-centrality of zero are always evaluated (see the test below).
+    EXPECT_LE(cdfEvaluations, searches * 22 / 10);
 }
 
 // What the finer screening margin rests on, at the non-centralities where the searches end
@@ -238,24 +239,29 @@ TEST(ConfidenceLimits, TheFineMarginsPremisesHoldNextToTheRoot) {
     }
 }
 
-// Where the quadrature gives no estimate (degrees of freedom that are not even) the crossing is
-// found by secant steps on the library's distribution function instead; the decisions are the
-// plain ones all the same.
-TEST(ConfidenceLimits, RootFirstWithSecantCrossingTakesThePlainDecisions) {
-    for (long double df : {97.0L, 12.5L}) {
-        for (long double p : {0.975L, 0.025L}) {
-            for (long double c : {-61.3L, -6.43999L, 0.0L, 0.7L, 3.9L, 20.0L, 47.2L}) {
-                LimitSearchTrace plain, rootFirst;
-                const long double a = Noncentrality_limit(p, c, df, &plain, LimitDecision::Plain);
-                const long double b =
-                    Noncentrality_limit(p, c, df, &rootFirst, LimitDecision::RootFirst);
-                SCOPED_TRACE(testing::Message()
-                             << "df " << static_cast<double>(df) << " p " << static_cast<double>(p)
-                             << " c " << static_cast<double>(c));
-                EXPECT_EQ(a, b);
-                EXPECT_TRUE(SameTrace(plain, rootFirst));
-                EXPECT_TRUE(rootFirst.CrossingFound);
-                EXPECT_GT(rootFirst.CrossingCdfEvaluations, 0);
+// The screening and the settled ranges rest on error bounds shown for 98 degrees of freedom at
+// the report's two levels. Other arguments that the library accepts take the plain path: the
+// same walk, a quantile at every step, no crossing sought.
+TEST(ConfidenceLimits, OtherArgumentsTakeThePlainPath) {
+    struct Arguments {
+        long double df;
+        long double p;
+    };
+    for (const Arguments a : {Arguments{97, 0.975L}, Arguments{12.5L, 0.025L}, Arguments{1, 0.975L},
+                              Arguments{98, 0.95L}}) {
+        for (long double c : {-6.43999L, 0.0L, 0.7L, 3.9L}) {
+            SCOPED_TRACE(testing::Message()
+                         << "df " << static_cast<double>(a.df) << " p " << static_cast<double>(a.p)
+                         << " c " << static_cast<double>(c));
+            LimitSearchTrace plain;
+            const long double expected =
+                Noncentrality_limit(a.p, c, a.df, &plain, LimitDecision::Plain);
+            for (const LimitDecision d : {LimitDecision::RootFirst, LimitDecision::Screened}) {
+                LimitSearchTrace t;
+                EXPECT_EQ(Noncentrality_limit(a.p, c, a.df, &t, d), expected);
+                EXPECT_TRUE(SameTrace(plain, t));
+                EXPECT_FALSE(t.CrossingFound);
+                EXPECT_EQ(t.QuantileEvaluations, plain.QuantileEvaluations);
             }
         }
     }
@@ -276,20 +282,39 @@ TEST(ConfidenceLimits, RootFirstEvaluatesOnlyNextToTheCrossing) {
     }
 }
 
-// Where no crossing is sought (one degree of freedom has no mean for the approximation to start
-// from) every step is evaluated as the screened search does, with the same result.
-TEST(ConfidenceLimits, RootFirstWithoutACrossingEvaluatesEveryStep) {
-    for (long double c : {-3.0L, 0.5L, 2.0L}) {
+// Below a non-centrality of about 3e-6 the computed distribution function is not monotone in it
+// (the series takes Φ(-δ) as 1/2 there), so nothing settled elsewhere may decide a step there.
+// The statistics in two bands about 1e-12 wide just inside the central t's quantiles (c about
+// ±1.98447) send the bisection through such steps; every search there takes the plain path.
+TEST(ConfidenceLimits, RootFirstTakesThePlainDecisionsNextToZeroNoncentrality) {
+    const long double reproduction = 0xf.e0307908c2097dp-3L;
+    for (const long double p : {0.975L, 0.025L}) {
         LimitSearchTrace plain, rootFirst;
-        const long double a = Noncentrality_limit(0.975L, c, 1.0L, &plain, LimitDecision::Plain);
-        const long double b =
-            Noncentrality_limit(0.975L, c, 1.0L, &rootFirst, LimitDecision::RootFirst);
-        EXPECT_EQ(a, b);
+        const long double c = p > 0.5L ? reproduction : -reproduction;
+        EXPECT_EQ(Noncentrality_limit(p, c, 98.0L, &rootFirst, LimitDecision::RootFirst),
+                  Noncentrality_limit(p, c, 98.0L, &plain, LimitDecision::Plain));
         EXPECT_TRUE(SameTrace(plain, rootFirst));
-        EXPECT_EQ(rootFirst.CrossingCdfEvaluations, 0);
-        EXPECT_GE(rootFirst.CdfEvaluations + rootFirst.QuantileEvaluations,
-                  rootFirst.BisectionSteps);
     }
+#ifdef NORAV_SANITIZED_BUILD
+    constexpr int Reach = 20;
+#else
+    constexpr int Reach = 300;
+#endif
+    int searches = 0;
+    for (const long double p : {0.975L, 0.025L}) {
+        const long double q = tNon_central_t_distribution(98, 0.0L).Quantile(p);
+        for (int i = -Reach; i <= Reach; ++i) {
+            const long double c = q + i * 1e-14L * (1 + 0.5L * (i % 3));
+            LimitSearchTrace plain, rootFirst;
+            const long double a = Noncentrality_limit(p, c, 98.0L, &plain, LimitDecision::Plain);
+            const long double b =
+                Noncentrality_limit(p, c, 98.0L, &rootFirst, LimitDecision::RootFirst);
+            EXPECT_EQ(a, b) << "p " << static_cast<double>(p) << " c " << std::hexfloat << c;
+            EXPECT_TRUE(SameTrace(plain, rootFirst)) << std::hexfloat << c;
+            ++searches;
+        }
+    }
+    EXPECT_GT(searches, 40);
 }
 
 }  // namespace

@@ -1,10 +1,13 @@
 #include "worksheet/saved_worksheet.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include <fstream>
 #include <iterator>
 
+#include "support/file_size_limit.hpp"
 #include "support/temp_folder.hpp"
 #include "worksheet/program_folder.hpp"
 
@@ -106,6 +109,48 @@ TEST_F(SavedWorksheetTest, AFolderInPlaceOfTheFileCannotBeOpenedNorReplaced) {
     fs::create_directories(Saved_worksheet_path(folder_) / "inside");
     EXPECT_THROW(Open_and_close_worksheet_file(folder_), FileError);
     EXPECT_THROW(Save_worksheet_file(folder_, {}), FileError);
+}
+
+// A disk that fills up part of the way through the new content leaves the earlier file whole,
+// and nothing else in the folder.
+TEST_F(SavedWorksheetTest, AFullDiskLeavesTheEarlierFile) {
+    Save_worksheet_file(folder_, {"12", "8", "", "30", "41.5", "20", "75", ""});
+    {
+        const FileSizeLimit limit(4);
+        EXPECT_THROW(Save_worksheet_file(folder_, {"120", "80", "", "", "", "", "", ""}),
+                     FileError);
+    }
+    EXPECT_EQ(Read_bytes(Saved_worksheet_path(folder_)), "12 8  30 41.5 20 75  ");
+    int entries = 0;
+    for ([[maybe_unused]] const fs::directory_entry& e : fs::directory_iterator(folder_)) ++entries;
+    EXPECT_EQ(entries, 1);
+}
+
+// A FIFO or a device of that name is never opened (a FIFO would wait for a writer for ever),
+// replaced or removed: start-up and Compute report it by name.
+TEST_F(SavedWorksheetTest, ASpecialFileOfThatNameIsAnErrorAndStays) {
+    const fs::path path = Saved_worksheet_path(folder_);
+    for (const bool fifo : {true, false}) {
+        SCOPED_TRACE(fifo ? "FIFO" : "device");
+        fs::remove(path);
+        const int made =
+            fifo ? mkfifo(path.c_str(), 0600) : mknod(path.c_str(), S_IFCHR | 0600, makedev(1, 3));
+        if (made != 0) GTEST_SKIP() << "cannot make a special file here";
+        for (const auto& action : {
+                 +[](const fs::path& f) { Open_and_close_worksheet_file(f); },
+                 +[](const fs::path& f) { Save_worksheet_file(f, {}); },
+             }) {
+            try {
+                action(folder_);
+                FAIL() << "no FileError";
+            } catch (const FileError& error) {
+                EXPECT_NE(std::string(error.what()).find(path.string()), std::string::npos);
+            }
+        }
+        Delete_worksheet_file(folder_);
+        const fs::file_status status = fs::symlink_status(path);
+        EXPECT_TRUE(fifo ? fs::is_fifo(status) : fs::is_character_file(status));
+    }
 }
 
 }  // namespace
