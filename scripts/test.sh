@@ -1,34 +1,61 @@
 #!/usr/bin/env bash
-# Installs what is missing, checks the formatting, builds everything (program, batch scorer,
-# tests, benchmarks) and runs every test, the browser page's among them (label web: its engine
-# built with emscripten, run under node and in Chromium); then the core and the batch scorer
-# again under AddressSanitizer and UndefinedBehaviorSanitizer so that a leak or an overflow fails
-# the run. The engine is also built for Windows and its tests run under Wine. Last, as root, the
-# Debian package's round trip (scripts/package-test.sh): built, installed, used, removed.
+# Builds and tests in stages; with no argument, every stage in order (CI runs it so):
+#   quick    the formatting check, then everything built and the core tests run
+#   native   program, batch scorer, tests and benchmarks; every test but the page's
+#   web      the browser page built with emscripten, its engine under node and the page in Chromium
+#   windows  the engine, its tests and norav-score built with MinGW-w64, run under Wine
+#   double   the report-level tests with the extended type made double, as with some compilers
+#   asan     core and batch scorer under AddressSanitizer and UBSan, and the workbook reader's
+#            fuzz target for a short while
+#   package  as root, the Debian package's round trip: built, installed, used, removed
+# Each stage but package is a CMake workflow preset (see CMakePresets.json) and installs no more
+# than what is missing; CONTRIBUTING.md says which stage to run for which change.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+export CMAKE_BUILD_PARALLEL_LEVEL="${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
+export CTEST_PARALLEL_LEVEL="${CTEST_PARALLEL_LEVEL:-$(nproc)}"
+
+stage_quick() {
+    bash scripts/check-format.sh
+    cmake --workflow --preset quick
+}
+stage_native() { cmake --workflow --preset native; }
+stage_web() {
+    cmake --workflow --preset web
+    cmake --workflow --preset web-tests
+}
+# Compares norav-score with the native one, so it builds that first when it is missing.
+stage_windows() {
+    [[ -x build/test/src/cli/norav-score ]] || cmake --workflow --preset web-tests >/dev/null
+    bash scripts/windows-test.sh
+}
+stage_double() { cmake --workflow --preset double; }
+stage_asan() { cmake --workflow --preset asan; }
+stage_package() {
+    if ((EUID == 0)); then
+        bash scripts/package-test.sh
+    else
+        echo "SKIP: the package's round trip installs a package; run scripts/package-test.sh as root"
+    fi
+}
+
+stages=(quick native web windows double asan package)
+case "${1:-all}" in
+    all) run=("${stages[@]}") ;;
+    quick | native | web | windows | double | asan | package) run=("$1") ;;
+    *)
+        echo "usage: $0 [quick|native|web|windows|double|asan|package]" >&2
+        exit 2
+        ;;
+esac
+
 bash scripts/install-deps.sh test
-bash scripts/check-format.sh
-jobs="$(nproc)"
-
-cmake --preset test
-cmake --build --preset test -j"$jobs"
-ctest --preset test -j"$jobs"
-
-# The engine, its tests and norav-score built for Windows and run under Wine.
-bash scripts/windows-test.sh
-
-# The report-level tests again with the extended type made double, as it is with some compilers.
-cmake --preset double
-cmake --build --preset double -j"$jobs"
-ctest --preset double -j"$jobs"
-
-cmake --preset asan
-cmake --build --preset asan -j"$jobs"
-ctest --preset asan -j"$jobs"
-
-if ((EUID == 0)); then
-    bash scripts/package-test.sh
-else
-    echo "SKIP: the package's round trip installs a package; run scripts/package-test.sh as root"
+if [[ "${run[*]}" == "${stages[*]}" ]]; then
+    # Everything: the format check, then each stage once (native runs the core tests too).
+    bash scripts/check-format.sh
+    run=(native web windows double asan package)
 fi
+for stage in "${run[@]}"; do
+    echo "== stage $stage"
+    "stage_$stage"
+done

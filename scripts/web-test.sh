@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Runs one of the browser page's tests on a page that scripts/web.sh built:
+# Runs one of the browser page's tests on a page that the web workflow (scripts/web.sh) built:
 #   web-test.sh engine <web build folder> <native norav-score>   the wasm engine under node
 #   web-test.sh page   <web build folder> <native norav-score>   the page in Chromium
 # The page test installs puppeteer-core from tests/web/package-lock.json when it is missing and
@@ -7,6 +7,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 what="$1" out="$2" scorer="$3"
+if [[ ! -f "$out/norav.html" || ! -f "$out/site/index.html" ]]; then
+    echo "No page in $out: build it first (cmake --workflow --preset web, or bash scripts/web.sh)" >&2
+    exit 1
+fi
 case "$what" in
     engine) exec node tests/web/engine_test.mjs "$out" "$scorer" ;;
     page)

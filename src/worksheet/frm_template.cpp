@@ -37,7 +37,23 @@ constexpr int ClientHeight = 573;
 // The description gets a scroll bar when its text is longer than this.
 constexpr int DescriptionScrollLength = 550;
 
-// The age row is the worksheet's own; rows 1 to 7 are the catalogue's measures.
+// The score panel's fixed geometry, in pixels within the panel: a measure row every RowPitch
+// from the first, the age row (hidden in this configuration) under them on the right.
+struct ScoreRowGeometry {
+    int LabelLeft;
+    int TestLeft;
+    int RetestLeft;
+    int FirstTop;  // of the fields; their label sits four pixels lower
+    int RowPitch;
+    QSize Field;
+    QPoint AgeLabel;
+    QPoint AgeField;
+};
+constexpr ScoreRowGeometry ScoreRows{40, 424, 544, 64, 40, {56, 24}, {320, 316}, {704, 312}};
+constexpr int AgeRow = TfrmTemplate::RowCount;  // 1-based, after the measures
+constexpr auto AgeIndex = static_cast<std::size_t>(AgeRow - 1);
+
+// The age row is the worksheet's own; the rows above it are the catalogue's measures.
 constexpr std::string_view AgeCaption = "Individual's age in years :";
 
 QString Row_caption(int row) {
@@ -83,7 +99,7 @@ TfrmTemplate::TfrmTemplate(UiServices& ui, std::filesystem::path programFolder)
     for (int row = 1; row <= RowCount; ++row) {
         Set_caption(labels_[static_cast<std::size_t>(row - 1)], Row_caption(row));
     }
-    InputRowCount = 7;
+    InputRowCount = MeasureCount;
     GridMode = false;    // the template's data grid is not built in this configuration
     MatrixMode = false;  // nor its correlation-matrix entry
     LoadPreviousData();
@@ -121,22 +137,24 @@ void TfrmTemplate::Build_controls() {
     Set_caption(Label10, QStringLiteral("Test:"));
     Label11 = Make_label(Panel1, QStringLiteral("Label11"), {552, 40}, true);
     Set_caption(Label11, QStringLiteral("Retest:"));
-    for (int row = 1; row <= 7; ++row) {
+    const ScoreRowGeometry& g = ScoreRows;
+    for (int row = 1; row <= MeasureCount; ++row) {
         const auto index = static_cast<std::size_t>(row - 1);
-        const int top = 40 * (row - 1);
+        const int top = g.FirstTop + g.RowPitch * (row - 1);
         labels_[index] =
-            Make_label(Panel1, QStringLiteral("Label%1").arg(row), {40, 68 + top}, false);
+            Make_label(Panel1, QStringLiteral("Label%1").arg(row), {g.LabelLeft, top + 4}, false);
         tests_[index] = new ScoreField(ui_, QStringLiteral("txtInput%1").arg(row), Panel1);
-        tests_[index]->setGeometry(424, 64 + top, 56, 24);
+        tests_[index]->setGeometry({QPoint(g.TestLeft, top), g.Field});
         tests_[index]->setAccessibleName(QStringLiteral("%1 test").arg(Row_caption(row)));
         retests_[index] = new ScoreField(ui_, QStringLiteral("Edit%1").arg(row), Panel1);
-        retests_[index]->setGeometry(544, 64 + top, 56, 24);
+        retests_[index]->setGeometry({QPoint(g.RetestLeft, top), g.Field});
         retests_[index]->setAccessibleName(QStringLiteral("%1 retest").arg(Row_caption(row)));
     }
-    labels_[7] = Make_label(Panel1, QStringLiteral("Label8"), {320, 316}, false);
-    tests_[7] = new ScoreField(ui_, QStringLiteral("txtinput8"), Panel1);
-    tests_[7]->setGeometry(704, 312, 56, 24);
-    tests_[7]->setAccessibleName(Row_caption(8));
+    labels_[AgeIndex] =
+        Make_label(Panel1, QStringLiteral("Label%1").arg(AgeRow), g.AgeLabel, false);
+    tests_[AgeIndex] = new ScoreField(ui_, QStringLiteral("txtinput%1").arg(AgeRow), Panel1);
+    tests_[AgeIndex]->setGeometry({g.AgeField, g.Field});
+    tests_[AgeIndex]->setAccessibleName(Row_caption(AgeRow));
 
     // Created after the score panel so that, grown to its full height, it lies over it.
     memoComments = new NotesMemo(this);
@@ -168,7 +186,7 @@ void TfrmTemplate::Set_tab_order() {
         QWidget::setTabOrder(previous, next);
         previous = next;
     };
-    for (std::size_t i = 1; i < 7; ++i) {
+    for (std::size_t i = 1; i < retests_.size(); ++i) {
         chain(tests_[i]);
     }
     for (ScoreField* field : retests_) {
@@ -193,13 +211,13 @@ ScoreField* TfrmTemplate::Retest_field(int row) const {
 void TfrmTemplate::LoadPreviousData() {
     // The saved values are never read back; the file is only opened and closed again.
     Run_guarded(ui_, this, [this] { Open_and_close_worksheet_file(programFolder_); });
-    for (int row = 1; row <= 7; ++row) {
+    for (int row = 1; row <= MeasureCount; ++row) {
         const auto index = static_cast<std::size_t>(row - 1);
         labels_[index]->setVisible(row <= InputRowCount);
         tests_[index]->setVisible(row <= InputRowCount);
     }
-    labels_[7]->setVisible(InputRowCount == 8);
-    tests_[7]->setVisible(InputRowCount == 8);
+    labels_[AgeIndex]->setVisible(InputRowCount == RowCount);
+    tests_[AgeIndex]->setVisible(InputRowCount == RowCount);
 }
 
 void TfrmTemplate::SaveCurrentData() {

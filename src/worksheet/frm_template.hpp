@@ -7,6 +7,8 @@
 #include <string>
 #include <utility>
 
+#include "scoring/per_measure.hpp"
+
 class QFrame;
 class QLabel;
 class QPlainTextEdit;
@@ -25,7 +27,7 @@ struct ComputedCase;
 class TfrmTemplate : public QWidget {
     Q_OBJECT
   public:
-    static constexpr int RowCount = 8;  // seven measures and the age row
+    static constexpr int RowCount = MeasureCount + 1;  // the catalogue's measures and the age row
 
     // programFolder is where the saved worksheet file goes (Saved_worksheet_folder in the
     // program: beside the executable, or the user's data folder when installed).
@@ -38,7 +40,8 @@ class TfrmTemplate : public QWidget {
     void Set_case_computed(CaseHandler handler) { caseComputed_ = std::move(handler); }
     const std::filesystem::path& Program_folder() const { return programFolder_; }
 
-    // Test field of row 1..8 (row 8 is the hidden age field) and retest field of row 1..7.
+    // Test field of row 1..RowCount (the last is the hidden age field) and retest field of row
+    // 1..MeasureCount.
     ScoreField* Test_field(int row) const;
     ScoreField* Retest_field(int row) const;
     NotesMemo* Notes() const { return memoComments; }
@@ -74,8 +77,8 @@ class TfrmTemplate : public QWidget {
     const std::filesystem::path programFolder_;
     CaseHandler caseComputed_;
 
-    // Configuration of the worksheet template: seven measure rows, no grid, no matrix entry.
-    int InputRowCount = 7;
+    // Configuration of the worksheet template: the measure rows, no grid, no matrix entry.
+    int InputRowCount = MeasureCount;
     bool GridMode = false;
     bool MatrixMode = false;
 
@@ -86,9 +89,9 @@ class TfrmTemplate : public QWidget {
     QFrame* Panel1 = nullptr;
     QLabel* Label10 = nullptr;
     QLabel* Label11 = nullptr;
-    std::array<QLabel*, RowCount> labels_{};     // Label1 .. Label8
-    std::array<ScoreField*, RowCount> tests_{};  // txtInput1 .. txtInput7, txtinput8
-    std::array<ScoreField*, 7> retests_{};       // Edit1 .. Edit7
+    std::array<QLabel*, RowCount> labels_{};           // Label1 .. Label8
+    std::array<ScoreField*, RowCount> tests_{};        // txtInput1 .. txtInput7, txtinput8
+    std::array<ScoreField*, MeasureCount> retests_{};  // Edit1 .. Edit7
     QFrame* pan1 = nullptr;
     CommandButton* cmdCompute = nullptr;
     CommandButton* btnclearData = nullptr;
