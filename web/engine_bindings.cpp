@@ -14,6 +14,7 @@
 
 #include "checks/collect_scores.hpp"
 #include "checks/input_checks.hpp"
+#include "checks/notes_limit.hpp"
 #include "checks/notes_wrap.hpp"
 #include "cli/batch_scorer.hpp"
 #include "cli/progress.hpp"
@@ -80,6 +81,7 @@ val Texts() {
     texts.set("lengthWarning", std::string(LengthWarning));
     texts.set("maxFieldLength", static_cast<int>(MaxFieldLength));
     texts.set("notesLineLength", NotesLineLength);
+    texts.set("notesMaxLength", NotesMaxLength);
     return texts;
 }
 
@@ -90,6 +92,9 @@ bool Key_admitted(int code) {
 
 // The notes as the worksheet's memo displays them, one entry per line.
 val Notes_lines(const std::string& notes) { return Strings(Notes_display_lines(notes)); }
+
+// The length of the notes as the worksheet's notes box counts it against its limit.
+int Notes_length(const std::string& notes) { return static_cast<int>(Notes_limit_length(notes)); }
 
 // The parse and range check of one non-empty field of measure k, with the worksheet's message.
 val Check_field(const std::string& text, int k) {
@@ -240,6 +245,7 @@ EMSCRIPTEN_BINDINGS(norav_engine) {
     emscripten::function("keyAdmitted", &norav::Key_admitted);
     emscripten::function("checkField", &norav::Check_field);
     emscripten::function("notesLines", &norav::Notes_lines);
+    emscripten::function("notesLength", &norav::Notes_length);
     emscripten::function("computeWorksheet", &norav::Compute_worksheet);
     emscripten::function("scoreCsv", &norav::Score_csv);
     emscripten::function("selfTest", &norav::Self_test);

@@ -175,6 +175,11 @@ test('the notes take at most 250 characters, a line break counting as two', asyn
   assert.equal(await page.$eval('#memoComments', (e) => e.value), 'x'.repeat(247) + '\ny');
 });
 
+test('the notes count as the engine counts them: a line separator is a line break', async () => {
+  await typeInto('#memoComments', 'x'.repeat(247) + '\u2028yz');
+  assert.equal(await page.$eval('#memoComments', (e) => e.value), 'x'.repeat(247) + '\u2028y');
+});
+
 test('Clear Data empties the test fields and the notes, not the retest fields', async () => {
   await enterCase(cases[0]);
   await page.click('#btnclearData');

@@ -4,7 +4,6 @@
 
 import { drawProfile } from './profile_svg.js';
 
-const NOTES_LIMIT = 250;  // characters, a line break counting as two (CR LF)
 
 const $ = (id) => document.getElementById(id);
 
@@ -116,13 +115,6 @@ function download(name, text, type) {
   setTimeout(() => URL.revokeObjectURL(url), 10000);
 }
 
-// Characters of the notes as the desktop memo counts them.
-function notesCost(text) {
-  let cost = text.length;
-  for (const c of text) if (c === '\n') ++cost;
-  return cost;
-}
-
 function buildRows(engine, measures) {
   const body = $('score-rows');
   const fields = [];
@@ -202,7 +194,9 @@ function sizeNotes(engine, notes) {
   notes.addEventListener('blur', () => notes.classList.remove('tall'));
 }
 
-function limitNotes(notes) {
+// The notes box's limit, counted by the engine as the desktop's box counts it.
+function limitNotes(engine, notes, limit) {
+  const cost = (text) => engine.notesLength(text);
   notes.addEventListener('beforeinput', (event) => {
     let inserted = event.data;
     if (event.inputType === 'insertLineBreak' || event.inputType === 'insertParagraph') {
@@ -212,14 +206,15 @@ function limitNotes(notes) {
     }
     if (inserted === null || inserted === undefined) return;
     const selected = notes.value.slice(notes.selectionStart, notes.selectionEnd);
-    const cost = notesCost(notes.value) - notesCost(selected) + notesCost(inserted);
-    if (cost > NOTES_LIMIT) event.preventDefault();
+    if (cost(notes.value) - cost(selected) + cost(inserted) > limit) event.preventDefault();
   });
   // Whatever reached the notes by another way is cut to the limit.
   notes.addEventListener('input', () => {
-    let text = notes.value;
-    while (notesCost(text) > NOTES_LIMIT) text = text.slice(0, -1);
-    if (text !== notes.value) notes.value = text;
+    if (cost(notes.value) <= limit) return;
+    // Every character counts one at least, so no more than `limit` of them can stay.
+    const chars = Array.from(notes.value).slice(0, limit);
+    while (cost(chars.join('')) > limit) chars.pop();
+    notes.value = chars.join('');
   });
 }
 
@@ -232,7 +227,7 @@ async function main() {
   const fields = buildRows(engine, measures);
   const notes = $('memoComments');
   const report = $('memoResults');
-  limitNotes(notes);
+  limitNotes(engine, notes, texts.notesMaxLength);
   sizeNotes(engine, notes);
 
   const selfTest = engine.selfTest();
