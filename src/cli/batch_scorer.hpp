@@ -23,6 +23,7 @@ struct BatchOptions {
     bool DecimalComma = false;  // also without ';' between cells
     std::vector<std::string> MissingTexts = CellRules::Default_missing_texts();
     bool Bom = false;        // a byte-order mark before the CSV output
+    bool SafeCells = false;  // CSV text cells that a spreadsheet would take for a formula get a '
     std::string OutputFile;  // the workbook written by the xlsx format
 };
 

@@ -60,6 +60,9 @@ std::string Usage_text() {
         "                   a second sheet (needs -o)\n"
         "  -o, --output FILE  write to FILE instead of standard output\n"
         "  --bom            start csv output with a byte-order mark, for spreadsheet programs\n"
+        "  --safe-cells     put ' before a csv id or carried cell that starts with =, +, -, @,\n"
+        "                   a tab or a carriage return (other than a plain number), so that a\n"
+        "                   spreadsheet program shows it instead of running it as a formula\n"
         "\n"
         "Running:\n"
         "  --threads N      compute with N threads (default: the number of processors)\n"
@@ -106,6 +109,7 @@ std::variant<CommandLine, UsageError> Parse_command_line(std::span<const char* c
     app.add_flag("--no-cache", noCache);
     app.add_flag("--decimal-comma", line.Options.DecimalComma);
     app.add_flag("--bom", line.Options.Bom);
+    app.add_flag("--safe-cells", line.Options.SafeCells);
     app.add_option("--format", format)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     app.add_option("--threads", threads)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     app.add_option("--delimiter", delimiter)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);

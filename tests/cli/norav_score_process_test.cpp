@@ -269,6 +269,44 @@ TEST_F(NoravScoreProcess, SameOutputWithOneOrTwoThreadsWithAndWithoutCache) {
     }
 }
 
+// --safe-cells puts a ' before the id, carried cells and carried column names that a spreadsheet
+// program would run as formulas, in accepted and rejected rows alike, and changes nothing else:
+// plain numbers keep their sign, and every score and result cell is the same.
+TEST_F(NoravScoreProcess, SafeCellsDefuseFormulasOnlyInTextCells) {
+    const struct {
+        std::string Lead;      // id and site as in the file, and as written by default
+        std::string SafeLead;  // as written with --safe-cells
+        std::string Scores;
+    } rows[] = {
+        {"=1+2,@home", "'=1+2,'@home", "30,35"},
+        {"-3,+1.5", "-3,+1.5", "30,35"},
+        {"-2+3,\tTab", "'-2+3,'\tTab", "31,36"},
+        {"+1+cmd|' /C calc'!A0,-", "'+1+cmd|' /C calc'!A0,'-", "30,35"},
+        {"P5,\"=HYPERLINK(\"\"x\"\")\"", "P5,\"'=HYPERLINK(\"\"x\"\")\"", "5-,35"},
+        {"P6,north", "P6,north", "30,"},
+    };
+    std::string text = "id,@site,story_immediate_test,story_immediate_retest\n";
+    for (const auto& row : rows) text += row.Lead + "," + row.Scores + "\n";
+    const fs::path input = Write_input("formulas.csv", text);
+    const Outcome plain = Run({input.string()});
+    const Outcome safe = Run({"--safe-cells", input.string()});
+    EXPECT_EQ(plain.Status, 1);
+    EXPECT_EQ(safe.Status, 1);
+    std::istringstream plainLines(plain.Out);
+    std::istringstream safeLines(safe.Out);
+    std::string plainLine;
+    std::string safeLine;
+    ASSERT_TRUE(std::getline(plainLines, plainLine) && std::getline(safeLines, safeLine));
+    EXPECT_EQ(plainLine.rfind("id,@site,status,", 0), 0u);
+    EXPECT_EQ(safeLine, "id,'@site" + plainLine.substr(8));
+    for (const auto& row : rows) {
+        ASSERT_TRUE(std::getline(plainLines, plainLine) && std::getline(safeLines, safeLine));
+        ASSERT_EQ(plainLine.rfind(row.Lead + ",", 0), 0u) << plainLine;
+        EXPECT_EQ(safeLine, row.SafeLead + plainLine.substr(row.Lead.size())) << row.Lead;
+    }
+    EXPECT_FALSE(std::getline(safeLines, safeLine));
+}
+
 // 3,000 rows that score, long enough to need many writes.
 std::string Many_rows() {
     std::string text = "id,notes,story_immediate_test,story_immediate_retest\n";
