@@ -351,7 +351,8 @@ int BatchScorer::Run(RecordSource& reader, std::ostream& out, Progress& progress
         } else if (options_.Format == OutputFormat::Xlsx) {
             Append_result_header(text, carriedNames);
             // Numbers start after id, the carried columns, status and message.
-            book = std::make_unique<XlsxBook>(options_.OutputFile, text, 3 + carriedNames.size());
+            book = std::make_unique<XlsxBook>(options_.OutputFile, text, 3 + carriedNames.size(),
+                                              options_.OutputName);
         }
     } catch (const std::exception& e) {
         progress.Print_line(std::string("norav-score: ") + e.what());

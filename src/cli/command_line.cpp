@@ -58,7 +58,8 @@ std::string Usage_text() {
         "                   line, id and column\n"
         "  --format xlsx    the csv rows as a workbook, numbers as numbers, with the report on\n"
         "                   a second sheet (needs -o)\n"
-        "  -o, --output FILE  write to FILE instead of standard output\n"
+        "  -o, --output FILE  write to FILE instead of standard output; FILE is replaced only\n"
+        "                   when the run ends with status 0 or 1, and stays as it was otherwise\n"
         "  --bom            start csv output with a byte-order mark, for spreadsheet programs\n"
         "  --safe-cells     put ' before a csv id or carried cell that starts with =, +, -, @,\n"
         "                   a tab or a carriage return (other than a plain number), so that a\n"
@@ -80,7 +81,8 @@ std::string Usage_text() {
         "  norav-score --format xlsx -o scored.xlsx data.xlsx\n"
         "\n"
         "Exit status: 0 every row accepted, 1 some rows rejected (the others are written),\n"
-        "2 usage error, unreadable input or bad header (nothing is written),\n"
+        "2 usage error, unreadable input, bad header (nothing is written), or a read or write\n"
+        "error (-o FILE is left as it was),\n"
         "3 this build does not reproduce the published examples (nothing is scored).\n";
     return text;
 }

@@ -48,19 +48,22 @@ std::size_t Display_width(std::string_view text) {
 }
 }  // namespace
 
-XlsxBook::XlsxBook(const std::string& path, std::string_view headerCsv, std::size_t numberColumn)
-    : path_(path), numberColumn_(numberColumn), parts_(std::make_unique<detail::XlsxBookParts>()) {
+XlsxBook::XlsxBook(const std::string& path, std::string_view headerCsv, std::size_t numberColumn,
+                   const std::string& shownName)
+    : shownName_(shownName.empty() ? path : shownName),
+      numberColumn_(numberColumn),
+      parts_(std::make_unique<detail::XlsxBookParts>()) {
     // The library reports a file it cannot make only when closing, and on standard error in its
     // own words: find out first.
     if (!std::ofstream(path, std::ios::binary)) {
-        throw std::runtime_error("cannot write " + path + ": " + std::strerror(errno));
+        throw std::runtime_error("cannot write " + shownName_ + ": " + std::strerror(errno));
     }
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
     options.use_zip64 = LXW_TRUE;
     parts_->Book = workbook_new_opt(path.c_str(), &options);
     if (parts_->Book == nullptr) {
-        throw std::runtime_error("cannot write " + path);
+        throw std::runtime_error("cannot write " + shownName_);
     }
     parts_->Results = workbook_add_worksheet(parts_->Book, "Results");
     parts_->Report = workbook_add_worksheet(parts_->Book, "Report");
@@ -74,11 +77,8 @@ XlsxBook::XlsxBook(const std::string& path, std::string_view headerCsv, std::siz
 }
 
 XlsxBook::~XlsxBook() {
-    if (!closed_) {
-        // A run that failed leaves no half-written workbook behind.
-        workbook_close(parts_->Book);
-        std::remove(path_.c_str());
-    }
+    // A run that failed does not spend time writing a workbook that is thrown away.
+    if (!closed_) lxw_workbook_free(parts_->Book);
 }
 
 void XlsxBook::Add_row(const std::vector<std::string>& cells, bool header) {
@@ -132,8 +132,7 @@ void XlsxBook::Close() {
     const lxw_error error = workbook_close(parts_->Book);
     parts_->Book = nullptr;
     if (error != LXW_NO_ERROR) {
-        std::remove(path_.c_str());
-        throw std::runtime_error("cannot write " + path_ + ": " + lxw_strerror(error));
+        throw std::runtime_error("cannot write " + shownName_ + ": " + lxw_strerror(error));
     }
 }
 
@@ -147,7 +146,8 @@ namespace detail {
 struct XlsxBookParts {};
 }  // namespace detail
 
-XlsxBook::XlsxBook(const std::string&, std::string_view, std::size_t) : numberColumn_(0) {
+XlsxBook::XlsxBook(const std::string&, std::string_view, std::size_t, const std::string&)
+    : numberColumn_(0) {
     throw std::runtime_error("this build of norav-score does not write workbooks");
 }
 XlsxBook::~XlsxBook() = default;

@@ -25,8 +25,11 @@ class XlsxBook {
     static constexpr bool Supported = false;
 #endif
 
-    // headerCsv is the CSV header line; throws std::runtime_error when the file cannot be made.
-    XlsxBook(const std::string& path, std::string_view headerCsv, std::size_t numberColumn);
+    // headerCsv is the CSV header line; messages call the file shownName when it is given.
+    // Throws std::runtime_error when the file cannot be made.
+    XlsxBook(const std::string& path, std::string_view headerCsv, std::size_t numberColumn,
+             const std::string& shownName = {});
+    // A book that is not closed is dropped unwritten; removing its file is its maker's concern.
     ~XlsxBook();
     XlsxBook(const XlsxBook&) = delete;
     XlsxBook& operator=(const XlsxBook&) = delete;
@@ -38,7 +41,7 @@ class XlsxBook {
   private:
     void Add_row(const std::vector<std::string>& cells, bool header);
 
-    std::string path_;
+    std::string shownName_;
     std::size_t numberColumn_;
     std::unique_ptr<detail::XlsxBookParts> parts_;
     std::vector<std::size_t> widths_;
