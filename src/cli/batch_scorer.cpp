@@ -417,6 +417,18 @@ int BatchScorer::Run(RecordSource& reader, std::ostream& out, Progress& progress
         return outcome;
     };
 
+    // Said once, where it first happens: the rest of the workbook is alike.
+    bool replacementTold = false;
+    const auto tellReplacement = [&] {
+        if (replacementTold || !book || book->First_replacement().empty()) return;
+        replacementTold = true;
+        progress.Print_line(
+            "norav-score: the workbook shows U+FFFD for characters it cannot hold "
+            "(bytes that are not UTF-8, control characters), first at " +
+            book->First_replacement());
+    };
+    tellReplacement();
+
     bool anyRejected = false;
     bool viewerHasLines = false;
     std::uint64_t rowsDone = 0;
@@ -441,6 +453,7 @@ int BatchScorer::Run(RecordSource& reader, std::ostream& out, Progress& progress
         if (book) {
             book->Add_rows(batch.CsvText);
             book->Add_report(text);
+            tellReplacement();
         } else {
             write(csvRows ? batch.CsvText : text);
         }
