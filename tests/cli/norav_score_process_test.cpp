@@ -307,6 +307,32 @@ TEST_F(NoravScoreProcess, SafeCellsDefuseFormulasOnlyInTextCells) {
     EXPECT_FALSE(std::getline(safeLines, safeLine));
 }
 
+// Ids, cells and column names quoted on standard error cannot drive the terminal: their control
+// characters show as escapes, in row messages and header messages alike.
+TEST_F(NoravScoreProcess, ControlCharactersOnStandardErrorShowAsEscapes) {
+    const fs::path rows = Write_input(
+        "rows.csv",
+        "id,\x1b]0;owned\x07site,story_immediate_test,story_immediate_retest\nP\x1b[2J1,x,5-,35\n");
+    const fs::path header = Write_input("header.csv", "id,\x1b[8mstory_delayd_test\n1,20\n");
+    const struct {
+        fs::path Input;
+        int Status;
+        std::string Err;
+    } cases[] = {
+        {rows, 1,
+         "norav-score: carried through unchanged: \"\\x1b]0;owned\\x07site\"\n"
+         "norav-score: line 2, id P\\x1b[2J1, story_immediate_test: " +
+             RejectedMessage + "\n"},
+        {header, 2, "norav-score: unknown score column \"\\x1b[8mstory_delayd_test\""},
+    };
+    for (const auto& c : cases) {
+        const Outcome outcome = Run({"--format", "report", c.Input.string()});
+        EXPECT_EQ(outcome.Status, c.Status);
+        EXPECT_EQ(outcome.Err.rfind(c.Err, 0), 0u) << outcome.Err;
+        EXPECT_EQ(outcome.Err.find('\x1b'), std::string::npos) << outcome.Err;
+    }
+}
+
 // 3,000 rows that score, long enough to need many writes.
 std::string Many_rows() {
     std::string text = "id,notes,story_immediate_test,story_immediate_retest\n";
