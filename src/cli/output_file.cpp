@@ -136,20 +136,31 @@ OutputFile::OutputFile(const std::string& name, bool regularOnly) : name_(name) 
     const auto fail = [&name](const std::string& reason) {
         throw std::runtime_error("cannot write " + name + ": " + reason);
     };
+    // What the name leads to, as the system follows it: a link in /proc such as /dev/stdout
+    // leads to a pipe or a terminal whose link text is no path.
+    struct stat info {};
+    const bool exists = ::stat(name.c_str(), &info) == 0;
+    if (!exists && errno != ENOENT) fail(std::strerror(errno));
+    if (exists && S_ISDIR(info.st_mode)) fail("it is a directory");
+    if (exists && !S_ISREG(info.st_mode)) {
+        if (regularOnly) fail("a workbook is written to a regular file, not to a device or FIFO");
+        target_ = name;
+        descriptor_ = ::open(name.c_str(), O_WRONLY | O_BINARY | O_CLOEXEC);
+        if (descriptor_ < 0) fail(std::strerror(errno));
+        return;
+    }
+    // The file to replace, or to make at the end of a dangling link, by its path.
     try {
         target_ = Follow_links(name).string();
     } catch (const std::system_error& e) {
         fail(e.code().message());
     }
-    struct stat info {};
-    const bool exists = ::stat(target_.c_str(), &info) == 0;
-    if (!exists && errno != ENOENT) fail(std::strerror(errno));
-    if (exists && S_ISDIR(info.st_mode)) fail("it is a directory");
-    if (exists && !S_ISREG(info.st_mode)) {
-        if (regularOnly) fail("a workbook is written to a regular file, not to a device or FIFO");
-        descriptor_ = ::open(target_.c_str(), O_WRONLY | O_BINARY | O_CLOEXEC);
-        if (descriptor_ < 0) fail(std::strerror(errno));
-        return;
+    // A link to a file that was removed, or that lies outside this view of the file system, gives
+    // a path that is not the file.
+    struct stat found {};
+    if (exists && (::stat(target_.c_str(), &found) != 0 || found.st_dev != info.st_dev ||
+                   found.st_ino != info.st_ino)) {
+        fail("the file its link leads to has no path to replace");
     }
 
     // A name beside the target that no other file has: made exclusively, with the permissions a

@@ -174,15 +174,20 @@ TEST_F(NoravScoreOutput, ADeviceIsWrittenThroughAndKeptADirectoryIsRefused) {
     }
 }
 
-// A FIFO is written straight through to the program reading it, and stays a FIFO.
-TEST_F(NoravScoreOutput, AFifoIsWrittenThroughToItsReader) {
+// A FIFO is written straight through to the program reading it, and stays a FIFO; so is a pipe
+// reached through /dev/stdout.
+TEST_F(NoravScoreOutput, AFifoOrPipeIsWrittenThroughToItsReader) {
     temp_.Write("in.csv", Scores);
     ASSERT_EQ(mkfifo((dir_ / "fifo").c_str(), 0600), 0);
     EXPECT_EQ(Run_shell("cat fifo > got & SCORE -o fifo in.csv; status=$?; wait; exit $status"), 0)
         << Read_bytes(dir_ / "err");
-    EXPECT_EQ(Read_bytes(dir_ / "got"), Scored("in.csv"));
+    EXPECT_EQ(Run_shell("SCORE -o /dev/stdout in.csv | cat > piped"), 0)
+        << Read_bytes(dir_ / "err");
+    const std::string expected = Scored("in.csv");
+    EXPECT_EQ(Read_bytes(dir_ / "got"), expected);
+    EXPECT_EQ(Read_bytes(dir_ / "piped"), expected);
     EXPECT_TRUE(fs::is_fifo(dir_ / "fifo"));
-    EXPECT_EQ(Names(), (std::set<std::string>{"in.csv", "fifo", "got", "out", "err"}));
+    EXPECT_EQ(Names(), (std::set<std::string>{"in.csv", "fifo", "got", "piped", "out", "err"}));
 }
 
 // A file that cannot grow past a size (as a disk that fills up) fails the run; the earlier file
