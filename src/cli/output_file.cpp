@@ -84,7 +84,9 @@ void Install_signal_handlers() {
 class SignalsHeld {
   public:
 #ifdef _WIN32
-    SignalsHeld() = default;
+    // Windows has no signal mask: the short spans of making and renaming stay open there.
+    SignalsHeld() {}
+    ~SignalsHeld() {}
 #else
     SignalsHeld() {
         sigset_t held;
