@@ -262,6 +262,27 @@ TEST_F(NoravScoreOutput, ASignalMidwayKeepsTheEarlierFile) {
     std::signal(SIGPIPE, previousPipe);
 }
 
+// Two runs writing one name at the same time leave the whole output of one of them, not a mix.
+TEST_F(NoravScoreOutput, TwoRunsAtOnceLeaveOneWholeOutput) {
+    std::string first = "id,story_immediate_test,story_immediate_retest\n";
+    std::string second = first;
+    for (int row = 1; row <= 3000; ++row) {
+        first += "A" + std::to_string(row) + ",30,35\n";
+        second += "B" + std::to_string(row) + ",31,36\n";
+    }
+    temp_.Write("first.csv", first);
+    temp_.Write("second.csv", second);
+    EXPECT_EQ(Run_shell("SCORE -o same.csv first.csv & started=$!; SCORE -o same.csv second.csv; "
+                        "status=$?; wait $started && exit $status"),
+              0)
+        << Read_bytes(dir_ / "err");
+    const std::string written = Read_bytes(dir_ / "same.csv");
+    EXPECT_TRUE(written == Scored("first.csv") || written == Scored("second.csv"))
+        << written.substr(0, 2000);
+    EXPECT_EQ(Names(),
+              (std::set<std::string>{"first.csv", "second.csv", "same.csv", "out", "err"}));
+}
+
 // A run that scores replaces the file with the whole output, keeping the replaced file's
 // permissions; a new file gets those of the umask.
 TEST_F(NoravScoreOutput, AScoredRunReplacesTheFileWhole) {
