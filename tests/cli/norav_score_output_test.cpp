@@ -284,18 +284,36 @@ TEST_F(NoravScoreOutput, TwoRunsAtOnceLeaveOneWholeOutput) {
 }
 
 // A run that scores replaces the file with the whole output, keeping the replaced file's
-// permissions; a new file gets those of the umask.
+// permissions and, run as root, its owner; a new file gets those of the umask.
 TEST_F(NoravScoreOutput, AScoredRunReplacesTheFileWhole) {
     temp_.Write("in.csv", Scores);
     const fs::path kept = temp_.Write("private.csv", Earlier);
     fs::permissions(kept, fs::perms::owner_read | fs::perms::owner_write);
+    const bool root = geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(chown(kept.c_str(), 4321, 4322), 0);
+    }
     EXPECT_EQ(Run_shell("umask 022; SCORE -o private.csv in.csv && SCORE -o new.csv in.csv"), 0);
     EXPECT_EQ(Read_bytes(kept), Scored("in.csv"));
     EXPECT_EQ(fs::status(kept).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+    struct stat info {};
+    ASSERT_EQ(stat(kept.c_str(), &info), 0);
+    if (root) {
+        EXPECT_EQ(info.st_uid, 4321u);
+        EXPECT_EQ(info.st_gid, 4322u);
+    }
     EXPECT_EQ(fs::status(dir_ / "new.csv").permissions(),
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
                   fs::perms::others_read);
+#ifdef NORAV_HAVE_XLSX
+    const fs::path book = temp_.Write("book.xlsx", Earlier);
+    EXPECT_EQ(Run({"--format", "xlsx", "-o", "book.xlsx", "in.csv"}).Status, 0);
+    EXPECT_EQ(Read_bytes(book).substr(0, 2), "PK");  // a zip archive, as workbooks are
+    EXPECT_EQ(Names(), (std::set<std::string>{"in.csv", "private.csv", "new.csv", "book.xlsx",
+                                              "out", "err"}));
+#else
     EXPECT_EQ(Names(), (std::set<std::string>{"in.csv", "private.csv", "new.csv", "out", "err"}));
+#endif
 }
 
 }  // namespace
