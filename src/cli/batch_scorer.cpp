@@ -120,9 +120,15 @@ class RowScorer {
   public:
     // assembler is null unless the report is wanted, csv false unless the rows are; cache is
     // null when every row is computed afresh.
+    // safeCells prefixes the text cells that look like formulas (Append_csv_text).
     RowScorer(const InputColumns& columns, const ReportAssembler* assembler, bool csv,
-              const MeasureScorer& measure, ScoreCache<MeasureOutcome>* cache)
-        : columns_(columns), assembler_(assembler), csv_(csv), measure_(measure), cache_(cache) {}
+              bool safeCells, const MeasureScorer& measure, ScoreCache<MeasureOutcome>* cache)
+        : columns_(columns),
+          assembler_(assembler),
+          csv_(csv),
+          safeCells_(safeCells),
+          measure_(measure),
+          cache_(cache) {}
 
     // The CSV row is appended to csv (the batch's text, so that rows are not copied twice);
     // the report goes to the outcome's Text.
@@ -148,10 +154,10 @@ class RowScorer {
 
     // The id and the carried cells, which start every CSV row.
     void Append_lead(const InputRow& row, std::string& csv) const {
-        Append_csv_field(csv, columns_.Id(row.Cells));
+        Append_csv_text(csv, columns_.Id(row.Cells), safeCells_);
         for (const int column : columns_.Carried()) {
             csv.push_back(',');
-            Append_csv_field(csv, Cell(row, column));
+            Append_csv_text(csv, Cell(row, column), safeCells_);
         }
     }
 
@@ -245,6 +251,7 @@ class RowScorer {
     const InputColumns& columns_;
     const ReportAssembler* const assembler_;
     const bool csv_;
+    const bool safeCells_;
     const MeasureScorer& measure_;
     ScoreCache<MeasureOutcome>* const cache_;
 };
@@ -327,9 +334,13 @@ int BatchScorer::Run(RecordSource& reader, std::ostream& out, Progress& progress
     };
     const bool csvRows = options_.Format != OutputFormat::Report;
     const bool reportText = options_.Format != OutputFormat::Csv;
+    // A workbook holds text as text; only a CSV file's cells can be taken for formulas.
+    const bool safeCells = options_.SafeCells && options_.Format == OutputFormat::Csv;
     std::vector<std::string> carriedNames;
-    for (const int column : columns->Carried())
-        carriedNames.push_back(columns->Header_text(column));
+    for (const int column : columns->Carried()) {
+        const std::string& name = columns->Header_text(column);
+        carriedNames.push_back(safeCells && Looks_like_formula(name) ? "'" + name : name);
+    }
     std::string text;
     std::unique_ptr<XlsxBook> book;
     try {
@@ -340,7 +351,8 @@ int BatchScorer::Run(RecordSource& reader, std::ostream& out, Progress& progress
         } else if (options_.Format == OutputFormat::Xlsx) {
             Append_result_header(text, carriedNames);
             // Numbers start after id, the carried columns, status and message.
-            book = std::make_unique<XlsxBook>(options_.OutputFile, text, 3 + carriedNames.size());
+            book = std::make_unique<XlsxBook>(options_.OutputFile, text, 3 + carriedNames.size(),
+                                              options_.OutputName);
         }
     } catch (const std::exception& e) {
         progress.Print_line(std::string("norav-score: ") + e.what());
@@ -353,7 +365,7 @@ int BatchScorer::Run(RecordSource& reader, std::ostream& out, Progress& progress
     const MeasureScorer measure(report, csvRows, compute_);
     std::unique_ptr<ScoreCache<MeasureOutcome>> cache;
     if (options_.UseCache) cache = std::make_unique<ScoreCache<MeasureOutcome>>(measure);
-    const RowScorer rowScorer(*columns, report, csvRows, measure, cache.get());
+    const RowScorer rowScorer(*columns, report, csvRows, safeCells, measure, cache.get());
 
     std::uint64_t lastLine = 1;  // where the last record read starts
     // A read error ends the input after the rows read before it: they are scored and written,
@@ -405,6 +417,18 @@ int BatchScorer::Run(RecordSource& reader, std::ostream& out, Progress& progress
         return outcome;
     };
 
+    // Said once, where it first happens: the rest of the workbook is alike.
+    bool replacementTold = false;
+    const auto tellReplacement = [&] {
+        if (replacementTold || !book || book->First_replacement().empty()) return;
+        replacementTold = true;
+        progress.Print_line(
+            "norav-score: the workbook shows U+FFFD for characters it cannot hold "
+            "(bytes that are not UTF-8, control characters), first at " +
+            book->First_replacement());
+    };
+    tellReplacement();
+
     bool anyRejected = false;
     bool viewerHasLines = false;
     std::uint64_t rowsDone = 0;
@@ -429,6 +453,7 @@ int BatchScorer::Run(RecordSource& reader, std::ostream& out, Progress& progress
         if (book) {
             book->Add_rows(batch.CsvText);
             book->Add_report(text);
+            tellReplacement();
         } else {
             write(csvRows ? batch.CsvText : text);
         }

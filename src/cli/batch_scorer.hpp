@@ -23,7 +23,9 @@ struct BatchOptions {
     bool DecimalComma = false;  // also without ';' between cells
     std::vector<std::string> MissingTexts = CellRules::Default_missing_texts();
     bool Bom = false;        // a byte-order mark before the CSV output
-    std::string OutputFile;  // the workbook written by the xlsx format
+    bool SafeCells = false;  // CSV text cells that a spreadsheet would take for a formula get a '
+    std::string OutputFile;  // the file the xlsx format writes its workbook to
+    std::string OutputName;  // what messages call that file, when not its own name
 };
 
 // Whether this build reads and writes workbooks.

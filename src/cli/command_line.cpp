@@ -58,8 +58,12 @@ std::string Usage_text() {
         "                   line, id and column\n"
         "  --format xlsx    the csv rows as a workbook, numbers as numbers, with the report on\n"
         "                   a second sheet (needs -o)\n"
-        "  -o, --output FILE  write to FILE instead of standard output\n"
+        "  -o, --output FILE  write to FILE instead of standard output; FILE is replaced only\n"
+        "                   when the run ends with status 0 or 1, and stays as it was otherwise\n"
         "  --bom            start csv output with a byte-order mark, for spreadsheet programs\n"
+        "  --safe-cells     put ' before a csv id or carried cell that starts with =, +, -, @,\n"
+        "                   a tab or a carriage return (other than a plain number), so that a\n"
+        "                   spreadsheet program shows it instead of running it as a formula\n"
         "\n"
         "Running:\n"
         "  --threads N      compute with N threads (default: the number of processors)\n"
@@ -77,7 +81,8 @@ std::string Usage_text() {
         "  norav-score --format xlsx -o scored.xlsx data.xlsx\n"
         "\n"
         "Exit status: 0 every row accepted, 1 some rows rejected (the others are written),\n"
-        "2 usage error, unreadable input or bad header (nothing is written),\n"
+        "2 usage error, unreadable input, bad header (nothing is written), or a read or write\n"
+        "error (-o FILE is left as it was),\n"
         "3 this build does not reproduce the published examples (nothing is scored).\n";
     return text;
 }
@@ -106,6 +111,7 @@ std::variant<CommandLine, UsageError> Parse_command_line(std::span<const char* c
     app.add_flag("--no-cache", noCache);
     app.add_flag("--decimal-comma", line.Options.DecimalComma);
     app.add_flag("--bom", line.Options.Bom);
+    app.add_flag("--safe-cells", line.Options.SafeCells);
     app.add_option("--format", format)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     app.add_option("--threads", threads)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     app.add_option("--delimiter", delimiter)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);

@@ -1,13 +1,8 @@
 // norav-score: the batch scorer. Reads a CSV or a workbook of test and retest scores and writes
 // the statistics of each row, as CSV, as a workbook or as the results viewer's report text.
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#ifndef O_BINARY
-#define O_BINARY 0  // only Windows tells text files from binary ones
-#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -26,6 +21,7 @@
 #include "cli/batch_scorer.hpp"
 #include "cli/command_line.hpp"
 #include "cli/descriptor_output.hpp"
+#include "cli/output_file.hpp"
 #include "cli/progress.hpp"
 #include "cli/text_lines.hpp"
 #include "cli/xlsx_sheet_reader.hpp"
@@ -35,11 +31,33 @@
 namespace norav {
 namespace {
 
+// A message on standard error, its control characters shown as escapes: it may quote file names
+// and cells.
+void Say(const std::string& message) {
+    std::cerr << Escape_controls("norav-score: " + message) << "\n";
+}
+
 // Size of the regular file behind a descriptor, 0 when it is not one (a pipe, a terminal).
 std::uint64_t Regular_file_size(int descriptor) {
     struct stat info {};
     if (fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) return 0;
     return static_cast<std::uint64_t>(info.st_size);
+}
+
+// Whether output names the file the input is read from (the same device and inode), standard
+// input included. Only a file or a FIFO counts: a terminal may be both.
+bool Is_the_input(const std::string& input, const std::string& output) {
+#ifdef _WIN32
+    // Windows gives no inode numbers; standard input is not compared.
+    std::error_code error;
+    return input != "-" && std::filesystem::equivalent(input, output, error);
+#else
+    struct stat in {};
+    struct stat out {};
+    const bool read = input == "-" ? fstat(STDIN_FILENO, &in) == 0 : stat(input.c_str(), &in) == 0;
+    return read && stat(output.c_str(), &out) == 0 && in.st_dev == out.st_dev &&
+           in.st_ino == out.st_ino && (S_ISREG(out.st_mode) || S_ISFIFO(out.st_mode));
+#endif
 }
 
 bool Is_workbook_name(std::string name) {
@@ -67,8 +85,8 @@ int Run(int argc, char** argv) {
         std::span<const char* const>(argv + 1, static_cast<std::size_t>(argc > 0 ? argc - 1 : 0)),
         processors > 0 ? processors : 1);
     if (const auto* error = std::get_if<UsageError>(&parsed)) {
-        std::cerr << "norav-score: " << error->Message << "\n"
-                  << "Try 'norav-score --help'.\n";
+        Say(error->Message);
+        std::cerr << "Try 'norav-score --help'.\n";
         return ExitFailure;
     }
     const CommandLine& line = std::get<CommandLine>(parsed);
@@ -82,7 +100,7 @@ int Run(int argc, char** argv) {
     }
     // No score leaves a build whose arithmetic does not give the published results.
     if (const std::optional<std::string> failure = Self_test_failure()) {
-        std::cerr << "norav-score: " << Join_message_lines(Self_test_message(*failure)) << "\n";
+        Say(Join_message_lines(Self_test_message(*failure)));
         return ExitSelfTestFailed;
     }
     if (line.SelfTest) {
@@ -91,8 +109,8 @@ int Run(int argc, char** argv) {
     }
     const bool workbookIn = line.File != "-" && Is_workbook_name(line.File);
     if ((workbookIn || line.Options.Format == OutputFormat::Xlsx) && !Workbooks_supported()) {
-        std::cerr << "norav-score: this build of norav-score does not read or write workbooks "
-                     "(xlsx); save the sheet as CSV\n";
+        Say("this build of norav-score does not read or write workbooks (xlsx); save the sheet as "
+            "CSV");
         return ExitFailure;
     }
 
@@ -104,18 +122,16 @@ int Run(int argc, char** argv) {
     } else {
         struct stat info {};
         if (stat(line.File.c_str(), &info) != 0) {
-            std::cerr << "norav-score: cannot read " << line.File << ": " << std::strerror(errno)
-                      << "\n";
+            Say("cannot read " + line.File + ": " + std::strerror(errno));
             return ExitFailure;
         }
         if (S_ISDIR(info.st_mode)) {
-            std::cerr << "norav-score: cannot read " << line.File << ": it is a directory\n";
+            Say("cannot read " + line.File + ": it is a directory");
             return ExitFailure;
         }
         file.open(line.File, std::ios::binary);
         if (!file) {
-            std::cerr << "norav-score: cannot read " << line.File << ": " << std::strerror(errno)
-                      << "\n";
+            Say("cannot read " + line.File + ": " + std::strerror(errno));
             return ExitFailure;
         }
         if (S_ISREG(info.st_mode)) size = static_cast<std::uint64_t>(info.st_size);
@@ -128,33 +144,37 @@ int Run(int argc, char** argv) {
         try {
             sheet = std::make_unique<XlsxSheetReader>(line.File);
         } catch (const std::exception& e) {
-            std::cerr << "norav-score: " << Join_message_lines(e.what()) << "\n";
+            Say(Join_message_lines(e.what()));
             return ExitFailure;
         }
     }
 
-    // Writing over the input would destroy it before it is read.
-    if (!line.Output.empty() && line.Output != "-" && line.File != "-") {
-        std::error_code error;
-        if (std::filesystem::equivalent(line.File, line.Output, error)) {
-            std::cerr << "norav-score: the output file " << line.Output << " is the input file\n";
-            return ExitFailure;
-        }
+    // Scores written over their own input are a slip that costs the data; refused before
+    // anything is written, also when the input comes through standard input. A terminal or
+    // another device may well be read and written.
+    if (!line.Output.empty() && line.Output != "-" && Is_the_input(line.File, line.Output)) {
+        Say("the output file " + line.Output + " is the input file");
+        return ExitFailure;
     }
 
-    // A text output file; a workbook is written by the scorer itself. Text goes straight to the
-    // descriptor, so that a write that fails part of the way leaves no part of a row.
-    int descriptor = STDOUT_FILENO;
-    const bool textFile =
-        !line.Output.empty() && line.Output != "-" && line.Options.Format != OutputFormat::Xlsx;
-    if (textFile) {
-        descriptor = ::open(line.Output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_BINARY, 0666);
-        if (descriptor < 0) {
-            std::cerr << "norav-score: cannot write " << line.Output << ": " << std::strerror(errno)
-                      << "\n";
+    // A text output goes straight to the descriptor, so that a write that fails part of the way
+    // leaves no part of a row; a workbook is written by the scorer itself, to the name.
+    std::unique_ptr<OutputFile> outputFile;
+    BatchOptions options = line.Options;
+    if (!line.Output.empty() && line.Output != "-") {
+        try {
+            outputFile =
+                std::make_unique<OutputFile>(line.Output, options.Format == OutputFormat::Xlsx);
+        } catch (const std::exception& e) {
+            Say(e.what());
             return ExitFailure;
         }
+        options.OutputFile = outputFile->Write_name();
+        options.OutputName = line.Output;
     }
+    const int descriptor = outputFile && options.Format != OutputFormat::Xlsx
+                               ? outputFile->Descriptor()
+                               : STDOUT_FILENO;
 
     Progress progress(std::cerr, isatty(STDERR_FILENO) != 0, size);
     const WarningsToProgress warnings(progress);
@@ -162,15 +182,17 @@ int Run(int argc, char** argv) {
     {
         DescriptorOutput output(descriptor);
         std::ostream out(&output);
-        BatchScorer scorer(line.Options);
+        BatchScorer scorer(options);
         status = sheet ? scorer.Run(*sheet, out, progress) : scorer.Run(*in, out, progress);
     }
-    if (textFile) {
-        struct stat written {};
-        const bool empty = ::fstat(descriptor, &written) == 0 && written.st_size == 0;
-        ::close(descriptor);
-        // A run that failed before writing anything leaves no file behind.
-        if (status == ExitFailure && empty) std::remove(line.Output.c_str());
+    // Only a run that scored its rows replaces the file; otherwise it stays as it was.
+    if (outputFile && (status == ExitAllAccepted || status == ExitSomeRejected)) {
+        try {
+            outputFile->Commit();
+        } catch (const std::exception& e) {
+            progress.Print_line(std::string("norav-score: ") + e.what());
+            return ExitFailure;
+        }
     }
     return status;
 }
@@ -183,7 +205,7 @@ int main(int argc, char** argv) {
     try {
         return norav::Run(argc, argv);
     } catch (const std::exception& e) {
-        std::cerr << "norav-score: " << e.what() << "\n";
+        norav::Say(e.what());
         return norav::ExitFailure;
     }
 }

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "cli/text_lines.hpp"
+
 namespace norav {
 
 namespace {
@@ -50,7 +52,7 @@ void Progress::Erase() {
 void Progress::Print_line(const std::string& line) {
     std::lock_guard lock(mutex_);
     Erase();
-    err_ << line << '\n' << std::flush;
+    err_ << Escape_controls(line) << '\n' << std::flush;
 }
 
 void Progress::Update(std::uint64_t rows, std::uint64_t bytesRead) {

@@ -13,7 +13,8 @@ namespace norav {
 // so far is known (fractionDone in [0, 1]).
 std::string Progress_text(std::uint64_t rows, double seconds, std::optional<double> fractionDone);
 
-// Standard error of the batch scorer. Messages go through Print_line from any thread. When
+// Standard error of the batch scorer. Messages go through Print_line from any thread, their
+// control characters shown as escapes (Escape_controls): they quote the input. When
 // enabled (standard error is a terminal) it also keeps a progress line, rewritten in place at
 // most a few times a second and erased before each message; otherwise it shows no progress.
 class Progress {

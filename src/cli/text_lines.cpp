@@ -1,6 +1,59 @@
 #include "cli/text_lines.hpp"
 
+#include <cstdint>
+
 namespace norav {
+
+namespace {
+
+// One character of UTF-8 text: its code point and length, or, for a byte that does not start a
+// well-formed sequence (an overlong form, a surrogate, past U+10FFFF, cut short), that byte alone
+// and Valid false.
+struct Utf8Char {
+    char32_t Code = 0;
+    std::size_t Length = 1;
+    bool Valid = false;
+};
+
+Utf8Char Decode_utf8(std::string_view text) {
+    const auto lead = static_cast<unsigned char>(text[0]);
+    if (lead < 0x80) return {lead, 1, true};
+    std::size_t length = 0;
+    char32_t code = 0;
+    char32_t least = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+        code = lead & 0x1Fu;
+        least = 0x80;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        code = lead & 0x0Fu;
+        least = 0x800;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        code = lead & 0x07u;
+        least = 0x10000;
+    } else {
+        return {};
+    }
+    if (text.size() < length) return {};
+    for (std::size_t i = 1; i < length; ++i) {
+        const auto next = static_cast<unsigned char>(text[i]);
+        if ((next & 0xC0u) != 0x80u) return {};
+        code = (code << 6) | (next & 0x3Fu);
+    }
+    if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return {};
+    return {code, length, true};
+}
+
+void Append_hex(std::string& out, const char* prefix, std::uint32_t value, int digits) {
+    static constexpr char Digits[] = "0123456789abcdef";
+    out += prefix;
+    for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4)
+        out.push_back(Digits[(value >> shift) & 0xFu]);
+}
+
+}  // namespace
 
 std::string Join_message_lines(std::string_view message) {
     std::string joined;
@@ -28,6 +81,61 @@ std::string Escape_line_breaks(std::string_view cell) {
         }
     }
     return shown;
+}
+
+std::string Escape_controls(std::string_view line) {
+    std::string shown;
+    shown.reserve(line.size());
+    while (!line.empty()) {
+        const Utf8Char c = Decode_utf8(line);
+        if (!c.Valid) {
+            Append_hex(shown, "\\x", static_cast<unsigned char>(line[0]), 2);
+        } else if (c.Code == '\r') {
+            shown += "\\r";
+        } else if (c.Code == '\n') {
+            shown += "\\n";
+        } else if (c.Code == '\t') {
+            shown += "\\t";
+        } else if (c.Code < 0x20 || c.Code == 0x7F) {
+            Append_hex(shown, "\\x", c.Code, 2);
+        } else if (c.Code >= 0x80 && c.Code <= 0x9F) {
+            Append_hex(shown, "\\u", c.Code, 4);
+        } else {
+            shown.append(line.substr(0, c.Length));
+        }
+        line.remove_prefix(c.Length);
+    }
+    return shown;
+}
+
+std::string Workbook_text(std::string_view text, bool* replaced) {
+    static constexpr std::string_view Replacement = "\xEF\xBF\xBD";  // U+FFFD
+    std::string kept;
+    kept.reserve(text.size());
+    bool any = false;
+    while (!text.empty()) {
+        const Utf8Char c = Decode_utf8(text);
+        const bool allowed =
+            c.Valid && (c.Code >= 0x20 || c.Code == '\t' || c.Code == '\n' || c.Code == '\r') &&
+            c.Code != 0xFFFE && c.Code != 0xFFFF;
+        if (allowed) {
+            kept.append(text.substr(0, c.Length));
+        } else {
+            kept.append(Replacement);
+            any = true;
+        }
+        text.remove_prefix(c.Length);
+    }
+    if (replaced != nullptr) *replaced = any;
+    return kept;
+}
+
+std::string_view Utf8_prefix(std::string_view text, std::size_t maxBytes) {
+    if (text.size() <= maxBytes) return text;
+    std::size_t end = maxBytes;
+    // Back over continuation bytes to the start of the character that does not fit.
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0u) == 0x80u) --end;
+    return text.substr(0, end);
 }
 
 }  // namespace norav

@@ -1,6 +1,7 @@
 #pragma once
 
-// Line handling of the batch scorer's texts: a multi-line warning on one line of output.
+// Line handling of the batch scorer's texts: a multi-line warning on one line of output, text
+// from a file made harmless on a terminal, and text a workbook can hold.
 
 #include <string>
 #include <string_view>
@@ -13,5 +14,19 @@ std::string Join_message_lines(std::string_view message);
 
 // A cell of the input as a message shows it on one line: each CR as \r and each LF as \n.
 std::string Escape_line_breaks(std::string_view cell);
+
+// A message line as standard error shows it. Messages quote ids, cells and column names from the
+// input, and a terminal obeys the control characters in what it prints: each one (C0, DEL and the
+// C1 range) and each byte that is not UTF-8 shows as an escape instead (\r, \n, \t, \x1b,
+// \u009b), so a file cannot move the cursor, retitle the window or hide the line.
+std::string Escape_controls(std::string_view line);
+
+// text with every character that a workbook cannot hold replaced by U+FFFD: a byte that is not
+// UTF-8, a control character other than tab, LF and CR, U+FFFE and U+FFFF (the sheet is XML, and
+// XML forbids them). replaced, when given, is set when anything was replaced.
+std::string Workbook_text(std::string_view text, bool* replaced = nullptr);
+
+// The longest start of UTF-8 text that has at most maxBytes bytes and ends between characters.
+std::string_view Utf8_prefix(std::string_view text, std::size_t maxBytes);
 
 }  // namespace norav

@@ -15,6 +15,7 @@
 #include <sstream>
 
 #include "cli/csv_reader.hpp"
+#include "cli/text_lines.hpp"
 
 namespace norav {
 
@@ -41,6 +42,15 @@ std::vector<std::vector<std::string>> Csv_records(std::string_view csv) {
     return records;
 }
 
+// A sheet's name of a column counted from 0: A to Z, then AA and on.
+std::string Column_letters(std::size_t column) {
+    std::string letters;
+    for (std::size_t n = column + 1; n > 0; n = (n - 1) / 26) {
+        letters.insert(letters.begin(), static_cast<char>('A' + (n - 1) % 26));
+    }
+    return letters;
+}
+
 // Characters, not bytes, of UTF-8 text.
 std::size_t Display_width(std::string_view text) {
     return static_cast<std::size_t>(
@@ -48,19 +58,22 @@ std::size_t Display_width(std::string_view text) {
 }
 }  // namespace
 
-XlsxBook::XlsxBook(const std::string& path, std::string_view headerCsv, std::size_t numberColumn)
-    : path_(path), numberColumn_(numberColumn), parts_(std::make_unique<detail::XlsxBookParts>()) {
+XlsxBook::XlsxBook(const std::string& path, std::string_view headerCsv, std::size_t numberColumn,
+                   const std::string& shownName)
+    : shownName_(shownName.empty() ? path : shownName),
+      numberColumn_(numberColumn),
+      parts_(std::make_unique<detail::XlsxBookParts>()) {
     // The library reports a file it cannot make only when closing, and on standard error in its
     // own words: find out first.
     if (!std::ofstream(path, std::ios::binary)) {
-        throw std::runtime_error("cannot write " + path + ": " + std::strerror(errno));
+        throw std::runtime_error("cannot write " + shownName_ + ": " + std::strerror(errno));
     }
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
     options.use_zip64 = LXW_TRUE;
     parts_->Book = workbook_new_opt(path.c_str(), &options);
     if (parts_->Book == nullptr) {
-        throw std::runtime_error("cannot write " + path);
+        throw std::runtime_error("cannot write " + shownName_);
     }
     parts_->Results = workbook_add_worksheet(parts_->Book, "Results");
     parts_->Report = workbook_add_worksheet(parts_->Book, "Report");
@@ -74,14 +87,32 @@ XlsxBook::XlsxBook(const std::string& path, std::string_view headerCsv, std::siz
 }
 
 XlsxBook::~XlsxBook() {
-    if (!closed_) {
-        // A run that failed leaves no half-written workbook behind.
-        workbook_close(parts_->Book);
-        std::remove(path_.c_str());
+    // A run that failed does not spend time writing a workbook that is thrown away.
+    if (!closed_) lxw_workbook_free(parts_->Book);
+}
+
+std::string XlsxBook::Cell_text(std::string_view text, bool report, std::uint32_t row,
+                                std::size_t column) {
+    bool replaced = false;
+    std::string kept = Workbook_text(text, &replaced);
+    if (replaced && firstReplacement_.empty()) {
+        firstReplacement_ = "row " + std::to_string(row + 1);
+        if (report) {
+            firstReplacement_ += " of the Report sheet";
+        } else {
+            firstReplacement_ += ", column " + Column_letters(column);
+            if (column < columnNames_.size() && !columnNames_[column].empty()) {
+                firstReplacement_ += " (\"" + columnNames_[column] + "\")";
+            }
+            firstReplacement_ += " of the Results sheet";
+        }
     }
+    kept.resize(Utf8_prefix(kept, MaxCellBytes).size());
+    return kept;
 }
 
 void XlsxBook::Add_row(const std::vector<std::string>& cells, bool header) {
+    if (header) columnNames_.assign(cells.size(), std::string());
     if (widths_.size() < cells.size()) widths_.resize(cells.size(), 0);
     for (std::size_t i = 0; i < cells.size(); ++i) {
         const std::string& cell = cells[i];
@@ -96,7 +127,8 @@ void XlsxBook::Add_row(const std::vector<std::string>& cells, bool header) {
                 continue;
             }
         }
-        const std::string text = cell.size() > MaxCellBytes ? cell.substr(0, MaxCellBytes) : cell;
+        const std::string text = Cell_text(cell, false, resultRow_, i);
+        if (header) columnNames_[i] = text;
         worksheet_write_string(parts_->Results, resultRow_, column, text.c_str(),
                                header ? parts_->Bold : nullptr);
     }
@@ -110,7 +142,7 @@ void XlsxBook::Add_rows(std::string_view csv) {
 void XlsxBook::Add_report(std::string_view text) {
     while (!text.empty()) {
         const std::size_t end = text.find('\n');
-        std::string line(text.substr(0, std::min(end, MaxCellBytes)));
+        const std::string line = Cell_text(text.substr(0, end), true, reportRow_, 0);
         if (!line.empty()) {
             worksheet_write_string(parts_->Report, reportRow_, 0, line.c_str(), parts_->Fixed);
         }
@@ -132,8 +164,7 @@ void XlsxBook::Close() {
     const lxw_error error = workbook_close(parts_->Book);
     parts_->Book = nullptr;
     if (error != LXW_NO_ERROR) {
-        std::remove(path_.c_str());
-        throw std::runtime_error("cannot write " + path_ + ": " + lxw_strerror(error));
+        throw std::runtime_error("cannot write " + shownName_ + ": " + lxw_strerror(error));
     }
 }
 
@@ -147,7 +178,8 @@ namespace detail {
 struct XlsxBookParts {};
 }  // namespace detail
 
-XlsxBook::XlsxBook(const std::string&, std::string_view, std::size_t) : numberColumn_(0) {
+XlsxBook::XlsxBook(const std::string&, std::string_view, std::size_t, const std::string&)
+    : numberColumn_(0) {
     throw std::runtime_error("this build of norav-score does not write workbooks");
 }
 XlsxBook::~XlsxBook() = default;

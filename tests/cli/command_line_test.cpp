@@ -174,12 +174,18 @@ TEST(CommandLine, SelfTestIsAnOption) {
     EXPECT_NE(Usage_text().find("--self-test"), std::string::npos);
 }
 
+// Cells are written as they are unless --safe-cells asks for the prefix.
+TEST(CommandLine, SafeCellsOnlyWhenAsked) {
+    EXPECT_FALSE(std::get<CommandLine>(Parse({"in.csv"})).Options.SafeCells);
+    EXPECT_TRUE(std::get<CommandLine>(Parse({"--safe-cells", "in.csv"})).Options.SafeCells);
+}
+
 TEST(CommandLine, UsageNamesTheContract) {
     const std::string usage = Usage_text();
     EXPECT_EQ(usage.rfind("Usage: norav-score [OPTIONS] [FILE]\n", 0), 0u);
     for (const char* word :
          {"--threads", "--no-cache", "--version", "speed_info_retest", "notes", "--delimiter",
-          "--decimal-comma", "--na", "--bom", "--output", "xlsx", "Examples:"}) {
+          "--decimal-comma", "--na", "--bom", "--output", "xlsx", "--safe-cells", "Examples:"}) {
         EXPECT_NE(usage.find(word), std::string::npos) << word;
     }
 }

@@ -37,6 +37,32 @@ TEST(CsvWriter, QuotesOnlyWhenNeeded) {
     EXPECT_EQ(Field("cr\rlf"), "\"cr\rlf\"");
 }
 
+// A text cell that a spreadsheet program would run as a formula gets a ' with safe on, and only
+// then; plain numbers, whatever their sign, and ordinary text are left alone.
+TEST(CsvWriter, SafeTextCellsDefuseFormulas) {
+    const struct {
+        std::string Cell;
+        std::string Safe;  // what --safe-cells writes; without it the cell is written as it is
+    } cases[] = {
+        {"=1+2", "'=1+2"},     {"+1+cmd|' /C calc'!A0", "'+1+cmd|' /C calc'!A0"},
+        {"-2+3", "'-2+3"},     {"@SUM(A1)", "'@SUM(A1)"},
+        {"\tx", "'\tx"},       {"\rx", "\"'\rx\""},
+        {"=a,b", "\"'=a,b\""}, {"-", "'-"},
+        {"-3", "-3"},          {"+1.5e2", "+1.5e2"},
+        {"-.5", "-.5"},        {"P-001", "P-001"},
+        {"007", "007"},        {"", ""},
+        {" =x", " =x"},
+    };
+    for (const auto& c : cases) {
+        std::string plain;
+        Append_csv_text(plain, c.Cell, false);
+        EXPECT_EQ(plain, Field(c.Cell)) << c.Cell;
+        std::string safe;
+        Append_csv_text(safe, c.Cell, true);
+        EXPECT_EQ(safe, c.Safe) << c.Cell;
+    }
+}
+
 TEST(CsvWriter, NumbersAsPrintfSeventeenDigits) {
     EXPECT_EQ(Number(30), "30");
     EXPECT_EQ(Number(0.0), "0");

@@ -411,6 +411,34 @@ TEST_F(NoravScoreFiles, WorkbookOutputReadsBackInOpenpyxl) {
               "True\n"
               "NORAV_Zorevudo 1\n");
 }
+
+// Cells a workbook cannot hold (an escape code, a byte that is not UTF-8, U+FFFF, a vertical
+// tab in the notes) still give a workbook that openpyxl opens, with U+FFFD in their place,
+// and standard error names the first such cell once.
+TEST_F(NoravScoreFiles, WorkbookOfBadTextStillOpens) {
+    Write("bad-text.csv",
+          "id,site,notes,story_immediate_test,story_immediate_retest\n"
+          "P\x1b[31m1,\xFFnorth,seen \x0B twice,30,35\n"
+          "P2,\xEF\xBF\xBF,,31,36\n");
+    const Outcome outcome = Run({"--format", "xlsx", "-o", "scored.xlsx", "bad-text.csv"});
+    EXPECT_EQ(outcome.Status, 0);
+    EXPECT_EQ(
+        outcome.Err,
+        "norav-score: carried through unchanged: \"site\"\n"
+        "norav-score: the workbook shows U+FFFD for characters it cannot hold (bytes that are "
+        "not UTF-8, control characters), first at row 2, column A (\"id\") of the Results "
+        "sheet\n");
+    if (!Python("import openpyxl\n"
+                "wb = openpyxl.load_workbook('scored.xlsx')\n"
+                "ws = wb['Results']\n"
+                "print(ascii([c.value for c in ws['A']]), ascii([c.value for c in ws['B']]))\n"
+                "print(sum(1 for c in wb['Report']['A'] if c.value and '\\ufffd' in c.value))\n")) {
+        GTEST_SKIP() << "no python3 with openpyxl";
+    }
+    EXPECT_EQ(Python_output(),
+              "['id', 'P\\ufffd[31m1', 'P2'] ['site', '\\ufffdnorth', '\\ufffd']\n"
+              "1\n");
+}
 #endif
 
 }  // namespace

@@ -269,6 +269,70 @@ TEST_F(NoravScoreProcess, SameOutputWithOneOrTwoThreadsWithAndWithoutCache) {
     }
 }
 
+// --safe-cells puts a ' before the id, carried cells and carried column names that a spreadsheet
+// program would run as formulas, in accepted and rejected rows alike, and changes nothing else:
+// plain numbers keep their sign, and every score and result cell is the same.
+TEST_F(NoravScoreProcess, SafeCellsDefuseFormulasOnlyInTextCells) {
+    const struct {
+        std::string Lead;      // id and site as in the file, and as written by default
+        std::string SafeLead;  // as written with --safe-cells
+        std::string Scores;
+    } rows[] = {
+        {"=1+2,@home", "'=1+2,'@home", "30,35"},
+        {"-3,+1.5", "-3,+1.5", "30,35"},
+        {"-2+3,\tTab", "'-2+3,'\tTab", "31,36"},
+        {"+1+cmd|' /C calc'!A0,-", "'+1+cmd|' /C calc'!A0,'-", "30,35"},
+        {"P5,\"=HYPERLINK(\"\"x\"\")\"", "P5,\"'=HYPERLINK(\"\"x\"\")\"", "5-,35"},
+        {"P6,north", "P6,north", "30,"},
+    };
+    std::string text = "id,@site,story_immediate_test,story_immediate_retest\n";
+    for (const auto& row : rows) text += row.Lead + "," + row.Scores + "\n";
+    const fs::path input = Write_input("formulas.csv", text);
+    const Outcome plain = Run({input.string()});
+    const Outcome safe = Run({"--safe-cells", input.string()});
+    EXPECT_EQ(plain.Status, 1);
+    EXPECT_EQ(safe.Status, 1);
+    std::istringstream plainLines(plain.Out);
+    std::istringstream safeLines(safe.Out);
+    std::string plainLine;
+    std::string safeLine;
+    ASSERT_TRUE(std::getline(plainLines, plainLine) && std::getline(safeLines, safeLine));
+    EXPECT_EQ(plainLine.rfind("id,@site,status,", 0), 0u);
+    EXPECT_EQ(safeLine, "id,'@site" + plainLine.substr(8));
+    for (const auto& row : rows) {
+        ASSERT_TRUE(std::getline(plainLines, plainLine) && std::getline(safeLines, safeLine));
+        ASSERT_EQ(plainLine.rfind(row.Lead + ",", 0), 0u) << plainLine;
+        EXPECT_EQ(safeLine, row.SafeLead + plainLine.substr(row.Lead.size())) << row.Lead;
+    }
+    EXPECT_FALSE(std::getline(safeLines, safeLine));
+}
+
+// Ids, cells and column names quoted on standard error cannot drive the terminal: their control
+// characters show as escapes, in row messages and header messages alike.
+TEST_F(NoravScoreProcess, ControlCharactersOnStandardErrorShowAsEscapes) {
+    const fs::path rows = Write_input(
+        "rows.csv",
+        "id,\x1b]0;owned\x07site,story_immediate_test,story_immediate_retest\nP\x1b[2J1,x,5-,35\n");
+    const fs::path header = Write_input("header.csv", "id,\x1b[8mstory_delayd_test\n1,20\n");
+    const struct {
+        fs::path Input;
+        int Status;
+        std::string Err;
+    } cases[] = {
+        {rows, 1,
+         "norav-score: carried through unchanged: \"\\x1b]0;owned\\x07site\"\n"
+         "norav-score: line 2, id P\\x1b[2J1, story_immediate_test: " +
+             RejectedMessage + "\n"},
+        {header, 2, "norav-score: unknown score column \"\\x1b[8mstory_delayd_test\""},
+    };
+    for (const auto& c : cases) {
+        const Outcome outcome = Run({"--format", "report", c.Input.string()});
+        EXPECT_EQ(outcome.Status, c.Status);
+        EXPECT_EQ(outcome.Err.rfind(c.Err, 0), 0u) << outcome.Err;
+        EXPECT_EQ(outcome.Err.find('\x1b'), std::string::npos) << outcome.Err;
+    }
+}
+
 // 3,000 rows that score, long enough to need many writes.
 std::string Many_rows() {
     std::string text = "id,notes,story_immediate_test,story_immediate_retest\n";

@@ -60,6 +60,37 @@ TEST(Xlsx, BookReadsBackThroughTheSheetReader) {
     EXPECT_EQ(reader.Bytes_read(), std::filesystem::file_size(path));
 }
 
+// Text a workbook cannot hold (bytes that are not UTF-8, control characters XML forbids, U+FFFF)
+// is shown as U+FFFD, so the book still opens; the first such cell is named; a cell longer than a
+// sheet takes is cut between characters, not inside one.
+TEST(Xlsx, TextTheSheetCannotHoldIsReplacedAndTheBookOpens) {
+    const TempFolder folder("norav-xlsx");
+    const std::string path = (folder.Path() / "book.xlsx").string();
+    const std::string F = "\xEF\xBF\xBD";
+    std::string e;
+    for (int i = 0; i < 20000; ++i) e += "\xC3\xA9";
+    {
+        XlsxBook book(path, "id,site,status,message,story_delayed_test\n", 4);
+        EXPECT_EQ(book.First_replacement(), "");
+        book.Add_rows("P1,north,ok,,30\n");
+        EXPECT_EQ(book.First_replacement(), "");
+        book.Add_rows("P\x1b[2J,\xFF\xFEsite,ok,,30\n\"tab\tok\",\xEF\xBF\xBFx\x01,ok,,\n" + e +
+                      ",,ok,,\n");
+        book.Add_report("notes \x0B here\n");
+        EXPECT_EQ(book.First_replacement(), "row 3, column A (\"id\") of the Results sheet");
+        book.Close();
+    }
+    const std::vector<CsvRecord> records = Read_sheet(path);
+    ASSERT_EQ(records.size(), 5u);
+    EXPECT_EQ(records[2].Fields[0], "P" + F + "[2J");
+    EXPECT_EQ(records[2].Fields[1], F + F + "site");
+    EXPECT_EQ(records[3].Fields[0], "tab\tok");
+    EXPECT_EQ(records[3].Fields[1], F + "x" + F);
+    const std::string& cut = records[4].Fields[0];
+    EXPECT_EQ(cut.size(), 32766u);  // 16,383 whole characters of two bytes
+    EXPECT_EQ(cut, e.substr(0, 32766));
+}
+
 TEST(Xlsx, FilesThatAreNoWorkbookAreNamed) {
     const TempFolder folder("norav-xlsx");
     const auto path = folder.Path() / "text.xlsx";
