@@ -1,8 +1,8 @@
 #include "cli/csv_writer.hpp"
 
-#include <charconv>
-#include <cstdio>
 #include <stdexcept>
+
+#include "numeric/number_text.hpp"
 
 namespace norav {
 
@@ -81,36 +81,7 @@ void Append_csv_number(std::string& out, double value) {
         out.push_back('0');
         return;
     }
-#if !defined(NORAV_NO_FLOAT_TO_CHARS) && defined(__cpp_lib_to_chars) && \
-    __cpp_lib_to_chars >= 201611L
-    // std::to_chars with a precision produces exactly what printf's "%.17g" does, without the
-    // locale and several times faster; a million rows print 56 million numbers.
-    char text[32];
-    const auto [end, ec] =
-        std::to_chars(text, text + sizeof text, value, std::chars_format::general, 17);
-    if (ec != std::errc{}) throw std::logic_error("number does not fit its buffer");
-    out.append(text, end);
-#else
-    // Without a floating-point to_chars, printf's digits serve. Its decimal point is the
-    // locale's, perhaps several bytes: whatever stands between the digits that is not a sign,
-    // a letter of "e", "inf" or "nan" or a digit is that point.
-    char text[48];
-    const int n = std::snprintf(text, sizeof text, "%.17g", value);
-    if (n <= 0 || static_cast<std::size_t>(n) >= sizeof text) {
-        throw std::logic_error("number does not fit its buffer");
-    }
-    bool inPoint = false;
-    for (int i = 0; i < n; ++i) {
-        const char c = text[i];
-        const bool kept = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || c == '-' || c == '+';
-        if (kept) {
-            out.push_back(c);
-        } else if (!inPoint) {
-            out.push_back('.');
-        }
-        inPoint = !kept;
-    }
-#endif
+    Append_general_17(out, value);
 }
 
 }  // namespace norav

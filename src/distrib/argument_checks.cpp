@@ -1,9 +1,7 @@
 #include "distrib/argument_checks.hpp"
 
-#include <array>
-#include <charconv>
 #include <cmath>
-#include <cstdio>
+#include <cstdint>
 #include <limits>
 #include <stdexcept>
 
@@ -11,6 +9,7 @@
 #include "distrib/checked_math.hpp"
 #include "distrib/message_texts.hpp"
 #include "numeric/extended.hpp"
+#include "numeric/number_text.hpp"
 
 namespace norav {
 
@@ -34,32 +33,7 @@ std::string Format_number(Extended x) {
     if (std::isinf(x)) return x > 0 ? "INF" : "-INF";
     // Exact decimal digits of |x| (locale-independent), then rounding by hand so that a tie at
     // the thirteenth decimal goes away from zero.
-    std::array<char, std::numeric_limits<Extended>::max_exponent10 + ExactDecimals + 8> buf{};
-#if !defined(NORAV_NO_FLOAT_TO_CHARS) && defined(__cpp_lib_to_chars) && \
-    __cpp_lib_to_chars >= 201611L
-    const auto result = std::to_chars(buf.data(), buf.data() + buf.size(), std::fabs(x),
-                                      std::chars_format::fixed, ExactDecimals);
-    const std::string exact(buf.data(), result.ptr);
-#else
-    // printf's digits are exact too; its decimal point is the locale's (perhaps several bytes),
-    // so the text is rebuilt from the digits with a plain point.
-    const long double magnitude = std::fabs(static_cast<long double>(x));
-    const int n = std::snprintf(buf.data(), buf.size(), "%.*Lf", ExactDecimals, magnitude);
-    if (n <= 0 || static_cast<std::size_t>(n) >= buf.size()) {
-        throw std::logic_error("number does not fit its buffer");
-    }
-    std::string exact;
-    bool pointDone = false;
-    for (int i = 0; i < n; ++i) {
-        const char c = buf[static_cast<std::size_t>(i)];
-        if (c >= '0' && c <= '9') {
-            exact.push_back(c);
-        } else if (!pointDone) {
-            exact.push_back('.');
-            pointDone = true;
-        }
-    }
-#endif
+    const std::string exact = Fixed_digits(std::fabs(static_cast<long double>(x)), ExactDecimals);
     const std::size_t point = exact.find('.');
     std::string digits = exact.substr(0, point) + exact.substr(point + 1, Decimals);
     if (exact[point + 1 + Decimals] >= '5') {

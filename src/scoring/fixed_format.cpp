@@ -1,10 +1,10 @@
 #include "scoring/fixed_format.hpp"
 
-#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <stdexcept>
 #include <string_view>
+
+#include "numeric/number_text.hpp"
 
 namespace norav {
 
@@ -47,24 +47,7 @@ DecimalExpansion Expand(double magnitude) {
     // Scientific notation with 17 digits after the point, rounded correctly from the exact binary
     // value: that is the expansion the rounding uses. The text never depends on the locale, which
     // the desktop program takes from the user (a decimal point may be several bytes there).
-    char buffer[40];
-#if !defined(NORAV_NO_FLOAT_TO_CHARS) && defined(__cpp_lib_to_chars) && \
-    __cpp_lib_to_chars >= 201611L
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, magnitude,
-                                      std::chars_format::scientific, SignificantDigits - 1);
-    if (result.ec != std::errc{}) {
-        throw std::invalid_argument("Format_fixed: value cannot be expanded");
-    }
-    const std::string_view text(buffer, static_cast<std::size_t>(result.ptr - buffer));
-#else
-    // Without a floating-point to_chars, printf's digits serve; they are read by kind, not by
-    // position, so whatever the locale puts between them does not matter.
-    const int n = std::snprintf(buffer, sizeof buffer, "%.*e", SignificantDigits - 1, magnitude);
-    if (n <= 0 || static_cast<std::size_t>(n) >= sizeof buffer) {
-        throw std::invalid_argument("Format_fixed: value cannot be expanded");
-    }
-    const std::string_view text(buffer, static_cast<std::size_t>(n));
-#endif
+    const std::string text = Scientific_digits(magnitude, SignificantDigits - 1);
     return Read_expansion(text);
 }
 

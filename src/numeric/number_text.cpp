@@ -1,0 +1,108 @@
+#include "numeric/number_text.hpp"
+
+#include <charconv>
+#include <cstdio>
+#include <limits>
+#include <stdexcept>
+#include <vector>
+
+// The one place that knows whether the library has a floating-point to_chars.
+#if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L && \
+    !defined(NORAV_NO_FLOAT_TO_CHARS)
+#define NORAV_FLOAT_TO_CHARS 1
+#endif
+
+namespace norav {
+
+namespace {
+
+#ifdef NORAV_FLOAT_TO_CHARS
+constexpr bool HaveStandard = true;
+#else
+constexpr bool HaveStandard = false;
+#endif
+
+bool Use_standard(DigitSource source) { return HaveStandard && source == DigitSource::Standard; }
+
+// printf's text with the locale's decimal point made a plain one: digits, signs and the letters
+// of an exponent are kept, and any run of other bytes between them is the point.
+void Append_plain_point(std::string& out, const char* text, int length) {
+    bool inPoint = false;
+    for (int i = 0; i < length; ++i) {
+        const char c = text[i];
+        const bool kept = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || c == '-' || c == '+';
+        if (kept) {
+            out.push_back(c);
+        } else if (!inPoint) {
+            out.push_back('.');
+        }
+        inPoint = !kept;
+    }
+}
+
+[[noreturn]] void Does_not_fit() { throw std::logic_error("number does not fit its buffer"); }
+
+}  // namespace
+
+DigitSource Default_digit_source() {
+    return HaveStandard ? DigitSource::Standard : DigitSource::Printf;
+}
+
+std::string Fixed_digits(long double magnitude, int decimals, DigitSource source) {
+    std::vector<char> buffer(
+        static_cast<std::size_t>(std::numeric_limits<long double>::max_exponent10 + decimals + 8));
+    std::string text;
+    if (Use_standard(source)) {
+#ifdef NORAV_FLOAT_TO_CHARS
+        const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), magnitude,
+                                          std::chars_format::fixed, decimals);
+        if (result.ec != std::errc{}) Does_not_fit();
+        text.assign(buffer.data(), result.ptr);
+#endif
+        return text;
+    }
+    const int n = std::snprintf(buffer.data(), buffer.size(), "%.*Lf", decimals, magnitude);
+    if (n <= 0 || static_cast<std::size_t>(n) >= buffer.size()) Does_not_fit();
+    Append_plain_point(text, buffer.data(), n);
+    return text;
+}
+
+std::string Scientific_digits(double magnitude, int decimals, DigitSource source) {
+    char buffer[64];
+    std::string text;
+    if (decimals < 0 || decimals > 40) Does_not_fit();
+    if (Use_standard(source)) {
+#ifdef NORAV_FLOAT_TO_CHARS
+        const auto result = std::to_chars(buffer, buffer + sizeof buffer, magnitude,
+                                          std::chars_format::scientific, decimals);
+        if (result.ec != std::errc{}) Does_not_fit();
+        text.assign(buffer, result.ptr);
+#endif
+        return text;
+    }
+    const int n = std::snprintf(buffer, sizeof buffer, "%.*e", decimals, magnitude);
+    if (n <= 0 || static_cast<std::size_t>(n) >= sizeof buffer) Does_not_fit();
+    Append_plain_point(text, buffer, n);
+    return text;
+}
+
+void Append_general_17(std::string& out, double value, DigitSource source) {
+    if (Use_standard(source)) {
+#ifdef NORAV_FLOAT_TO_CHARS
+        // Exactly what "%.17g" gives, without the locale and several times faster; a million
+        // rows print 56 million numbers.
+        char text[32];
+        const auto [end, ec] =
+            std::to_chars(text, text + sizeof text, value, std::chars_format::general, 17);
+        if (ec != std::errc{}) Does_not_fit();
+        out.append(text, end);
+#endif
+        return;
+    }
+    char text[48];
+    const int n = std::snprintf(text, sizeof text, "%.17g", value);
+    if (n <= 0 || static_cast<std::size_t>(n) >= sizeof text) Does_not_fit();
+    Append_plain_point(out, text, n);
+}
+
+}  // namespace norav

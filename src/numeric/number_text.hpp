@@ -1,0 +1,31 @@
+#pragma once
+
+// Decimal digits of binary floating-point values, never touched by the locale. The standard
+// library's floating-point to_chars gives them where it has one; elsewhere (the browser's
+// library) printf's digits serve, and whatever the locale puts between them (a decimal point
+// may be several bytes) is read back as a plain point. Both sources give the same text.
+
+#include <string>
+
+namespace norav {
+
+enum class DigitSource { Standard, Printf };
+
+// Standard where the library has a floating-point to_chars, Printf elsewhere. Asking for
+// Standard where there is none gives Printf's digits.
+DigitSource Default_digit_source();
+
+// A non-negative value in fixed notation with exactly `decimals` decimals, as "%.*Lf" prints it
+// in the C locale: the exact binary value rounded correctly.
+std::string Fixed_digits(long double magnitude, int decimals,
+                         DigitSource source = Default_digit_source());
+
+// A non-negative value in scientific notation with `decimals` digits after the point, as "%.*e"
+// prints it in the C locale ("1.25e+02").
+std::string Scientific_digits(double magnitude, int decimals,
+                              DigitSource source = Default_digit_source());
+
+// A value as "%.17g" prints it in the C locale: the shortest form that gives it back.
+void Append_general_17(std::string& out, double value, DigitSource source = Default_digit_source());
+
+}  // namespace norav

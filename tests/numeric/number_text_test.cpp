@@ -1,0 +1,80 @@
+// Both sources of digits give the same text, in the C locale and under a locale whose decimal
+// point is two bytes: the browser's build takes printf's, the others the standard library's.
+#include "numeric/number_text.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "support/scoped_locale.hpp"
+
+namespace norav::tests {
+namespace {
+
+std::vector<double> Values() {
+    std::vector<double> v = {0.0,           0.5,           1.0,
+                             2.5,           0.1,           1e-5,
+                             123456789.125, 1.0 / 3.0,     0.999999999999999944,
+                             9.5e-13,       DBL_MIN,       DBL_TRUE_MIN,
+                             DBL_MAX,       100.0 - 1e-13, 98.765432109876543,
+                             5e-324};
+    std::mt19937_64 random(20261216);
+    for (int i = 0; i < 2000; ++i) {
+        // Any finite bit pattern: every exponent, every mantissa.
+        std::uint64_t bits = random() & ~(std::uint64_t{1} << 63);
+        double x;
+        std::memcpy(&x, &bits, sizeof x);
+        if (std::isfinite(x)) v.push_back(x);
+    }
+    return v;
+}
+
+void Expect_sources_agree() {
+    if (Default_digit_source() != DigitSource::Standard) GTEST_SKIP() << "no to_chars here";
+    for (const double x : Values()) {
+        EXPECT_EQ(Scientific_digits(x, 17, DigitSource::Printf),
+                  Scientific_digits(x, 17, DigitSource::Standard))
+            << x;
+        std::string printf17;
+        std::string standard17;
+        Append_general_17(printf17, -x, DigitSource::Printf);
+        Append_general_17(standard17, -x, DigitSource::Standard);
+        EXPECT_EQ(printf17, standard17) << x;
+        if (std::fabs(x) < 1e30) {
+            EXPECT_EQ(Fixed_digits(x, 120, DigitSource::Printf),
+                      Fixed_digits(x, 120, DigitSource::Standard))
+                << x;
+        }
+    }
+    const long double extended = 0.1L;  // not a double: the extended digits come through
+    EXPECT_EQ(Fixed_digits(extended, 30, DigitSource::Printf),
+              Fixed_digits(extended, 30, DigitSource::Standard));
+}
+
+TEST(NumberText, BothSourcesGiveTheSameDigits) { Expect_sources_agree(); }
+
+TEST(NumberText, BothSourcesGiveTheSameDigitsUnderATwoByteDecimalPoint) {
+    ScopedMultibyteDecimalLocale locale;
+    if (!locale.Ready()) GTEST_SKIP() << "the locale could not be made here";
+    Expect_sources_agree();
+}
+
+TEST(NumberText, FormsAreThoseOfTheCLocale) {
+    for (const DigitSource source : {DigitSource::Printf, Default_digit_source()}) {
+        EXPECT_EQ(Scientific_digits(125.0, 2, source), "1.25e+02");
+        EXPECT_EQ(Fixed_digits(2.5L, 3, source), "2.500");
+        std::string general;
+        Append_general_17(general, 0.1, source);
+        EXPECT_EQ(general, "0.10000000000000001");
+    }
+}
+
+}  // namespace
+}  // namespace norav::tests
