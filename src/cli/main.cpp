@@ -10,6 +10,7 @@
 #endif
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -21,11 +22,13 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "cli/batch_scorer.hpp"
 #include "cli/command_line.hpp"
 #include "cli/descriptor_output.hpp"
+#include "cli/input_format.hpp"
 #include "cli/progress.hpp"
 #include "cli/text_lines.hpp"
 #include "cli/xlsx_sheet_reader.hpp"
@@ -46,6 +49,17 @@ bool Is_workbook_name(std::string name) {
     std::transform(name.begin(), name.end(), name.begin(),
                    [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; });
     return name.ends_with(".xlsx");
+}
+
+// The format of a regular file from its first bytes, whatever its name. Other files (a pipe, a
+// terminal) cannot be looked at twice: they are read as text, and the header says what it is.
+InputFormat Format_of_file(const std::string& path) {
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return InputFormat::Text;
+    std::ifstream file(path, std::ios::binary);
+    std::array<char, 8> head{};
+    file.read(head.data(), head.size());
+    return Input_format_of(std::string_view(head.data(), static_cast<std::size_t>(file.gcount())));
 }
 
 // Sends the numerical routines' warnings to standard error while a run lasts.
@@ -89,7 +103,14 @@ int Run(int argc, char** argv) {
         std::cout << "norav-score: self-test passed: the published examples print as they must\n";
         return ExitAllAccepted;
     }
-    const bool workbookIn = line.File != "-" && Is_workbook_name(line.File);
+    const InputFormat format = line.File != "-" ? Format_of_file(line.File) : InputFormat::Text;
+    if (format == InputFormat::CompoundFile) {
+        std::cerr << "norav-score: " << Compound_file_message(line.File) << "\n";
+        return ExitFailure;
+    }
+    // A workbook saved under another name is still read as one.
+    const bool workbookIn =
+        line.File != "-" && (format == InputFormat::Zip || Is_workbook_name(line.File));
     if ((workbookIn || line.Options.Format == OutputFormat::Xlsx) && !Workbooks_supported()) {
         std::cerr << "norav-score: this build of norav-score does not read or write workbooks "
                      "(xlsx); save the sheet as CSV\n";
