@@ -38,6 +38,9 @@ namespace norav {
 namespace {
 
 constexpr std::size_t ChunkBytes = std::size_t{1} << 16;
+// expat scans an unfinished tag again from its start with each piece it is given: while a piece
+// brings no event, the next is twice as long, so that a long tag costs time in proportion to it.
+constexpr std::size_t MaxChunkBytes = std::size_t{1} << 20;
 // The workbook's index parts are a few kilobytes; the shared strings' XML is their text with
 // its markup. Beyond these a part can only be a zip bomb, which would otherwise cost minutes.
 constexpr std::uint64_t MaxIndexPartBytes = std::uint64_t{64} << 20;
@@ -289,9 +292,11 @@ class XmlPart {
                 done_ = true;
                 break;
             }
-            void* const buffer = XML_GetBuffer(parser_.get(), static_cast<int>(ChunkBytes));
+            chunk_ = events_ == eventsBefore_ ? std::min(chunk_ * 2, MaxChunkBytes) : ChunkBytes;
+            eventsBefore_ = events_;
+            void* const buffer = XML_GetBuffer(parser_.get(), static_cast<int>(chunk_));
             if (buffer == nullptr) throw InputError(Too_big_message());
-            const zip_int64_t got = zip_fread(file_.get(), buffer, ChunkBytes);
+            const zip_int64_t got = zip_fread(file_.get(), buffer, chunk_);
             if (got < 0) {
                 throw InputError("cannot read " + name_ +
                                  " in the workbook: " + zip_file_strerror(file_.get()));
@@ -360,6 +365,7 @@ class XmlPart {
 
     static void On_start(void* data, const XML_Char* element, const XML_Char** attributes) {
         auto& part = *static_cast<XmlPart*>(data);
+        ++part.events_;
         if (part.Stopped()) return;
         if (++part.depth_ > XlsxSheetReader::MaxDepth) {
             part.Fail(part.name_ + " in the workbook nests elements more than " +
@@ -370,12 +376,14 @@ class XmlPart {
     }
     static void On_end(void* data, const XML_Char* element) {
         auto& part = *static_cast<XmlPart*>(data);
+        ++part.events_;
         if (part.Stopped()) return;
         --part.depth_;
         part.handler_.End(part, Local_name(element));
     }
     static void On_text(void* data, const XML_Char* text, int length) {
         auto& part = *static_cast<XmlPart*>(data);
+        ++part.events_;
         if (part.Stopped()) return;
         part.handler_.Text(part, std::string_view(text, static_cast<std::size_t>(length)));
     }
@@ -394,6 +402,9 @@ class XmlPart {
     ParserBudget budget_;  // outlives the parser, which gives its blocks back to it
     std::unique_ptr<XML_ParserStruct, ParserFree> parser_;
     std::uint64_t bytes_ = 0;
+    std::uint64_t events_ = 0;        // handler calls so far
+    std::uint64_t eventsBefore_ = 0;  // before the last piece was parsed
+    std::size_t chunk_ = ChunkBytes;
     int depth_ = 0;
     bool paused_ = false;
     bool finished_ = false;
