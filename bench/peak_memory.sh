@@ -31,7 +31,7 @@ if [[ $which == all || $which == workbooks ]]; then
         /usr/bin/time -f '%M' -o "$work/peak" "$score" "$input" > /dev/null 2> "$work/errors" ||
             status=$?
         echo "$(basename "$input") ($(stat -c %s "$input") bytes): peak resident" \
-            "$(tail -n 1 "$work/peak") kB, exit $status $(head -n 1 "$work/errors")"
+            "$(tail -n 1 "$work/peak") kB, exit $status $(head -n 1 "$work/errors" | cut -c 1-200)"
     done
 fi
 [[ $which == all || $which == csv ]] || exit 0
