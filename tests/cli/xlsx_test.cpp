@@ -323,7 +323,7 @@ TEST(Xlsx, RowsAreBoundedAsCsvRecordsAre) {
 }
 
 // What a file is comes from its bytes, not its name, and the refusal says what it is and what to
-// do.
+// do; a zip of more members than a workbook has is refused before they are read.
 TEST(Xlsx, OtherFormatsAreRefusedByName) {
     const TempFolder folder("norav-xlsx");
     const auto oldFormat = folder.Write(
@@ -333,6 +333,11 @@ TEST(Xlsx, OtherFormatsAreRefusedByName) {
                              {"content.xml", "<office:document-content/>"}});
     const auto otherZip = folder.Path() / "other.xlsx";
     Write_zip(otherZip, {{"word/document.xml", "<w:document/>"}});
+    // libzip would hold every member's entry before anything could be refused.
+    const auto manyMembers = folder.Path() / "many.xlsx";
+    std::vector<Member> members;
+    for (int i = 0; i <= 10000; ++i) members.push_back({"m" + std::to_string(i), ""});
+    Write_zip(manyMembers, members);
     const struct {
         std::filesystem::path Path;
         std::vector<std::string> Parts;
@@ -340,6 +345,8 @@ TEST(Xlsx, OtherFormatsAreRefusedByName) {
         {oldFormat, {"old-format workbook (.xls)", "password-protected", "save it as .xlsx"}},
         {openDocument, {"OpenDocument spreadsheet (.ods)", "save it as .xlsx or as CSV"}},
         {otherZip, {"a zip file but not an xlsx workbook (it has no xl/workbook.xml)"}},
+        {manyMembers,
+         {"the zip file declares 10001 members, more than the 10000 norav-score reads"}},
     };
     for (const auto& c : cases) {
         const std::string message = Reading_error(c.Path);
