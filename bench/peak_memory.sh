@@ -2,11 +2,11 @@
 # Peak resident memory of norav-score on inputs built to pile up in memory, in both output
 # formats: 1,500 rows that each carry a notes cell of 1,000,000 bytes (about 1.5 GB); one line of
 # 10,000,000 empty fields between two good rows; 256 lines of 1,000,000 empty fields, each after
-# a good row (256 MB). Then workbooks built to do the same (bench/hostile_workbooks.py lists them:
-# declared or real sizes of gigabytes, millions of shared strings, cells at the sheet's far
-# columns, deep nesting, an .xls and an .ods) and the scorer's own output of 200,000 rows read back
-# as a workbook; each run's first line of errors shows what stopped it. Release build;
-# /usr/bin/time reports the peak.
+# a good row (256 MB). Before those, workbooks built to do the same (bench/hostile_workbooks.py
+# lists them: declared or real sizes of gigabytes, millions of shared strings, cells at the
+# sheet's far columns, deep nesting, an .xls and an .ods; building them takes some minutes the
+# first time) and the scorer's own output of 200,000 rows read back as a workbook; each run's
+# first line of errors shows what stopped it. Release build; /usr/bin/time reports the peak.
 # Usage: bash bench/peak_memory.sh path/to/norav-score [work folder, default: a fresh temporary
 # one] [csv | workbooks, default: both]
 set -euo pipefail
