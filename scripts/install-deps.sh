@@ -17,6 +17,7 @@ test_packages=(
     dpkg-dev desktop-file-utils appstream file man-db time
     emscripten node-acorn nodejs chromium
     python3-pandas python3-openpyxl
+    clang libclang-rt-14-dev
 )
 case "${1:-test}" in
     run) packages=("${run_packages[@]}") ;;

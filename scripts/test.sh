@@ -30,7 +30,10 @@ stage_windows() {
     bash scripts/windows-test.sh
 }
 stage_double() { cmake --workflow --preset double; }
-stage_asan() { cmake --workflow --preset asan; }
+stage_asan() {
+    cmake --workflow --preset asan
+    bash scripts/fuzz-short.sh 60
+}
 stage_package() {
     if ((EUID == 0)); then
         bash scripts/package-test.sh

@@ -18,6 +18,7 @@
 #include "cli/csv_reader.hpp"
 #include "cli/csv_writer.hpp"
 #include "cli/input_columns.hpp"
+#include "cli/input_format.hpp"
 #include "cli/ordered_pipeline.hpp"
 #include "cli/report_assembly.hpp"
 #include "cli/result_rows.hpp"
@@ -122,13 +123,15 @@ class RowScorer {
     // null when every row is computed afresh.
     // safeCells prefixes the text cells that look like formulas (Append_csv_text).
     RowScorer(const InputColumns& columns, const ReportAssembler* assembler, bool csv,
-              bool safeCells, const MeasureScorer& measure, ScoreCache<MeasureOutcome>* cache)
+              bool safeCells, const MeasureScorer& measure, ScoreCache<MeasureOutcome>* cache,
+              std::string errorPrefix)
         : columns_(columns),
           assembler_(assembler),
           csv_(csv),
           safeCells_(safeCells),
           measure_(measure),
-          cache_(cache) {}
+          cache_(cache),
+          errorPrefix_(std::move(errorPrefix)) {}
 
     // The CSV row is appended to csv (the batch's text, so that rows are not copied twice);
     // the report goes to the outcome's Text.
@@ -164,7 +167,7 @@ class RowScorer {
     void Score_into(const InputRow& row, RowOutcome& outcome, std::string& csv) const {
         const std::size_t start = csv.size();
         if (!row.Error.empty()) {
-            Reject(row, "malformed CSV: " + row.Error, outcome, csv, start);
+            Reject(row, errorPrefix_ + row.Error, outcome, csv, start);
             return;
         }
         if (row.Cells.size() != columns_.Count()) {
@@ -254,6 +257,7 @@ class RowScorer {
     const bool safeCells_;
     const MeasureScorer& measure_;
     ScoreCache<MeasureOutcome>* const cache_;
+    const std::string errorPrefix_;  // the source's, before a malformed record's error
 };
 
 // Reads the header; a message when it cannot be used.
@@ -261,6 +265,19 @@ std::variant<InputColumns, std::string> Read_header(RecordSource& source,
                                                     const BatchOptions& options) {
     CsvRecord header;
     if (!source.Next(header)) return std::string("the input is empty: it has no header row");
+    // A file given by name is recognised before reading; this is what comes through a pipe.
+    if (!header.Fields.empty()) {
+        switch (Input_format_of(header.Fields.front())) {
+            case InputFormat::Zip:
+                return std::string(
+                    "the input is a workbook or another zip file, which norav-score reads only "
+                    "from a file given by its name, not from standard input");
+            case InputFormat::CompoundFile:
+                return Compound_file_message("the input");
+            case InputFormat::Text:
+                break;
+        }
+    }
     if (!header.Error.empty()) return "malformed header: " + header.Error;
     if (header.Blank) return std::string("the header row is empty");
     CellRules rules;
@@ -313,7 +330,7 @@ int BatchScorer::Run(RecordSource& reader, std::ostream& out, Progress& progress
             return ExitFailure;
         }
         columns.emplace(std::move(std::get<InputColumns>(header)));
-    } catch (const RecordBoundError& e) {
+    } catch (const InputError& e) {
         progress.Print_line(std::string("norav-score: ") + e.what());
         return ExitFailure;
     } catch (const std::exception& e) {
@@ -365,7 +382,8 @@ int BatchScorer::Run(RecordSource& reader, std::ostream& out, Progress& progress
     const MeasureScorer measure(report, csvRows, compute_);
     std::unique_ptr<ScoreCache<MeasureOutcome>> cache;
     if (options_.UseCache) cache = std::make_unique<ScoreCache<MeasureOutcome>>(measure);
-    const RowScorer rowScorer(*columns, report, csvRows, safeCells, measure, cache.get());
+    const RowScorer rowScorer(*columns, report, csvRows, safeCells, measure, cache.get(),
+                              reader.Error_prefix());
 
     std::uint64_t lastLine = 1;  // where the last record read starts
     // A read error ends the input after the rows read before it: they are scored and written,
@@ -392,8 +410,8 @@ int BatchScorer::Run(RecordSource& reader, std::ostream& out, Progress& progress
                 record.Fields = {};
                 record.Fields.reserve(columns->Count());
             }
-        } catch (const RecordBoundError&) {
-            readFailure = std::current_exception();  // names its line and bound already
+        } catch (const InputError&) {
+            readFailure = std::current_exception();  // names its place and bound already
         } catch (const std::exception& e) {
             const int error = errno;
             readFailure = std::make_exception_ptr(std::runtime_error(With_reason(

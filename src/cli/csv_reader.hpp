@@ -56,9 +56,9 @@ class CsvReader : public RecordSource {
 };
 
 // A record that does not end within CsvReader::MaxRawRecordBytes; the reading cannot go on.
-class RecordBoundError : public std::runtime_error {
+class RecordBoundError : public InputError {
   public:
-    using std::runtime_error::runtime_error;
+    using InputError::InputError;
 };
 
 // The delimiter of a header line: the most frequent of ',', ';' and tab outside quotes, a comma

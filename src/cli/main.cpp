@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -16,11 +17,13 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "cli/batch_scorer.hpp"
 #include "cli/command_line.hpp"
 #include "cli/descriptor_output.hpp"
+#include "cli/input_format.hpp"
 #include "cli/output_file.hpp"
 #include "cli/progress.hpp"
 #include "cli/text_lines.hpp"
@@ -66,6 +69,17 @@ bool Is_workbook_name(std::string name) {
     return name.ends_with(".xlsx");
 }
 
+// The format of a regular file from its first bytes, whatever its name. Other files (a pipe, a
+// terminal) cannot be looked at twice: they are read as text, and the header says what it is.
+InputFormat Format_of_file(const std::string& path) {
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return InputFormat::Text;
+    std::ifstream file(path, std::ios::binary);
+    std::array<char, 8> head{};
+    file.read(head.data(), head.size());
+    return Input_format_of(std::string_view(head.data(), static_cast<std::size_t>(file.gcount())));
+}
+
 // Sends the numerical routines' warnings to standard error while a run lasts.
 class WarningsToProgress {
   public:
@@ -107,7 +121,14 @@ int Run(int argc, char** argv) {
         std::cout << "norav-score: self-test passed: the published examples print as they must\n";
         return ExitAllAccepted;
     }
-    const bool workbookIn = line.File != "-" && Is_workbook_name(line.File);
+    const InputFormat format = line.File != "-" ? Format_of_file(line.File) : InputFormat::Text;
+    if (format == InputFormat::CompoundFile) {
+        Say(Compound_file_message(line.File));
+        return ExitFailure;
+    }
+    // A workbook saved under another name is still read as one.
+    const bool workbookIn =
+        line.File != "-" && (format == InputFormat::Zip || Is_workbook_name(line.File));
     if ((workbookIn || line.Options.Format == OutputFormat::Xlsx) && !Workbooks_supported()) {
         Say("this build of norav-score does not read or write workbooks (xlsx); save the sheet as "
             "CSV");

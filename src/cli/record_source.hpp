@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -16,13 +17,20 @@ struct CsvRecord {
     std::uint64_t LastLine = 0;  // where it ends, when a quoted cell carries it over lines
 };
 
+// The input cannot be read any further, for a reason its message gives with the place (a bound
+// passed, a workbook that breaks its format); no system error lies behind it.
+class InputError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
 // Where the batch scorer's records come from: a CSV stream or a workbook's first sheet.
 class RecordSource {
   public:
     virtual ~RecordSource() = default;
 
-    // Reads the next record into record; false at the end of the input. Throws
-    // std::runtime_error when the input cannot be read.
+    // Reads the next record into record; false at the end of the input. Throws InputError when
+    // the input cannot be read on, std::runtime_error when reading fails.
     virtual bool Next(CsvRecord& record) = 0;
 
     // Bytes taken from the input so far, for the progress line.
@@ -30,6 +38,9 @@ class RecordSource {
 
     // The character between cells; a semicolon means the cells hold decimal commas.
     virtual char Delimiter() const { return ','; }
+
+    // What goes before a record's Error in the row's message.
+    virtual std::string Error_prefix() const { return "malformed CSV: "; }
 };
 
 }  // namespace norav

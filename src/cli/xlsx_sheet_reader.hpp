@@ -2,31 +2,61 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
-#include <vector>
 
 #include "cli/record_source.hpp"
 
 namespace norav {
 
+namespace detail {
+class XlsxSheetStream;
+}  // namespace detail
+
 // The first sheet of a workbook as records: one a sheet row, its line the sheet's row number,
 // cells as the sheet shows their values (numbers in their stored form, shared and inline texts,
 // TRUE/FALSE, error values such as #N/A). Rows are as wide as the header, unless they hold values
 // further right. Reads through the zip and XML libraries; builds without them throw.
+//
+// The sheet is inflated and parsed a piece at a time as rows are asked for, so memory stays
+// bounded whatever the sizes the zip declares or its parts really have. A row is bounded as a
+// CSV record is (CsvReader::MaxRecordFields cells, CsvReader::MaxRecordBytes bytes of cells): one
+// past either is delivered in part with its error. The shared strings are held whole, within
+// MaxSharedStringBytes and MaxSharedStrings. The XML of each part is parsed within
+// MaxParserBytes and MaxDepth, and the sheet must start or end a row within
+// CsvReader::MaxRawRecordBytes of XML. A cell or row outside a sheet's grid, a bound passed other
+// than a row's, or a part that breaks the format throw InputError, naming the bound or the place.
 class XlsxSheetReader : public RecordSource {
   public:
-    explicit XlsxSheetReader(const std::string& path);  // throws std::runtime_error
+    static constexpr std::uint32_t MaxRows = 1048576;  // a sheet's grid: XFD1048576 is its end
+    static constexpr std::uint32_t MaxColumns = 16384;
+    static constexpr std::size_t MaxSharedStringBytes = std::size_t{16} << 20;
+    static constexpr std::size_t MaxSharedStrings = std::size_t{1} << 20;
+    static constexpr std::size_t MaxParserBytes = std::size_t{8} << 20;
+    static constexpr int MaxDepth = 256;
+
+    // Throws InputError when the file is not a workbook this reads, or breaks a bound while its
+    // shared strings and the way to its first sheet are read.
+    explicit XlsxSheetReader(const std::string& path);
+    ~XlsxSheetReader() override;
+    XlsxSheetReader(const XlsxSheetReader&) = delete;
+    XlsxSheetReader& operator=(const XlsxSheetReader&) = delete;
 
     bool Next(CsvRecord& record) override;
 
-    // The share of the file's bytes that the records handed out so far stand for: the sheet is
-    // read whole, so this only feeds the progress line.
+    // The share of the file's bytes that the sheet's XML parsed so far stands for (measured
+    // against the size the zip declares for it, and never past the file's size): it only feeds
+    // the progress line.
     std::uint64_t Bytes_read() const override;
 
+    // A row's error says all.
+    std::string Error_prefix() const override { return {}; }
+
   private:
-    std::vector<CsvRecord> rows_;
-    std::size_t next_ = 0;
-    std::uint64_t size_ = 0;
+    std::unique_ptr<detail::XlsxSheetStream> stream_;
 };
+
+// The A1-style name of a cell, from its 0-based column and 1-based row: (27, 5) -> "AB5".
+std::string Cell_name(std::uint64_t column, std::uint64_t row);
 
 }  // namespace norav

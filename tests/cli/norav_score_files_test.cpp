@@ -439,6 +439,87 @@ TEST_F(NoravScoreFiles, WorkbookOfBadTextStillOpens) {
               "['id', 'P\\ufffd[31m1', 'P2'] ['site', '\\ufffdnorth', '\\ufffd']\n"
               "1\n");
 }
+
+// The input's format comes from its bytes: the scorer's own workbook saved as .csv is read as a
+// workbook; through a pipe it is refused, not scored as text; an OLE2 file (.xls, or a workbook
+// with a password) is refused with what to do, whatever its name and wherever it comes from.
+TEST_F(NoravScoreFiles, FormatIsTakenFromTheBytesNotTheName) {
+    Write("in.csv", "id,story_immediate_test,story_immediate_retest\nP1,30,35\n");
+    ASSERT_EQ(Run({"--format", "xlsx", "-o", "made.xlsx", "in.csv"}).Status, 0);
+    fs::copy_file(dir_ / "made.xlsx", dir_ / "made.csv");
+    const Outcome named = Run({"made.csv"});
+    EXPECT_EQ(named.Status, 0) << named.Err;
+    const auto p1 = Row_of(Parse_csv(named.Out), "P1");
+    EXPECT_EQ(p1.at("status"), "ok");
+    EXPECT_EQ(p1.at("story_immediate_t_score").substr(0, 6), "43.591");
+
+    const std::string ole2 =
+        std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + "\n" + std::string(1000, '\0');
+    Write("locked.xlsx", ole2);
+    Write("old.csv", ole2);
+    const struct {
+        std::string Name;
+        std::vector<std::string> Args;
+        std::string Stdin;
+        std::string Err;
+    } cases[] = {
+        {"a workbook piped in",
+         {},
+         "made.xlsx",
+         "norav-score: the input is a workbook or another zip file, which norav-score reads only "
+         "from a file given by its name, not from standard input\n"},
+        {"an OLE2 file named .xlsx",
+         {"locked.xlsx"},
+         "",
+         "norav-score: cannot read locked.xlsx: it is an old-format workbook (.xls) or a "
+         "password-protected workbook, which norav-score does not read; save it as .xlsx without a "
+         "password, or as CSV\n"},
+        {"an OLE2 file named .csv",
+         {"old.csv"},
+         "",
+         "norav-score: cannot read old.csv: it is an old-format workbook (.xls) or a "
+         "password-protected workbook, which norav-score does not read; save it as .xlsx without a "
+         "password, or as CSV\n"},
+        {"an OLE2 file piped in",
+         {"-"},
+         "old.csv",
+         "norav-score: cannot read the input: it is an old-format workbook (.xls) or a "
+         "password-protected workbook, which norav-score does not read; save it as .xlsx without a "
+         "password, or as CSV\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const Outcome outcome = Run_process(dir_, NORAV_SCORE_PATH, c.Args,
+                                            c.Stdin.empty() ? fs::path() : dir_ / c.Stdin);
+        EXPECT_EQ(outcome.Status, 2);
+        EXPECT_EQ(outcome.Err, c.Err);
+        EXPECT_EQ(outcome.Out, "");
+    }
+}
+
+// A workbook past a bound stops with exit 2 and the place named, after the rows before it.
+TEST_F(NoravScoreFiles, WorkbookPastItsGridStopsNamingTheCell) {
+    if (!Python("import zipfile\n"
+                "with zipfile.ZipFile('grid.xlsx', 'w') as z:\n"
+                "    z.writestr('xl/workbook.xml', '<workbook><sheets><sheet r:id=\"r1\" "
+                "xmlns:r=\"x\"/></sheets></workbook>')\n"
+                "    z.writestr('xl/_rels/workbook.xml.rels', '<Relationships><Relationship "
+                "Id=\"r1\" Target=\"worksheets/s.xml\"/></Relationships>')\n"
+                "    z.writestr('xl/worksheets/s.xml', '<worksheet><sheetData>'\n"
+                "        '<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>id</t></is></c>'\n"
+                "        '<c r=\"B1\" t=\"inlineStr\"><is><t>story_immediate_test</t></is></c>"
+                "</row>'\n"
+                "        '<row r=\"2\"><c r=\"A2\"><v>1</v></c><c r=\"B2\"><v>30</v></c></row>'\n"
+                "        '<row r=\"3\"><c r=\"ZZZZZ3\"><v>1</v></c></row>'\n"
+                "        '</sheetData></worksheet>')\n")) {
+        GTEST_SKIP() << "no python3";
+    }
+    const Outcome outcome = Run({"grid.xlsx"});
+    EXPECT_EQ(outcome.Status, 2);
+    EXPECT_EQ(outcome.Err,
+              "norav-score: cell \"ZZZZZ3\" is past the last column of a sheet, XFD\n");
+    EXPECT_EQ(Parse_csv(outcome.Out).size(), 2u);  // the header and row 2
+}
 #endif
 
 }  // namespace
