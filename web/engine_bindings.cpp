@@ -201,7 +201,7 @@ val Score_csv(const std::string& csv, const std::string& format, const val& onPr
     try {
         BatchOptions options;
         options.Format = format == "report" ? OutputFormat::Report : OutputFormat::Csv;
-        options.Threads = 1;
+        options.Threads = 0;  // no threads in the page: read, score and write in turn
         std::istringstream in(csv);
         std::ostringstream out;
         TerminalLines lines(onProgress);

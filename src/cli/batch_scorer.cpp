@@ -479,7 +479,7 @@ int BatchScorer::Run(RecordSource& reader, std::ostream& out, Progress& progress
         progress.Update(rowsDone, batch.BytesRead);
     };
 
-    const int workers = options_.Threads < 1 ? 1 : options_.Threads;
+    const int workers = options_.Threads < 0 ? 0 : options_.Threads;
     OrderedPipeline<Batch, BatchOutcome> pipeline(
         workers, 4 * static_cast<std::size_t>(workers) + 4, BytesInFlight,
         [](const Batch& batch) { return batch.Bytes; },

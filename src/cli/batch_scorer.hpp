@@ -17,7 +17,9 @@ enum class OutputFormat { Csv, Report, Xlsx };
 
 struct BatchOptions {
     OutputFormat Format = OutputFormat::Csv;
-    int Threads = 1;            // threads computing rows; reading and writing have one each
+    // Threads computing rows; reading and writing have one each. 0: everything in turn on the
+    // calling thread, where there are no threads (the browser).
+    int Threads = 1;
     bool UseCache = true;       // compute each distinct (measure, test, retest) once
     char Delimiter = '\0';      // ',', ';' or '\t'; '\0' takes it from the header line
     bool DecimalComma = false;  // also without ';' between cells

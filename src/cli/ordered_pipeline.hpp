@@ -9,9 +9,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
-#ifndef NORAV_NO_THREADS
 #include <thread>
-#endif
 #include <utility>
 #include <vector>
 
@@ -25,8 +23,8 @@ namespace norav {
 // input and the size of its items. One item is always let through, however heavy. An exception
 // from produce ends the input: everything produced before it is still consumed, then Run rethrows
 // it. An exception from transform or consume stops the pipeline and Run rethrows it once every
-// thread has ended. Built with NORAV_NO_THREADS (a platform without threads), Run does the same
-// work item by item on the calling thread.
+// thread has ended. With no workers (a platform without threads, such as the browser's), Run
+// does the same work item by item on the calling thread and starts no thread at all.
 template <typename In, typename Out>
 class OrderedPipeline {
   public:
@@ -40,28 +38,46 @@ class OrderedPipeline {
     OrderedPipeline(int workers, std::size_t maxInFlight,
                     std::size_t maxBytesInFlight = std::numeric_limits<std::size_t>::max(),
                     InputBytes inputBytes = {}, OutputBytes outputBytes = {})
-        : workers_(workers < 1 ? 1 : workers),
+        : workers_(workers < 0 ? 0 : workers),
           maxInFlight_(maxInFlight < 1 ? 1 : maxInFlight),
           maxBytesInFlight_(maxBytesInFlight),
           inputBytes_(std::move(inputBytes)),
           outputBytes_(std::move(outputBytes)) {}
 
     void Run(const Producer& produce, const Transformer& transform, const Consumer& consume) {
-#ifdef NORAV_NO_THREADS
-        Run_in_turn(produce, transform, consume);
-#else
-        std::vector<std::jthread> threads;
-        threads.emplace_back([&] { Read(produce); });
-        for (int i = 0; i < workers_; ++i) threads.emplace_back([&] { Work(transform); });
-        Write(consume);
-        threads.clear();  // joins
+        if (workers_ == 0) {
+            Run_in_turn(produce, transform, consume);
+            return;
+        }
+        {
+            Threads threads;
+            threads.Start([&] { Read(produce); });
+            for (int i = 0; i < workers_; ++i) threads.Start([&] { Work(transform); });
+            Write(consume);
+        }  // joins
         if (failure_) std::rethrow_exception(failure_);
         if (readFailure_) std::rethrow_exception(readFailure_);
-#endif
     }
 
   private:
-#ifdef NORAV_NO_THREADS
+    // Threads joined when it goes; std::jthread is missing from some platforms' libraries.
+    class Threads {
+      public:
+        Threads() = default;
+        Threads(const Threads&) = delete;
+        Threads& operator=(const Threads&) = delete;
+        ~Threads() {
+            for (std::thread& t : threads_) t.join();
+        }
+        template <typename F>
+        void Start(F&& f) {
+            threads_.emplace_back(std::forward<F>(f));
+        }
+
+      private:
+        std::vector<std::thread> threads_;
+    };
+
     static void Run_in_turn(const Producer& produce, const Transformer& transform,
                             const Consumer& consume) {
         // An exception from produce comes after everything produced before it was consumed.
@@ -69,7 +85,7 @@ class OrderedPipeline {
             consume(transform(std::move(*item)));
         }
     }
-#else
+
     void Read(const Producer& produce) {
         for (;;) {
             {
@@ -164,8 +180,6 @@ class OrderedPipeline {
         work_ready_.notify_all();
         result_ready_.notify_all();
     }
-
-#endif
 
     struct Job {
         std::size_t Number = 0;

@@ -60,6 +60,9 @@ BatchOptions Options(OutputFormat format, int threads, bool cache) {
 }
 
 Outcome Run_scorer(const std::string& input, BatchOptions options, CountingComputer& counter) {
+#ifdef NORAV_TEST_IN_TURN
+    options.Threads = 0;
+#endif
     std::istringstream in(input);
     std::ostringstream out;
     std::ostringstream err;
@@ -101,14 +104,16 @@ TEST(BatchScorer, EachDistinctTripleComputedOncePerRun) {
               std::string::npos);
 }
 
-TEST(BatchScorer, SameTextWithOneOrTwoThreadsAndWithoutCache) {
+TEST(BatchScorer, SameTextWithNoneOneOrTwoThreadsAndWithoutCache) {
     const std::string input = Repeating_input();
     for (const OutputFormat format : {OutputFormat::Csv, OutputFormat::Report}) {
-        CountingComputer a, b, c;
+        CountingComputer a, b, c, d;
         const Outcome one = Run_scorer(input, Options(format, 1, true), a);
         const Outcome two = Run_scorer(input, Options(format, 2, true), b);
         const Outcome plain = Run_scorer(input, Options(format, 2, false), c);
+        const Outcome inTurn = Run_scorer(input, Options(format, 0, true), d);
         EXPECT_EQ(one.Out, two.Out);
+        EXPECT_EQ(one.Out, inTurn.Out);
         EXPECT_EQ(one.Out, plain.Out);
         EXPECT_EQ(one.Err, two.Err);
         EXPECT_EQ(one.Err, plain.Err);

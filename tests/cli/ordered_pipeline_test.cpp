@@ -19,7 +19,7 @@ int Slow_square(int value) {
 }
 
 TEST(OrderedPipeline, ResultsComeInInputOrderWithBoundedItemsInFlight) {
-    for (const int workers : {1, 2, 4}) {
+    for (const int workers : {0, 1, 2, 4}) {
         constexpr int Count = 300;
         constexpr std::size_t MaxInFlight = 5;
         std::atomic<int> produced{0};
@@ -53,7 +53,7 @@ TEST(OrderedPipeline, BytesInFlightStayWithinTheBound) {
         int workers;
         std::size_t maxBytes;
     };
-    for (const Case c : {Case{1, 100}, Case{2, 100}, Case{4, 250}, Case{2, 10}}) {
+    for (const Case c : {Case{0, 100}, Case{1, 100}, Case{2, 100}, Case{4, 250}, Case{2, 10}}) {
         constexpr int Count = 400;
         constexpr std::size_t Heaviest = 60;
         auto weight = [](int value) { return static_cast<std::size_t>(value * 7 % 61); };
@@ -85,40 +85,46 @@ TEST(OrderedPipeline, BytesInFlightStayWithinTheBound) {
     }
 }
 
+// With no workers everything runs in turn on the calling thread (where there are no threads),
+// with the same order and the same failures.
 TEST(OrderedPipeline, ReadFailureComesAfterEverythingReadBefore) {
-    int next = 0;
-    std::vector<int> results;
-    OrderedPipeline<int, int> pipeline(2, 3);
-    EXPECT_THROW(
-        pipeline.Run(
-            [&]() -> std::optional<int> {
-                if (next == 10) throw std::runtime_error("read error");
-                return next++;
-            },
-            [](int&& value) { return value; }, [&](int&& value) { results.push_back(value); }),
-        std::runtime_error);
-    EXPECT_EQ(results, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
+    for (const int workers : {0, 2}) {
+        int next = 0;
+        std::vector<int> results;
+        OrderedPipeline<int, int> pipeline(workers, 3);
+        EXPECT_THROW(
+            pipeline.Run(
+                [&]() -> std::optional<int> {
+                    if (next == 10) throw std::runtime_error("read error");
+                    return next++;
+                },
+                [](int&& value) { return value; }, [&](int&& value) { results.push_back(value); }),
+            std::runtime_error);
+        EXPECT_EQ(results, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9})) << workers;
+    }
 }
 
 TEST(OrderedPipeline, WorkerOrWriterFailureStopsTheRun) {
-    OrderedPipeline<int, int> failingWorker(2, 4);
-    int next = 0;
-    EXPECT_THROW(failingWorker.Run([&]() -> std::optional<int> { return next++; },  // endless
-                                   [](int&& value) -> int {
-                                       if (value == 50) throw std::logic_error("worker");
-                                       return value;
-                                   },
-                                   [](int&&) {}),
-                 std::logic_error);
+    for (const int workers : {0, 2}) {
+        OrderedPipeline<int, int> failingWorker(workers, 4);
+        int next = 0;
+        EXPECT_THROW(failingWorker.Run([&]() -> std::optional<int> { return next++; },  // endless
+                                       [](int&& value) -> int {
+                                           if (value == 50) throw std::logic_error("worker");
+                                           return value;
+                                       },
+                                       [](int&&) {}),
+                     std::logic_error);
 
-    OrderedPipeline<int, int> failingWriter(2, 4);
-    next = 0;
-    EXPECT_THROW(failingWriter.Run([&]() -> std::optional<int> { return next++; },
-                                   [](int&& value) { return value; },
-                                   [](int&& value) {
-                                       if (value == 20) throw std::runtime_error("writer");
-                                   }),
-                 std::runtime_error);
+        OrderedPipeline<int, int> failingWriter(workers, 4);
+        next = 0;
+        EXPECT_THROW(failingWriter.Run([&]() -> std::optional<int> { return next++; },
+                                       [](int&& value) { return value; },
+                                       [](int&& value) {
+                                           if (value == 20) throw std::runtime_error("writer");
+                                       }),
+                     std::runtime_error);
+    }
 }
 
 }  // namespace
