@@ -76,18 +76,18 @@ void Append_csv_text(std::string& out, std::string_view cell, bool safe) {
     Append_csv_field(out, shown);
 }
 
-void Append_csv_number(std::string& out, double value) {
+void Append_csv_number(std::string& out, double value, int significantDigits) {
     if (value == 0) {
         out.push_back('0');
         return;
     }
 #if !defined(NORAV_NO_FLOAT_TO_CHARS) && defined(__cpp_lib_to_chars) && \
     __cpp_lib_to_chars >= 201611L
-    // std::to_chars with a precision produces exactly what printf's "%.17g" does, without the
+    // std::to_chars with a precision produces exactly what printf's "%.*g" does, without the
     // locale and several times faster; a million rows print 56 million numbers.
     char text[32];
-    const auto [end, ec] =
-        std::to_chars(text, text + sizeof text, value, std::chars_format::general, 17);
+    const auto [end, ec] = std::to_chars(text, text + sizeof text, value,
+                                         std::chars_format::general, significantDigits);
     if (ec != std::errc{}) throw std::logic_error("number does not fit its buffer");
     out.append(text, end);
 #else
@@ -95,7 +95,7 @@ void Append_csv_number(std::string& out, double value) {
     // locale's, perhaps several bytes: whatever stands between the digits that is not a sign,
     // a letter of "e", "inf" or "nan" or a digit is that point.
     char text[48];
-    const int n = std::snprintf(text, sizeof text, "%.17g", value);
+    const int n = std::snprintf(text, sizeof text, "%.*g", significantDigits, value);
     if (n <= 0 || static_cast<std::size_t>(n) >= sizeof text) {
         throw std::logic_error("number does not fit its buffer");
     }

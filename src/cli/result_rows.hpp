@@ -5,15 +5,16 @@
 #include <string_view>
 #include <vector>
 
+#include "outcome/output_columns.hpp"
 #include "scoring/change_result.hpp"
 #include "scoring/measure_catalogue.hpp"
 #include "scoring/score_vector.hpp"
 
 namespace norav {
 
-// The CSV output: id, the carried input columns, status, message, then for each measure key K in
-// catalogue order K_test, K_retest, K_t_score, K_t_low, K_t_high, K_percent_lower, K_percent_low,
-// K_percent_high. Every line ends with a line feed.
+// The CSV output, in the columns of the output column table (outcome/output_columns.hpp): the
+// row's own columns with the carried input columns after the id, then each measure's in
+// catalogue order. Every line ends with a line feed.
 void Append_result_header(std::string& out, const std::vector<std::string>& carried = {});
 
 // An accepted row: status "ok", an empty message, and the eight numbers of each measure that is
@@ -28,6 +29,9 @@ void Append_result_cells(std::string& out, double test, double retest, const TCh
 
 // The eight cells of a missing measure: the entered score, if any, then empty cells.
 void Append_missing_measure_cells(std::string& out, const TScoreVector& scores, int k);
+
+// What a missing measure's cells are taken from: the scores that were entered.
+MeasureCellSource Missing_measure_source(const TScoreVector& scores, int k);
 
 // An accepted row from the cells of each measure as Append_result_cells or
 // Append_missing_measure_cells give them; an empty view stands for eight empty cells.
