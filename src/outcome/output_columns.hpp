@@ -56,7 +56,7 @@ inline constexpr std::array<RowColumn, 3> RowColumns{{
      [](const RowCellSource& s) { return std::string_view(s.Accepted ? "ok" : "error"); },
      "ok, or error for a rejected row"},
     {"message", CellKind::Text, [](const RowCellSource& s) { return s.Message; },
-     "why a row was rejected: the column of the cell that failed and the worksheet's message"},
+     "why a row was rejected: the failing cell's column and message"},
 }};
 inline constexpr std::size_t CarriedAfter = 1;
 
