@@ -16,9 +16,9 @@ struct XlsxBookParts;
 }  // namespace detail
 
 // The workbook the xlsx format writes: a "Results" sheet with the output rows (a bold, frozen
-// header; number cells as numbers, text cells as text; widths fitted) and a
-// "Report" sheet with the report text, one line a row in a fixed-width font. Rows are streamed
-// to the file, so memory stays flat. Text that a workbook cannot hold is shown as U+FFFD
+// header; number cells as numbers, text cells as text; widths fitted) and a "Report" sheet with
+// the report text, one line a row in a fixed-width font. Rows are streamed to the file, so memory
+// stays flat. Text that a workbook cannot hold is shown as U+FFFD
 // (Workbook_text), and a cell longer than a sheet takes is cut between characters. Builds without
 // the workbook library throw on construction.
 class XlsxBook {
