@@ -52,7 +52,7 @@ struct InputRow {
 struct MeasureOutcome {
     TChangeResult Result;
     std::string ReportLine;  // the report format only
-    std::string CsvCells;    // the CSV format only: the measure's eight cells, each after a comma
+    std::string CsvCells;    // the CSV format only: the measure's cells, each after a comma
 };
 
 struct RowOutcome {

@@ -49,7 +49,7 @@ struct MeasureColumn {
 
 // The columns every output row starts with; the input's carried columns stand after the first
 // CarriedAfter of them, so that a row still reads from its id.
-inline constexpr std::array<RowColumn, 3> RowColumns{{
+inline constexpr auto RowColumns = std::to_array<RowColumn>({
     {"id", CellKind::Text, [](const RowCellSource& s) { return s.Id; },
      "the row's id, as in the input"},
     {"status", CellKind::Text,
@@ -57,7 +57,7 @@ inline constexpr std::array<RowColumn, 3> RowColumns{{
      "ok, or error for a rejected row"},
     {"message", CellKind::Text, [](const RowCellSource& s) { return s.Message; },
      "why a row was rejected: the failing cell's column and message"},
-}};
+});
 inline constexpr std::size_t CarriedAfter = 1;
 
 namespace detail {
@@ -70,8 +70,9 @@ constexpr std::optional<double> Statistic(const MeasureCellSource& s) {
 }  // namespace detail
 
 // Each measure's columns, in the order they follow one another. A missing measure still shows
-// the score that was entered.
-inline constexpr std::array<MeasureColumn, 8> MeasureColumns{{
+// the score that was entered. A new column is one entry here (or in RowColumns); the CSV, the
+// workbook and the usage text follow, and a test asks the manual page to name it.
+inline constexpr auto MeasureColumns = std::to_array<MeasureColumn>({
     {"_test", CellKind::Number, [](const MeasureCellSource& s) { return s.Test; }, 17,
      "the test score, also for a measure with only one score entered"},
     {"_retest", CellKind::Number, [](const MeasureCellSource& s) { return s.Retest; }, 17,
@@ -88,7 +89,7 @@ inline constexpr std::array<MeasureColumn, 8> MeasureColumns{{
      "that percentage's lower 95% limit"},
     {"_percent_high", CellKind::Number, detail::Statistic<&TChangeResult::PercentHigh>, 17,
      "that percentage's upper 95% limit"},
-}};
+});
 
 // One cell of an output row: a number when Number holds one, else Text (empty: an empty cell).
 struct OutputCell {
