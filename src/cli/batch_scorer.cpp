@@ -24,6 +24,7 @@
 #include "cli/result_rows.hpp"
 #include "cli/text_lines.hpp"
 #include "cli/xlsx_book.hpp"
+#include "outcome/output_columns.hpp"
 #include "scoring/compute_command.hpp"
 
 namespace norav {
@@ -52,7 +53,7 @@ struct InputRow {
 struct MeasureOutcome {
     TChangeResult Result;
     std::string ReportLine;  // the report format only
-    std::string CsvCells;    // the CSV format only: the measure's eight cells, each after a comma
+    std::string CsvCells;    // the CSV format only: the measure's cells, each after a comma
 };
 
 struct RowOutcome {
@@ -83,17 +84,27 @@ struct Batch {
     std::size_t Bytes = 0;        // what the rows hold
 };
 
+using OutputRow = std::vector<OutputCell>;
+
 struct BatchOutcome {
     std::vector<RowOutcome> Rows;
-    std::string CsvText;  // the CSV rows of the batch, in order
+    std::string CsvText;              // the CSV rows of the batch, in order
+    std::vector<OutputRow> BookRows;  // the same rows as a workbook's cells
     std::uint64_t BytesRead = 0;
 
     std::size_t Bytes() const {
         std::size_t bytes = CsvText.size() + Rows.size() * sizeof(RowOutcome);
         for (const RowOutcome& row : Rows) bytes += row.Text.size() + row.Message.size();
+        for (const OutputRow& row : BookRows) {
+            bytes += sizeof(OutputRow) + row.size() * sizeof(OutputCell);
+            for (const OutputCell& cell : row) bytes += cell.Text.size();
+        }
         return bytes;
     }
 };
+
+// Where a batch's rows go: CSV text, a workbook's cells, or neither (the report alone).
+enum class RowForm { None, Csv, Book };
 
 // The statistics of one measure and, for the report format (assembler not null), its line.
 class MeasureScorer {
@@ -119,37 +130,46 @@ class MeasureScorer {
 // Scores one row; everything the row can get wrong ends up as its rejection message.
 class RowScorer {
   public:
-    // assembler is null unless the report is wanted, csv false unless the rows are; cache is
+    // assembler is null unless the report is wanted, form says where the rows go; cache is
     // null when every row is computed afresh.
     // safeCells prefixes the text cells that look like formulas (Append_csv_text).
-    RowScorer(const InputColumns& columns, const ReportAssembler* assembler, bool csv,
+    RowScorer(const InputColumns& columns, const ReportAssembler* assembler, RowForm form,
               bool safeCells, const MeasureScorer& measure, ScoreCache<MeasureOutcome>* cache,
               std::string errorPrefix)
         : columns_(columns),
           assembler_(assembler),
-          csv_(csv),
+          csv_(form == RowForm::Csv),
+          book_(form == RowForm::Book),
           safeCells_(safeCells),
           measure_(measure),
           cache_(cache),
           errorPrefix_(std::move(errorPrefix)) {}
 
-    // The CSV row is appended to csv (the batch's text, so that rows are not copied twice);
-    // the report goes to the outcome's Text.
-    RowOutcome Score(const InputRow& row, std::string& csv) const {
+    // The CSV row is appended to the batch's text (so that rows are not copied twice), a
+    // workbook's to its rows; the report goes to the outcome's Text.
+    RowOutcome Score(const InputRow& row, BatchOutcome& batch) const {
         RowOutcome outcome;
         outcome.Line = row.Line;
-        const std::size_t start = csv.size();
+        const Rows rows{batch.CsvText, batch.BookRows, batch.CsvText.size(), batch.BookRows.size()};
         try {
-            Score_into(row, outcome, csv);
+            Score_into(row, outcome, rows);
         } catch (const std::exception& e) {
-            Reject(row, e.what(), outcome, csv, start);
+            Reject(row, e.what(), outcome, rows);
         } catch (...) {
-            Reject(row, "unexpected failure", outcome, csv, start);
+            Reject(row, "unexpected failure", outcome, rows);
         }
         return outcome;
     }
 
   private:
+    // The batch's rows and where this row's start, so that a rejection can replace it.
+    struct Rows {
+        std::string& Csv;
+        std::vector<OutputRow>& Book;
+        std::size_t CsvStart;
+        std::size_t BookStart;
+    };
+
     std::string_view Cell(const InputRow& row, int column) const {
         const auto at = static_cast<std::size_t>(column);
         return at < row.Cells.size() ? std::string_view(row.Cells[at]) : std::string_view();
@@ -164,10 +184,16 @@ class RowScorer {
         }
     }
 
-    void Score_into(const InputRow& row, RowOutcome& outcome, std::string& csv) const {
-        const std::size_t start = csv.size();
+    std::vector<std::string_view> Carried_cells(const InputRow& row) const {
+        std::vector<std::string_view> cells;
+        cells.reserve(columns_.Carried().size());
+        for (const int column : columns_.Carried()) cells.push_back(Cell(row, column));
+        return cells;
+    }
+
+    void Score_into(const InputRow& row, RowOutcome& outcome, const Rows& rows) const {
         if (!row.Error.empty()) {
-            Reject(row, errorPrefix_ + row.Error, outcome, csv, start);
+            Reject(row, errorPrefix_ + row.Error, outcome, rows);
             return;
         }
         if (row.Cells.size() != columns_.Count()) {
@@ -179,7 +205,7 @@ class RowScorer {
                            std::to_string(row.LastLine) +
                            " are taken as one record (a quoted cell spans them)";
             }
-            Reject(row, message, outcome, csv, start);
+            Reject(row, message, outcome, rows);
             return;
         }
         const auto collected = Collect_scores(columns_.Entries(row.Cells));
@@ -187,7 +213,7 @@ class RowScorer {
             Reject(row,
                    columns_.Score_column_name(failure->Measure, failure->Retest) + ": " +
                        Join_message_lines(failure->Message),
-                   outcome, csv, start);
+                   outcome, rows);
             return;
         }
         const TScoreVector& scores = std::get<TScoreVector>(collected);
@@ -218,8 +244,19 @@ class RowScorer {
                     cells[k] = entered[k];
                 }
             }
-            Append_lead(row, csv);
-            Append_ok_cells(csv, cells);
+            Append_lead(row, rows.Csv);
+            Append_ok_cells(rows.Csv, cells);
+        }
+        if (book_) {
+            PerMeasure<MeasureCellSource> sources{};
+            for (int k = 1; k <= MeasureCount; ++k) {
+                sources[k] =
+                    measures[k] != nullptr
+                        ? MeasureCellSource{scores.Test[k], scores.Retest[k], &measures[k]->Result}
+                        : Missing_measure_source(scores, k);
+            }
+            rows.Book.push_back(Output_row(RowCellSource{columns_.Id(row.Cells), true, {}},
+                                           Carried_cells(row), sources));
         }
         if (assembler_ == nullptr) return;
         PerMeasure<const std::string*> lines{};
@@ -239,21 +276,27 @@ class RowScorer {
 
     // Replaces whatever the row had written from start on.
     void Reject(const InputRow& row, const std::string& message, RowOutcome& outcome,
-                std::string& csv, std::size_t start) const {
+                const Rows& rows) const {
         outcome.Accepted = false;
         outcome.Text.clear();
-        csv.resize(start);
+        rows.Csv.resize(rows.CsvStart);
+        rows.Book.resize(rows.BookStart);
         outcome.Message = message;
         outcome.Id = columns_.Id(row.Cells);
         if (csv_) {
-            Append_lead(row, csv);
-            Append_error_cells(csv, message);
+            Append_lead(row, rows.Csv);
+            Append_error_cells(rows.Csv, message);
+        }
+        if (book_) {
+            rows.Book.push_back(Output_row(RowCellSource{outcome.Id, false, message},
+                                           Carried_cells(row), PerMeasure<MeasureCellSource>{}));
         }
     }
 
     const InputColumns& columns_;
     const ReportAssembler* const assembler_;
     const bool csv_;
+    const bool book_;
     const bool safeCells_;
     const MeasureScorer& measure_;
     ScoreCache<MeasureOutcome>* const cache_;
@@ -350,6 +393,9 @@ int BatchScorer::Run(RecordSource& reader, std::ostream& out, Progress& progress
         if (!out) throw std::runtime_error(With_reason("cannot write the output", errno));
     };
     const bool csvRows = options_.Format != OutputFormat::Report;
+    const RowForm rowForm = options_.Format == OutputFormat::Csv    ? RowForm::Csv
+                            : options_.Format == OutputFormat::Xlsx ? RowForm::Book
+                                                                    : RowForm::None;
     const bool reportText = options_.Format != OutputFormat::Csv;
     // A workbook holds text as text; only a CSV file's cells can be taken for formulas.
     const bool safeCells = options_.SafeCells && options_.Format == OutputFormat::Csv;
@@ -366,10 +412,8 @@ int BatchScorer::Run(RecordSource& reader, std::ostream& out, Progress& progress
             Append_result_header(text, carriedNames);
             write(text);
         } else if (options_.Format == OutputFormat::Xlsx) {
-            Append_result_header(text, carriedNames);
-            // Numbers start after id, the carried columns, status and message.
-            book = std::make_unique<XlsxBook>(options_.OutputFile, text, 3 + carriedNames.size(),
-                                              options_.OutputName);
+            book = std::make_unique<XlsxBook>(
+                options_.OutputFile, Output_column_names(carriedNames), options_.OutputName);
         }
     } catch (const std::exception& e) {
         progress.Print_line(std::string("norav-score: ") + e.what());
@@ -379,10 +423,10 @@ int BatchScorer::Run(RecordSource& reader, std::ostream& out, Progress& progress
     std::optional<ReportAssembler> assembler;
     if (reportText) assembler.emplace();
     const ReportAssembler* const report = assembler ? &*assembler : nullptr;
-    const MeasureScorer measure(report, csvRows, compute_);
+    const MeasureScorer measure(report, rowForm == RowForm::Csv, compute_);
     std::unique_ptr<ScoreCache<MeasureOutcome>> cache;
     if (options_.UseCache) cache = std::make_unique<ScoreCache<MeasureOutcome>>(measure);
-    const RowScorer rowScorer(*columns, report, csvRows, safeCells, measure, cache.get(),
+    const RowScorer rowScorer(*columns, report, rowForm, safeCells, measure, cache.get(),
                               reader.Error_prefix());
 
     std::uint64_t lastLine = 1;  // where the last record read starts
@@ -430,7 +474,7 @@ int BatchScorer::Run(RecordSource& reader, std::ostream& out, Progress& progress
         outcome.BytesRead = batch.BytesRead;
         outcome.Rows.reserve(batch.Rows.size());
         for (const InputRow& row : batch.Rows) {
-            outcome.Rows.push_back(rowScorer.Score(row, outcome.CsvText));
+            outcome.Rows.push_back(rowScorer.Score(row, outcome));
         }
         return outcome;
     };
@@ -469,7 +513,7 @@ int BatchScorer::Run(RecordSource& reader, std::ostream& out, Progress& progress
             }
         }
         if (book) {
-            book->Add_rows(batch.CsvText);
+            for (const OutputRow& row : batch.BookRows) book->Add_row(row);
             book->Add_report(text);
             tellReplacement();
         } else {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli/input_columns.hpp"
+#include "outcome/output_columns.hpp"
 #include "version/program_version.hpp"
 
 namespace norav {
@@ -49,10 +50,8 @@ std::string Usage_text() {
         "                   default NA, N/A, NaN, #N/A\n"
         "\n"
         "Output:\n"
-        "  --format csv     one output row per input row: id, the carried columns, status\n"
-        "                   (ok or error), message, then per measure K: K_test, K_retest,\n"
-        "                   K_t_score, K_t_low, K_t_high, K_percent_lower, K_percent_low,\n"
-        "                   K_percent_high (the default)\n"
+        "  --format csv     one output row per input row, in the output columns below (the\n"
+        "                   default)\n"
         "  --format report  the text of the results viewer after computing the accepted rows\n"
         "                   in turn; rejected rows are reported on standard error with their\n"
         "                   line, id and column\n"
@@ -64,6 +63,10 @@ std::string Usage_text() {
         "  --safe-cells     put ' before a csv id or carried cell that starts with =, +, -, @,\n"
         "                   a tab or a carriage return (other than a plain number), so that a\n"
         "                   spreadsheet program shows it instead of running it as a formula\n"
+        "\n"
+        "Output columns, each measure's for its key K in turn:\n";
+    text += Output_columns_help("  ");
+    text +=
         "\n"
         "Running:\n"
         "  --threads N      compute with N threads (default: the number of processors)\n"

@@ -76,12 +76,12 @@ void Append_csv_text(std::string& out, std::string_view cell, bool safe) {
     Append_csv_field(out, shown);
 }
 
-void Append_csv_number(std::string& out, double value) {
+void Append_csv_number(std::string& out, double value, int significantDigits) {
     if (value == 0) {
         out.push_back('0');
         return;
     }
-    Append_general_17(out, value);
+    Append_general_digits(out, value, significantDigits);
 }
 
 }  // namespace norav

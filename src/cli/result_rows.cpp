@@ -1,32 +1,40 @@
 #include "cli/result_rows.hpp"
 
 #include "cli/csv_writer.hpp"
+#include "outcome/output_columns.hpp"
 
 namespace norav {
 
 namespace {
 
-constexpr std::array<std::string_view, 8> MeasureColumnSuffixes = {
-    "_test",   "_retest",        "_t_score",     "_t_low",
-    "_t_high", "_percent_lower", "_percent_low", "_percent_high"};
-
 void Append_empty_cells(std::string& out, std::size_t count) { out.append(count, ','); }
+
+// The cells of one measure, each after its comma.
+void Append_measure_cells(std::string& out, const MeasureCellSource& source) {
+    for (const MeasureColumn& column : MeasureColumns) {
+        out.push_back(',');
+        if (const auto value = column.Value(source)) {
+            Append_csv_number(out, *value, column.SignificantDigits);
+        }
+    }
+}
+
+// The row's own columns after the id and the carried cells, each after its comma.
+void Append_row_tail(std::string& out, const RowCellSource& source) {
+    for (std::size_t i = CarriedAfter; i < RowColumns.size(); ++i) {
+        out.push_back(',');
+        Append_csv_field(out, RowColumns[i].Value(source));
+    }
+}
 
 }  // namespace
 
 void Append_result_header(std::string& out, const std::vector<std::string>& carried) {
-    out += "id";
-    for (const std::string& name : carried) {
-        out.push_back(',');
+    bool first = true;
+    for (const std::string& name : Output_column_names(carried)) {
+        if (!first) out.push_back(',');
+        first = false;
         Append_csv_field(out, name);
-    }
-    out += ",status,message";
-    for (int k = 1; k <= MeasureCount; ++k) {
-        for (const std::string_view suffix : MeasureColumnSuffixes) {
-            out.push_back(',');
-            out += Measure_key(k);
-            out += suffix;
-        }
     }
     out.push_back('\n');
 }
@@ -34,7 +42,7 @@ void Append_result_header(std::string& out, const std::vector<std::string>& carr
 void Append_result_row(std::string& out, std::string_view id, const TScoreVector& scores,
                        const PerMeasure<TChangeResult>& results) {
     Append_csv_field(out, id);
-    out += ",ok,";
+    Append_row_tail(out, RowCellSource{id, true, {}});
     for (int k = 1; k <= MeasureCount; ++k) {
         if (scores.Missing(k)) {
             Append_missing_measure_cells(out, scores, k);
@@ -46,19 +54,18 @@ void Append_result_row(std::string& out, std::string_view id, const TScoreVector
 }
 
 void Append_result_cells(std::string& out, double test, double retest, const TChangeResult& r) {
-    for (const double value : {test, retest, r.Tscore, r.TscoreLow, r.TscoreHigh, r.PercentLower,
-                               r.PercentLow, r.PercentHigh}) {
-        out.push_back(',');
-        Append_csv_number(out, value);
-    }
+    Append_measure_cells(out, MeasureCellSource{test, retest, &r});
 }
 
 void Append_missing_measure_cells(std::string& out, const TScoreVector& scores, int k) {
-    out.push_back(',');
-    if (!scores.TestMissing[k]) Append_csv_number(out, scores.Test[k]);
-    out.push_back(',');
-    if (!scores.RetestMissing[k]) Append_csv_number(out, scores.Retest[k]);
-    Append_empty_cells(out, MeasureColumnSuffixes.size() - 2);
+    Append_measure_cells(out, Missing_measure_source(scores, k));
+}
+
+MeasureCellSource Missing_measure_source(const TScoreVector& scores, int k) {
+    MeasureCellSource source;
+    if (!scores.TestMissing[k]) source.Test = scores.Test[k];
+    if (!scores.RetestMissing[k]) source.Retest = scores.Retest[k];
+    return source;
 }
 
 void Append_result_row_cells(std::string& out, std::string_view id,
@@ -68,10 +75,10 @@ void Append_result_row_cells(std::string& out, std::string_view id,
 }
 
 void Append_ok_cells(std::string& out, const PerMeasure<std::string_view>& cells) {
-    out += ",ok,";
+    Append_row_tail(out, RowCellSource{{}, true, {}});
     for (int k = 1; k <= MeasureCount; ++k) {
         if (cells[k].empty()) {
-            Append_empty_cells(out, MeasureColumnSuffixes.size());
+            Append_empty_cells(out, MeasureColumns.size());
         } else {
             out.append(cells[k]);
         }
@@ -85,9 +92,8 @@ void Append_error_row(std::string& out, std::string_view id, std::string_view me
 }
 
 void Append_error_cells(std::string& out, std::string_view message) {
-    out += ",error,";
-    Append_csv_field(out, message);
-    Append_empty_cells(out, MeasureColumnSuffixes.size() * MeasureCount);
+    Append_row_tail(out, RowCellSource{{}, false, message});
+    Append_empty_cells(out, MeasureColumns.size() * MeasureCount);
     out.push_back('\n');
 }
 

@@ -5,32 +5,36 @@
 #include <string_view>
 #include <vector>
 
+#include "outcome/output_columns.hpp"
 #include "scoring/change_result.hpp"
 #include "scoring/measure_catalogue.hpp"
 #include "scoring/score_vector.hpp"
 
 namespace norav {
 
-// The CSV output: id, the carried input columns, status, message, then for each measure key K in
-// catalogue order K_test, K_retest, K_t_score, K_t_low, K_t_high, K_percent_lower, K_percent_low,
-// K_percent_high. Every line ends with a line feed.
+// The CSV output, in the columns of the output column table (outcome/output_columns.hpp): the
+// row's own columns with the carried input columns after the id, then each measure's in
+// catalogue order. Every line ends with a line feed.
 void Append_result_header(std::string& out, const std::vector<std::string>& carried = {});
 
-// An accepted row: status "ok", an empty message, and the eight numbers of each measure that is
+// An accepted row: status "ok", an empty message, and the numbers of each measure that is
 // not missing. A missing measure echoes the score that was entered, if one was, and leaves its
 // other cells empty.
 void Append_result_row(std::string& out, std::string_view id, const TScoreVector& scores,
                        const PerMeasure<TChangeResult>& results);
 
-// The eight cells of one measure that is not missing, each after its comma: what
+// The cells of one measure that is not missing, each after its comma: what
 // Append_result_row writes for it. The batch scorer formats them once per distinct triple.
 void Append_result_cells(std::string& out, double test, double retest, const TChangeResult& r);
 
-// The eight cells of a missing measure: the entered score, if any, then empty cells.
+// The cells of a missing measure: the entered score, if any, then empty cells.
 void Append_missing_measure_cells(std::string& out, const TScoreVector& scores, int k);
 
+// What a missing measure's cells are taken from: the scores that were entered.
+MeasureCellSource Missing_measure_source(const TScoreVector& scores, int k);
+
 // An accepted row from the cells of each measure as Append_result_cells or
-// Append_missing_measure_cells give them; an empty view stands for eight empty cells.
+// Append_missing_measure_cells give them; an empty view stands for a measure of empty cells.
 void Append_result_row_cells(std::string& out, std::string_view id,
                              const PerMeasure<std::string_view>& cells);
 

@@ -8,13 +8,11 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <sstream>
 
-#include "cli/csv_reader.hpp"
+#include "cli/csv_writer.hpp"
 #include "cli/text_lines.hpp"
 
 namespace norav {
@@ -33,13 +31,11 @@ namespace {
 constexpr std::size_t MaxCellBytes = 32767;  // what a sheet cell may hold
 constexpr std::size_t MaxWidth = 60;         // fitted widths stop here, in characters
 
-std::vector<std::vector<std::string>> Csv_records(std::string_view csv) {
-    std::istringstream in{std::string(csv)};
-    CsvReader reader(in);
-    std::vector<std::vector<std::string>> records;
-    CsvRecord record;
-    while (reader.Next(record)) records.push_back(std::move(record.Fields));
-    return records;
+// The characters a number takes as a cell shows it, for the column's width.
+std::size_t Number_width(double value) {
+    std::string text;
+    Append_csv_number(text, value);
+    return text.size();
 }
 
 // A sheet's name of a column counted from 0: A to Z, then AA and on.
@@ -58,10 +54,9 @@ std::size_t Display_width(std::string_view text) {
 }
 }  // namespace
 
-XlsxBook::XlsxBook(const std::string& path, std::string_view headerCsv, std::size_t numberColumn,
+XlsxBook::XlsxBook(const std::string& path, const std::vector<std::string>& header,
                    const std::string& shownName)
     : shownName_(shownName.empty() ? path : shownName),
-      numberColumn_(numberColumn),
       parts_(std::make_unique<detail::XlsxBookParts>()) {
     // The library reports a file it cannot make only when closing, and on standard error in its
     // own words: find out first.
@@ -82,8 +77,7 @@ XlsxBook::XlsxBook(const std::string& path, std::string_view headerCsv, std::siz
     parts_->Fixed = workbook_add_format(parts_->Book);
     format_set_font_name(parts_->Fixed, "Courier New");
     worksheet_freeze_panes(parts_->Results, 1, 0);
-    const auto header = Csv_records(headerCsv);
-    if (!header.empty()) Add_row(header.front(), true);
+    Add_header(header);
 }
 
 XlsxBook::~XlsxBook() {
@@ -111,32 +105,36 @@ std::string XlsxBook::Cell_text(std::string_view text, bool report, std::uint32_
     return kept;
 }
 
-void XlsxBook::Add_row(const std::vector<std::string>& cells, bool header) {
-    if (header) columnNames_.assign(cells.size(), std::string());
-    if (widths_.size() < cells.size()) widths_.resize(cells.size(), 0);
-    for (std::size_t i = 0; i < cells.size(); ++i) {
-        const std::string& cell = cells[i];
-        if (cell.empty()) continue;
-        const auto column = static_cast<lxw_col_t>(i);
-        widths_[i] = std::max(widths_[i], std::min(Display_width(cell), MaxWidth));
-        double value = 0;
-        if (!header && i >= numberColumn_) {
-            const auto [end, ec] = std::from_chars(cell.data(), cell.data() + cell.size(), value);
-            if (ec == std::errc{} && end == cell.data() + cell.size()) {
-                worksheet_write_number(parts_->Results, resultRow_, column, value, nullptr);
-                continue;
-            }
-        }
-        const std::string text = Cell_text(cell, false, resultRow_, i);
-        if (header) columnNames_[i] = text;
-        worksheet_write_string(parts_->Results, resultRow_, column, text.c_str(),
-                               header ? parts_->Bold : nullptr);
+void XlsxBook::Write_text(std::size_t column, std::string_view text, bool header) {
+    if (widths_.size() <= column) widths_.resize(column + 1, 0);
+    widths_[column] = std::max(widths_[column], std::min(Display_width(text), MaxWidth));
+    const std::string kept = Cell_text(text, false, resultRow_, column);
+    if (header) columnNames_[column] = kept;
+    worksheet_write_string(parts_->Results, resultRow_, static_cast<lxw_col_t>(column),
+                           kept.c_str(), header ? parts_->Bold : nullptr);
+}
+
+void XlsxBook::Add_header(const std::vector<std::string>& names) {
+    columnNames_.assign(names.size(), std::string());
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (!names[i].empty()) Write_text(i, names[i], true);
     }
     ++resultRow_;
 }
 
-void XlsxBook::Add_rows(std::string_view csv) {
-    for (const auto& cells : Csv_records(csv)) Add_row(cells, false);
+void XlsxBook::Add_row(const std::vector<OutputCell>& cells) {
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        const OutputCell& cell = cells[i];
+        if (cell.Number) {
+            if (widths_.size() <= i) widths_.resize(i + 1, 0);
+            widths_[i] = std::max(widths_[i], std::min(Number_width(*cell.Number), MaxWidth));
+            worksheet_write_number(parts_->Results, resultRow_, static_cast<lxw_col_t>(i),
+                                   *cell.Number, nullptr);
+        } else if (!cell.Text.empty()) {
+            Write_text(i, cell.Text, false);
+        }
+    }
+    ++resultRow_;
 }
 
 void XlsxBook::Add_report(std::string_view text) {
@@ -178,13 +176,13 @@ namespace detail {
 struct XlsxBookParts {};
 }  // namespace detail
 
-XlsxBook::XlsxBook(const std::string&, std::string_view, std::size_t, const std::string&)
-    : numberColumn_(0) {
+XlsxBook::XlsxBook(const std::string&, const std::vector<std::string>&, const std::string&) {
     throw std::runtime_error("this build of norav-score does not write workbooks");
 }
 XlsxBook::~XlsxBook() = default;
-void XlsxBook::Add_row(const std::vector<std::string>&, bool) {}
-void XlsxBook::Add_rows(std::string_view) {}
+void XlsxBook::Add_header(const std::vector<std::string>&) {}
+void XlsxBook::Write_text(std::size_t, std::string_view, bool) {}
+void XlsxBook::Add_row(const std::vector<OutputCell>&) {}
 void XlsxBook::Add_report(std::string_view) {}
 void XlsxBook::Close() {}
 

@@ -7,16 +7,18 @@
 #include <string_view>
 #include <vector>
 
+#include "outcome/output_columns.hpp"
+
 namespace norav {
 
 namespace detail {
 struct XlsxBookParts;
 }  // namespace detail
 
-// The workbook the xlsx format writes: a "Results" sheet with the CSV rows (a bold, frozen
-// header; the cells from numberColumn on as numbers, the others as text; widths fitted) and a
-// "Report" sheet with the report text, one line a row in a fixed-width font. Rows are streamed
-// to the file, so memory stays flat. Text that a workbook cannot hold is shown as U+FFFD
+// The workbook the xlsx format writes: a "Results" sheet with the output rows (a bold, frozen
+// header; number cells as numbers, text cells as text; widths fitted) and a "Report" sheet with
+// the report text, one line a row in a fixed-width font. Rows are streamed to the file, so memory
+// stays flat. Text that a workbook cannot hold is shown as U+FFFD
 // (Workbook_text), and a cell longer than a sheet takes is cut between characters. Builds without
 // the workbook library throw on construction.
 class XlsxBook {
@@ -27,32 +29,33 @@ class XlsxBook {
     static constexpr bool Supported = false;
 #endif
 
-    // headerCsv is the CSV header line; messages call the file shownName when it is given.
+    // header holds the column names; messages call the file shownName when it is given.
     // Throws std::runtime_error when the file cannot be made.
-    XlsxBook(const std::string& path, std::string_view headerCsv, std::size_t numberColumn,
+    XlsxBook(const std::string& path, const std::vector<std::string>& header,
              const std::string& shownName = {});
     // A book that is not closed is dropped unwritten; removing its file is its maker's concern.
     ~XlsxBook();
     XlsxBook(const XlsxBook&) = delete;
     XlsxBook& operator=(const XlsxBook&) = delete;
 
-    void Add_rows(std::string_view csv);     // whole CSV lines, as the scorer writes them
-    void Add_report(std::string_view text);  // whole lines of the report
-    void Close();                            // throws std::runtime_error when the write fails
+    void Add_row(const std::vector<OutputCell>& cells);  // one row of the results
+    void Add_report(std::string_view text);              // whole lines of the report
+    void Close();  // throws std::runtime_error when the write fails
 
     // The first cell whose text was replaced ("row 3, column A (\"id\") of the Results sheet"),
     // empty while none was.
     const std::string& First_replacement() const { return firstReplacement_; }
 
   private:
-    void Add_row(const std::vector<std::string>& cells, bool header);
+    void Add_header(const std::vector<std::string>& names);
+    // A text cell of the results, its width counted.
+    void Write_text(std::size_t column, std::string_view text, bool header);
     // text as the sheet can hold it; the cell (of the report sheet or the results) is named
     // should it be the first whose text had to be changed.
     std::string Cell_text(std::string_view text, bool report, std::uint32_t row,
                           std::size_t column);
 
     std::string shownName_;
-    std::size_t numberColumn_;
     std::unique_ptr<detail::XlsxBookParts> parts_;
     std::vector<std::size_t> widths_;
     std::vector<std::string> columnNames_;

@@ -86,21 +86,23 @@ std::string Scientific_digits(double magnitude, int decimals, DigitSource source
     return text;
 }
 
-void Append_general_17(std::string& out, double value, DigitSource source) {
+void Append_general_digits(std::string& out, double value, int significantDigits,
+                           DigitSource source) {
+    if (significantDigits < 1 || significantDigits > 40) Does_not_fit();
     if (Use_standard(source)) {
 #ifdef NORAV_FLOAT_TO_CHARS
-        // Exactly what "%.17g" gives, without the locale and several times faster; a million
-        // rows print 56 million numbers.
-        char text[32];
-        const auto [end, ec] =
-            std::to_chars(text, text + sizeof text, value, std::chars_format::general, 17);
+        // Exactly what "%.*g" gives, without the locale and several times faster; a million rows
+        // print 56 million numbers.
+        char text[64];
+        const auto [end, ec] = std::to_chars(text, text + sizeof text, value,
+                                             std::chars_format::general, significantDigits);
         if (ec != std::errc{}) Does_not_fit();
         out.append(text, end);
 #endif
         return;
     }
-    char text[48];
-    const int n = std::snprintf(text, sizeof text, "%.17g", value);
+    char text[80];
+    const int n = std::snprintf(text, sizeof text, "%.*g", significantDigits, value);
     if (n <= 0 || static_cast<std::size_t>(n) >= sizeof text) Does_not_fit();
     Append_plain_point(out, text, n);
 }

@@ -25,7 +25,9 @@ std::string Fixed_digits(long double magnitude, int decimals,
 std::string Scientific_digits(double magnitude, int decimals,
                               DigitSource source = Default_digit_source());
 
-// A value as "%.17g" prints it in the C locale: the shortest form that gives it back.
-void Append_general_17(std::string& out, double value, DigitSource source = Default_digit_source());
+// A value as "%.*g" prints it in the C locale with that many significant digits (17: a form
+// that gives the value back).
+void Append_general_digits(std::string& out, double value, int significantDigits,
+                           DigitSource source = Default_digit_source());
 
 }  // namespace norav

@@ -2,7 +2,6 @@
 // lines, byte for byte in the saved file.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <QApplication>
 #include <QTest>
@@ -11,6 +10,7 @@
 
 #include "app/window_fixture.hpp"
 #include "results/frm_template_results.hpp"
+#include "support/run_process.hpp"
 #include "support/temp_folder.hpp"
 #include "worksheet/notes_memo.hpp"
 #include "worksheet/score_field.hpp"
@@ -44,10 +44,12 @@ class NotesReport : public WindowFixture {
         const fs::path output = temp_.Path() / "out.txt";
         std::ofstream(input, std::ios::binary)
             << "notes,story_immediate_test,story_immediate_retest\n\"" << notes << "\",30,35\n";
-        const std::string command = "'" NORAV_SCORE_PATH "' --format report '" + input.string() +
-                                    "' > '" + output.string() + "'";
-        const int status = std::system(command.c_str());
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
+        ProgramRun run;
+        run.Program = NORAV_SCORE_PATH;
+        run.Args = {"--format", "report", input.string()};
+        run.StdoutFile = output;
+        const ProgramEnd end = Run_program(run);
+        EXPECT_TRUE(end.Status == 0) << NORAV_SCORE_PATH " --format report " << input.string();
         return Read_bytes(output);
     }
 

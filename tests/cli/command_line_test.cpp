@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "outcome/output_columns.hpp"
+
 namespace norav::tests {
 namespace {
 
@@ -187,6 +189,17 @@ TEST(CommandLine, UsageNamesTheContract) {
          {"--threads", "--no-cache", "--version", "speed_info_retest", "notes", "--delimiter",
           "--decimal-comma", "--na", "--bom", "--output", "xlsx", "--safe-cells", "Examples:"}) {
         EXPECT_NE(usage.find(word), std::string::npos) << word;
+    }
+}
+
+// The usage text describes the output columns as the column table gives them, no line wider
+// than the rest of the text.
+TEST(CommandLine, UsageDescribesTheOutputColumns) {
+    const std::string usage = Usage_text();
+    EXPECT_NE(usage.find(Output_columns_help("  ")), std::string::npos);
+    std::size_t start = 0;
+    for (std::size_t end; (end = usage.find('\n', start)) != std::string::npos; start = end + 1) {
+        EXPECT_LE(end - start, 90u) << usage.substr(start, end - start);
     }
 }
 

@@ -3,8 +3,9 @@
 // that are installed are made by those tools at test time; R's shapes are written as R writes
 // them. Each row of a table is one file shape, its exit status and the cells that must come out.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -84,10 +85,19 @@ class NoravScoreFiles : public testing::Test {
     bool Python(const std::string& script) const {
 #ifdef NORAV_PYTHON
         const fs::path file = Write("script.py", script);
-        const std::string command = "cd '" + dir_.string() + "' && '" NORAV_PYTHON "' '" +
-                                    file.string() + "' > '" + (dir_ / "py.out").string() + "' 2>&1";
-        const int raw = std::system(command.c_str());
-        EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << Read_bytes(dir_ / "py.out");
+        // Output and errors both to py.out, in order.
+        const int out =
+            open((dir_ / "py.out").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        EXPECT_GE(out, 0);
+        ProgramRun run;
+        run.Program = NORAV_PYTHON;
+        run.Args = {file.string()};
+        run.Folder = dir_;
+        run.StdoutFd = out;
+        run.StderrFd = out;
+        const ProgramEnd end = Run_program(run);
+        close(out);
+        EXPECT_TRUE(end.Status == 0) << Read_bytes(dir_ / "py.out");
         return true;
 #else
         (void)script;

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -43,14 +44,16 @@ class NoravScoreOutput : public testing::Test {
         return Run_process(dir_, NORAV_SCORE_PATH, args, stdinFile);
     }
 
-    // Runs a shell command line in the folder, SCORE standing for norav-score; returns its status.
-    int Run_shell(std::string line) const {
-        for (std::size_t at; (at = line.find("SCORE")) != std::string::npos;) {
-            line.replace(at, 5, "'" NORAV_SCORE_PATH "'");
-        }
-        const int raw =
-            std::system(("cd '" + dir_.string() + "' && { " + line + "; } 2> err").c_str());
-        return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    // norav-score with the arguments, in the folder, its standard error to err there unless
+    // errFd is given; its standard output is the test's own unless run says otherwise.
+    ProgramRun Score_run(std::vector<std::string> args, int errFd = -1) const {
+        ProgramRun run;
+        run.Program = NORAV_SCORE_PATH;
+        run.Args = std::move(args);
+        run.Folder = dir_;
+        run.StderrFd = errFd;
+        if (errFd < 0) run.StderrFile = dir_ / "err";
+        return run;
     }
 
     // The names in the folder: a temporary file left over would be among them.
@@ -179,10 +182,31 @@ TEST_F(NoravScoreOutput, ADeviceIsWrittenThroughAndKeptADirectoryIsRefused) {
 TEST_F(NoravScoreOutput, AFifoOrPipeIsWrittenThroughToItsReader) {
     temp_.Write("in.csv", Scores);
     ASSERT_EQ(mkfifo((dir_ / "fifo").c_str(), 0600), 0);
-    EXPECT_EQ(Run_shell("cat fifo > got & SCORE -o fifo in.csv; status=$?; wait; exit $status"), 0)
-        << Read_bytes(dir_ / "err");
-    EXPECT_EQ(Run_shell("SCORE -o /dev/stdout in.csv | cat > piped"), 0)
-        << Read_bytes(dir_ / "err");
+    {
+        // The FIFO's reader copies what comes through to got.
+        const pid_t scorer = Start_program(Score_run({"-o", "fifo", "in.csv"}));
+        temp_.Write("got", Read_bytes(dir_ / "fifo"));
+        EXPECT_EQ(Wait_program(scorer).Status, 0) << Read_bytes(dir_ / "err");
+    }
+    {
+        // A pipe to this test, which copies what comes through to piped.
+        int ends[2];
+        ASSERT_EQ(pipe2(ends, O_CLOEXEC), 0);
+        ProgramRun run = Score_run({"-o", "/dev/stdout", "in.csv"});
+        run.StdoutFd = ends[1];
+        const pid_t scorer = Start_program(run);
+        close(ends[1]);
+        std::string piped;
+        char buffer[4096];
+        for (ssize_t n; (n = read(ends[0], buffer, sizeof buffer)) != 0;) {
+            if (n < 0 && errno == EINTR) continue;
+            ASSERT_GT(n, 0);
+            piped.append(buffer, static_cast<std::size_t>(n));
+        }
+        close(ends[0]);
+        temp_.Write("piped", piped);
+        EXPECT_EQ(Wait_program(scorer).Status, 0) << Read_bytes(dir_ / "err");
+    }
     const std::string expected = Scored("in.csv");
     EXPECT_EQ(Read_bytes(dir_ / "got"), expected);
     EXPECT_EQ(Read_bytes(dir_ / "piped"), expected);
@@ -200,7 +224,9 @@ TEST_F(NoravScoreOutput, AWriteFailureKeepsTheEarlierFile) {
     for (const std::string format : {"csv", "report"}) {
         temp_.Write("prev.out", Earlier);
         // 20 blocks of 512 bytes: a few batches into the output.
-        EXPECT_EQ(Run_shell("ulimit -f 20; SCORE --format " + format + " -o prev.out many.csv"), 2);
+        ProgramRun run = Score_run({"--format", format, "-o", "prev.out", "many.csv"});
+        run.FileSizeLimit = 20 * 512;
+        EXPECT_EQ(Run_program(run).Status, 2);
         EXPECT_EQ(Read_bytes(dir_ / "err"),
                   "norav-score: cannot write the output: File too large\n");
         EXPECT_EQ(Read_bytes(dir_ / "prev.out"), Earlier) << format;
@@ -216,18 +242,13 @@ TEST_F(NoravScoreOutput, ASignalMidwayKeepsTheEarlierFile) {
     const auto previousPipe = std::signal(SIGPIPE, SIG_IGN);
     for (const int signal : {SIGTERM, SIGINT}) {
         int pipeEnds[2];
-        ASSERT_EQ(pipe(pipeEnds), 0);
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            dup2(pipeEnds[0], STDIN_FILENO);
-            close(pipeEnds[0]);
-            close(pipeEnds[1]);
-            if (chdir(dir_.c_str()) != 0) _exit(127);
-            execl(NORAV_SCORE_PATH, NORAV_SCORE_PATH, "-o", "prev.csv", "--threads", "1",
-                  static_cast<char*>(nullptr));
-            _exit(127);
-        }
+        ASSERT_EQ(pipe2(pipeEnds, O_CLOEXEC), 0);
+        ProgramRun run;
+        run.Program = NORAV_SCORE_PATH;
+        run.Args = {"-o", "prev.csv", "--threads", "1"};
+        run.Folder = dir_;
+        run.StdinFd = pipeEnds[0];
+        const pid_t child = Start_program(run);
         close(pipeEnds[0]);
         const auto put = [&](const std::string& text) {
             return write(pipeEnds[1], text.data(), text.size()) ==
@@ -253,9 +274,8 @@ TEST_F(NoravScoreOutput, ASignalMidwayKeepsTheEarlierFile) {
         EXPECT_TRUE(partWritten);
         ASSERT_EQ(kill(child, signal), 0);
         close(pipeEnds[1]);
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+        const ProgramEnd end = Wait_program(child);
+        EXPECT_TRUE(end.Status == -1 && end.Signal == signal) << end.Status << " " << end.Signal;
         EXPECT_EQ(Read_bytes(dir_ / "prev.csv"), Earlier);
         EXPECT_EQ(Names(), (std::set<std::string>{"prev.csv"})) << signal;
     }
@@ -272,10 +292,18 @@ TEST_F(NoravScoreOutput, TwoRunsAtOnceLeaveOneWholeOutput) {
     }
     temp_.Write("first.csv", first);
     temp_.Write("second.csv", second);
-    EXPECT_EQ(Run_shell("SCORE -o same.csv first.csv & started=$!; SCORE -o same.csv second.csv; "
-                        "status=$?; wait $started && exit $status"),
-              0)
-        << Read_bytes(dir_ / "err");
+    {
+        // Both runs' messages go to the one err.
+        const int err =
+            open((dir_ / "err").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        ASSERT_GE(err, 0);
+        const pid_t started = Start_program(Score_run({"-o", "same.csv", "first.csv"}, err));
+        const int status = Run_program(Score_run({"-o", "same.csv", "second.csv"}, err)).Status;
+        const int startedStatus = Wait_program(started).Status;
+        close(err);
+        EXPECT_EQ(startedStatus, 0) << Read_bytes(dir_ / "err");
+        EXPECT_EQ(status, 0) << Read_bytes(dir_ / "err");
+    }
     const std::string written = Read_bytes(dir_ / "same.csv");
     EXPECT_TRUE(written == Scored("first.csv") || written == Scored("second.csv"))
         << written.substr(0, 2000);
@@ -293,7 +321,11 @@ TEST_F(NoravScoreOutput, AScoredRunReplacesTheFileWhole) {
     if (root) {
         ASSERT_EQ(chown(kept.c_str(), 4321, 4322), 0);
     }
-    EXPECT_EQ(Run_shell("umask 022; SCORE -o private.csv in.csv && SCORE -o new.csv in.csv"), 0);
+    ProgramRun run = Score_run({"-o", "private.csv", "in.csv"});
+    run.Umask = 022;
+    EXPECT_EQ(Run_program(run).Status, 0);
+    run.Args = {"-o", "new.csv", "in.csv"};
+    EXPECT_EQ(Run_program(run).Status, 0);
     EXPECT_EQ(Read_bytes(kept), Scored("in.csv"));
     EXPECT_EQ(fs::status(kept).permissions(), fs::perms::owner_read | fs::perms::owner_write);
     struct stat info {};

@@ -1,16 +1,24 @@
 // Runs the built norav-score as a process, as a script would, and checks its standard output,
 // standard error and exit status.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
+#include <stdexcept>
 #include <string>
+#include <string_view>
+#include <thread>
 #include <vector>
 
 #include "scoring/program_texts.hpp"
@@ -31,23 +39,18 @@ class NoravScoreProcess : public testing::Test {
         return temp_.Write(name, text);
     }
 
-    // Runs norav-score with the arguments (single-quoted for the shell), standard input from
-    // stdinFile when given.
+    // Runs norav-score with the arguments, standard input from stdinFile when given.
     Outcome Run(const std::vector<std::string>& args, const fs::path& stdinFile = {}) const {
         return Run_process(dir_, NORAV_SCORE_PATH, args, stdinFile);
     }
 
-    // Runs a shell command line in which SCORE stands for norav-score; its standard error is read.
-    Outcome Run_shell(const std::string& line) const {
-        std::string command = line;
-        const std::string score = "'" NORAV_SCORE_PATH "'";
-        for (std::size_t at; (at = command.find("SCORE")) != std::string::npos;) {
-            command.replace(at, 5, score);
-        }
-        const int raw =
-            std::system(("{ " + command + "; } 2> '" + (dir_ / "err").string() + "'").c_str());
+    // Runs norav-score as run says (its program and standard error set here); its standard
+    // error is read.
+    Outcome Run_as(ProgramRun run) const {
+        run.Program = NORAV_SCORE_PATH;
+        run.StderrFile = dir_ / "err";
         Outcome outcome;
-        outcome.Status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        outcome.Status = Run_program(run).Status;
         outcome.Err = Read_bytes(dir_ / "err");
         return outcome;
     }
@@ -343,13 +346,19 @@ std::string Many_rows() {
     return text;
 }
 
-// Output to a device with no room: the reason is named and the run fails.
+// Output to a device with no room: the reason is named and the run fails. The device is a node
+// of its own in the test's folder.
 TEST_F(NoravScoreProcess, AFullDeviceIsNamed) {
-    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    const fs::path full = dir_ / "full";
+    if (mknod(full.c_str(), S_IFCHR | 0600, makedev(1, 7)) != 0) {
+        GTEST_SKIP() << "cannot make a device node (needs root)";
+    }
     const fs::path input = Write_input("many.csv", Many_rows());
     for (const char* format : {"csv", "report"}) {
-        const Outcome outcome = Run_shell(std::string("SCORE --format ") + format + " '" +
-                                          input.string() + "' > /dev/full");
+        ProgramRun run;
+        run.Args = {"--format", format, input.string()};
+        run.StdoutFile = full;
+        const Outcome outcome = Run_as(run);
         EXPECT_EQ(outcome.Status, 2) << format;
         EXPECT_EQ(outcome.Err, "norav-score: cannot write the output: No space left on device\n")
             << format;
@@ -371,9 +380,12 @@ TEST_F(NoravScoreProcess, AFileThatFillsUpKeepsWholeRowsOnly) {
         ASSERT_EQ(whole.Status, 0) << whole.Err;
         ASSERT_GT(whole.Out.size(), blocks * 1024) << format;
         // SIGXFSZ ignored, a write past the limit fails with EFBIG.
-        const Outcome outcome =
-            Run_shell("trap '' XFSZ; ulimit -f " + std::to_string(blocks) + "; SCORE --format " +
-                      format + " '" + input.string() + "' > '" + output.string() + "'");
+        ProgramRun run;
+        run.Args = {"--format", format, input.string()};
+        run.StdoutFile = output;
+        run.FileSizeLimit = static_cast<rlim_t>(blocks * 512);
+        run.IgnoreFileSizeSignal = true;
+        const Outcome outcome = Run_as(run);
         EXPECT_EQ(outcome.Status, 2) << format;
         EXPECT_EQ(outcome.Err, "norav-score: cannot write the output: File too large\n") << format;
         const std::string kept = Read_bytes(output);
@@ -392,33 +404,122 @@ TEST_F(NoravScoreProcess, AFileThatFillsUpKeepsWholeRowsOnly) {
 
 // A read that fails (standard input is a directory) is named with the system's reason.
 TEST_F(NoravScoreProcess, AReadErrorIsNamed) {
-    const Outcome outcome = Run_shell("SCORE < '" + dir_.string() + "' > /dev/null");
+    ProgramRun run;
+    run.StdinFile = dir_;
+    run.StdoutFile = dir_ / "scored";
+    const Outcome outcome = Run_as(run);
     EXPECT_EQ(outcome.Status, 2);
     EXPECT_EQ(outcome.Err, "norav-score: read error: Is a directory\n");
 }
 
+// Writes head, then zero bytes without end until the reader goes away: endless input that the
+// test controls, through a pipe (to standard input) or a FIFO in the test's folder (a file
+// argument).
+class EndlessFeed {
+  public:
+    // Standard input: Reading_end() is the program's, closed here once the program has it.
+    explicit EndlessFeed(std::string head) : head_(std::move(head)) {
+        std::signal(SIGPIPE, SIG_IGN);  // a write after the reader went away fails instead
+        int ends[2];
+        if (pipe2(ends, O_CLOEXEC) != 0) throw std::runtime_error("cannot make a pipe");
+        reading_ = ends[0];
+        writer_ = std::thread([this, fd = ends[1]] { Feed(fd); });
+    }
+    // A FIFO at path, opened for writing when the program opens it for reading.
+    EndlessFeed(std::string head, fs::path fifo) : head_(std::move(head)), fifo_(std::move(fifo)) {
+        std::signal(SIGPIPE, SIG_IGN);
+        if (mkfifo(fifo_.c_str(), 0600) != 0) throw std::runtime_error("cannot make a FIFO");
+        writer_ = std::thread([this] { Feed(open(fifo_.c_str(), O_WRONLY | O_CLOEXEC)); });
+    }
+    // Call once the program has ended; the writer stops at its next write.
+    void Finish() {
+        if (reading_ >= 0) close(reading_);
+        reading_ = -1;
+        // A writer still waiting for a reader to open the FIFO is let go.
+        if (!fifo_.empty()) close(open(fifo_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+        if (writer_.joinable()) writer_.join();
+    }
+    ~EndlessFeed() { Finish(); }
+    EndlessFeed(const EndlessFeed&) = delete;
+    EndlessFeed& operator=(const EndlessFeed&) = delete;
+
+    int Reading_end() const { return reading_; }
+
+  private:
+    void Feed(int fd) {
+        if (fd < 0) return;
+        const std::string zeros(1 << 16, '\0');
+        bool open = Write_all(fd, head_);
+        while (open) open = Write_all(fd, zeros);
+        close(fd);
+    }
+    static bool Write_all(int fd, std::string_view bytes) {
+        while (!bytes.empty()) {
+            const ssize_t n = write(fd, bytes.data(), bytes.size());
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return false;
+            bytes.remove_prefix(static_cast<std::size_t>(n));
+        }
+        return true;
+    }
+
+    std::string head_;
+    fs::path fifo_;
+    int reading_ = -1;
+    std::thread writer_;
+};
+
 // Input without a line end gets an answer: the record is reported with its line and the bound,
-// after every row before it is written. (timeout is only a safety net for a hang.)
+// after every row before it is written.
 TEST_F(NoravScoreProcess, EndlessInputEndsWithTheBoundNamed) {
-    const fs::path head =
-        Write_input("head.csv", "id,story_immediate_test,story_immediate_retest\nP1,30,35\n");
+    const std::string head = "id,story_immediate_test,story_immediate_retest\nP1,30,35\n";
     const struct {
-        std::string Line;
+        std::string Line;  // what the case is: the program's input and arguments
+        bool Head;         // the two lines of head before the zeros
+        bool AsFile;       // the input a file argument rather than standard input
+        std::vector<std::string> Args;
         std::string Err;
         bool RowWritten;
     } cases[] = {
-        {"timeout 120 SCORE < /dev/zero",
-         "norav-score: line 1: the record does not end within 64 MiB\n", false},
-        {"timeout 120 SCORE /dev/zero",
-         "norav-score: line 1: the record does not end within 64 MiB\n", false},
-        {"cat '" + head.string() + "' /dev/zero | timeout 120 SCORE",
-         "norav-score: line 3: the record does not end within 64 MiB\n", true},
-        {"cat '" + head.string() + "' /dev/zero | timeout 120 SCORE --format report",
-         "norav-score: line 3: the record does not end within 64 MiB\n", true},
+        {"zeros on standard input",
+         false,
+         false,
+         {},
+         "norav-score: line 1: the record does not end within 64 MiB\n",
+         false},
+        {"zeros as a file",
+         false,
+         true,
+         {},
+         "norav-score: line 1: the record does not end within 64 MiB\n",
+         false},
+        {"a head, then zeros",
+         true,
+         false,
+         {},
+         "norav-score: line 3: the record does not end within 64 MiB\n",
+         true},
+        {"a head, then zeros, --format report",
+         true,
+         false,
+         {"--format", "report"},
+         "norav-score: line 3: the record does not end within 64 MiB\n",
+         true},
     };
     for (const auto& c : cases) {
         const fs::path output = dir_ / "scored";
-        const Outcome outcome = Run_shell(c.Line + " > '" + output.string() + "'");
+        const fs::path fifo = dir_ / "zero";
+        fs::remove(fifo);
+        std::unique_ptr<EndlessFeed> feed =
+            c.AsFile ? std::make_unique<EndlessFeed>(c.Head ? head : "", fifo)
+                     : std::make_unique<EndlessFeed>(c.Head ? head : "");
+        ProgramRun run;
+        run.Args = c.Args;
+        if (c.AsFile) run.Args.push_back(fifo.string());
+        run.StdinFd = feed->Reading_end();
+        run.StdoutFile = output;
+        const Outcome outcome = Run_as(run);
+        feed->Finish();
         EXPECT_EQ(outcome.Status, 2) << c.Line;
         EXPECT_EQ(outcome.Err, c.Err) << c.Line;
         const std::string written = Read_bytes(output);

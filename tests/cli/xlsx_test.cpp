@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -24,6 +25,11 @@ namespace {
 
 #ifdef NORAV_HAVE_XLSX
 
+OutputCell T(std::string text) { return OutputCell{std::nullopt, std::move(text)}; }
+OutputCell N(double number) { return OutputCell{number, {}}; }
+
+const std::vector<std::string> Header = {"id", "site", "status", "message", "story_delayed_test"};
+
 std::vector<CsvRecord> Read_sheet(const std::string& path) {
     XlsxSheetReader reader(path);
     std::vector<CsvRecord> records;
@@ -32,18 +38,16 @@ std::vector<CsvRecord> Read_sheet(const std::string& path) {
     return records;
 }
 
-// The workbook the scorer writes, read back by the scorer's own reader: cells before
-// numberColumn stay text, later ones are numbers unless they do not read as one; the first sheet
-// is the results, so the report sheet is not read.
+// The workbook the scorer writes, read back by the scorer's own reader: text cells stay text,
+// number cells are numbers; the first sheet is the results, so the report sheet is not read.
 TEST(Xlsx, BookReadsBackThroughTheSheetReader) {
     const TempFolder folder("norav-xlsx");
     const std::string path = (folder.Path() / "book.xlsx").string();
     {
-        XlsxBook book(path, "id,site,status,message,story_delayed_test\n", 4);
-        book.Add_rows(
-            "007,north,ok,,30\n"
-            "\"a, \"\"b\"\"\nc\",,error,\"bad, cell\",\n"
-            "P3,12,ok,,0.5\n");
+        XlsxBook book(path, Header);
+        book.Add_row({T("007"), T("north"), T("ok"), T(""), N(30)});
+        book.Add_row({T("a, \"b\"\nc"), T(""), T("error"), T("bad, cell"), T("")});
+        book.Add_row({T("P3"), T("12"), T("ok"), T(""), N(0.5)});
         book.Add_report("line one\n\nline three\n");
         book.Close();
     }
@@ -79,12 +83,13 @@ TEST(Xlsx, TextTheSheetCannotHoldIsReplacedAndTheBookOpens) {
     std::string e;
     for (int i = 0; i < 20000; ++i) e += "\xC3\xA9";
     {
-        XlsxBook book(path, "id,site,status,message,story_delayed_test\n", 4);
+        XlsxBook book(path, Header);
         EXPECT_EQ(book.First_replacement(), "");
-        book.Add_rows("P1,north,ok,,30\n");
+        book.Add_row({T("P1"), T("north"), T("ok"), T(""), N(30)});
         EXPECT_EQ(book.First_replacement(), "");
-        book.Add_rows("P\x1b[2J,\xFF\xFEsite,ok,,30\n\"tab\tok\",\xEF\xBF\xBFx\x01,ok,,\n" + e +
-                      ",,ok,,\n");
+        book.Add_row({T("P\x1b[2J"), T("\xFF\xFEsite"), T("ok"), T(""), N(30)});
+        book.Add_row({T("tab\tok"), T("\xEF\xBF\xBFx\x01"), T("ok"), T(""), T("")});
+        book.Add_row({T(e), T(""), T("ok"), T(""), T("")});
         book.Add_report("notes \x0B here\n");
         EXPECT_EQ(book.First_replacement(), "row 3, column A (\"id\") of the Results sheet");
         book.Close();
@@ -120,7 +125,7 @@ TEST(Xlsx, FilesThatAreNoWorkbookAreNamed) {
         }
     }
     try {
-        XlsxBook book((folder.Path() / "no-folder" / "x.xlsx").string(), "id\n", 1);
+        XlsxBook book((folder.Path() / "no-folder" / "x.xlsx").string(), {"id"});
         ADD_FAILURE() << "made a workbook in a folder that does not exist";
     } catch (const std::runtime_error& e) {
         EXPECT_NE(std::string(e.what()).find("cannot write "), std::string::npos) << e.what();
@@ -395,7 +400,7 @@ TEST(Xlsx, OtherFormatsAreRefusedByName) {
 
 TEST(Xlsx, BuildsWithoutTheLibrariesSaySo) {
     EXPECT_THROW(XlsxSheetReader("x.xlsx"), std::runtime_error);
-    EXPECT_THROW(XlsxBook("x.xlsx", "id\n", 1), std::runtime_error);
+    EXPECT_THROW(XlsxBook("x.xlsx", {"id"}), std::runtime_error);
 }
 
 #endif

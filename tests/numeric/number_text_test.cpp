@@ -42,11 +42,13 @@ void Expect_sources_agree() {
         EXPECT_EQ(Scientific_digits(x, 17, DigitSource::Printf),
                   Scientific_digits(x, 17, DigitSource::Standard))
             << x;
-        std::string printf17;
-        std::string standard17;
-        Append_general_17(printf17, -x, DigitSource::Printf);
-        Append_general_17(standard17, -x, DigitSource::Standard);
-        EXPECT_EQ(printf17, standard17) << x;
+        for (const int digits : {17, 6}) {
+            std::string printfText;
+            std::string standardText;
+            Append_general_digits(printfText, -x, digits, DigitSource::Printf);
+            Append_general_digits(standardText, -x, digits, DigitSource::Standard);
+            EXPECT_EQ(printfText, standardText) << x << " " << digits;
+        }
         if (std::fabs(x) < 1e30) {
             EXPECT_EQ(Fixed_digits(x, 120, DigitSource::Printf),
                       Fixed_digits(x, 120, DigitSource::Standard))
@@ -71,7 +73,7 @@ TEST(NumberText, FormsAreThoseOfTheCLocale) {
         EXPECT_EQ(Scientific_digits(125.0, 2, source), "1.25e+02");
         EXPECT_EQ(Fixed_digits(2.5L, 3, source), "2.500");
         std::string general;
-        Append_general_17(general, 0.1, source);
+        Append_general_digits(general, 0.1, 17, source);
         EXPECT_EQ(general, "0.10000000000000001");
     }
 }

@@ -2,10 +2,14 @@
 
 #include <clocale>
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <string>
 
 #include "support/temp_folder.hpp"
+#ifndef _WIN32
+#include "support/run_process.hpp"
+#endif
 
 namespace norav::tests {
 
@@ -23,10 +27,17 @@ class ScopedMultibyteDecimalLocale {
     static constexpr bool Available = true;
     ScopedMultibyteDecimalLocale() : folder_("norav-locale") {
         const std::filesystem::path target = folder_.Path() / "ps_AF.UTF-8";
-        const std::string command =
-            "localedef -i ps_AF -f UTF-8 '" + target.string() + "' >/dev/null 2>&1";
-        // localedef warns about the definition and still writes it; success is judged below.
-        (void)std::system(command.c_str());
+        ProgramRun run;
+        run.Program = "localedef";
+        run.Args = {"-i", "ps_AF", "-f", "UTF-8", target.string()};
+        run.StdoutFile = folder_.Path() / "localedef.out";
+        run.StderrFile = run.StdoutFile.string() + ".err";
+        // localedef warns about the definition and still writes it; success is judged below. A
+        // localedef that cannot be started leaves the locale unbuilt, which Ready() tells.
+        try {
+            (void)Run_program(run);
+        } catch (const std::exception&) {
+        }
         const char* old = std::getenv("LOCPATH");
         if (old != nullptr) old_locpath_ = old;
         had_locpath_ = old != nullptr;
