@@ -19,6 +19,7 @@
 #include "cli/batch_scorer.hpp"
 #include "cli/progress.hpp"
 #include "numeric/warning_sink.hpp"
+#include "outcome/change_profile_data.hpp"
 #include "scoring/compute_command.hpp"
 #include "scoring/measure_catalogue.hpp"
 #include "scoring/program_texts.hpp"
@@ -82,6 +83,14 @@ val Texts() {
     texts.set("maxFieldLength", static_cast<int>(MaxFieldLength));
     texts.set("notesLineLength", NotesLineLength);
     texts.set("notesMaxLength", NotesMaxLength);
+    // The change profile's words.
+    texts.set("profileNotEntered", std::string(ProfileNotEnteredText));
+    texts.set("profileComputedPrefix", std::string(ProfileComputedPrefix));
+    texts.set("profileAxisTitle", std::string(ProfileAxisTitle));
+    texts.set("profileLegendMarker", std::string(ProfileLegendMarkerText));
+    texts.set("profileLegendWhisker", std::string(ProfileLegendWhiskerText));
+    texts.set("profileLegendBand", std::string(ProfileLegendBandText));
+    texts.set("noProfile", std::string(NoProfileText));
     return texts;
 }
 
@@ -139,8 +148,11 @@ val Compute_worksheet(const val& testTexts, const val& retestTexts, const std::s
         const ComputedCase computed =
             Compute_case(std::get<TScoreVector>(collected), Notes_display_lines(notes));
         val rows = val::array();
+        std::vector<ProfileTscores> entered;
         for (int k = 1; k <= MeasureCount; ++k) {
             const TChangeResult& r = computed.Results[k];
+            if (!computed.Scores.Missing(k))
+                entered.push_back({r.Tscore, r.TscoreLow, r.TscoreHigh});
             val row = val::object();
             row.set("label", std::string(Measure(k).ReportName));
             row.set("missing", computed.Scores.Missing(k));
@@ -154,6 +166,11 @@ val Compute_worksheet(const val& testTexts, const val& retestTexts, const std::s
         result.set("lines", Strings(Report_lines(computed, viewerHasLines)));
         result.set("noteLines", Strings(computed.NoteLines));
         result.set("profile", rows);
+        const ProfileAxisRange axis = Profile_axis_range(entered);
+        val axisRange = val::object();
+        axisRange.set("low", axis.Low);
+        axisRange.set("high", axis.High);
+        result.set("profileAxis", axisRange);
         result.set("warnings", Strings(warnings.Messages()));
         return result;
     } catch (const std::exception& e) {

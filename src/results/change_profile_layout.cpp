@@ -3,6 +3,7 @@
 #include <QFontMetricsF>
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "results/change_profile_texts.hpp"
 
@@ -58,18 +59,11 @@ VerticalParts Vertical_parts(bool hasNotes, const QFontMetricsF& fm, const QFont
 }  // namespace
 
 ProfileAxisRange Profile_axis_range(const ChangeProfile& profile) {
-    ProfileAxisRange axis;
+    std::vector<ProfileTscores> entered;
     for (const ChangeProfileRow& row : profile.Rows) {
-        if (row.Missing) continue;
-        for (const double t : {row.TscoreLow, row.TscoreHigh, row.Tscore}) {
-            if (!std::isfinite(t)) continue;
-            axis.Low = std::min(axis.Low, t);
-            axis.High = std::max(axis.High, t);
-        }
+        if (!row.Missing) entered.push_back({row.Tscore, row.TscoreLow, row.TscoreHigh});
     }
-    axis.Low = std::floor(axis.Low / 10) * 10;
-    axis.High = std::ceil(axis.High / 10) * 10;
-    return axis;
+    return Profile_axis_range(entered);
 }
 
 ChangeProfileLayout::ChangeProfileLayout(const ChangeProfile& profile, const QFont& font,

@@ -6,19 +6,14 @@
 #include <QString>
 #include <array>
 
+#include "outcome/change_profile_data.hpp"
 #include "results/change_profile.hpp"
 
 class QPaintDevice;
 
 namespace norav {
 
-// The T-score range of the profile's axis: 20 to 80, widened to hold every entered T score and
-// limit, with both ends on multiples of 10.
-struct ProfileAxisRange {
-    double Low = 20;
-    double High = 80;
-};
-
+// The T-score range of the profile's axis (Profile_axis_range of its entered measures).
 ProfileAxisRange Profile_axis_range(const ChangeProfile& profile);
 
 // Where each part of the change profile goes inside a target rectangle. All lengths derive from

@@ -1,24 +1,22 @@
 #pragma once
 
 #include <QString>
+#include <string_view>
+
+#include "outcome/change_profile_data.hpp"
 
 namespace norav {
 
-// The words the change profile shows besides the measures' names and the user's notes.
-
-// In the row of a measure whose test or retest score was left empty.
-inline QString Not_entered_text() { return QStringLiteral("not entered"); }
-// Before the date and time of the Compute.
-inline QString Computed_prefix() { return QStringLiteral("Computed: "); }
-// Under the axis.
-inline QString Axis_title() { return QStringLiteral("T score for change"); }
-// The legend's three entries: the marker, the whisker and the shaded band.
-inline QString Legend_marker_text() { return QStringLiteral("T score"); }
-inline QString Legend_whisker_text() { return QStringLiteral("95% limits"); }
-inline QString Legend_band_text() { return QStringLiteral("T 40 to 60"); }
-// Shown in place of the profile before the first Compute.
-inline QString No_profile_text() {
-    return QStringLiteral("The change profile appears here after Compute.");
+// The change profile's words (shared with every front end that draws it) as the painter uses them.
+inline QString Profile_text(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
+inline QString Not_entered_text() { return Profile_text(ProfileNotEnteredText); }
+inline QString Computed_prefix() { return Profile_text(ProfileComputedPrefix); }
+inline QString Axis_title() { return Profile_text(ProfileAxisTitle); }
+inline QString Legend_marker_text() { return Profile_text(ProfileLegendMarkerText); }
+inline QString Legend_whisker_text() { return Profile_text(ProfileLegendWhiskerText); }
+inline QString Legend_band_text() { return Profile_text(ProfileLegendBandText); }
+inline QString No_profile_text() { return Profile_text(NoProfileText); }
 
 }  // namespace norav

@@ -224,6 +224,7 @@ async function main() {
   const measures = engine.measures();
   $('program-title').textContent = texts.programTitle;
   $('lblComments').textContent = texts.notesCaption;
+  $('profile-caption').textContent = texts.noProfile;
   const fields = buildRows(engine, measures);
   const notes = $('memoComments');
   const report = $('memoResults');
@@ -267,6 +268,8 @@ async function main() {
       notesCaption: texts.notesCaption,
       firstNoteLine: result.noteLines.length > 0 ? result.noteLines[0] : '',
       rows: result.profile,
+      axis: result.profileAxis,
+      texts,
     });
     $('profile').replaceChildren(svg);
     $('profile-caption').textContent =
@@ -298,7 +301,7 @@ async function main() {
   $('cmdClearResults').addEventListener('click', () => {
     report.value = '';
     $('profile').replaceChildren();
-    $('profile-caption').textContent = 'The change profile appears here after Compute.';
+    $('profile-caption').textContent = texts.noProfile;
   });
 
   $('cmdBatch').addEventListener('click', async () => {

@@ -16,21 +16,6 @@ const CENTRE_LINE_COLOUR = '#707070';
 const SEPARATOR_COLOUR = '#c8c8c8';
 const NOT_ENTERED_COLOUR = '#404040';
 
-// 20 to 80, widened to hold every entered T score and limit, both ends on multiples of 10.
-export function axisRange(rows) {
-  let low = 20;
-  let high = 80;
-  for (const row of rows) {
-    if (row.missing) continue;
-    for (const t of [row.tscoreLow, row.tscoreHigh, row.tscore]) {
-      if (!Number.isFinite(t)) continue;
-      low = Math.min(low, t);
-      high = Math.max(high, t);
-    }
-  }
-  return { low: Math.floor(low / 10) * 10, high: Math.ceil(high / 10) * 10 };
-}
-
 function element(name, attributes = {}, text) {
   const e = document.createElementNS(SVG, name);
   for (const [key, value] of Object.entries(attributes)) e.setAttribute(key, String(value));
@@ -62,9 +47,11 @@ export function computedAtText(date) {
 }
 
 // profile: { title, computedAt (Date), notesCaption, firstNoteLine, rows: [{ label, missing,
-// tscore, tscoreLow, tscoreHigh }] }. Returns the <svg> element.
+// tscore, tscoreLow, tscoreHigh }], axis: { low, high }, texts } with the axis and the words as
+// the engine gives them. Returns the <svg> element.
 export function drawProfile(profile) {
-  const axis = axisRange(profile.rows);
+  const axis = profile.axis;
+  const words = profile.texts;
   const hasNotes = profile.firstNoteLine !== '';
   let y = MARGIN + 0.8 * U;
   const titleBaseline = y;
@@ -93,7 +80,7 @@ export function drawProfile(profile) {
   const text = (attrs, content) => element('text', { fill: '#000000', ...attrs }, content);
   svg.append(text({ x: labelLeft, y: titleBaseline, 'font-weight': 'bold' }, profile.title));
   svg.append(text({ x: labelLeft, y: computedBaseline },
-                  'Computed: ' + computedAtText(profile.computedAt)));
+                  words.profileComputedPrefix + computedAtText(profile.computedAt)));
   if (hasNotes) {
     svg.append(text({ x: labelLeft, y: notesBaseline },
                     `${profile.notesCaption} ${profile.firstNoteLine}`));
@@ -105,18 +92,18 @@ export function drawProfile(profile) {
   const middle = { 'dominant-baseline': 'central' };
   legend.append(diamond(lx + 0.4 * U, legendCentre));
   lx += 0.8 * U + U / 3;
-  legend.append(text({ x: lx, y: legendCentre, ...middle }, 'T score'));
+  legend.append(text({ x: lx, y: legendCentre, ...middle }, words.profileLegendMarker));
   lx += 4 * U;
   whisker(legend, lx, lx + 1.6 * U, legendCentre);
   lx += 1.6 * U + U / 3;
-  legend.append(text({ x: lx, y: legendCentre, ...middle }, '95% limits'));
+  legend.append(text({ x: lx, y: legendCentre, ...middle }, words.profileLegendWhisker));
   lx += 5.2 * U;
   legend.append(element('rect', {
     x: lx, y: legendCentre - 0.4 * U, width: 1.2 * U, height: 0.8 * U, fill: BAND_COLOUR,
     stroke: CENTRE_LINE_COLOUR, 'stroke-width': U / 24,
   }));
   lx += 1.2 * U + U / 3;
-  legend.append(text({ x: lx, y: legendCentre, ...middle }, 'T 40 to 60'));
+  legend.append(text({ x: lx, y: legendCentre, ...middle }, words.profileLegendBand));
   svg.append(legend);
 
   // The band and the centre line under the rows, so that no interval is hidden.
@@ -143,7 +130,7 @@ export function drawProfile(profile) {
     if (r.missing) {
       group.append(text({
         x: plotLeft + U / 2, y: cy, fill: NOT_ENTERED_COLOUR, 'font-style': 'italic', ...middle,
-      }, 'not entered'));
+      }, words.profileNotEntered));
     } else {
       whisker(group, x(r.tscoreLow), x(r.tscoreHigh), cy);
       group.append(diamond(x(r.tscore), cy, {
@@ -171,6 +158,6 @@ export function drawProfile(profile) {
     svg.append(text({ x: x(t), y: tickLabelBaseline, 'text-anchor': 'middle' }, String(t)));
   }
   svg.append(text({ x: (plotLeft + plotRight) / 2, y: axisTitleBaseline, 'text-anchor': 'middle' },
-                  'T score for change'));
+                  words.profileAxisTitle));
   return svg;
 }
