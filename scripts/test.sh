@@ -24,9 +24,13 @@ stage_web() {
     cmake --workflow --preset web
     cmake --workflow --preset web-tests
 }
-# Compares norav-score with the native one, so it builds that first when it is missing.
+# Compares norav-score with the native one, so it builds that first when it is missing (the
+# build preset web-tests builds norav-score alone).
 stage_windows() {
-    [[ -x build/test/src/cli/norav-score ]] || cmake --workflow --preset web-tests >/dev/null
+    if [[ ! -x build/test/src/cli/norav-score ]]; then
+        cmake --preset test >/dev/null
+        cmake --build --preset web-tests
+    fi
     bash scripts/windows-test.sh
 }
 stage_double() { cmake --workflow --preset double; }
