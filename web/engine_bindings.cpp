@@ -19,6 +19,7 @@
 #include "cli/batch_scorer.hpp"
 #include "cli/progress.hpp"
 #include "numeric/warning_sink.hpp"
+#include "outcome/case_outcome.hpp"
 #include "outcome/change_profile_data.hpp"
 #include "scoring/compute_command.hpp"
 #include "scoring/measure_catalogue.hpp"
@@ -130,13 +131,15 @@ val Check_field(const std::string& text, int k) {
 val Compute_worksheet(const val& testTexts, const val& retestTexts, const std::string& notes,
                       bool viewerHasLines) {
     try {
-        ComputeEntries entries;
+        CaseEntries entries;
         for (int k = 1; k <= MeasureCount; ++k) {
-            entries.TestTexts[k] = testTexts[k - 1].as<std::string>();
-            entries.RetestTexts[k] = retestTexts[k - 1].as<std::string>();
+            entries.Scores.TestTexts[k] = testTexts[k - 1].as<std::string>();
+            entries.Scores.RetestTexts[k] = retestTexts[k - 1].as<std::string>();
         }
-        const auto collected = Collect_scores(entries);
-        if (const auto* failure = std::get_if<FieldFailure>(&collected)) {
+        entries.Notes = notes;
+        const CollectedWarnings warnings;
+        const auto scored = Score_entries(entries, viewerHasLines);
+        if (const auto* failure = std::get_if<FieldFailure>(&scored)) {
             val result = val::object();
             result.set("ok", false);
             result.set("retest", failure->Retest);
@@ -144,9 +147,8 @@ val Compute_worksheet(const val& testTexts, const val& retestTexts, const std::s
             result.set("message", failure->Message);
             return result;
         }
-        const CollectedWarnings warnings;
-        const ComputedCase computed =
-            Compute_case(std::get<TScoreVector>(collected), Notes_display_lines(notes));
+        const CaseOutcome& outcome = std::get<CaseOutcome>(scored);
+        const ComputedCase& computed = outcome.Computed;
         val rows = val::array();
         std::vector<ProfileTscores> entered;
         for (int k = 1; k <= MeasureCount; ++k) {
@@ -163,7 +165,7 @@ val Compute_worksheet(const val& testTexts, const val& retestTexts, const std::s
         }
         val result = val::object();
         result.set("ok", true);
-        result.set("lines", Strings(Report_lines(computed, viewerHasLines)));
+        result.set("lines", Strings(outcome.ReportLines));
         result.set("noteLines", Strings(computed.NoteLines));
         result.set("profile", rows);
         const ProfileAxisRange axis = Profile_axis_range(entered);

@@ -12,8 +12,7 @@
 #include <variant>
 #include <vector>
 
-#include "checks/collect_scores.hpp"
-#include "scoring/compute_command.hpp"
+#include "outcome/case_outcome.hpp"
 #include "scoring/measure_catalogue.hpp"
 #include "scoring/program_texts.hpp"
 #include "ui/command_button.hpp"
@@ -239,24 +238,22 @@ void TfrmTemplate::Compute() {
     if (!caseComputed_) {
         throw std::logic_error("Nothing receives the computed case");
     }
-    ComputeEntries entries;
+    CaseEntries entries;
     for (int k = 1; k <= MeasureCount; ++k) {
-        entries.TestTexts[k] = Test_field(k)->text().toStdString();
-        entries.RetestTexts[k] = Retest_field(k)->text().toStdString();
+        entries.Scores.TestTexts[k] = Test_field(k)->text().toStdString();
+        entries.Scores.RetestTexts[k] = Retest_field(k)->text().toStdString();
     }
-    const auto collected = Collect_scores(entries);
-    if (const auto* failure = std::get_if<FieldFailure>(&collected)) {
+    entries.Notes = memoComments->toPlainText().toStdString();
+    auto checked = Check_case(entries);
+    if (const auto* failure = std::get_if<FieldFailure>(&checked)) {
         ui_.Warning(this, QString::fromStdString(failure->Message));
         (failure->Retest ? Retest_field(failure->Measure) : Test_field(failure->Measure))
             ->setFocus(Qt::OtherFocusReason);
         return;
     }
+    // The worksheet is saved before computing, so an arithmetic error leaves it saved.
     SaveCurrentData();
-    std::vector<std::string> notes;
-    for (const QString& line : memoComments->Displayed_lines()) {
-        notes.push_back(line.toStdString());
-    }
-    caseComputed_(Compute_case(std::get<TScoreVector>(collected), std::move(notes)));
+    caseComputed_(Compute_checked_case(std::move(std::get<CheckedCase>(checked))));
 }
 
 void TfrmTemplate::btnclearDataClick() {
