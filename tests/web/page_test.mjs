@@ -323,7 +323,7 @@ test('pasted notes are kept, counted and shown in lines as the engine has them',
     assert.equal(height, noteLines.length > 1 ? texts.notesExpandedHeight
                                               : texts.notesCollapsedHeight, name);
     await page.click('#cmdCompute');
-    const report = (await reportText()).split('\n');
+    const report = (await reportText()).split("\n");
     const shown = report.slice(4, 4 + noteLines.length);
     assert.deepEqual(shown.map((line, i) => line.endsWith(noteLines[i])),
                      noteLines.map(() => true), name);

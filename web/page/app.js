@@ -214,6 +214,7 @@ function sizeNotes(engine, notes, texts) {
     notes.style.height = `${tall ? texts.notesExpandedHeight : texts.notesCollapsedHeight}px`;
   };
   const many = () => engine.notesLines(notes.value).length > 1;
+  $('notes-box').style.height = `${texts.notesCollapsedHeight}px`;
   setHeight(false);
   notes.addEventListener('focus', () => setHeight(many()));
   notes.addEventListener('keyup', (event) => {
