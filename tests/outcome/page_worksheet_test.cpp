@@ -91,6 +91,12 @@ TEST(PageWorksheet, FieldKeepsSixUnitsAsTheDesktopFieldCountsThem) {
     for (const auto& c : cases) EXPECT_EQ(Field_within_length(c.Text), c.Kept) << c.Text;
 }
 
+TEST(PageWorksheet, SavedReportHasCarriageReturnLineFeedBetweenLines) {
+    EXPECT_EQ(Report_file_bytes(""), "");
+    EXPECT_EQ(Report_file_bytes("one"), "one");
+    EXPECT_EQ(Report_file_bytes("\none\n\ntwo\n"), "\r\none\r\n\r\ntwo\r\n");
+}
+
 TEST(PageWorksheet, MessageLinesAreSplitAtCarriageReturns) {
     using Lines = std::vector<std::string>;
     EXPECT_EQ(Message_lines("INPUT ERROR\r\rEnter numeric data only."),
