@@ -21,6 +21,8 @@
 #include "numeric/warning_sink.hpp"
 #include "outcome/case_outcome.hpp"
 #include "outcome/change_profile_data.hpp"
+#include "outcome/method_description.hpp"
+#include "outcome/page_worksheet.hpp"
 #include "scoring/compute_command.hpp"
 #include "scoring/measure_catalogue.hpp"
 #include "scoring/program_texts.hpp"
@@ -92,8 +94,31 @@ val Texts() {
     texts.set("profileLegendWhisker", std::string(ProfileLegendWhiskerText));
     texts.set("profileLegendBand", std::string(ProfileLegendBandText));
     texts.set("noProfile", std::string(NoProfileText));
+    // The page's own headings, captions and file name, and the notes box's two heights.
+    texts.set("pageTitle", std::string(PageTitle));
+    texts.set("pageLead", std::string(PageLeadText));
+    texts.set("aboutMethod", std::string(AboutMethodCaption));
+    texts.set("worksheetHeading", std::string(WorksheetHeading));
+    texts.set("measureHeading", std::string(MeasureColumnHeading));
+    texts.set("testHeading", std::string(TestColumnHeading));
+    texts.set("retestHeading", std::string(RetestColumnHeading));
+    texts.set("compute", std::string(ComputeCaption));
+    texts.set("clearData", std::string(ClearDataCaption));
+    texts.set("resultsHeading", std::string(ResultsHeading));
+    texts.set("reportCaption", std::string(ReportCaption));
+    texts.set("reportAccessibleName", std::string(ReportAccessibleName));
+    texts.set("saveReport", std::string(SaveReportCaption));
+    texts.set("print", std::string(PrintCaption));
+    texts.set("clearResults", std::string(ClearResultsCaption));
+    texts.set("reportFileName", std::string(ReportFileName));
+    texts.set("profileShown", std::string(ProfileShownCaption));
+    texts.set("notesCollapsedHeight", NotesCollapsedHeight);
+    texts.set("notesExpandedHeight", NotesExpandedHeight);
     return texts;
 }
+
+// The description of the method, one entry per paragraph.
+val Method_paragraphs() { return Strings(Method_description()); }
 
 // The key filter, one character (a UTF-16 code unit from the page) at a time.
 bool Key_admitted(int code) {
@@ -105,6 +130,27 @@ val Notes_lines(const std::string& notes) { return Strings(Notes_display_lines(n
 
 // The length of the notes as the worksheet's notes box counts it against its limit.
 int Notes_length(const std::string& notes) { return static_cast<int>(Notes_limit_length(notes)); }
+
+// The line under the notes that counts them against their limit.
+std::string Notes_count(const std::string& notes) { return Notes_count_text(notes); }
+
+// What the notes box inserts for a typed (typed true) or pasted text in place of the selection.
+std::string Notes_inserted(const std::string& notes, const std::string& selected,
+                           const std::string& inserted, bool typed) {
+    return Notes_insertion(notes, selected, inserted, typed);
+}
+
+// What the notes box keeps of a text that reached it by another way.
+std::string Notes_within_box(const std::string& notes) { return Notes_within_limit(notes); }
+
+// The bytes Save report downloads for the report area's text.
+std::string Report_file(const std::string& text) { return Report_file_bytes(text); }
+
+// What a score field keeps of its text when a key is released.
+std::string Field_kept(const std::string& text) { return Field_within_length(text); }
+
+// A worksheet message's lines, for the page to show one under another.
+val Message_line_list(const std::string& message) { return Strings(Message_lines(message)); }
 
 // The parse and range check of one non-empty field of measure k, with the worksheet's message.
 val Check_field(const std::string& text, int k) {
@@ -265,6 +311,13 @@ EMSCRIPTEN_BINDINGS(norav_engine) {
     emscripten::function("checkField", &norav::Check_field);
     emscripten::function("notesLines", &norav::Notes_lines);
     emscripten::function("notesLength", &norav::Notes_length);
+    emscripten::function("notesCountText", &norav::Notes_count);
+    emscripten::function("notesInsertion", &norav::Notes_inserted);
+    emscripten::function("notesWithinLimit", &norav::Notes_within_box);
+    emscripten::function("fieldWithinLength", &norav::Field_kept);
+    emscripten::function("reportFileBytes", &norav::Report_file);
+    emscripten::function("messageLines", &norav::Message_line_list);
+    emscripten::function("methodDescription", &norav::Method_paragraphs);
     emscripten::function("computeWorksheet", &norav::Compute_worksheet);
     emscripten::function("scoreCsv", &norav::Score_csv);
     emscripten::function("selfTest", &norav::Self_test);

@@ -9,6 +9,11 @@ namespace norav {
 // How many characters of the notes memo's fixed-pitch font fit one line of its text area.
 inline constexpr int NotesLineLength = 89;
 
+// The memo's height in pixels while it holds one line or lacks the focus, and while the user
+// works in more than one line.
+inline constexpr int NotesCollapsedHeight = 25;
+inline constexpr int NotesExpandedHeight = 70;
+
 // The notes as the worksheet's memo shows them, one entry per displayed line: the text is split
 // at every line break (CR LF, LF or a lone CR); a line longer than NotesLineLength wraps at the
 // last break opportunity within it: before a word that follows blanks (the blanks stay at the end

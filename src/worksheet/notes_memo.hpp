@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include "checks/notes_limit.hpp"
+#include "checks/notes_wrap.hpp"
 
 class QMimeData;
 
@@ -16,8 +17,8 @@ class NotesMemo : public QPlainTextEdit {
     Q_OBJECT
   public:
     static constexpr int MaxLength = NotesMaxLength;
-    static constexpr int CollapsedHeight = 25;
-    static constexpr int ExpandedHeight = 70;
+    static constexpr int CollapsedHeight = NotesCollapsedHeight;
+    static constexpr int ExpandedHeight = NotesExpandedHeight;
 
     explicit NotesMemo(QWidget* parent);
 

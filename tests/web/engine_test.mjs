@@ -139,3 +139,45 @@ test('one field checked alone', () => {
     assert.equal(result.message, message, text);
   }
 });
+
+test('the page\'s texts and the method\'s description come through the binding whole', () => {
+  const texts = engine.texts();
+  for (const key of ['pageTitle', 'pageLead', 'aboutMethod', 'worksheetHeading', 'measureHeading',
+                     'testHeading', 'retestHeading', 'compute', 'clearData', 'resultsHeading',
+                     'reportCaption', 'reportAccessibleName', 'saveReport', 'print',
+                     'clearResults', 'reportFileName', 'profileShown']) {
+    assert.equal(typeof texts[key], 'string', key);
+    assert.notEqual(texts[key], '', key);
+  }
+  assert.ok(texts.notesCollapsedHeight > 0 && texts.notesExpandedHeight > texts.notesCollapsedHeight);
+  const paragraphs = engine.methodDescription();
+  assert.ok(paragraphs.length >= 1);
+  const all = paragraphs.join(' ');
+  assert.match(all, /The statistics rest on a published regression-based method .*; regression-based/);
+  assert.match(all, /reliable change indices/);
+});
+
+// Characters beyond ASCII cross the binding as UTF-8 and come back whole.
+test('the notes\' and fields\' rules on text beyond ASCII', () => {
+  const count = (n) => `${n} of 250 characters (a line break counts as two)`;
+  const table = [
+    ['a\u2028b', 4, ['a\u2028b']],
+    ['a\r\nb', 4, ['a', 'b']],
+    ['\u{1F600}é', 3, ['\u{1F600}é']],
+  ];
+  for (const [notes, length, lines] of table) {
+    assert.equal(engine.notesLength(notes), length, notes);
+    assert.equal(engine.notesCountText(notes), count(length), notes);
+    assert.deepEqual(engine.notesLines(notes), lines, notes);
+  }
+  assert.equal(engine.notesInsertion('', '', 'a\u2028b\u2029c\r\nd', false), 'a\nb\nc\nd');
+  assert.equal(engine.notesInsertion('x'.repeat(247), '', 'a\u{1F600}b', false), 'a\u{1F600}');
+  assert.equal(engine.notesInsertion('x'.repeat(248), '', '\u{1F600}', true), '\u{1F600}');
+  assert.equal(engine.notesInsertion('', '', 'a\u2028b', true), 'a\u2028b');
+  assert.equal(engine.notesInsertion('x'.repeat(249), '', '\u{1F600}', true), '');
+  assert.equal(engine.notesWithinLimit(`${'é'.repeat(249)}\u2028z`), 'é'.repeat(249));
+  assert.equal(engine.fieldWithinLength('12345\u{1F600}'), '12345');
+  assert.equal(engine.fieldWithinLength('éééééé7'), 'éééééé');
+  assert.deepEqual(engine.messageLines('INPUT ERROR\r\rEnter numeric data only.'),
+                   ['INPUT ERROR', '', 'Enter numeric data only.']);
+});

@@ -7,6 +7,7 @@
 import assert from 'node:assert/strict';
 import { mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:http';
+import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
 import { extname, join, resolve } from 'node:path';
 import { after, before, test } from 'node:test';
@@ -22,6 +23,13 @@ const keys = ['figure_immediate', 'figure_delayed', 'story_immediate', 'story_de
               'list_learning', 'design_learning', 'speed_info'];
 const csvOf = (list) => sharedCsvOf(list, keys);
 const native = (csv, format) => nativeOutput(nativeScorer, csv, format);
+// The page's own engine under node: what the page shows is held to what it says.
+const createNoravEngine = createRequire(import.meta.url)(join(webDir, 'site', 'norav_engine.js'));
+const engine = await createNoravEngine({
+  wasmBinary: readFileSync(join(webDir, 'site', 'norav_engine.wasm')),
+});
+const texts = engine.texts();
+const emptyFields = ['', '', '', '', '', '', ''];
 
 let browser;
 let page;
@@ -178,6 +186,152 @@ test('the notes take at most 250 characters, a line break counting as two', asyn
 test('the notes count as the engine counts them: a line separator is a line break', async () => {
   await typeInto('#memoComments', 'x'.repeat(247) + '\u2028yz');
   assert.equal(await page.$eval('#memoComments', (e) => e.value), 'x'.repeat(247) + '\u2028y');
+});
+
+test('the page shows the engine\'s texts and the method\'s description', async () => {
+  const shown = await page.evaluate(() => {
+    const text = (id) => document.getElementById(id).textContent;
+    return {
+      title: document.title, heading: text('program-title'), about: text('about-method'),
+      description: [...document.querySelectorAll('#method-description p')].map((p) => p.textContent),
+      captions: ['worksheet-heading', 'lblComments', 'test-heading', 'retest-heading', 'cmdCompute',
+                 'btnclearData', 'results-heading', 'cmdSave', 'cmdPrint', 'cmdClearResults']
+        .map(text),
+      rows: [...document.querySelectorAll('#score-rows label')].map((l) => l.textContent),
+    };
+  });
+  assert.equal(shown.title, texts.pageTitle);
+  assert.equal(shown.heading, texts.programTitle);
+  assert.equal(shown.about, texts.aboutMethod);
+  assert.deepEqual(shown.description, engine.methodDescription());
+  assert.ok(shown.description.join(' ').includes('reliable change indices'));
+  assert.deepEqual(shown.captions, [texts.worksheetHeading, texts.notesCaption, texts.testHeading,
+                                    texts.retestHeading, texts.compute, texts.clearData,
+                                    texts.resultsHeading, texts.saveReport, texts.print,
+                                    texts.clearResults]);
+  assert.deepEqual(shown.rows, engine.measures().map((m) => m.caption));
+});
+
+// What a field holds and the last message shown after typing a text key by key, as the engine's
+// key filter and length limit have it: a key the filter refuses is dropped with its warning; a
+// text over the limit is cut, selected (so that the next key replaces it) and warned of.
+function typedByEngine(typed) {
+  let value = '';
+  let selected = false;
+  let message = '';
+  for (const c of typed) {
+    if (!engine.keyAdmitted(c.charCodeAt(0))) {
+      message = texts.numericOnlyWarning;
+      continue;
+    }
+    value = selected ? c : value + c;
+    selected = false;
+    const kept = engine.fieldWithinLength(value);
+    if (kept !== value) {
+      value = kept;
+      selected = true;
+      message = texts.lengthWarning;
+    }
+  }
+  return { value, message };
+}
+
+// Typed texts of one field: what the field keeps and the message shown, after typing and after
+// Compute, against the engine's key filter, length limit and checkField.
+test('typed field texts keep and tell what the engine\'s checks keep and tell', async () => {
+  const table = [
+    ['81', 1], ['80', 1], ['5-', 4], ['1.2.3', 6], ['-', 2], ['.', 3], ['-.', 5], ['120', 7],
+    ['121', 7], ['61', 3], ['0', 5], ['12a', 2], ['1 2', 1], ['1234567', 3], ['-00000012', 6],
+    ['9e2', 7], ['+5', 1], ['55,5', 4], ['-0.0001', 2],
+  ];
+  const lines = (text) => (text === '' ? '' : engine.messageLines(text).join('\n'));
+  await enterCase(cases[1]);
+  for (const [typed, k] of table) {
+    const field = `#txtInput${k}`;
+    await page.click('#cmdClearResults');
+    await page.click('#btnclearData');
+    await typeInto(field, typed);
+    const expected = typedByEngine(typed);
+    assert.equal(await page.$eval(field, (e) => e.value), expected.value, typed);
+    assert.equal(await messageText(), lines(expected.message), typed);
+    await page.click('#cmdCompute');
+    const check = engine.checkField(expected.value, k);
+    if (expected.value === '' || check.ok) {
+      assert.equal(await messageText(), '', typed);
+      assert.notEqual(await reportText(), '', typed);
+    } else {
+      assert.equal(await messageText(), lines(check.message), typed);
+      assert.equal(await focused(), `txtInput${k}`, typed);
+      assert.equal(await reportText(), '', typed);
+    }
+  }
+});
+
+// Pastes a text into the notes through the clipboard, as a user pastes.
+async function pasteIntoNotes(text) {
+  await page.focus('#cmdCompute');
+  await page.evaluate((t) => {
+    const copy = (event) => {
+      event.clipboardData.setData('text/plain', t);
+      event.preventDefault();
+    };
+    document.addEventListener('copy', copy, { once: true });
+    window.getSelection().selectAllChildren(document.getElementById('program-title'));
+  }, text);
+  await page.keyboard.down('Control');
+  await page.keyboard.press('KeyC', { commands: ['Copy'] });
+  await page.keyboard.up('Control');
+  await page.focus('#memoComments');
+  await page.keyboard.down('Control');
+  await page.keyboard.press('KeyV', { commands: ['Paste'] });
+  await page.keyboard.up('Control');
+}
+
+// Notes typed, then a text pasted at their end: what the box keeps, the count under it, its
+// height and the note lines of the report, against the engine's notesInsertion, notesLength and
+// notesLines.
+test('pasted notes are kept, counted and shown in lines as the engine has them', async () => {
+  const table = [
+    ['', 'first\u2028second'],
+    ['', 'one\u2029two\r\nthree\rfour'],
+    ['', 'emoji \u{1F600} and \u{1D11E} beyond U+FFFF'],
+    ['', 'x'.repeat(120)],
+    ['', 'y'.repeat(300)],
+    ['x'.repeat(247), 'a\u2028b'],
+    ['x'.repeat(246), 'a\r\nbcd'],
+    ['x'.repeat(247), 'a\u{1F600}'],
+    ['x'.repeat(248), '\u{1F600}z'],
+    ['Case 4', ''],
+  ];
+  for (const [typed, pasted] of table) {
+    const name = JSON.stringify([typed.length, pasted]);
+    await enterCase(cases[1]);
+    await page.click('#cmdClearResults');
+    await typeInto('#memoComments', typed);
+    if (pasted !== '') await pasteIntoNotes(pasted);
+    const expected = typed + engine.notesInsertion(typed, '', pasted, false);
+    const value = await page.$eval('#memoComments', (e) => e.value);
+    assert.equal(value, expected, name);
+    assert.ok(engine.notesLength(value) <= texts.notesMaxLength, name);
+    const count = await page.$eval('#notes-limit', (e) => e.textContent);
+    assert.equal(count, engine.notesCountText(value), name);
+    assert.ok(count.startsWith(`${engine.notesLength(value)} of ${texts.notesMaxLength} `), name);
+    const noteLines = engine.notesLines(value);
+    await page.focus('#cmdCompute');
+    await page.focus('#memoComments');
+    const height = await page.$eval('#memoComments', (e) => e.getBoundingClientRect().height);
+    assert.equal(height, noteLines.length > 1 ? texts.notesExpandedHeight
+                                              : texts.notesCollapsedHeight, name);
+    await page.click('#cmdCompute');
+    const report = (await reportText()).split("\n");
+    const shown = report.slice(4, 4 + noteLines.length);
+    assert.deepEqual(shown.map((line, i) => line.endsWith(noteLines[i])),
+                     noteLines.map(() => true), name);
+    if (noteLines.length > 0) assert.ok(shown[0].startsWith(` ${texts.notesCaption} `), name);
+    assert.equal(report.slice(0, 4 + noteLines.length + 2).join('\n'),
+                 engine.computeWorksheet(emptyFields, emptyFields, value, false).lines
+                   .slice(0, 4 + noteLines.length + 2).join('\n'), name);
+  }
 });
 
 test('Clear Data empties the test fields and the notes, not the retest fields', async () => {

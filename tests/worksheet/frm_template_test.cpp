@@ -13,6 +13,7 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "outcome/method_description.hpp"
 #include "scoring/compute_command.hpp"
 #include "scoring/program_texts.hpp"
 #include "support/temp_folder.hpp"
@@ -99,6 +100,8 @@ TEST_F(WorksheetTest, DescribesTheMethodWithAScrollBar) {
     const auto* description = Worksheet().findChild<QPlainTextEdit*>("DescripFld");
     EXPECT_TRUE(description->isReadOnly());
     EXPECT_GT(description->toPlainText().size(), 3000);
+    // The engine's description, as the browser page shows it too.
+    EXPECT_EQ(description->toPlainText().toStdString(), Method_description_text());
     EXPECT_EQ(description->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     EXPECT_FALSE(description->focusPolicy() & Qt::TabFocus);
 }

@@ -1,6 +1,7 @@
 // The page: the worksheet, the report that accumulates like the results viewer, the change
-// profile, and the batch scorer on a chosen file. Every number and text of the scoring comes
-// from the engine (the same C++ as the desktop program, compiled to WebAssembly).
+// profile, and the batch scorer on a chosen file. Every number, text and typing rule comes from
+// the engine (the same C++ as the desktop program, compiled to WebAssembly); this script draws
+// and handles events.
 
 import { drawProfile } from './profile_svg.js';
 
@@ -90,12 +91,12 @@ function beep() {
   }
 }
 
-// A message of the worksheet: its lines are joined by a bare carriage return.
-function showMessage(text) {
+// A message of the worksheet, one line under another.
+function showMessage(lines) {
   const box = $('message');
   box.textContent = '';
   box.hidden = false;
-  box.textContent = text.split('\r').join('\n');
+  box.textContent = lines.join('\n');
 }
 
 function hideMessage() {
@@ -113,6 +114,28 @@ function download(name, text, type) {
   link.click();
   link.remove();
   setTimeout(() => URL.revokeObjectURL(url), 10000);
+}
+
+// The texts of the page's own elements, and the description of the method.
+function fillTexts(texts, paragraphs) {
+  document.title = texts.pageTitle;
+  const captions = {
+    'program-title': texts.programTitle, 'page-lead': texts.pageLead,
+    'about-method': texts.aboutMethod, 'worksheet-heading': texts.worksheetHeading,
+    lblComments: texts.notesCaption, 'measure-heading': texts.measureHeading,
+    'test-heading': texts.testHeading, 'retest-heading': texts.retestHeading,
+    cmdCompute: texts.compute, btnclearData: texts.clearData,
+    'results-heading': texts.resultsHeading, 'report-caption': texts.reportCaption,
+    cmdSave: texts.saveReport, cmdPrint: texts.print, cmdClearResults: texts.clearResults,
+    'profile-caption': texts.noProfile,
+  };
+  for (const [id, text] of Object.entries(captions)) $(id).textContent = text;
+  $('memoResults').setAttribute('aria-label', texts.reportAccessibleName);
+  $('method-description').replaceChildren(...paragraphs.map((text) => {
+    const p = document.createElement('p');
+    p.textContent = text;
+    return p;
+  }));
 }
 
 function buildRows(engine, measures) {
@@ -164,17 +187,18 @@ function buildRows(engine, measures) {
         if (!engine.keyAdmitted(c.charCodeAt(0))) {
           event.preventDefault();
           beep();
-          showMessage(texts.numericOnlyWarning);
+          showMessage(engine.messageLines(texts.numericOnlyWarning));
           return;
         }
       }
     });
     // The length limit, applied when a key is released in the field.
     input.addEventListener('keyup', () => {
-      if (input.value.length > texts.maxFieldLength) {
+      const kept = engine.fieldWithinLength(input.value);
+      if (kept !== input.value) {
         beep();
-        showMessage(texts.lengthWarning);
-        input.value = input.value.slice(0, texts.maxFieldLength);
+        showMessage(engine.messageLines(texts.lengthWarning));
+        input.value = kept;
         input.select();
       }
     });
@@ -185,55 +209,68 @@ function buildRows(engine, measures) {
 
 // The notes are one line high until they hold more than one line as the memo shows them (or
 // Enter was pressed in them); leaving them makes them one line high again.
-function sizeNotes(engine, notes) {
+function sizeNotes(engine, notes, texts) {
+  const setHeight = (tall) => {
+    notes.style.height = `${tall ? texts.notesExpandedHeight : texts.notesCollapsedHeight}px`;
+  };
   const many = () => engine.notesLines(notes.value).length > 1;
-  notes.addEventListener('focus', () => notes.classList.toggle('tall', many()));
+  $('notes-box').style.height = `${texts.notesCollapsedHeight}px`;
+  setHeight(false);
+  notes.addEventListener('focus', () => setHeight(many()));
   notes.addEventListener('keyup', (event) => {
-    if (many() || event.key === 'Enter') notes.classList.add('tall');
+    if (many() || event.key === 'Enter') setHeight(true);
   });
-  notes.addEventListener('blur', () => notes.classList.remove('tall'));
+  notes.addEventListener('blur', () => setHeight(false));
 }
 
-// The notes box's limit, counted by the engine as the desktop's box counts it.
-function limitNotes(engine, notes, limit) {
-  const cost = (text) => engine.notesLength(text);
+// The notes box's limit and line breaks, as the engine applies them for the desktop's box; the
+// line under the box counts the notes as the limit does. Returns what shows the count anew.
+function limitNotes(engine, notes) {
+  const count = () => { $('notes-limit').textContent = engine.notesCountText(notes.value); };
   notes.addEventListener('beforeinput', (event) => {
+    const typed = event.inputType === 'insertText' || event.inputType === 'insertLineBreak' ||
+                  event.inputType === 'insertParagraph';
     let inserted = event.data;
     if (event.inputType === 'insertLineBreak' || event.inputType === 'insertParagraph') {
       inserted = '\n';
     } else if (event.dataTransfer) {
       inserted = event.dataTransfer.getData('text/plain');
     }
-    if (inserted === null || inserted === undefined) return;
-    const selected = notes.value.slice(notes.selectionStart, notes.selectionEnd);
-    if (cost(notes.value) - cost(selected) + cost(inserted) > limit) event.preventDefault();
+    // A drop lands where the pointer is, not at the selection: the input handler cuts it.
+    if (inserted === null || inserted === undefined || event.inputType === 'insertFromDrop') return;
+    const start = notes.selectionStart;
+    const end = notes.selectionEnd;
+    const kept = engine.notesInsertion(notes.value, notes.value.slice(start, end), inserted, typed);
+    if (kept === inserted) return;
+    event.preventDefault();
+    if (kept === '' && (typed || start === end)) return;
+    notes.setRangeText(kept, start, end, 'end');
+    notes.dispatchEvent(new Event('input', { bubbles: true }));
   });
-  // Whatever reached the notes by another way is cut to the limit.
+  // Whatever reached the notes by another way is kept as the engine keeps it.
   notes.addEventListener('input', () => {
-    if (cost(notes.value) <= limit) return;
-    // Every character counts one at least, so no more than `limit` of them can stay.
-    const chars = Array.from(notes.value).slice(0, limit);
-    while (cost(chars.join('')) > limit) chars.pop();
-    notes.value = chars.join('');
+    const kept = engine.notesWithinLimit(notes.value);
+    if (kept !== notes.value) notes.value = kept;
+    count();
   });
+  count();
+  return count;
 }
 
 async function main() {
   const engine = await loadEngine();
   const texts = engine.texts();
   const measures = engine.measures();
-  $('program-title').textContent = texts.programTitle;
-  $('lblComments').textContent = texts.notesCaption;
-  $('profile-caption').textContent = texts.noProfile;
+  fillTexts(texts, engine.methodDescription());
   const fields = buildRows(engine, measures);
   const notes = $('memoComments');
   const report = $('memoResults');
-  limitNotes(engine, notes, texts.notesMaxLength);
-  sizeNotes(engine, notes);
+  const countNotes = limitNotes(engine, notes);
+  sizeNotes(engine, notes, texts);
 
   const selfTest = engine.selfTest();
   if (selfTest !== '') {
-    showMessage(selfTest);
+    showMessage(engine.messageLines(selfTest));
     return;
   }
 
@@ -248,13 +285,13 @@ async function main() {
                                            report.value.length > 0);
     if (!result.ok) {
       if (result.message === undefined) {
-        showMessage(result.error);
+        showMessage(engine.messageLines(result.error));
         return;
       }
       const field = result.retest ? fields[result.measure - 1].retest
                                   : fields[result.measure - 1].test;
       field.setAttribute('aria-invalid', 'true');
-      showMessage(result.message);
+      showMessage(engine.messageLines(result.message));
       field.focus();
       return;
     }
@@ -272,23 +309,21 @@ async function main() {
       texts,
     });
     $('profile').replaceChildren(svg);
-    $('profile-caption').textContent =
-        'Change profile of the last Compute: the T score for change of each measure (diamond) ' +
-        'with its 95% limits (whisker).';
-    if (result.warnings.length > 0) showMessage(result.warnings.join('\r'));
+    $('profile-caption').textContent = texts.profileShown;
+    if (result.warnings.length > 0) showMessage(result.warnings);
     $('results-heading').scrollIntoView({ block: 'nearest' });
   });
 
   $('btnclearData').addEventListener('click', () => {
     for (const f of fields) f.test.value = '';
     notes.value = '';
+    countNotes();
     hideMessage();
     fields[0].test.focus();
   });
 
   $('cmdSave').addEventListener('click', () => {
-    download('NORAV_Zorevudo report.txt', report.value.replace(/\r?\n/g, '\r\n'),
-             'text/plain;charset=utf-8');
+    download(texts.reportFileName, engine.reportFileBytes(report.value), 'text/plain;charset=utf-8');
   });
 
   const fillPrint = () => { $('print-report').textContent = report.value; };
@@ -353,5 +388,6 @@ async function main() {
 }
 
 main().catch((error) => {
-  showMessage(`The calculator could not start: ${error}`);
+  // Without the engine there is no text of its to show, so this one is the page's own.
+  showMessage([`The calculator could not start: ${error}`]);
 });
