@@ -61,9 +61,7 @@ std::string Notes_insertion(std::string_view notes, std::string_view selected,
     return plain.substr(0, Notes_cut_point(plain, room));
 }
 
-std::string Notes_within_limit(std::string_view notes) {
-    return std::string(Notes_kept(notes));
-}
+std::string Notes_within_limit(std::string_view notes) { return std::string(Notes_kept(notes)); }
 
 std::string Field_within_length(std::string_view text) {
     if (std::all_of(text.begin(), text.end(),
