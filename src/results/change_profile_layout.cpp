@@ -21,6 +21,7 @@ constexpr double MaxRowHeight = 2.4;
 constexpr double TickLength = 0.35;
 constexpr double TickLabelGap = 0.15;
 constexpr double LabelGap = 1.0;
+constexpr double BeyondGap = 0.2;  // between an arrow's tip and its number
 // A widget's wish and its least size, in line spacings.
 constexpr QSize PreferredWidgetUnits(50, 26);
 constexpr QSize MinimumWidgetUnits(25, 15);
@@ -91,8 +92,18 @@ ChangeProfileLayout::ChangeProfileLayout(const ChangeProfile& profile, const QFo
     labelWidth_ = std::max(labelWidth_, fm.horizontalAdvance(Not_entered_text()));
     const double widestTick = std::max(fm.horizontalAdvance(Tick_text(axis_.Low)),
                                        fm.horizontalAdvance(Tick_text(axis_.High)));
-    const double plotLeft = labelLeft_ + labelWidth_ + LabelGap * u;
-    const double plotRight = target.right() - Margin * u - widestTick / 2;
+    // The number of a value beyond an end of the axis stands outside that end, beside the
+    // arrow's tip, where nothing of the plot can cover it; only then is room kept for it.
+    beyondGap_ = BeyondGap * u;
+    double roomBelow = 0;
+    double roomAbove = 0;
+    for (const ProfileBeyondMarker& mark : profile.Data.Beyond) {
+        const double room = beyondGap_ + fm.horizontalAdvance(QString::fromStdString(mark.Text));
+        double& side = mark.Side == AxisSide::Below ? roomBelow : roomAbove;
+        side = std::max(side, room);
+    }
+    const double plotLeft = labelLeft_ + labelWidth_ + LabelGap * u + roomBelow;
+    const double plotRight = target.right() - Margin * u - std::max(widestTick / 2, roomAbove);
     // A target too narrow for the labels still gets a plot one unit wide, so the mapping stays
     // defined; what it shows is then clipped.
     plot_ =

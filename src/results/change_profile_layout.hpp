@@ -47,8 +47,11 @@ class ChangeProfileLayout {
     // How far a tick reaches below the axis line.
     double Tick_length() const { return tickLength_; }
     // The strip the rows' intervals are drawn in: from the axis' low end to its high end, from
-    // the top of the first row to the axis line.
+    // the top of the first row to the axis line. The numbers of values beyond the axis stand
+    // just outside it.
     const QRectF& Plot_area() const { return plot_; }
+    // Between the tip of a mark's arrow, on an end of the axis, and its number outside that end.
+    double Beyond_gap() const { return beyondGap_; }
     // Left part of each row, where its label goes.
     double Label_left() const { return labelLeft_; }
     double Label_width() const { return labelWidth_; }
@@ -75,6 +78,7 @@ class ChangeProfileLayout {
     ProfileAxisRange axis_;
     ProfileTicks ticks_;
     double tickLength_ = 0;
+    double beyondGap_ = 0;
     double headingWidth_ = 0;
     QRectF plot_;
     double rowHeight_ = 0;

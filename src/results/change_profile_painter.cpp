@@ -23,12 +23,12 @@ constexpr double AxisWidth = 1.0 / 14;
 constexpr double CentreLineWidth = 1.0 / 12;
 constexpr double SeparatorWidth = 1.0 / 24;
 constexpr double LegendSpacing = 1.2;
-// The arrow at an end of the axis for a value beyond it, and the gaps around its number.
+// The arrow at an end of the axis for a value beyond it; the gap and the white margin around a
+// row's numbers.
 constexpr double ArrowLength = 0.7;
 constexpr double ArrowHalf = 0.35;
-constexpr double BeyondTextGap = 0.2;
-constexpr double BeyondTextPad = 0.1;
 constexpr double NumbersGap = 0.5;
+constexpr double NumbersPad = 0.1;
 
 const QColor TextColour(0, 0, 0);
 const QColor NotEnteredColour(0x40, 0x40, 0x40);
@@ -64,37 +64,46 @@ void Draw_whisker(QPainter& painter, double left, double right, double y, double
     }
 }
 
-// Where the number beside the mark of a value beyond the axis goes: next to the arrow, on the
-// plot's side of it.
-QRectF Beyond_text_box(const ProfileBeyondMarker& mark, const ChangeProfileLayout& l,
-                       const QFontMetricsF& fm, double y) {
-    const double u = l.Unit();
-    const double width = fm.horizontalAdvance(QString::fromStdString(mark.Text));
-    const double inner = (ArrowLength + BeyondTextGap) * u;
-    const double left = mark.Side == AxisSide::Below ? l.Plot_area().left() + inner
-                                                     : l.Plot_area().right() - inner - width;
-    return {left, y - (fm.ascent() + fm.descent()) / 2, width, fm.ascent() + fm.descent()};
+// Draws `text` centred on `centreY` from `left` on a white ground reaching `pad` either side, so
+// that the band or the centre line under it does not cross the digits.
+void Draw_text_on_white(QPainter& painter, const QFontMetricsF& fm, double left, double centreY,
+                        const QString& text, double pad) {
+    const double height = fm.ascent() + fm.descent();
+    painter.fillRect(
+        QRectF(left - pad, centreY - height / 2, fm.horizontalAdvance(text) + 2 * pad, height),
+        Qt::white);
+    painter.setPen(TextColour);
+    Draw_centred_text(painter, fm, left, centreY, text);
+}
+
+// The x of the tip (on the axis' end) and of the base of a mark's arrow.
+std::pair<double, double> Arrow_span(const ProfileBeyondMarker& mark,
+                                     const ChangeProfileLayout& l) {
+    const bool below = mark.Side == AxisSide::Below;
+    const double tip = below ? l.Plot_area().left() : l.Plot_area().right();
+    const double length = ArrowLength * l.Unit();
+    return {tip, below ? tip + length : tip - length};
 }
 
 // An arrow whose tip sits on the end of the axis, pointing outward, in the marker's colour when
-// it stands for the T score and black when only a limit lies beyond; its number beside it on a
-// white ground, so that a whisker under it does not cross the digits.
+// it stands for the T score and black when only a limit lies beyond; its number beside the tip,
+// outside the axis, unless the row's numbers are written in full anyway.
 void Draw_beyond(QPainter& painter, const ProfileBeyondMarker& mark, const ChangeProfileLayout& l,
-                 const QFontMetricsF& fm, double y) {
+                 const QFontMetricsF& fm, double y, bool withNumber) {
     const double u = l.Unit();
-    const bool below = mark.Side == AxisSide::Below;
-    const double tip = below ? l.Plot_area().left() : l.Plot_area().right();
-    const double base = below ? tip + ArrowLength * u : tip - ArrowLength * u;
+    const auto [tip, base] = Arrow_span(mark, l);
     const QPolygonF arrow{{tip, y}, {base, y - ArrowHalf * u}, {base, y + ArrowHalf * u}};
     painter.setPen(QPen(Qt::white, MarkerOutline * u));
     painter.setBrush(mark.ForTscore ? ChangeProfilePainter::Marker_colour() : QColor(Qt::black));
     painter.drawPolygon(arrow);
+    if (!withNumber) return;
 
-    const QRectF box = Beyond_text_box(mark, l, fm, y);
-    const double pad = BeyondTextPad * u;
-    painter.fillRect(box.adjusted(-pad, 0, pad, 0), Qt::white);
+    const QString text = QString::fromStdString(mark.Text);
+    const double left = mark.Side == AxisSide::Below
+                            ? tip - l.Beyond_gap() - fm.horizontalAdvance(text)
+                            : tip + l.Beyond_gap();
     painter.setPen(TextColour);
-    Draw_centred_text(painter, fm, box.left(), y, QString::fromStdString(mark.Text));
+    Draw_centred_text(painter, fm, left, y, text);
 }
 
 // The row's T score with its limits, written after what the row draws, or before it when the
@@ -106,9 +115,9 @@ void Draw_numbers(QPainter& painter, const ChangeProfileData& data, int row,
     const QRectF& plot = l.Plot_area();
     double leftEnd = plot.right();
     double rightEnd = plot.left();
-    const auto reach = [&](double from, double to) {
-        leftEnd = std::min(leftEnd, from);
-        rightEnd = std::max(rightEnd, to);
+    const auto reach = [&](double a, double b) {
+        leftEnd = std::min({leftEnd, a, b});
+        rightEnd = std::max({rightEnd, a, b});
     };
     if (r.WhiskerShown) reach(l.X(r.WhiskerLow), l.X(r.WhiskerHigh));
     if (r.TscoreSide == AxisSide::Inside) {
@@ -116,19 +125,15 @@ void Draw_numbers(QPainter& painter, const ChangeProfileData& data, int row,
     }
     for (const ProfileBeyondMarker& mark : data.Beyond) {
         if (mark.Row != row) continue;
-        const QRectF box = Beyond_text_box(mark, l, fm, y);
-        reach(std::min(box.left(),
-                       l.X(mark.Side == AxisSide::Below ? data.Axis.Low : data.Axis.High)),
-              std::max(box.right(),
-                       l.X(mark.Side == AxisSide::Below ? data.Axis.Low : data.Axis.High)));
+        const auto [tip, base] = Arrow_span(mark, l);
+        reach(tip, base);
     }
     const QString text = QString::fromStdString(r.NumbersText);
     const double width = fm.horizontalAdvance(text);
     double left = rightEnd + NumbersGap * u;
     if (left + width > plot.right()) left = leftEnd - NumbersGap * u - width;
     if (left < plot.left()) left = plot.right() - width;
-    painter.setPen(TextColour);
-    Draw_centred_text(painter, fm, left, y, text);
+    Draw_text_on_white(painter, fm, left, y, text, NumbersPad * u);
 }
 
 void Draw_heading(QPainter& painter, const ChangeProfile& profile, const ChangeProfileLayout& l,
@@ -235,7 +240,7 @@ void Draw_rows(QPainter& painter, const ChangeProfile& profile, const ChangeProf
                          r.LowSide == AxisSide::Inside, r.HighSide == AxisSide::Inside);
         }
         for (const ProfileBeyondMarker& mark : data.Beyond) {
-            if (mark.Row == row) Draw_beyond(painter, mark, l, fm, y);
+            if (mark.Row == row) Draw_beyond(painter, mark, l, fm, y, !numbersShown);
         }
         if (r.TscoreSide == AxisSide::Inside) Draw_marker(painter, QPointF(l.X(r.Tscore), y), u);
         if (numbersShown) Draw_numbers(painter, data, row, l, fm, y);

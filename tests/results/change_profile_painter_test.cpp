@@ -202,18 +202,19 @@ TEST(ChangeProfilePainter, AFarOutValueIsAnArrowAtTheAxisEndAndTheOthersKeepThei
     EXPECT_EQ(l.Ticks().Ticks.front().Text, "10");
     EXPECT_EQ(l.Ticks().Ticks.back().Text, "80");
 
-    // The speed row: no diamond inside the plot, but an arrow of the marker's colour whose tip
-    // sits on the axis' low end, and dark digits just right of it.
+    // The speed row: no diamond, but an arrow of the marker's colour whose tip sits on the axis'
+    // low end, its digits just outside that end, and nothing else in the plot.
     const double y = l.Row_centre(6);
     const auto arrow = Span(r, plot.left() - u, plot.right(), y - 0.1 * u, y + 0.1 * u, Is_marker);
     ASSERT_TRUE(arrow);
-    EXPECT_NEAR(arrow->first, plot.left(), 1.5);
+    EXPECT_NEAR(arrow->first, plot.left(), 0.2 * u);
     EXPECT_LE(arrow->second, plot.left() + 0.8 * u);
+    EXPECT_FALSE(Span(r, plot.left() + 0.8 * u, plot.right(), y - 0.5 * u, y + 0.5 * u, Is_dark));
     const auto digits =
-        Span(r, plot.left() + 0.8 * u, plot.right(), y - 0.5 * u, y + 0.5 * u, Is_dark);
+        Span(r, l.Label_left() + l.Label_width(), plot.left(), y - 0.5 * u, y + 0.5 * u, Is_dark);
     ASSERT_TRUE(digits);
-    EXPECT_LT(digits->second, plot.left() + 4 * u);
-    EXPECT_FALSE(Span(r, plot.left() + 0.8 * u, plot.right(), y - 0.5 * u, y + 0.5 * u, Is_marker));
+    EXPECT_LT(digits->second, plot.left());
+    EXPECT_GT(digits->first, plot.left() - 3 * u);
 
     // Every other entered row keeps a whisker wider than a line spacing, where the axis stretched
     // to -250 gave it a few pixels.
@@ -244,7 +245,8 @@ TEST(ChangeProfilePainter, AWhiskerPastTheAxisIsClippedAtItsEnd) {
     // Each whisker runs to the axis' end and no further, and keeps the cap of its inside limit;
     // a black arrow (no marker's colour) stands at the clipped end.
     const double low = l.Row_centre(2);
-    const auto lowLine = Span(r, plot.left() - u, plot.right() + u, low, low, Is_dark);
+    const auto lowLine =
+        Span(r, plot.left() - 0.15 * u, plot.right() + u, low, low, Is_dark);  // not the digits
     ASSERT_TRUE(lowLine);
     EXPECT_NEAR(lowLine->first, plot.left(), 0.2 * u);  // the arrow's tip, softened by its outline
     EXPECT_TRUE(Is_dark(r.image.pixel(Pixel(r, l.X(21)), Pixel(r, low - 0.2 * u))));  // its cap
@@ -255,11 +257,15 @@ TEST(ChangeProfilePainter, AWhiskerPastTheAxisIsClippedAtItsEnd) {
     EXPECT_NEAR((lowMarker->first + lowMarker->second) / 2, l.X(14), 1.0);
 
     const double high = l.Row_centre(4);
-    const auto highLine = Span(r, plot.left() - u, plot.right() + u, high, high, Is_dark);
+    const auto highLine = Span(r, plot.left() - u, plot.right() + 0.15 * u, high, high, Is_dark);
     ASSERT_TRUE(highLine);
     EXPECT_NEAR(highLine->second, plot.right(), 0.2 * u);
     EXPECT_TRUE(Is_dark(r.image.pixel(Pixel(r, plot.right() - 0.5 * u), Pixel(r, high))));
-    EXPECT_FALSE(Is_dark(r.image.pixel(Pixel(r, plot.right() + 0.5 * u), Pixel(r, high))));
+    // The limits' numbers stand outside the axis' ends.
+    EXPECT_TRUE(Span(r, plot.left() - 2 * u, plot.left() - 0.15 * u, low - 0.4 * u, low + 0.4 * u,
+                     Is_dark));
+    EXPECT_TRUE(Span(r, plot.right() + 0.15 * u, plot.right() + 2 * u, high - 0.4 * u,
+                     high + 0.4 * u, Is_dark));
 }
 
 TEST(ChangeProfilePainter, NumbersBesideTheMarksOnlyWhenAskedFor) {
@@ -370,7 +376,7 @@ TEST(ChangeProfilePainter, TicksSpreadOutOnANarrowWideAxis) {
 }
 
 // The picture's words read back from a PDF: the number beside a far-out value's arrow, and with
-// the numbers shown, each measure's T score and limits on its row, after its label.
+// the numbers shown, each measure's T score and limits on its row.
 TEST(ChangeProfilePainter, WordsOfAFarOutValueAndTheNumbersInAPdf) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -402,8 +408,8 @@ TEST(ChangeProfilePainter, WordsOfAFarOutValueAndTheNumbersInAPdf) {
         EXPECT_TRUE(all.contains(QStringLiteral("10")));
         const QStringList speed = rows[QStringLiteral("Speed Info")];
         const QStringList story = rows[QStringLiteral("Story Immediate")];
-        EXPECT_EQ(speed.count(QStringLiteral("-89")), shown ? 2 : 1)
-            << speed.join(' ').toStdString();
+        // The arrow's number gives way to the row's numbers in full.
+        EXPECT_EQ(speed.count(QStringLiteral("-89")), 1) << speed.join(' ').toStdString();
         EXPECT_EQ(speed.contains(QStringLiteral("(-239")), shown) << speed.join(' ').toStdString();
         EXPECT_EQ(story.contains(QStringLiteral("(41")), shown) << story.join(' ').toStdString();
         EXPECT_EQ(story.contains(QStringLiteral("46)")), shown) << story.join(' ').toStdString();

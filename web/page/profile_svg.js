@@ -47,7 +47,9 @@ function textWidth(text) { return 0.6 * FONT_SIZE * text.length; }
 
 // The mark of a row's value beyond one end of the axis: an arrow with its tip on that end,
 // pointing outward (in the marker's colour for the T score, black for a limit alone), and its
-// number beside it on a white ground so that a whisker under it does not cross the digits.
+// number beside the tip, outside the axis, where nothing of the plot can cover it.
+const BEYOND_GAP = 0.2 * U;
+
 function beyondMark(mark, edge, y) {
   const below = mark.side === 'below';
   const length = 0.7 * U;
@@ -60,14 +62,9 @@ function beyondMark(mark, edge, y) {
     class: 'arrow', points: `${edge},${y} ${base},${y - half} ${base},${y + half}`,
     fill: mark.forTscore ? MARKER_COLOUR : '#000000', stroke: '#ffffff', 'stroke-width': U / 14,
   }));
-  const width = textWidth(mark.text);
-  const gap = 0.2 * U;
-  const left = below ? base + gap : base - gap - width;
-  group.append(element('rect', {
-    x: left - 0.1 * U, y: y - 0.5 * U, width: width + 0.2 * U, height: U, fill: '#ffffff',
-  }));
   group.append(element('text', {
-    x: left, y, fill: '#000000', 'dominant-baseline': 'central',
+    x: below ? edge - BEYOND_GAP : edge + BEYOND_GAP, y, fill: '#000000',
+    'text-anchor': below ? 'end' : 'start', 'dominant-baseline': 'central',
   }, mark.text));
   return group;
 }
@@ -98,9 +95,12 @@ export function drawProfile(profile) {
   const axisTitleBaseline = tickLabelBaseline + U;
   const height = axisTitleBaseline + 0.3 * U + MARGIN;
 
+  // Room outside the axis' ends for the numbers of values beyond them, only where there are some.
+  const room = (side) => Math.max(0, ...data.beyond.filter((m) => m.side === side)
+                                      .map((m) => BEYOND_GAP + textWidth(m.text)));
   const labelLeft = MARGIN;
-  const plotLeft = labelLeft + LABEL_WIDTH + U;
-  const plotRight = WIDTH - MARGIN - U;
+  const plotLeft = labelLeft + LABEL_WIDTH + U + room('below');
+  const plotRight = WIDTH - MARGIN - Math.max(U, room('above'));
   const x = (t) => plotLeft + (t - axis.low) / (axis.high - axis.low) * (plotRight - plotLeft);
 
   const svg = element('svg', {
