@@ -172,6 +172,84 @@ val Check_field(const std::string& text, int k) {
     }
 }
 
+// The change profile as the page draws it, every decision taken: which values lie beyond the axis,
+// where whiskers end, what the marks at the axis' ends say.
+std::string Side_name(AxisSide side) {
+    switch (side) {
+        case AxisSide::Below:
+            return "below";
+        case AxisSide::Above:
+            return "above";
+        case AxisSide::Inside:
+            break;
+    }
+    return "inside";
+}
+
+val Profile_value(const ChangeProfileData& data) {
+    val rows = val::array();
+    for (const ProfileRow& r : data.Rows) {
+        val row = val::object();
+        row.set("label", r.Label);
+        row.set("missing", r.Missing);
+        row.set("tscore", r.Tscore);
+        row.set("tscoreLow", r.TscoreLow);
+        row.set("tscoreHigh", r.TscoreHigh);
+        row.set("tscoreSide", Side_name(r.TscoreSide));
+        row.set("lowSide", Side_name(r.LowSide));
+        row.set("highSide", Side_name(r.HighSide));
+        row.set("whiskerShown", r.WhiskerShown);
+        row.set("whiskerLow", r.WhiskerLow);
+        row.set("whiskerHigh", r.WhiskerHigh);
+        row.set("numbersText", r.NumbersText);
+        rows.call<void>("push", row);
+    }
+    val beyond = val::array();
+    for (const ProfileBeyondMarker& m : data.Beyond) {
+        val mark = val::object();
+        mark.set("row", m.Row);
+        mark.set("side", Side_name(m.Side));
+        mark.set("forTscore", m.ForTscore);
+        mark.set("value", m.Value);
+        mark.set("text", m.Text);
+        beyond.call<void>("push", mark);
+    }
+    val axis = val::object();
+    axis.set("low", data.Axis.Low);
+    axis.set("high", data.Axis.High);
+    axis.set("lowText", Profile_number_text(data.Axis.Low));
+    axis.set("highText", Profile_number_text(data.Axis.High));
+    val texts = val::object();
+    texts.set("notEntered", std::string(data.Texts.NotEntered));
+    texts.set("computedPrefix", std::string(data.Texts.ComputedPrefix));
+    texts.set("axisTitle", std::string(data.Texts.AxisTitle));
+    texts.set("legendMarker", std::string(data.Texts.LegendMarker));
+    texts.set("legendWhisker", std::string(data.Texts.LegendWhisker));
+    texts.set("legendBand", std::string(data.Texts.LegendBand));
+    val profile = val::object();
+    profile.set("rows", rows);
+    profile.set("axis", axis);
+    profile.set("beyond", beyond);
+    profile.set("texts", texts);
+    return profile;
+}
+
+// The profile's ticks on the axis low to high when a label needs minSpacing T units.
+val Profile_ticks_value(double low, double high, double minSpacing) {
+    const ProfileTicks ticks = Profile_ticks({low, high}, minSpacing);
+    val list = val::array();
+    for (const ProfileTick& t : ticks.Ticks) {
+        val tick = val::object();
+        tick.set("t", t.Tscore);
+        tick.set("text", t.Text);
+        list.call<void>("push", tick);
+    }
+    val result = val::object();
+    result.set("step", ticks.Step);
+    result.set("ticks", list);
+    return result;
+}
+
 // One Compute of the worksheet: the fourteen texts (test fields, then retest fields), the notes
 // as typed, and whether the report area already holds a line.
 val Compute_worksheet(const val& testTexts, const val& retestTexts, const std::string& notes,
@@ -195,30 +273,12 @@ val Compute_worksheet(const val& testTexts, const val& retestTexts, const std::s
         }
         const CaseOutcome& outcome = std::get<CaseOutcome>(scored);
         const ComputedCase& computed = outcome.Computed;
-        val rows = val::array();
-        std::vector<ProfileTscores> entered;
-        for (int k = 1; k <= MeasureCount; ++k) {
-            const TChangeResult& r = computed.Results[k];
-            if (!computed.Scores.Missing(k))
-                entered.push_back({r.Tscore, r.TscoreLow, r.TscoreHigh});
-            val row = val::object();
-            row.set("label", std::string(Measure(k).ReportName));
-            row.set("missing", computed.Scores.Missing(k));
-            row.set("tscore", r.Tscore);
-            row.set("tscoreLow", r.TscoreLow);
-            row.set("tscoreHigh", r.TscoreHigh);
-            rows.call<void>("push", row);
-        }
         val result = val::object();
         result.set("ok", true);
         result.set("lines", Strings(outcome.ReportLines));
         result.set("noteLines", Strings(computed.NoteLines));
-        result.set("profile", rows);
-        const ProfileAxisRange axis = Profile_axis_range(entered);
-        val axisRange = val::object();
-        axisRange.set("low", axis.Low);
-        axisRange.set("high", axis.High);
-        result.set("profileAxis", axisRange);
+        result.set("profile",
+                   Profile_value(Change_profile_data(computed.Scores, computed.Results)));
         result.set("warnings", Strings(warnings.Messages()));
         return result;
     } catch (const std::exception& e) {
@@ -319,6 +379,7 @@ EMSCRIPTEN_BINDINGS(norav_engine) {
     emscripten::function("messageLines", &norav::Message_line_list);
     emscripten::function("methodDescription", &norav::Method_paragraphs);
     emscripten::function("computeWorksheet", &norav::Compute_worksheet);
+    emscripten::function("profileTicks", &norav::Profile_ticks_value);
     emscripten::function("scoreCsv", &norav::Score_csv);
     emscripten::function("selfTest", &norav::Self_test);
 }

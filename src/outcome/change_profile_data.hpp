@@ -1,9 +1,17 @@
 #pragma once
 
-// What every front end that draws the change profile shares: its words and the range of its axis.
+// The change profile as plain data, the one rule every front end draws it from: its rows, the
+// axis, the ticks, the words and the marks of values that lie beyond the axis. A front end only
+// measures its texts and draws; no drawing decides where a row, an axis end or a tick goes.
 
+#include <array>
+#include <string>
 #include <string_view>
 #include <vector>
+
+#include "scoring/change_result.hpp"
+#include "scoring/per_measure.hpp"
+#include "scoring/score_vector.hpp"
 
 namespace norav {
 
@@ -15,6 +23,17 @@ inline constexpr std::string_view ProfileLegendMarkerText = "T score";
 inline constexpr std::string_view ProfileLegendWhiskerText = "95% limits";
 inline constexpr std::string_view ProfileLegendBandText = "T 40 to 60";
 inline constexpr std::string_view NoProfileText = "The change profile appears here after Compute.";
+
+// The same words, carried with the data.
+struct ProfileTexts {
+    std::string_view NotEntered = ProfileNotEnteredText;
+    std::string_view ComputedPrefix = ProfileComputedPrefix;
+    std::string_view AxisTitle = ProfileAxisTitle;
+    std::string_view LegendMarker = ProfileLegendMarkerText;
+    std::string_view LegendWhisker = ProfileLegendWhiskerText;
+    std::string_view LegendBand = ProfileLegendBandText;
+    std::string_view NoProfile = NoProfileText;
+};
 
 // The T score for change of an entered measure and its 95% limits.
 struct ProfileTscores {
@@ -29,8 +48,84 @@ struct ProfileAxisRange {
     double High = 80;
 };
 
-// 20 to 80, widened to hold every entered T score and limit, with both ends on multiples of 10.
-// Values that are not finite are passed over.
+// How far the axis may widen. Four standard deviations either side of the mean hold every
+// plausible change; a value past them (a far-out change, T -89 say) would otherwise squeeze the
+// other measures into dots, so it is drawn at the axis' end instead.
+inline constexpr double ProfileAxisFloor = 10;
+inline constexpr double ProfileAxisCeiling = 90;
+
+// 20 to 80, widened to hold every entered T score and limit, with both ends on multiples of 10,
+// but never past ProfileAxisFloor to ProfileAxisCeiling: a value beyond them widens the axis to
+// that bound and no further. So every value from 10 to 90 lies on the axis. Values that are not
+// finite are passed over.
 ProfileAxisRange Profile_axis_range(const std::vector<ProfileTscores>& entered);
+
+// Where a value lies against the axis. A value on an end lies inside.
+enum class AxisSide { Inside, Below, Above };
+
+AxisSide Axis_side(double tscore, const ProfileAxisRange& axis);
+
+// One measure's row. For a missing measure only Label and Missing mean anything.
+struct ProfileRow {
+    std::string Label;  // the measure's name as the report prints it
+    bool Missing = false;
+    double Tscore = 50;
+    double TscoreLow = 50;
+    double TscoreHigh = 50;
+    AxisSide TscoreSide = AxisSide::Inside;
+    AxisSide LowSide = AxisSide::Inside;
+    AxisSide HighSide = AxisSide::Inside;
+    // The whisker as it is drawn: its ends clipped to the axis, an end cap only where the limit
+    // itself lies inside. There is none when both limits lie beyond the same end.
+    bool WhiskerShown = false;
+    double WhiskerLow = 50;
+    double WhiskerHigh = 50;
+    // The T score with its limits in whole numbers, as the report prints them: "44 (41 to 46)".
+    std::string NumbersText;
+};
+
+// A mark at one end of the axis for a row with a value beyond that end: an arrow pointing
+// outward, with a number beside it. A row has at most one mark at each end.
+struct ProfileBeyondMarker {
+    int Row = 0;                      // 0 for measure 1
+    AxisSide Side = AxisSide::Below;  // Below: at the axis' low end, pointing down the scale
+    bool ForTscore = false;           // the T score lies beyond, not only a limit
+    double Value = 0;                 // the T score when it lies beyond, else the limit
+    std::string Text;                 // Value in whole numbers: "-89"
+};
+
+struct ProfileTick {
+    double Tscore = 0;
+    std::string Text;
+};
+
+struct ProfileTicks {
+    double Step = 10;
+    std::vector<ProfileTick> Ticks;  // low to high, every multiple of Step on the axis
+};
+
+// The tick spacings tried in turn, the first wide enough being taken.
+inline constexpr std::array<double, 7> ProfileTickSteps = {10, 20, 50, 100, 200, 500, 1000};
+
+// The ticks of the axis when a tick's label needs minSpacing T units to stay clear of its
+// neighbour: the first of ProfileTickSteps at least that wide (the last when none is).
+ProfileTicks Profile_ticks(const ProfileAxisRange& axis, double minSpacing);
+
+// A T value as a tick or a mark beyond the axis shows it: whole, with no minus sign on a zero.
+std::string Profile_number_text(double tscore);
+
+// The whole profile of one Compute, but for its heading (title, time and notes belong to the
+// front end that shows them).
+struct ChangeProfileData {
+    std::array<ProfileRow, MeasureCount> Rows;  // catalogue order
+    ProfileAxisRange Axis;
+    std::vector<ProfileBeyondMarker> Beyond;  // by row, the low end first
+    ProfileTexts Texts;
+};
+
+// The profile of one Compute from the records the report is written from. A non-finite T score
+// or limit of an entered measure raises std::invalid_argument, as the report does.
+ChangeProfileData Change_profile_data(const TScoreVector& scores,
+                                      const PerMeasure<TChangeResult>& results);
 
 }  // namespace norav

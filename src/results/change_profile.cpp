@@ -1,8 +1,5 @@
 #include "results/change_profile.hpp"
 
-#include <cmath>
-#include <stdexcept>
-
 #include "scoring/program_texts.hpp"
 #include "ui/plain_text.hpp"
 
@@ -17,21 +14,16 @@ ChangeProfile Make_change_profile(const TScoreVector& scores,
     profile.ComputedAt = computedAt;
     if (!noteLines.empty()) profile.FirstNoteLine = QString::fromStdString(noteLines.front());
 
-    for (int k = 1; k <= MeasureCount; ++k) {
-        const auto i = static_cast<std::size_t>(k - 1);
+    profile.Data = Change_profile_data(scores, results);
+    for (std::size_t i = 0; i < MeasureCount; ++i) {
+        const ProfileRow& data = profile.Data.Rows[i];
         ChangeProfileRow& row = profile.Rows[i];
-        row.Label = From_view(Measure(k).ReportName);
-        row.Missing = scores.Missing(k);
+        row.Label = QString::fromStdString(data.Label);
+        row.Missing = data.Missing;
         if (row.Missing) continue;
-        const TChangeResult& r = results[k];
-        if (!std::isfinite(r.Tscore) || !std::isfinite(r.TscoreLow) ||
-            !std::isfinite(r.TscoreHigh)) {
-            throw std::invalid_argument("The T score of " + std::string(Measure(k).ReportName) +
-                                        " is not a finite number");
-        }
-        row.Tscore = r.Tscore;
-        row.TscoreLow = r.TscoreLow;
-        row.TscoreHigh = r.TscoreHigh;
+        row.Tscore = data.Tscore;
+        row.TscoreLow = data.TscoreLow;
+        row.TscoreHigh = data.TscoreHigh;
     }
     return profile;
 }

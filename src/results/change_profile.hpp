@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "outcome/change_profile_data.hpp"
 #include "scoring/change_result.hpp"
 #include "scoring/measure_catalogue.hpp"
 #include "scoring/score_vector.hpp"
@@ -22,12 +23,14 @@ struct ChangeProfileRow {
 };
 
 // What the change profile of one Compute shows: the heading and, per measure in catalogue
-// order, the T score for change with its 95% limits. A plain value, free of any drawing.
+// order, the T score for change with its 95% limits. A plain value, free of any drawing. Data is
+// what the painter draws from; Rows are its measures in Qt's terms.
 struct ChangeProfile {
     QString Title;
     QDateTime ComputedAt;
     QString FirstNoteLine;  // empty when the notes were empty
     std::array<ChangeProfileRow, MeasureCount> Rows;
+    ChangeProfileData Data;
 };
 
 // Builds the profile of one Compute from the records the report is written from. noteLines are

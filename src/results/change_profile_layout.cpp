@@ -3,7 +3,6 @@
 #include <QFontMetricsF>
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 #include "results/change_profile_texts.hpp"
 
@@ -22,6 +21,7 @@ constexpr double MaxRowHeight = 2.4;
 constexpr double TickLength = 0.35;
 constexpr double TickLabelGap = 0.15;
 constexpr double LabelGap = 1.0;
+constexpr double BeyondGap = 0.2;  // between an arrow's tip and its number
 // A widget's wish and its least size, in line spacings.
 constexpr QSize PreferredWidgetUnits(50, 26);
 constexpr QSize MinimumWidgetUnits(25, 15);
@@ -58,17 +58,11 @@ VerticalParts Vertical_parts(bool hasNotes, const QFontMetricsF& fm, const QFont
 
 }  // namespace
 
-ProfileAxisRange Profile_axis_range(const ChangeProfile& profile) {
-    std::vector<ProfileTscores> entered;
-    for (const ChangeProfileRow& row : profile.Rows) {
-        if (!row.Missing) entered.push_back({row.Tscore, row.TscoreLow, row.TscoreHigh});
-    }
-    return Profile_axis_range(entered);
-}
+ProfileAxisRange Profile_axis_range(const ChangeProfile& profile) { return profile.Data.Axis; }
 
 ChangeProfileLayout::ChangeProfileLayout(const ChangeProfile& profile, const QFont& font,
                                          const QPaintDevice& device, const QRectF& target)
-    : target_(target), axis_(Profile_axis_range(profile)) {
+    : target_(target), axis_(profile.Data.Axis) {
     const QFontMetricsF fm(font, &device);
     const QFontMetricsF bold(Bold(font), &device);
     const double u = fm.lineSpacing();
@@ -91,25 +85,33 @@ ChangeProfileLayout::ChangeProfileLayout(const ChangeProfile& profile, const QFo
     tickLength_ = TickLength * u;
     labelLeft_ = target.left() + Margin * u;
     headingWidth_ = target.right() - Margin * u - labelLeft_;
-    for (const ChangeProfileRow& row : profile.Rows) {
-        labelWidth_ = std::max(labelWidth_, fm.horizontalAdvance(row.Label));
+    for (const ProfileRow& row : profile.Data.Rows) {
+        labelWidth_ =
+            std::max(labelWidth_, fm.horizontalAdvance(QString::fromStdString(row.Label)));
     }
     labelWidth_ = std::max(labelWidth_, fm.horizontalAdvance(Not_entered_text()));
     const double widestTick = std::max(fm.horizontalAdvance(Tick_text(axis_.Low)),
                                        fm.horizontalAdvance(Tick_text(axis_.High)));
-    const double plotLeft = labelLeft_ + labelWidth_ + LabelGap * u;
-    const double plotRight = target.right() - Margin * u - widestTick / 2;
+    // The number of a value beyond an end of the axis stands outside that end, beside the
+    // arrow's tip, where nothing of the plot can cover it; only then is room kept for it.
+    beyondGap_ = BeyondGap * u;
+    double roomBelow = 0;
+    double roomAbove = 0;
+    for (const ProfileBeyondMarker& mark : profile.Data.Beyond) {
+        const double room = beyondGap_ + fm.horizontalAdvance(QString::fromStdString(mark.Text));
+        double& side = mark.Side == AxisSide::Below ? roomBelow : roomAbove;
+        side = std::max(side, room);
+    }
+    const double plotLeft = labelLeft_ + labelWidth_ + LabelGap * u + roomBelow;
+    const double plotRight = target.right() - Margin * u - std::max(widestTick / 2, roomAbove);
     // A target too narrow for the labels still gets a plot one unit wide, so the mapping stays
     // defined; what it shows is then clipped.
     plot_ =
         QRectF(QPointF(plotLeft, rowsTop), QPointF(std::max(plotRight, plotLeft + u), axisLine));
 
-    // Ticks on multiples of 10, spread further apart when their labels would touch.
+    // Ticks spread further apart when their labels, a unit apart, would not fit.
     const double perUnit = plot_.width() / (axis_.High - axis_.Low);
-    for (const double step : {10.0, 20.0, 50.0, 100.0, 200.0, 500.0, 1000.0}) {
-        tickStep_ = step;
-        if (step * perUnit >= widestTick + u) break;
-    }
+    ticks_ = Profile_ticks(axis_, (widestTick + u) / perUnit);
 }
 
 double ChangeProfileLayout::Preferred_height(const ChangeProfile& profile, const QFont& font,
@@ -128,7 +130,9 @@ QSize ChangeProfileLayout::Minimum_widget_size(int lineSpacing) {
     return MinimumWidgetUnits * lineSpacing;
 }
 
-QString ChangeProfileLayout::Tick_text(double tscore) { return QString::number(tscore, 'f', 0); }
+QString ChangeProfileLayout::Tick_text(double tscore) {
+    return QString::fromStdString(Profile_number_text(tscore));
+}
 
 double ChangeProfileLayout::X(double tscore) const {
     return plot_.left() + (tscore - axis_.Low) / (axis_.High - axis_.Low) * plot_.width();

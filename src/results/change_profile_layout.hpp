@@ -13,7 +13,7 @@ class QPaintDevice;
 
 namespace norav {
 
-// The T-score range of the profile's axis (Profile_axis_range of its entered measures).
+// The T-score range of the profile's axis, as its data gives it.
 ProfileAxisRange Profile_axis_range(const ChangeProfile& profile);
 
 // Where each part of the change profile goes inside a target rectangle. All lengths derive from
@@ -41,12 +41,17 @@ class ChangeProfileLayout {
     double Row_height() const { return rowHeight_; }
 
     const ProfileAxisRange& Axis() const { return axis_; }
-    double Tick_step() const { return tickStep_; }
+    // The ticks, spaced so that their labels stay clear of one another.
+    const ProfileTicks& Ticks() const { return ticks_; }
+    double Tick_step() const { return ticks_.Step; }
     // How far a tick reaches below the axis line.
     double Tick_length() const { return tickLength_; }
     // The strip the rows' intervals are drawn in: from the axis' low end to its high end, from
-    // the top of the first row to the axis line.
+    // the top of the first row to the axis line. The numbers of values beyond the axis stand
+    // just outside it.
     const QRectF& Plot_area() const { return plot_; }
+    // Between the tip of a mark's arrow, on an end of the axis, and its number outside that end.
+    double Beyond_gap() const { return beyondGap_; }
     // Left part of each row, where its label goes.
     double Label_left() const { return labelLeft_; }
     double Label_width() const { return labelWidth_; }
@@ -71,8 +76,9 @@ class ChangeProfileLayout {
     QRectF target_;
     double unit_ = 0;
     ProfileAxisRange axis_;
-    double tickStep_ = 10;
+    ProfileTicks ticks_;
     double tickLength_ = 0;
+    double beyondGap_ = 0;
     double headingWidth_ = 0;
     QRectF plot_;
     double rowHeight_ = 0;

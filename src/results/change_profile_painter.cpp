@@ -3,7 +3,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPolygonF>
-#include <cmath>
+#include <algorithm>
 #include <utility>
 
 #include "results/change_profile_texts.hpp"
@@ -23,6 +23,12 @@ constexpr double AxisWidth = 1.0 / 14;
 constexpr double CentreLineWidth = 1.0 / 12;
 constexpr double SeparatorWidth = 1.0 / 24;
 constexpr double LegendSpacing = 1.2;
+// The arrow at an end of the axis for a value beyond it; the gap and the white margin around a
+// row's numbers.
+constexpr double ArrowLength = 0.7;
+constexpr double ArrowHalf = 0.35;
+constexpr double NumbersGap = 0.5;
+constexpr double NumbersPad = 0.1;
 
 const QColor TextColour(0, 0, 0);
 const QColor NotEnteredColour(0x40, 0x40, 0x40);
@@ -47,11 +53,87 @@ void Draw_marker(QPainter& painter, QPointF centre, double u) {
     painter.drawPolygon(diamond);
 }
 
-void Draw_whisker(QPainter& painter, double left, double right, double y, double u) {
+// A whisker clipped at an end of the axis has no cap there: the arrow stands for that end.
+void Draw_whisker(QPainter& painter, double left, double right, double y, double u,
+                  bool leftCap = true, bool rightCap = true) {
     painter.setPen(QPen(Qt::black, WhiskerWidth * u, Qt::SolidLine, Qt::FlatCap));
     painter.drawLine(QPointF(left, y), QPointF(right, y));
-    painter.drawLine(QPointF(left, y - CapHalf * u), QPointF(left, y + CapHalf * u));
-    painter.drawLine(QPointF(right, y - CapHalf * u), QPointF(right, y + CapHalf * u));
+    if (leftCap) painter.drawLine(QPointF(left, y - CapHalf * u), QPointF(left, y + CapHalf * u));
+    if (rightCap) {
+        painter.drawLine(QPointF(right, y - CapHalf * u), QPointF(right, y + CapHalf * u));
+    }
+}
+
+// Draws `text` centred on `centreY` from `left` on a white ground reaching `pad` either side, so
+// that the band or the centre line under it does not cross the digits.
+void Draw_text_on_white(QPainter& painter, const QFontMetricsF& fm, double left, double centreY,
+                        const QString& text, double pad) {
+    const double height = fm.ascent() + fm.descent();
+    painter.fillRect(
+        QRectF(left - pad, centreY - height / 2, fm.horizontalAdvance(text) + 2 * pad, height),
+        Qt::white);
+    painter.setPen(TextColour);
+    Draw_centred_text(painter, fm, left, centreY, text);
+}
+
+// The x of the tip (on the axis' end) and of the base of a mark's arrow.
+std::pair<double, double> Arrow_span(const ProfileBeyondMarker& mark,
+                                     const ChangeProfileLayout& l) {
+    const bool below = mark.Side == AxisSide::Below;
+    const double tip = below ? l.Plot_area().left() : l.Plot_area().right();
+    const double length = ArrowLength * l.Unit();
+    return {tip, below ? tip + length : tip - length};
+}
+
+// An arrow whose tip sits on the end of the axis, pointing outward, in the marker's colour when
+// it stands for the T score and black when only a limit lies beyond; its number beside the tip,
+// outside the axis, unless the row's numbers are written in full anyway.
+void Draw_beyond(QPainter& painter, const ProfileBeyondMarker& mark, const ChangeProfileLayout& l,
+                 const QFontMetricsF& fm, double y, bool withNumber) {
+    const double u = l.Unit();
+    const auto [tip, base] = Arrow_span(mark, l);
+    const QPolygonF arrow{{tip, y}, {base, y - ArrowHalf * u}, {base, y + ArrowHalf * u}};
+    painter.setPen(QPen(Qt::white, MarkerOutline * u));
+    painter.setBrush(mark.ForTscore ? ChangeProfilePainter::Marker_colour() : QColor(Qt::black));
+    painter.drawPolygon(arrow);
+    if (!withNumber) return;
+
+    const QString text = QString::fromStdString(mark.Text);
+    const double left = mark.Side == AxisSide::Below
+                            ? tip - l.Beyond_gap() - fm.horizontalAdvance(text)
+                            : tip + l.Beyond_gap();
+    painter.setPen(TextColour);
+    Draw_centred_text(painter, fm, left, y, text);
+}
+
+// The row's T score with its limits, written after what the row draws, or before it when the
+// plot has no room after it.
+void Draw_numbers(QPainter& painter, const ChangeProfileData& data, int row,
+                  const ChangeProfileLayout& l, const QFontMetricsF& fm, double y) {
+    const ProfileRow& r = data.Rows[static_cast<std::size_t>(row)];
+    const double u = l.Unit();
+    const QRectF& plot = l.Plot_area();
+    double leftEnd = plot.right();
+    double rightEnd = plot.left();
+    const auto reach = [&](double a, double b) {
+        leftEnd = std::min({leftEnd, a, b});
+        rightEnd = std::max({rightEnd, a, b});
+    };
+    if (r.WhiskerShown) reach(l.X(r.WhiskerLow), l.X(r.WhiskerHigh));
+    if (r.TscoreSide == AxisSide::Inside) {
+        reach(l.X(r.Tscore) - MarkerHalf * u, l.X(r.Tscore) + MarkerHalf * u);
+    }
+    for (const ProfileBeyondMarker& mark : data.Beyond) {
+        if (mark.Row != row) continue;
+        const auto [tip, base] = Arrow_span(mark, l);
+        reach(tip, base);
+    }
+    const QString text = QString::fromStdString(r.NumbersText);
+    const double width = fm.horizontalAdvance(text);
+    double left = rightEnd + NumbersGap * u;
+    if (left + width > plot.right()) left = leftEnd - NumbersGap * u - width;
+    if (left < plot.left()) left = plot.right() - width;
+    Draw_text_on_white(painter, fm, left, y, text, NumbersPad * u);
 }
 
 void Draw_heading(QPainter& painter, const ChangeProfile& profile, const ChangeProfileLayout& l,
@@ -109,11 +191,10 @@ void Draw_axis(QPainter& painter, const ChangeProfileLayout& l, const QFontMetri
     painter.setPen(QPen(Qt::black, AxisWidth * u, Qt::SolidLine, Qt::FlatCap));
     painter.drawLine(plot.bottomLeft(), plot.bottomRight());
 
-    const double step = l.Tick_step();
-    for (double t = std::ceil(l.Axis().Low / step) * step; t <= l.Axis().High; t += step) {
-        const double x = l.X(t);
+    for (const ProfileTick& tick : l.Ticks().Ticks) {
+        const double x = l.X(tick.Tscore);
         painter.drawLine(QPointF(x, plot.bottom()), QPointF(x, plot.bottom() + l.Tick_length()));
-        const QString text = ChangeProfileLayout::Tick_text(t);
+        const QString text = QString::fromStdString(tick.Text);
         painter.drawText(QPointF(x - fm.horizontalAdvance(text) / 2, l.Tick_label_baseline()),
                          text);
     }
@@ -124,13 +205,14 @@ void Draw_axis(QPainter& painter, const ChangeProfileLayout& l, const QFontMetri
 }
 
 void Draw_rows(QPainter& painter, const ChangeProfile& profile, const ChangeProfileLayout& l,
-               const QFont& font) {
+               const QFont& font, bool numbersShown) {
     const QPaintDevice& device = *painter.device();
     const QFontMetricsF fm(font, &device);
     QFont italic = font;
     italic.setItalic(true);
     const double u = l.Unit();
     const QRectF& plot = l.Plot_area();
+    const ChangeProfileData& data = profile.Data;
 
     painter.setPen(QPen(SeparatorColour, SeparatorWidth * u));
     for (int row = 1; row < MeasureCount; ++row) {
@@ -139,21 +221,29 @@ void Draw_rows(QPainter& painter, const ChangeProfile& profile, const ChangeProf
     }
 
     for (int row = 0; row < MeasureCount; ++row) {
-        const ChangeProfileRow& r = profile.Rows[static_cast<std::size_t>(row)];
+        const ProfileRow& r = data.Rows[static_cast<std::size_t>(row)];
         const double y = l.Row_centre(row);
         painter.setFont(font);
         painter.setPen(TextColour);
-        Draw_centred_text(painter, fm, l.Label_left(), y,
-                          fm.elidedText(r.Label, Qt::ElideRight, l.Label_width()));
+        Draw_centred_text(
+            painter, fm, l.Label_left(), y,
+            fm.elidedText(QString::fromStdString(r.Label), Qt::ElideRight, l.Label_width()));
         if (r.Missing) {
             painter.setFont(italic);
             painter.setPen(NotEnteredColour);
             Draw_centred_text(painter, QFontMetricsF(italic, &device), plot.left() + u / 2, y,
-                              Not_entered_text());
+                              Profile_text(data.Texts.NotEntered));
             continue;
         }
-        Draw_whisker(painter, l.X(r.TscoreLow), l.X(r.TscoreHigh), y, u);
-        Draw_marker(painter, QPointF(l.X(r.Tscore), y), u);
+        if (r.WhiskerShown) {
+            Draw_whisker(painter, l.X(r.WhiskerLow), l.X(r.WhiskerHigh), y, u,
+                         r.LowSide == AxisSide::Inside, r.HighSide == AxisSide::Inside);
+        }
+        for (const ProfileBeyondMarker& mark : data.Beyond) {
+            if (mark.Row == row) Draw_beyond(painter, mark, l, fm, y, !numbersShown);
+        }
+        if (r.TscoreSide == AxisSide::Inside) Draw_marker(painter, QPointF(l.X(r.Tscore), y), u);
+        if (numbersShown) Draw_numbers(painter, data, row, l, fm, y);
     }
     painter.setFont(font);
 }
@@ -194,7 +284,7 @@ void ChangeProfilePainter::Paint(QPainter& painter, const QRectF& target) const 
     painter.setPen(QPen(CentreLineColour, CentreLineWidth * u, Qt::SolidLine, Qt::FlatCap));
     painter.drawLine(QPointF(l.X(50), plot.top()), QPointF(l.X(50), plot.bottom()));
 
-    Draw_rows(painter, profile_, l, font_);
+    Draw_rows(painter, profile_, l, font_, numbersShown_);
     Draw_axis(painter, l, fm);
     painter.restore();
 }

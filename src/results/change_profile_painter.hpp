@@ -15,7 +15,8 @@ namespace norav {
 // Draws a change profile with QPainter into any rectangle of any paint device: a widget, an
 // image, an SVG generator or a PDF page. The picture keeps its meaning without colour: a dark
 // filled diamond for the T score, a black whisker with end caps for its 95% limits, a light grey
-// band for T 40 to 60 and a grey line at 50.
+// band for T 40 to 60 and a grey line at 50. A value beyond the axis is an arrow at the axis' end,
+// pointing outward, with its number beside it.
 class ChangeProfilePainter {
   public:
     ChangeProfilePainter(ChangeProfile profile, QFont font);
@@ -29,6 +30,11 @@ class ChangeProfilePainter {
     // painter's state is left as it was.
     void Paint(QPainter& painter, const QRectF& target) const;
 
+    // Writes each entered measure's T score with its limits beside its row's marks; off unless
+    // asked for, as on a case's one-page summary.
+    void Set_numbers_shown(bool shown) { numbersShown_ = shown; }
+    bool Numbers_shown() const { return numbersShown_; }
+
     const ChangeProfile& Profile() const { return profile_; }
     const QFont& Font() const { return font_; }
 
@@ -41,6 +47,7 @@ class ChangeProfilePainter {
   private:
     ChangeProfile profile_;
     QFont font_;
+    bool numbersShown_ = false;
 };
 
 }  // namespace norav

@@ -4,13 +4,20 @@
 
 #include <QFontMetricsF>
 #include <QImage>
+#include <QPageSize>
 #include <QPainter>
+#include <QPdfWriter>
+#include <QTemporaryDir>
 #include <cmath>
+#include <map>
 #include <optional>
+#include <string>
 #include <vector>
 
+#include "pdf_text.hpp"
 #include "profile_samples.hpp"
 #include "results/change_profile_texts.hpp"
+#include "scoring/compute_command.hpp"
 
 namespace norav::tests {
 namespace {
@@ -153,21 +160,150 @@ INSTANTIATE_TEST_SUITE_P(ChangeProfilePainter, ProfilePicture, ::testing::Values
 
 TEST(ChangeProfilePainter, AxisWidensForALimitBelow20) {
     ComputeSample c;
-    c.Set(3, 2, -5, 8);
+    c.Set(3, 15, 12, 18);
     const ChangeProfile profile = Make_change_profile(c.scores, c.results, {}, Sample_time());
     const Rendered r = Render(profile, 1);
     const ChangeProfileLayout& l = r.layout;
-    EXPECT_EQ(l.Axis().Low, -10);
+    EXPECT_EQ(l.Axis().Low, 10);
     EXPECT_EQ(l.Axis().High, 80);
-    EXPECT_DOUBLE_EQ(l.X(-10), l.Plot_area().left());
+    EXPECT_DOUBLE_EQ(l.X(10), l.Plot_area().left());
     EXPECT_DOUBLE_EQ(l.X(80), l.Plot_area().right());
 
     const double y = l.Row_centre(2);
     const std::vector<double> caps =
         Dark_runs(r, y - 0.2 * l.Unit(), l.Plot_area().left(), l.Plot_area().right());
     ASSERT_EQ(caps.size(), 2u);
-    EXPECT_NEAR(caps[0], l.X(-5), 1.0);
-    EXPECT_NEAR(caps[1], l.X(8), 1.0);
+    EXPECT_NEAR(caps[0], l.X(12), 1.0);
+    EXPECT_NEAR(caps[1], l.X(18), 1.0);
+}
+
+// Speed of Information Processing from 120 to 0 (T -89, limits -239 to -168) beside the sample's
+// other measures.
+ChangeProfile Speed_extreme_profile(const std::vector<std::string>& notes = {}) {
+    ComputeSample c;
+    c.Set_missing(1, false, true);
+    c.Set(2, 45.3, 41.0, 49.1);
+    c.Set(3, 43.59, 41.38, 45.71);
+    c.Set_missing(4, true, false);
+    c.Set(6, 56.6, 53.6, 60.2);
+    const TChangeResult speed = Compute_measure(7, 120, 0);
+    c.Set(7, speed.Tscore, speed.TscoreLow, speed.TscoreHigh);
+    return Make_change_profile(c.scores, c.results, notes, Sample_time());
+}
+
+TEST(ChangeProfilePainter, AFarOutValueIsAnArrowAtTheAxisEndAndTheOthersKeepTheirRoom) {
+    const ChangeProfile profile = Speed_extreme_profile();
+    const Rendered r = Render(profile, 2);
+    const ChangeProfileLayout& l = r.layout;
+    const double u = l.Unit();
+    const QRectF& plot = l.Plot_area();
+    EXPECT_EQ(l.Axis().Low, 10);
+    EXPECT_EQ(l.Axis().High, 80);
+    EXPECT_EQ(l.Ticks().Ticks.front().Text, "10");
+    EXPECT_EQ(l.Ticks().Ticks.back().Text, "80");
+
+    // The speed row: no diamond, but an arrow of the marker's colour whose tip sits on the axis'
+    // low end, its digits just outside that end, and nothing else in the plot.
+    const double y = l.Row_centre(6);
+    const auto arrow = Span(r, plot.left() - u, plot.right(), y - 0.1 * u, y + 0.1 * u, Is_marker);
+    ASSERT_TRUE(arrow);
+    EXPECT_NEAR(arrow->first, plot.left(), 0.2 * u);
+    EXPECT_LE(arrow->second, plot.left() + 0.8 * u);
+    EXPECT_FALSE(Span(r, plot.left() + 0.8 * u, plot.right(), y - 0.5 * u, y + 0.5 * u, Is_dark));
+    const auto digits =
+        Span(r, l.Label_left() + l.Label_width(), plot.left(), y - 0.5 * u, y + 0.5 * u, Is_dark);
+    ASSERT_TRUE(digits);
+    EXPECT_LT(digits->second, plot.left());
+    EXPECT_GT(digits->first, plot.left() - 3 * u);
+
+    // Every other entered row keeps a whisker wider than a line spacing, where the axis stretched
+    // to -250 gave it a few pixels.
+    for (const int row : {1, 2, 4, 5}) {
+        const ChangeProfileRow& p = profile.Rows[static_cast<std::size_t>(row)];
+        SCOPED_TRACE(p.Label.toStdString());
+        EXPECT_GT(l.X(p.TscoreHigh) - l.X(p.TscoreLow), u);
+        const double cy = l.Row_centre(row);
+        const std::vector<double> caps = Dark_runs(r, cy - 0.2 * u, plot.left(), plot.right());
+        ASSERT_EQ(caps.size(), 2u);
+        EXPECT_NEAR(caps[0], l.X(p.TscoreLow), 1.0);
+        EXPECT_NEAR(caps[1], l.X(p.TscoreHigh), 1.0);
+    }
+}
+
+TEST(ChangeProfilePainter, AWhiskerPastTheAxisIsClippedAtItsEnd) {
+    ComputeSample c;
+    c.Set(3, 14, 6.5, 21);   // the low limit beyond the axis' low end
+    c.Set(5, 86, 79, 95.5);  // the high limit beyond the high end
+    const ChangeProfile profile = Make_change_profile(c.scores, c.results, {}, Sample_time());
+    const Rendered r = Render(profile, 2);
+    const ChangeProfileLayout& l = r.layout;
+    const double u = l.Unit();
+    const QRectF& plot = l.Plot_area();
+    EXPECT_EQ(l.Axis().Low, 10);
+    EXPECT_EQ(l.Axis().High, 90);
+
+    // Each whisker runs to the axis' end and no further, and keeps the cap of its inside limit;
+    // a black arrow (no marker's colour) stands at the clipped end.
+    const double low = l.Row_centre(2);
+    const auto lowLine =
+        Span(r, plot.left() - 0.15 * u, plot.right() + u, low, low, Is_dark);  // not the digits
+    ASSERT_TRUE(lowLine);
+    EXPECT_NEAR(lowLine->first, plot.left(), 0.2 * u);  // the arrow's tip, softened by its outline
+    EXPECT_TRUE(Is_dark(r.image.pixel(Pixel(r, l.X(21)), Pixel(r, low - 0.2 * u))));  // its cap
+    EXPECT_TRUE(Is_dark(r.image.pixel(Pixel(r, plot.left() + 0.5 * u), Pixel(r, low))));
+    const auto lowMarker =
+        Span(r, plot.left() - u, plot.right(), low - 0.3 * u, low + 0.3 * u, Is_marker);
+    ASSERT_TRUE(lowMarker);
+    EXPECT_NEAR((lowMarker->first + lowMarker->second) / 2, l.X(14), 1.0);
+
+    const double high = l.Row_centre(4);
+    const auto highLine = Span(r, plot.left() - u, plot.right() + 0.15 * u, high, high, Is_dark);
+    ASSERT_TRUE(highLine);
+    EXPECT_NEAR(highLine->second, plot.right(), 0.2 * u);
+    EXPECT_TRUE(Is_dark(r.image.pixel(Pixel(r, plot.right() - 0.5 * u), Pixel(r, high))));
+    // The limits' numbers stand outside the axis' ends.
+    EXPECT_TRUE(Span(r, plot.left() - 2 * u, plot.left() - 0.15 * u, low - 0.4 * u, low + 0.4 * u,
+                     Is_dark));
+    EXPECT_TRUE(Span(r, plot.right() + 0.15 * u, plot.right() + 2 * u, high - 0.4 * u,
+                     high + 0.4 * u, Is_dark));
+}
+
+TEST(ChangeProfilePainter, NumbersBesideTheMarksOnlyWhenAskedFor) {
+    const ChangeProfile profile = Sample_profile();
+    ChangeProfilePainter painter(profile, ChangeProfilePainter::Default_font());
+    EXPECT_FALSE(painter.Numbers_shown());
+    const QImage probe(10, 10, QImage::Format_RGB32);
+    const QRectF target(QPointF(0, 0), LogicalSize);
+    const ChangeProfileLayout l = painter.Layout(probe, target);
+    const auto render = [&](bool shown) {
+        painter.Set_numbers_shown(shown);
+        Rendered r{QImage(LogicalSize, QImage::Format_RGB32), l, 1};
+        r.image.fill(Qt::magenta);
+        QPainter qp(&r.image);
+        painter.Paint(qp, target);
+        return r;
+    };
+    const Rendered off = render(false);
+    const Rendered on = render(true);
+    const double u = l.Unit();
+    for (int row = 0; row < MeasureCount; ++row) {
+        const ChangeProfileRow& p = profile.Rows[static_cast<std::size_t>(row)];
+        SCOPED_TRACE(p.Label.toStdString());
+        const double y = l.Row_centre(row);
+        if (p.Missing) {
+            // Nothing is added to a missing measure's row.
+            for (int x = 0; x < LogicalSize.width(); ++x) {
+                ASSERT_EQ(on.image.pixel(x, Pixel(on, y)), off.image.pixel(x, Pixel(off, y)));
+            }
+            continue;
+        }
+        const double after = l.X(p.TscoreHigh) + 0.2 * u;
+        const auto written =
+            Span(on, after, l.Plot_area().right(), y - 0.5 * u, y + 0.5 * u, Is_dark);
+        EXPECT_FALSE(Span(off, after, l.Plot_area().right(), y - 0.5 * u, y + 0.5 * u, Is_dark));
+        ASSERT_TRUE(written);
+        EXPECT_GT(written->first, l.X(p.TscoreHigh) + 0.4 * u);
+    }
 }
 
 TEST(ChangeProfilePainter, LayoutIsTheSameInLogicalUnitsAtAnyPixelRatio) {
@@ -228,9 +364,56 @@ TEST(ChangeProfilePainter, TicksSpreadOutOnANarrowWideAxis) {
     const ChangeProfilePainter painter(profile, ChangeProfilePainter::Default_font());
     const QImage image(10, 10, QImage::Format_RGB32);
     EXPECT_EQ(painter.Layout(image, QRectF(0, 0, 2000, 600)).Tick_step(), 10);
-    const ChangeProfileLayout narrow = painter.Layout(image, QRectF(0, 0, 420, 600));
+    // The axis stops at 10 to 90, so the plot must be narrower than it once had to be.
+    const ChangeProfileLayout narrow = painter.Layout(image, QRectF(0, 0, 300, 600));
     EXPECT_GT(narrow.Tick_step(), 10);
     EXPECT_EQ(std::fmod(narrow.Tick_step(), 10), 0);
+    // The ticks drawn are the data's for that spacing.
+    for (const ProfileTick& tick : narrow.Ticks().Ticks) {
+        EXPECT_EQ(std::fmod(tick.Tscore, narrow.Tick_step()), 0);
+        EXPECT_EQ(QString::fromStdString(tick.Text), ChangeProfileLayout::Tick_text(tick.Tscore));
+    }
+}
+
+// The picture's words read back from a PDF: the number beside a far-out value's arrow, and with
+// the numbers shown, each measure's T score and limits on its row.
+TEST(ChangeProfilePainter, WordsOfAFarOutValueAndTheNumbersInAPdf) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const bool shown : {false, true}) {
+        SCOPED_TRACE(shown ? "numbers shown" : "numbers not shown");
+        const QString path =
+            dir.filePath(shown ? QStringLiteral("on.pdf") : QStringLiteral("off.pdf"));
+        {
+            QPdfWriter writer(path);
+            writer.setPageSize(QPageSize(QPageSize::A4));
+            ChangeProfilePainter painter(Speed_extreme_profile(),
+                                         ChangeProfilePainter::Default_font());
+            painter.Set_numbers_shown(shown);
+            QPainter qp(&writer);
+            painter.Paint(qp, QRectF(0, 0, writer.width(), painter.Preferred_height(writer)));
+        }
+        const std::vector<PdfPage> pages = Read_pdf(path);
+        ASSERT_EQ(pages.size(), 1u);
+        std::map<QString, QStringList> rows;  // the words of each line, by its first two
+        QStringList all;
+        for (const PdfLine& line : pages[0].Lines) {
+            const QStringList words = line.Texts();
+            all << words;
+            if (words.size() >= 2) rows[words[0] + QLatin1Char(' ') + words[1]] = words;
+        }
+        EXPECT_TRUE(all.contains(QStringLiteral("-89")));
+        EXPECT_FALSE(all.contains(QStringLiteral("-250")));
+        EXPECT_FALSE(all.contains(QStringLiteral("0")));
+        EXPECT_TRUE(all.contains(QStringLiteral("10")));
+        const QStringList speed = rows[QStringLiteral("Speed Info")];
+        const QStringList story = rows[QStringLiteral("Story Immediate")];
+        // The arrow's number gives way to the row's numbers in full.
+        EXPECT_EQ(speed.count(QStringLiteral("-89")), 1) << speed.join(' ').toStdString();
+        EXPECT_EQ(speed.contains(QStringLiteral("(-239")), shown) << speed.join(' ').toStdString();
+        EXPECT_EQ(story.contains(QStringLiteral("(41")), shown) << story.join(' ').toStdString();
+        EXPECT_EQ(story.contains(QStringLiteral("46)")), shown) << story.join(' ').toStdString();
+    }
 }
 
 }  // namespace

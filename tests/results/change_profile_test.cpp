@@ -84,11 +84,13 @@ TEST_P(AxisRange, WidensToEveryLimitOnMultiplesOfTen) {
 INSTANTIATE_TEST_SUITE_P(ChangeProfile, AxisRange,
                          ::testing::Values(AxisCase{41.38, 45.71, 43.59, 20, 80},  // default
                                            AxisCase{20, 80, 50, 20, 80},  // ends already fit
-                                           AxisCase{-5, 10, 2, -10, 80},
-                                           AxisCase{-10, 10, 0, -10, 80},
                                            AxisCase{19.99, 30, 25, 10, 80},
                                            AxisCase{70, 80.01, 75, 20, 90},
-                                           AxisCase{-31, 131, 50, -40, 140},
+                                           // no further than 10 to 90: a value past them is
+                                           // drawn at the axis' end
+                                           AxisCase{-5, 10, 2, 10, 80},
+                                           AxisCase{-10, 10, 0, 10, 80},
+                                           AxisCase{-31, 131, 50, 10, 90},
                                            // a point estimate outside its own limits still shows
                                            AxisCase{60, 70, 85, 20, 90}));
 

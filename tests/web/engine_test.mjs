@@ -103,6 +103,60 @@ test('rejected rows and bad headers as the native scorer reports them', () => {
   assert.equal(header.output, '');
 });
 
+// The published examples with Speed of Information Processing from 120 to 0 (T -89).
+const farOut = { name: 'speed 120 to 0', notes: '',
+                 test: ['', '20', '30', '', '', '30', '120'], retest: ['', '30', '35', '', '', '35', '0'] };
+
+test('the profile comes as data, its values and axis from the engine', () => {
+  for (const c of [...cases, farOut]) {
+    const result = engine.computeWorksheet(c.test, c.retest, c.notes, false);
+    const profile = result.profile;
+    // Notes left out of the native run: they change no number, and hold commas and line breaks.
+    const cells = native(csvOf([{ ...c, notes: '' }]), 'csv').trim().split('\n')[1].split(',');
+    const values = [];
+    profile.rows.forEach((r, k) => {
+      assert.equal(r.label, measures[k].reportName);
+      assert.equal(r.missing, cells[5 + 8 * k] === '', `${c.name}: measure ${k + 1}`);
+      if (r.missing) return;
+      const [tscore, low, high] = cells.slice(5 + 8 * k, 8 + 8 * k).map(Number);
+      for (const [a, b] of [[r.tscore, tscore], [r.tscoreLow, low], [r.tscoreHigh, high]]) {
+        assert.ok(Math.abs(a - b) <= 1e-9 * Math.max(1, Math.abs(b)), `${c.name}: ${a} ${b}`);
+      }
+      values.push(r.tscore, r.tscoreLow, r.tscoreHigh);
+    });
+    // 20 to 80 widened on multiples of 10, as far as 10 and 90.
+    const low = Math.max(10, Math.floor(Math.min(20, ...values) / 10) * 10);
+    const high = Math.min(90, Math.ceil(Math.max(80, ...values) / 10) * 10);
+    assert.deepEqual(profile.axis, { low, high, lowText: String(low), highText: String(high) },
+                     c.name);
+    assert.equal(profile.texts.notEntered, 'not entered');
+    assert.equal(profile.texts.axisTitle, 'T score for change');
+  }
+  const speed = engine.computeWorksheet(farOut.test, farOut.retest, '', false).profile;
+  assert.deepEqual(speed.axis, { low: 10, high: 80, lowText: '10', highText: '80' });
+  const row = speed.rows[6];
+  assert.deepEqual([row.tscoreSide, row.lowSide, row.highSide, row.whiskerShown],
+                   ['below', 'below', 'below', false]);
+  assert.equal(row.numbersText, '-89 (-239 to -168)');
+  assert.deepEqual(speed.beyond.map((m) => [m.row, m.side, m.forTscore, m.text]),
+                   [[6, 'below', true, '-89']]);
+  for (const k of [1, 2, 5]) assert.equal(speed.rows[k].tscoreSide, 'inside');
+});
+
+test('the profile\'s ticks for the room their labels need', () => {
+  const table = [
+    [20, 80, 3.7, 10, ['20', '30', '40', '50', '60', '70', '80']],
+    [10, 90, 10.5, 20, ['20', '40', '60', '80']],
+    [10, 80, 21, 50, ['50']],
+  ];
+  for (const [low, high, room, step, texts] of table) {
+    const ticks = engine.profileTicks(low, high, room);
+    assert.equal(ticks.step, step);
+    assert.deepEqual(ticks.ticks.map((t) => t.text), texts);
+    assert.deepEqual(ticks.ticks.map((t) => t.t), texts.map(Number));
+  }
+});
+
 // The worksheet's checks with their messages, field by field in the worksheet's order.
 test('a bad entry names its field and carries the worksheet message', () => {
   const table = [

@@ -147,6 +147,51 @@ test('the profile places each marker and whisker at its T scores on the axis', a
   }
 });
 
+test('a far-out value is an arrow at the axis end with its number; the others keep their room',
+     async () => {
+  // The published examples with Speed of Information Processing from 120 to 0: T -89, limits
+  // -239 to -168.
+  const c = { notes: '', test: ['', '20', '30', '', '', '30', '120'],
+              retest: ['', '30', '35', '', '', '35', '0'] };
+  await page.click('#cmdClearResults');
+  await enterCase(c);
+  await page.click('#cmdCompute');
+  const drawn = await page.$$eval('#profile svg', ([svg]) => ({
+    axis: [Number(svg.dataset.axisLow), Number(svg.dataset.axisHigh)],
+    ticks: [...svg.querySelectorAll('line.tick')].map((t) => [Number(t.dataset.t),
+                                                            Number(t.getAttribute('x1'))]),
+    rows: [...svg.querySelectorAll('g.row')].map((g) => ({
+      marker: Boolean(g.querySelector('polygon.marker')),
+      whisker: g.querySelector('line') &&
+          Number(g.querySelector('line').getAttribute('x2')) -
+          Number(g.querySelector('line').getAttribute('x1')),
+      beyond: [...g.querySelectorAll('g.beyond')].map((b) => ({
+        side: b.dataset.side, text: b.querySelector('text').textContent,
+        tip: Math.min(...b.querySelector('polygon.arrow').getAttribute('points').split(' ')
+                         .map((p) => Number(p.split(',')[0]))),
+      })),
+    })),
+  }));
+  if (screenshotPath) {
+    await (await page.$('#profile svg')).screenshot({
+      path: screenshotPath.replace(/\.png$/, '-profile-far-out.png') });
+  }
+  assert.deepEqual(drawn.axis, [10, 80]);
+  assert.equal(drawn.ticks[0][0], 10);
+  assert.equal(drawn.ticks.at(-1)[0], 80);
+  const speed = drawn.rows[6];
+  assert.equal(speed.marker, false);
+  assert.equal(speed.whisker, null);
+  assert.deepEqual(speed.beyond.map((b) => [b.side, b.text]), [['below', '-89']]);
+  assert.ok(Math.abs(speed.beyond[0].tip - drawn.ticks[0][1]) < 0.01, 'tip on the axis end');
+  // The other entered rows: a diamond and a whisker more than a line spacing wide.
+  for (const k of [1, 2, 5]) {
+    assert.ok(drawn.rows[k].marker, `marker of measure ${k + 1}`);
+    assert.ok(drawn.rows[k].whisker > 16, `whisker of measure ${k + 1}: ${drawn.rows[k].whisker}`);
+    assert.deepEqual(drawn.rows[k].beyond, []);
+  }
+});
+
 test('a bad entry shows the worksheet message and puts the focus on its field', async () => {
   const table = [
     { field: '#txtInput1', text: '81', id: 'txtInput1',

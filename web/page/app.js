@@ -304,9 +304,8 @@ async function main() {
       computedAt: new Date(),
       notesCaption: texts.notesCaption,
       firstNoteLine: result.noteLines.length > 0 ? result.noteLines[0] : '',
-      rows: result.profile,
-      axis: result.profileAxis,
-      texts,
+      data: result.profile,
+      ticks: engine.profileTicks,
     });
     $('profile').replaceChildren(svg);
     $('profile-caption').textContent = texts.profileShown;
