@@ -15,6 +15,11 @@
 #include "outcome/output_columns.hpp"
 #include "scoring/self_test.hpp"
 
+// The report's digits depend on the exact widths of the arithmetic.
+#ifdef __FAST_MATH__
+#error "the engine must not be built with -ffast-math"
+#endif
+
 namespace norav {
 
 namespace {
