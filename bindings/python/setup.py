@@ -51,6 +51,8 @@ setup(
     package_data={"norav": ["py.typed"]},
     ext_modules=[engine],
     cmdclass={"build_ext": ParallelBuild},
+    # Objects go to the project's build folder, never beside the sources.
+    options={"build": {"build_base": str(ROOT / "build" / "bindings" / "python-build")}},
     python_requires=">=3.9",
     install_requires=["pandas"],
 )

@@ -36,7 +36,7 @@ test_that("the report is norav-score's report", {
 
 test_that("a rejected row, missing measures and carried columns", {
   cases <- utils::read.csv(cases_file(), check.names = FALSE, na.strings = character(0))
-  scored <- suppressWarnings(norav_score(cases))
+  scored <- norav_score(cases)
   expect_identical(names(scored)[1:5], c("id", "site", "age", "status", "message"))
   expect_identical(scored$age, cases$age)
   expect_type(scored$age, "integer")
@@ -51,7 +51,7 @@ test_that("a rejected row, missing measures and carried columns", {
   half <- scored[cases$id == "P09", ]
   expect_identical(half$speed_info_test, 5)
   expect_true(is.na(half$speed_info_t_score))
-  expect_warning(norav_score(cases), "row 7, id P07, figure_immediate_test")
+  expect_warning(norav_report(cases), "row 7, id P07, figure_immediate_test")
 })
 
 test_that("measures, the self-test, and what is refused", {
