@@ -213,6 +213,27 @@ ScoredTable Read_scored(const std::string& csv, const InputPlaces* places) {
     return scored;
 }
 
+// A CSV file read as norav-score reads it, the delimiter found from its header.
+class FileSource {
+  public:
+    explicit FileSource(const std::string& path)
+        : file_(path, std::ios::binary), reader_(file_, '\0') {
+        if (!file_) throw TableError("cannot read " + path);
+    }
+    RecordSource& Source() { return reader_; }
+
+  private:
+    std::ifstream file_;
+    CsvReader reader_;
+};
+
+std::vector<std::string> Lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
 }  // namespace
 
 std::string Number_cell_text(double value) {
@@ -246,12 +267,17 @@ ScoredTable Score_table(const std::vector<TableColumn>& table, const TableOption
 
 ScoredTable Score_file(const std::string& path, const TableOptions& options,
                        std::vector<std::string>& warnings) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) throw TableError("cannot read " + path);
-    CsvReader source(file, '\0');
+    FileSource file(path);
     int status = 0;
-    const std::string csv = Run_scorer(source, options, OutputFormat::Csv, warnings, status);
+    const std::string csv = Run_scorer(file.Source(), options, OutputFormat::Csv, warnings, status);
     return Read_scored(csv, nullptr);
+}
+
+std::vector<std::string> Report_file(const std::string& path, const TableOptions& options,
+                                     std::vector<std::string>& warnings) {
+    FileSource file(path);
+    int status = 0;
+    return Lines_of(Run_scorer(file.Source(), options, OutputFormat::Report, warnings, status));
 }
 
 std::vector<std::string> Report_table(const std::vector<TableColumn>& table,
@@ -259,11 +285,7 @@ std::vector<std::string> Report_table(const std::vector<TableColumn>& table,
                                       std::vector<std::string>& warnings) {
     TableSource source(table, options.IdColumn);
     int status = 0;
-    const std::string text = Run_scorer(source, options, OutputFormat::Report, warnings, status);
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
+    return Lines_of(Run_scorer(source, options, OutputFormat::Report, warnings, status));
 }
 
 const std::optional<std::string>& Self_test_result() {

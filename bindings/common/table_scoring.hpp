@@ -72,6 +72,10 @@ std::vector<std::string> Report_table(const std::vector<TableColumn>& table,
 // The text a number cell is given: empty for NaN, else the shortest form that reads back.
 std::string Number_cell_text(double value);
 
+// The same for a CSV file read as norav-score reads it.
+std::vector<std::string> Report_file(const std::string& path, const TableOptions& options,
+                                     std::vector<std::string>& warnings);
+
 // Nothing when this build prints the published examples as it must, else why not. Computed once.
 const std::optional<std::string>& Self_test_result();
 

@@ -174,7 +174,8 @@ def report(data: Data, na: Optional[Iterable[str]] = None, id: str = "id") -> li
     """
     _require_self_test()
     if isinstance(data, (str, os.PathLike)):
-        data = pd.read_csv(os.fspath(data), dtype=str, keep_default_na=False)
-    lines, messages = _engine.report_table(_table(data), _missing(na), id)
+        lines, messages = _engine.report_file(os.fspath(data), _missing(na), id)
+    else:
+        lines, messages = _engine.report_table(_table(data), _missing(na), id)
     _warn(messages)
     return list(lines)

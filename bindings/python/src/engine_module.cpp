@@ -102,6 +102,18 @@ PYBIND11_MODULE(_engine, module) {
             });
         },
         py::arg("columns"), py::arg("missing"), py::arg("id"));
+    module.def(
+        "report_file",
+        [](const std::string& path, std::optional<std::vector<std::string>> missing,
+           std::string id) {
+            return Translated([&] {
+                std::vector<std::string> warnings;
+                std::vector<std::string> lines =
+                    Report_file(path, Options_of(std::move(missing), id), warnings);
+                return py::make_tuple(lines, warnings);
+            });
+        },
+        py::arg("path"), py::arg("missing"), py::arg("id"));
     module.def("number_text", &Number_cell_text, py::arg("value"));
     module.def("self_test_failure", [] { return Self_test_result(); });
     module.def("measures", [] {

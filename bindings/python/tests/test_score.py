@@ -83,10 +83,11 @@ def test_cases_byte_for_byte(cases_csv, native, read):
         assert csv_text(scored) == expected
 
 
-def test_report_is_norav_scores_report(cases_csv, native):
+@pytest.mark.parametrize("from_path", [False, True])
+def test_report_is_norav_scores_report(cases_csv, native, from_path):
     expected = native("--format", "report", str(cases_csv))
     with pytest.warns(UserWarning, match="row 7, id P07, figure_immediate_test"):
-        lines = norav.report(read_texts(cases_csv))
+        lines = norav.report(cases_csv if from_path else read_texts(cases_csv))
     assert "\n".join(lines) + "\n" == expected
 
 

@@ -57,9 +57,7 @@ norav_score <- function(data, long = FALSE, na = c("", "NA"), id = "id") {
   scored <- .Call(C_norav_score_table, table$cells, table$names, .missing(na),
                   as.character(id))
   .warn(scored$warnings)
-  out <- lapply(scored$columns, function(column) {
-    if (is.null(column)) NULL else column
-  })
+  out <- scored$columns
   inputs <- scored$inputs
   for (i in seq_along(out)) {
     if (inputs[i] > 0L) out[[i]] <- table$data[[inputs[i]]]

@@ -84,8 +84,7 @@ extern "C" SEXP norav_score_table(SEXP cells, SEXP names, SEXP missing, SEXP id)
             columns[i] = texts;
         }
     }
-    return Rcpp::List::create(Rcpp::Named("columns") = columns,
-                              Rcpp::Named("names") = columnNames,
+    return Rcpp::List::create(Rcpp::Named("columns") = columns, Rcpp::Named("names") = columnNames,
                               Rcpp::Named("inputs") = inputs,
                               Rcpp::Named("warnings") = Rcpp::wrap(warnings));
     END_RCPP
