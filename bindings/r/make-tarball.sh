@@ -11,11 +11,13 @@ rm -rf "$stage"
 mkdir -p "$stage"
 cp -R "$root/bindings/r/." "$stage/"
 rm -f "$stage/make-tarball.sh"
-cp "$root/bindings/common/table_scoring.hpp" "$root/bindings/common/table_scoring.cpp" "$stage/src/"
+mkdir -p "$stage/src/engine/common"
+cp "$root/bindings/common/table_scoring.hpp" "$root/bindings/common/table_scoring.cpp" \
+    "$stage/src/engine/common/"
 
 # The program, its command line (CLI11) and its output files stay out.
 left_out=" main.cpp command_line.cpp descriptor_output.cpp output_file.cpp "
-objects=(norav_r.o table_scoring.o)
+objects=(norav_r.o engine/common/table_scoring.o)
 for folder in numeric distrib scoring checks outcome cli; do
     mkdir -p "$stage/src/engine/$folder"
     cp "$root/src/$folder/"*.hpp "$stage/src/engine/$folder/"
@@ -29,7 +31,7 @@ done
 {
     echo "# Written by make-tarball.sh."
     echo "CXX_STD = CXX20"
-    echo "PKG_CPPFLAGS = -I. -Iengine"
+    echo "PKG_CPPFLAGS = -Iengine -Iengine/common"
     echo "OBJECTS = ${objects[*]}"
 } >"$stage/src/Makevars"
 

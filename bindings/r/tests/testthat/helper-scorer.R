@@ -6,8 +6,11 @@ native_scorer <- function() {
   path
 }
 
+# Its standard output as lines (it exits with 1 when some row is rejected).
 run_native <- function(...) {
-  suppressWarnings(system2(native_scorer(), c(...), stdout = TRUE, stderr = FALSE))
+  lines <- suppressWarnings(system2(native_scorer(), c(...), stdout = TRUE, stderr = FALSE))
+  attributes(lines) <- NULL
+  lines
 }
 
 # A frame as norav-score writes its CSV: numbers with 17 significant digits (zero as 0), text
