@@ -117,9 +117,10 @@ class CollectedWarnings {
     CollectedWarnings& operator=(const CollectedWarnings&) = delete;
 };
 
-// Runs the batch scorer over the table; the output text, the status in status.
-std::string Run_scorer(RecordSource& source, const TableOptions& options, OutputFormat format,
-                       std::vector<std::string>& messages, int& status) {
+// Runs the batch scorer over the records; the output text, the status in status. rowsCounted:
+// the source's lines are a table's row numbers.
+std::string Run_scorer(RecordSource& source, bool rowsCounted, const TableOptions& options,
+                       OutputFormat format, std::vector<std::string>& messages, int& status) {
     if (const auto& failure = Self_test_result()) throw TableError(Self_test_message(*failure));
     BatchOptions batch;
     batch.Format = format;
@@ -141,8 +142,9 @@ std::string Run_scorer(RecordSource& source, const TableOptions& options, Output
     }
     for (const std::string& line : lines) {
         if (line.starts_with("carried through")) continue;
-        // The scorer counts lines from its header; here they are the table's rows.
-        messages.push_back(line.starts_with("line ") ? "row " + line.substr(5) : line);
+        // A table's records are counted from its first row; a file's lines stay lines.
+        messages.push_back(rowsCounted && line.starts_with("line ") ? "row " + line.substr(5)
+                                                                    : line);
     }
     return out.str();
 }
@@ -247,7 +249,7 @@ ScoredTable Score_table(const std::vector<TableColumn>& table, const TableOption
                         std::vector<std::string>& warnings) {
     TableSource source(table, options.IdColumn);
     int status = 0;
-    const std::string csv = Run_scorer(source, options, OutputFormat::Csv, warnings, status);
+    const std::string csv = Run_scorer(source, true, options, OutputFormat::Csv, warnings, status);
 
     // Which input columns the id and the carried columns are, found from the same header as the
     // scorer finds them: a row whose cells are their own positions gives the id's.
@@ -269,7 +271,8 @@ ScoredTable Score_file(const std::string& path, const TableOptions& options,
                        std::vector<std::string>& warnings) {
     FileSource file(path);
     int status = 0;
-    const std::string csv = Run_scorer(file.Source(), options, OutputFormat::Csv, warnings, status);
+    const std::string csv =
+        Run_scorer(file.Source(), false, options, OutputFormat::Csv, warnings, status);
     return Read_scored(csv, nullptr);
 }
 
@@ -277,7 +280,8 @@ std::vector<std::string> Report_file(const std::string& path, const TableOptions
                                      std::vector<std::string>& warnings) {
     FileSource file(path);
     int status = 0;
-    return Lines_of(Run_scorer(file.Source(), options, OutputFormat::Report, warnings, status));
+    return Lines_of(
+        Run_scorer(file.Source(), false, options, OutputFormat::Report, warnings, status));
 }
 
 std::vector<std::string> Report_table(const std::vector<TableColumn>& table,
@@ -285,7 +289,7 @@ std::vector<std::string> Report_table(const std::vector<TableColumn>& table,
                                       std::vector<std::string>& warnings) {
     TableSource source(table, options.IdColumn);
     int status = 0;
-    return Lines_of(Run_scorer(source, options, OutputFormat::Report, warnings, status));
+    return Lines_of(Run_scorer(source, true, options, OutputFormat::Report, warnings, status));
 }
 
 const std::optional<std::string>& Self_test_result() {

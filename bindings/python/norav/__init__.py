@@ -170,7 +170,7 @@ def report(data: Data, na: Optional[Iterable[str]] = None, id: str = "id") -> li
 
     The lines are those the results viewer would hold after computing the rows one after
     another, the ``notes`` column as User's Notes. A rejected row is left out, with a warning
-    naming its row (the first being 1) and why.
+    naming its row (the first being 1; for a file, the line where it starts) and why.
     """
     _require_self_test()
     if isinstance(data, (str, os.PathLike)):

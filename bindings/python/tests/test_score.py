@@ -86,7 +86,9 @@ def test_cases_byte_for_byte(cases_csv, native, read):
 @pytest.mark.parametrize("from_path", [False, True])
 def test_report_is_norav_scores_report(cases_csv, native, from_path):
     expected = native("--format", "report", str(cases_csv))
-    with pytest.warns(UserWarning, match="row 7, id P07, figure_immediate_test"):
+    # A file's rejected rows are named by their line, as norav-score names them.
+    place = "line 10" if from_path else "row 7"
+    with pytest.warns(UserWarning, match=place + ", id P07, figure_immediate_test"):
         lines = norav.report(cases_csv if from_path else read_texts(cases_csv))
     assert "\n".join(lines) + "\n" == expected
 
