@@ -2,8 +2,9 @@
 \alias{norav_self_test}
 \title{Recompute the published worked examples}
 \description{
-Computes the published worked examples and compares the printed text. The package does this
-when it is loaded and refuses to score when this build's arithmetic does not reproduce them.
+The result of computing the published worked examples and comparing the printed text, done
+once when the package is loaded; the package refuses to score when this build's arithmetic
+does not reproduce them.
 }
 \usage{
 norav_self_test()
