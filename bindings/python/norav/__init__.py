@@ -153,8 +153,8 @@ def score(
     for _, kind, input_column, values in columns:
         if kind == "input":
             assert frame is not None
-            kept = frame.iloc[:, input_column]
-            series.append(pd.Series(kept.to_numpy(), index=index, dtype=kept.dtype))
+            # The input's own column: its dtype and values, whatever they are.
+            series.append(frame.iloc[:, input_column].copy())
         elif kind == "number":
             series.append(pd.Series(values, index=index, dtype="float64"))
         else:

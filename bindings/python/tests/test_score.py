@@ -143,6 +143,19 @@ def test_options_id_and_missing_texts():
     assert rejected.loc[1, "message"].endswith("Enter numeric data only.")
 
 
+def test_carried_extension_dtypes_are_kept():
+    data = pd.DataFrame(
+        {"visit": pd.Series([1, None], dtype="Int64"),
+         "arm": pd.Categorical(["a", "b"]),
+         "story_immediate_test": [30.0, np.nan], "story_immediate_retest": [35.0, np.nan]}
+    )
+    scored = norav.score(data)
+    assert scored["visit"].dtype == "Int64" and scored["visit"].isna().tolist() == [False, True]
+    assert isinstance(scored["arm"].dtype, pd.CategoricalDtype)
+    assert scored["id"].tolist() == ["", ""]
+    assert scored["status"].tolist() == ["ok", "ok"]
+
+
 def test_measures_and_self_test():
     assert norav.self_test() is None
     measures = norav.measures()
