@@ -27,11 +27,9 @@ norav_measures <- function() {
   enc2utf8(text)
 }
 
+.is_path <- function(data) is.character(data) && length(data) == 1L
+
 .table <- function(data) {
-  if (is.character(data) && length(data) == 1L) {
-    data <- utils::read.csv(data, colClasses = "character", check.names = FALSE,
-                            na.strings = character(0), strip.white = FALSE)
-  }
   if (!is.data.frame(data)) stop("data must be a data frame or the path of a CSV file",
                                  call. = FALSE)
   list(data = data, cells = lapply(data, .cells), names = enc2utf8(names(data)))
@@ -53,9 +51,15 @@ norav_score <- function(data, long = FALSE, na = c("", "NA"), id = "id") {
          call. = FALSE)
   }
   .require_self_test()
-  table <- .table(data)
-  scored <- .Call(C_norav_score_table, table$cells, table$names, .missing(na),
-                  as.character(id))
+  if (.is_path(data)) {
+    # Read as norav-score reads it; the id and carried columns are text then.
+    scored <- .Call(C_norav_score_file, path.expand(data), .missing(na), as.character(id))
+    table <- list(data = data.frame(row.names = seq_len(scored$rows)))
+  } else {
+    table <- .table(data)
+    scored <- .Call(C_norav_score_table, table$cells, table$names, .missing(na),
+                    as.character(id))
+  }
   .warn(scored$warnings)
   out <- scored$columns
   inputs <- scored$inputs
@@ -72,9 +76,13 @@ norav_score <- function(data, long = FALSE, na = c("", "NA"), id = "id") {
 
 norav_report <- function(data, na = c("", "NA"), id = "id") {
   .require_self_test()
-  table <- .table(data)
-  report <- .Call(C_norav_report_table, table$cells, table$names, .missing(na),
-                  as.character(id))
+  if (.is_path(data)) {
+    report <- .Call(C_norav_report_file, path.expand(data), .missing(na), as.character(id))
+  } else {
+    table <- .table(data)
+    report <- .Call(C_norav_report_table, table$cells, table$names, .missing(na),
+                    as.character(id))
+  }
   .warn(report$warnings)
   report$lines
 }

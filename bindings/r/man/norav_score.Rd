@@ -12,7 +12,9 @@ norav_score(data, long = FALSE, na = c("", "NA"), id = "id")
 \arguments{
 \item{data}{a data frame with, for each measure key K (see \code{\link{norav_measures}}),
 columns \code{K_test} and \code{K_retest}, matched without regard to case and surrounding
-blanks; optionally \code{id} and \code{notes}. Or the path of a CSV file, read as text.}
+blanks; optionally \code{id} and \code{notes}. Or the path of a CSV file, read as
+\code{norav-score} reads it (the delimiter found from the header, decimal commas where cells
+are split at semicolons); the id and carried columns are text then.}
 \item{long}{a table with one row per person and measure; the batch scorer has no long form, so
 \code{TRUE} is an error.}
 \item{na}{texts that stand for a missing score. An empty cell and \code{NA} are always missing.}

@@ -57,16 +57,11 @@ Rcpp::NumericVector Numbers(const std::vector<double>& values) {
 }  // namespace
 }  // namespace norav
 
-extern "C" SEXP norav_score_table(SEXP cells, SEXP names, SEXP missing, SEXP id) {
-    BEGIN_RCPP
-    using namespace norav;
-    std::vector<std::string> warnings;
-    ScoredTable scored;
-    try {
-        scored = Score_table(Table_of(cells, names), Options_of(missing, id), warnings);
-    } catch (const TableError& e) {
-        throw Rcpp::exception(e.what(), false);
-    }
+namespace norav {
+namespace {
+
+// The columns by kind: numbers, text, or NULL with its input column (1-based) in inputs.
+Rcpp::List Scored_list(const ScoredTable& scored, const std::vector<std::string>& warnings) {
     Rcpp::List columns(scored.Columns.size());
     Rcpp::CharacterVector columnNames(scored.Columns.size());
     Rcpp::IntegerVector inputs(scored.Columns.size());
@@ -86,6 +81,55 @@ extern "C" SEXP norav_score_table(SEXP cells, SEXP names, SEXP missing, SEXP id)
     }
     return Rcpp::List::create(Rcpp::Named("columns") = columns, Rcpp::Named("names") = columnNames,
                               Rcpp::Named("inputs") = inputs,
+                              Rcpp::Named("rows") = static_cast<double>(scored.Rows),
+                              Rcpp::Named("warnings") = Rcpp::wrap(warnings));
+}
+
+}  // namespace
+}  // namespace norav
+
+extern "C" SEXP norav_score_table(SEXP cells, SEXP names, SEXP missing, SEXP id) {
+    BEGIN_RCPP
+    using namespace norav;
+    std::vector<std::string> warnings;
+    try {
+        const ScoredTable scored =
+            Score_table(Table_of(cells, names), Options_of(missing, id), warnings);
+        return Scored_list(scored, warnings);
+    } catch (const TableError& e) {
+        throw Rcpp::exception(e.what(), false);
+    }
+    END_RCPP
+}
+
+// A CSV file read as norav-score reads it (its delimiter and decimal commas found as there).
+extern "C" SEXP norav_score_file(SEXP path, SEXP missing, SEXP id) {
+    BEGIN_RCPP
+    using namespace norav;
+    std::vector<std::string> warnings;
+    try {
+        const ScoredTable scored =
+            Score_file(Rcpp::as<std::string>(path), Options_of(missing, id), warnings);
+        return Scored_list(scored, warnings);
+    } catch (const TableError& e) {
+        throw Rcpp::exception(e.what(), false);
+    }
+    END_RCPP
+}
+
+extern "C" SEXP norav_report_file(SEXP path, SEXP missing, SEXP id) {
+    BEGIN_RCPP
+    using namespace norav;
+    std::vector<std::string> warnings;
+    std::vector<std::string> lines;
+    try {
+        lines = Report_file(Rcpp::as<std::string>(path), Options_of(missing, id), warnings);
+    } catch (const TableError& e) {
+        throw Rcpp::exception(e.what(), false);
+    }
+    Rcpp::CharacterVector text(lines.size());
+    for (std::size_t i = 0; i < lines.size(); ++i) text[i] = Rcpp::String(lines[i], CE_UTF8);
+    return Rcpp::List::create(Rcpp::Named("lines") = text,
                               Rcpp::Named("warnings") = Rcpp::wrap(warnings));
     END_RCPP
 }
@@ -133,6 +177,8 @@ namespace {
 const R_CallMethodDef CallEntries[] = {
     {"C_norav_score_table", reinterpret_cast<DL_FUNC>(&norav_score_table), 4},
     {"C_norav_report_table", reinterpret_cast<DL_FUNC>(&norav_report_table), 4},
+    {"C_norav_score_file", reinterpret_cast<DL_FUNC>(&norav_score_file), 3},
+    {"C_norav_report_file", reinterpret_cast<DL_FUNC>(&norav_report_file), 3},
     {"C_norav_self_test_failure", reinterpret_cast<DL_FUNC>(&norav_self_test_failure), 0},
     {"C_norav_measures", reinterpret_cast<DL_FUNC>(&norav_measures), 0},
     {nullptr, nullptr, 0},

@@ -32,6 +32,16 @@ test_that("every case scores as norav-score does, byte for byte", {
 test_that("the report is norav-score's report", {
   native <- run_native("--format", "report", cases_file())
   expect_identical(suppressWarnings(norav_report(read_cases())), native)
+  expect_identical(suppressWarnings(norav_report(cases_file())), native)
+})
+
+test_that("a file is read as norav-score reads it: semicolons and decimal commas", {
+  file <- tempfile(fileext = ".csv")
+  on.exit(unlink(file))
+  writeLines(c("ID;Site;Story_Immediate_Test;Story_Immediate_Retest", "P1;north;30;35",
+               "P2;south;30,5;NA"), file)
+  expect_identical(csv_lines(norav_score(file)), run_native(file))
+  expect_identical(norav_score(file)$story_immediate_test, c(30, 30.5))
 })
 
 test_that("a rejected row, missing measures and carried columns", {
