@@ -14,8 +14,8 @@ test_that("the published worked examples give the published T scores and limits"
   for (key in names(published)) {
     got <- unlist(scored[1, paste0(key, c("_t_score", "_t_low", "_t_high", "_percent_lower",
                                           "_percent_low", "_percent_high"))])
-    expect_equal(round(got[1:3]), published[[key]][1:3], ignore_attr = TRUE)
-    expect_equal(round(got[4:6], 2), published[[key]][4:6], ignore_attr = TRUE)
+    expect_equal(unname(round(got[1:3])), published[[key]][1:3])
+    expect_equal(unname(round(got[4:6], 2)), published[[key]][4:6])
   }
   expect_identical(scored$status, "ok")
 })
@@ -61,7 +61,14 @@ test_that("a rejected row, missing measures and carried columns", {
   half <- scored[cases$id == "P09", ]
   expect_identical(half$speed_info_test, 5)
   expect_true(is.na(half$speed_info_t_score))
-  expect_warning(norav_report(cases), "row 7, id P07, figure_immediate_test")
+  # The report leaves the rejected rows out, each with a warning naming its row.
+  told <- character()
+  withCallingHandlers(norav_report(cases), warning = function(w) {
+    told <<- c(told, conditionMessage(w))
+    invokeRestart("muffleWarning")
+  })
+  expect_length(told, 2L)
+  expect_match(told[1], "row 7, id P07, figure_immediate_test")
 })
 
 test_that("measures, the self-test, and what is refused", {
