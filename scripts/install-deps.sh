@@ -18,6 +18,8 @@ test_packages=(
     emscripten node-acorn nodejs chromium
     python3-pandas python3-openpyxl
     clang libclang-rt-14-dev
+    r-base-dev r-cran-rcpp r-cran-testthat
+    pybind11-dev python3-dev python3-pytest python3-setuptools python3-pip
 )
 case "${1:-test}" in
     run) packages=("${run_packages[@]}") ;;

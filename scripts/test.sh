@@ -2,6 +2,7 @@
 # Builds and tests in stages; with no argument, every stage in order (CI runs it so):
 #   quick    the formatting check, then everything built and the core tests run
 #   native   program, batch scorer, tests and benchmarks; every test but the page's
+#   bindings the R and Python packages built and tested against the native norav-score
 #   web      the browser page built with emscripten, its engine under node and the page in Chromium
 #   windows  the engine, its tests and norav-score built with MinGW-w64, run under Wine
 #   double   the report-level tests with the extended type made double, as with some compilers
@@ -33,6 +34,13 @@ stage_windows() {
     fi
     bash scripts/windows-test.sh
 }
+stage_bindings() {
+    if [[ ! -x build/test/src/cli/norav-score ]]; then
+        cmake --preset test >/dev/null
+        cmake --build --preset web-tests
+    fi
+    bash scripts/bindings-test.sh build/test/src/cli/norav-score
+}
 stage_double() { cmake --workflow --preset double; }
 stage_asan() {
     cmake --workflow --preset asan
@@ -46,12 +54,12 @@ stage_package() {
     fi
 }
 
-stages=(quick native web windows double asan package)
+stages=(quick native bindings web windows double asan package)
 case "${1:-all}" in
     all) run=("${stages[@]}") ;;
-    quick | native | web | windows | double | asan | package) run=("$1") ;;
+    quick | native | bindings | web | windows | double | asan | package) run=("$1") ;;
     *)
-        echo "usage: $0 [quick|native|web|windows|double|asan|package]" >&2
+        echo "usage: $0 [quick|native|bindings|web|windows|double|asan|package]" >&2
         exit 2
         ;;
 esac
@@ -60,7 +68,7 @@ bash scripts/install-deps.sh test
 if [[ "${run[*]}" == "${stages[*]}" ]]; then
     # Everything: the format check, then each stage once (native runs the core tests too).
     bash scripts/check-format.sh
-    run=(native web windows double asan package)
+    run=(native bindings web windows double asan package)
 fi
 for stage in "${run[@]}"; do
     echo "== stage $stage"

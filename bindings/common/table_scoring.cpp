@@ -1,0 +1,309 @@
+#include "table_scoring.hpp"
+
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+#include "cli/batch_scorer.hpp"
+#include "cli/csv_reader.hpp"
+#include "cli/input_columns.hpp"
+#include "cli/progress.hpp"
+#include "cli/record_source.hpp"
+#include "numeric/warning_sink.hpp"
+#include "outcome/output_columns.hpp"
+#include "scoring/self_test.hpp"
+
+// The report's digits depend on the exact widths of the arithmetic.
+#ifdef __FAST_MATH__
+#error "the engine must not be built with -ffast-math"
+#endif
+
+namespace norav {
+
+namespace {
+
+constexpr std::string_view ScorerPrefix = "norav-score: ";
+
+// The id column may go by another name; it is matched then as "id" is.
+std::string Header_name(const std::string& name, const std::string& idColumn) {
+    return !idColumn.empty() && idColumn != "id" && name == idColumn ? "id" : name;
+}
+
+std::size_t Column_length(const TableCells& cells) {
+    return std::visit([](const auto& values) { return values.size(); }, cells);
+}
+
+// The records of a table: the header, then one record a row. A row is never blank, so every
+// row of the table has its output row, even one whose cells are all empty.
+class TableSource : public RecordSource {
+  public:
+    TableSource(const std::vector<TableColumn>& table, const std::string& idColumn)
+        : table_(table), idColumn_(idColumn) {
+        for (const TableColumn& column : table_) {
+            if (Column_length(column.Cells) != Rows()) {
+                throw TableError("the columns are not all of one length");
+            }
+        }
+    }
+
+    std::size_t Rows() const { return table_.empty() ? 0 : Column_length(table_[0].Cells); }
+
+    bool Next(CsvRecord& record) override {
+        record.Fields.clear();
+        record.Error.clear();
+        record.Blank = false;
+        if (next_ > Rows()) return false;
+        // The header is record 0, so that a row's line is its row number.
+        record.Line = record.LastLine = next_;
+        for (const TableColumn& column : table_) {
+            if (next_ == 0) {
+                record.Fields.push_back(Header_name(column.Name, idColumn_));
+            } else {
+                record.Fields.push_back(Cell_text(column.Cells, next_ - 1));
+            }
+            bytes_ += record.Fields.back().size();
+        }
+        ++next_;
+        return true;
+    }
+
+    std::uint64_t Bytes_read() const override { return bytes_; }
+    std::string Error_prefix() const override { return {}; }
+
+  private:
+    static std::string Cell_text(const TableCells& cells, std::size_t row) {
+        if (const auto* texts = std::get_if<std::vector<std::string>>(&cells)) return (*texts)[row];
+        return Number_cell_text(std::get<std::vector<double>>(cells)[row]);
+    }
+
+    const std::vector<TableColumn>& table_;
+    const std::string idColumn_;
+    std::size_t next_ = 0;
+    std::uint64_t bytes_ = 0;
+};
+
+// The scorer's standard error, kept as lines.
+class Messages {
+  public:
+    Messages() : progress_(stream_, false, 0) {}
+    Progress& Sink() { return progress_; }
+
+    std::vector<std::string> Lines() const {
+        std::vector<std::string> lines;
+        std::istringstream in(stream_.str());
+        for (std::string line; std::getline(in, line);) {
+            if (line.starts_with(ScorerPrefix)) line.erase(0, ScorerPrefix.size());
+            lines.push_back(line);
+        }
+        return lines;
+    }
+
+  private:
+    std::ostringstream stream_;
+    Progress progress_;
+};
+
+// Collects the numerical routines' warnings while one call lasts.
+class CollectedWarnings {
+  public:
+    explicit CollectedWarnings(std::vector<std::string>& warnings) {
+        Set_warning_handler(
+            [&warnings](const std::string& message) { warnings.push_back("warning: " + message); });
+    }
+    ~CollectedWarnings() { Set_warning_handler({}); }
+    CollectedWarnings(const CollectedWarnings&) = delete;
+    CollectedWarnings& operator=(const CollectedWarnings&) = delete;
+};
+
+// Runs the batch scorer over the records; the output text, the status in status. rowsCounted:
+// the source's lines are a table's row numbers.
+std::string Run_scorer(RecordSource& source, bool rowsCounted, const TableOptions& options,
+                       OutputFormat format, std::vector<std::string>& messages, int& status) {
+    if (const auto& failure = Self_test_result()) throw TableError(Self_test_message(*failure));
+    BatchOptions batch;
+    batch.Format = format;
+    batch.Threads = 0;  // the caller's thread alone: R and Python are not to be entered twice
+    if (options.MissingTexts) batch.MissingTexts = *options.MissingTexts;
+    std::ostringstream out;
+    Messages errors;
+    {
+        const CollectedWarnings warnings(messages);
+        status = BatchScorer(batch).Run(source, out, errors.Sink());
+    }
+    const std::vector<std::string> lines = errors.Lines();
+    if (status == ExitFailure) {
+        std::string why;
+        for (const std::string& line : lines) {
+            if (!line.starts_with("carried through")) why += (why.empty() ? "" : "; ") + line;
+        }
+        throw TableError(why);
+    }
+    for (const std::string& line : lines) {
+        if (line.starts_with("carried through")) continue;
+        // A table's records are counted from its first row; a file's lines stay lines.
+        messages.push_back(rowsCounted && line.starts_with("line ") ? "row " + line.substr(5)
+                                                                    : line);
+    }
+    return out.str();
+}
+
+double Number_of(const std::string& text) {
+    if (text.empty()) return std::nan("");
+    double value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size()) {
+        throw TableError("the scorer wrote \"" + text + "\" in a number column");
+    }
+    return value;
+}
+
+// Where the id and the carried columns stand in the input table.
+struct InputPlaces {
+    int Id = -1;
+    std::vector<int> Carried;
+};
+
+// The scorer's CSV as typed columns. The output's own columns and the measures' are told apart
+// by the output column table; what lies between them is carried. With places, the id and the
+// carried columns name the input columns they repeat; without, they are text.
+ScoredTable Read_scored(const std::string& csv, const InputPlaces* places) {
+    std::istringstream in(csv);
+    CsvReader reader(in, ',');
+    CsvRecord record;
+    if (!reader.Next(record)) throw TableError("the scorer wrote no header");
+    const std::size_t own = RowColumns.size() + MeasureCount * Measure_column_count();
+    if (record.Fields.size() < own) throw TableError("the scorer wrote a short header");
+    const std::size_t carried = record.Fields.size() - own;
+    ScoredTable scored;
+    for (std::size_t i = 0; i < record.Fields.size(); ++i) {
+        ScoredColumn column;
+        column.Name = record.Fields[i];
+        const bool isCarried = i >= CarriedAfter && i < CarriedAfter + carried;
+        const std::size_t at = i < CarriedAfter ? i : i - carried;  // in the table of columns
+        if (places != nullptr && isCarried) {
+            column.ColumnKind = ScoredColumn::Kind::Input;
+            column.InputColumn = places->Carried.at(i - CarriedAfter);
+        } else if (places != nullptr && i == 0 && places->Id >= 0) {
+            column.ColumnKind = ScoredColumn::Kind::Input;
+            column.InputColumn = places->Id;
+        } else if (!isCarried && at >= RowColumns.size()) {
+            const MeasureColumn& measure =
+                MeasureColumns[(at - RowColumns.size()) % Measure_column_count()];
+            if (measure.Kind == CellKind::Number) column.ColumnKind = ScoredColumn::Kind::Number;
+        } else if (!isCarried && RowColumns[at].Kind == CellKind::Number) {
+            column.ColumnKind = ScoredColumn::Kind::Number;
+        }
+        scored.Columns.push_back(std::move(column));
+    }
+    while (reader.Next(record)) {
+        if (record.Fields.size() != scored.Columns.size()) {
+            throw TableError("the scorer wrote a row of " + std::to_string(record.Fields.size()) +
+                             " cells");
+        }
+        for (std::size_t i = 0; i < record.Fields.size(); ++i) {
+            ScoredColumn& column = scored.Columns[i];
+            if (column.ColumnKind == ScoredColumn::Kind::Number) {
+                column.Numbers.push_back(Number_of(record.Fields[i]));
+            } else if (column.ColumnKind == ScoredColumn::Kind::Text) {
+                column.Texts.push_back(std::move(record.Fields[i]));
+            }
+        }
+        ++scored.Rows;
+    }
+    return scored;
+}
+
+// A CSV file read as norav-score reads it, the delimiter found from its header.
+class FileSource {
+  public:
+    explicit FileSource(const std::string& path)
+        : file_(path, std::ios::binary), reader_(file_, '\0') {
+        if (!file_) throw TableError("cannot read " + path);
+    }
+    RecordSource& Source() { return reader_; }
+
+  private:
+    std::ifstream file_;
+    CsvReader reader_;
+};
+
+std::vector<std::string> Lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+}  // namespace
+
+std::string Number_cell_text(double value) {
+    if (std::isnan(value)) return {};
+    char digits[64];
+    const auto result = std::to_chars(digits, digits + sizeof digits, value);
+    return std::string(digits, result.ptr);
+}
+
+ScoredTable Score_table(const std::vector<TableColumn>& table, const TableOptions& options,
+                        std::vector<std::string>& warnings) {
+    TableSource source(table, options.IdColumn);
+    int status = 0;
+    const std::string csv = Run_scorer(source, true, options, OutputFormat::Csv, warnings, status);
+
+    // Which input columns the id and the carried columns are, found from the same header as the
+    // scorer finds them: a row whose cells are their own positions gives the id's.
+    std::vector<std::string> header;
+    std::vector<std::string> positions;
+    for (const TableColumn& column : table) {
+        header.push_back(Header_name(column.Name, options.IdColumn));
+        positions.push_back(std::to_string(positions.size()));
+    }
+    const InputColumns columns(header);
+    const std::string_view idCell = columns.Id(positions);
+    InputPlaces places;
+    places.Id = idCell.empty() ? -1 : std::stoi(std::string(idCell));
+    places.Carried = columns.Carried();
+    return Read_scored(csv, &places);
+}
+
+ScoredTable Score_file(const std::string& path, const TableOptions& options,
+                       std::vector<std::string>& warnings) {
+    FileSource file(path);
+    int status = 0;
+    const std::string csv =
+        Run_scorer(file.Source(), false, options, OutputFormat::Csv, warnings, status);
+    return Read_scored(csv, nullptr);
+}
+
+std::vector<std::string> Report_file(const std::string& path, const TableOptions& options,
+                                     std::vector<std::string>& warnings) {
+    FileSource file(path);
+    int status = 0;
+    return Lines_of(
+        Run_scorer(file.Source(), false, options, OutputFormat::Report, warnings, status));
+}
+
+std::vector<std::string> Report_table(const std::vector<TableColumn>& table,
+                                      const TableOptions& options,
+                                      std::vector<std::string>& warnings) {
+    TableSource source(table, options.IdColumn);
+    int status = 0;
+    return Lines_of(Run_scorer(source, true, options, OutputFormat::Report, warnings, status));
+}
+
+const std::optional<std::string>& Self_test_result() {
+    static const std::optional<std::string> result = Self_test_failure();
+    return result;
+}
+
+std::vector<MeasureRow> Measure_rows() {
+    std::vector<MeasureRow> rows;
+    for (int k = 1; k <= MeasureCount; ++k) {
+        rows.push_back({std::string(Measure_key(k)), std::string(Measure(k).EntryCaption),
+                        Measure(k).MaxScore});
+    }
+    return rows;
+}
+
+}  // namespace norav

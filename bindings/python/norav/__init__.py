@@ -1,0 +1,181 @@
+"""Scores retest changes on the NORAV memory battery from pandas, as norav-score does.
+
+The rows go through the batch scorer's own code: the columns are matched, the cells checked and
+the statistics computed exactly as ``norav-score --format csv`` does on the same table.
+"""
+
+from __future__ import annotations
+
+import os
+import warnings
+from typing import Iterable, NamedTuple, Optional, Sequence, Union
+
+import numpy as np
+import pandas as pd
+
+from . import _engine
+
+__all__ = ["score", "report", "measures", "self_test", "Measure", "SelfTestError"]
+
+Data = Union[pd.DataFrame, str, "os.PathLike[str]"]
+
+
+class SelfTestError(RuntimeError):
+    """This build's arithmetic does not reproduce the published worked examples."""
+
+
+class Measure(NamedTuple):
+    """One measure of the battery: its column key, its caption and its largest raw score."""
+
+    key: str
+    caption: str
+    max_score: float
+
+
+def self_test() -> Optional[str]:
+    """Recomputes the published worked examples.
+
+    Returns None when this build prints them as it must, else what differs. The package runs it
+    when imported and refuses to score on a difference.
+    """
+    return _engine.self_test_failure()
+
+
+_SELF_TEST_FAILURE = self_test()
+if _SELF_TEST_FAILURE is not None:
+    warnings.warn(
+        "norav: this build's arithmetic does not reproduce the published results; "
+        "scoring is refused: " + _SELF_TEST_FAILURE,
+        RuntimeWarning,
+        stacklevel=2,
+    )
+
+
+def _require_self_test() -> None:
+    if _SELF_TEST_FAILURE is not None:
+        raise SelfTestError(
+            "this build's arithmetic does not reproduce the published results: "
+            + _SELF_TEST_FAILURE
+        )
+
+
+def measures() -> list[Measure]:
+    """The seven measures in catalogue order (the order of the output's measure columns)."""
+    return [Measure(key, caption, max_score) for key, caption, max_score in _engine.measures()]
+
+
+def _cell_text(value: object) -> str:
+    if isinstance(value, str):
+        return value
+    if value is None or (np.ndim(value) == 0 and pd.isna(value)):
+        return ""
+    if isinstance(value, (float, np.floating)):
+        return _engine.number_text(float(value))
+    return str(value)
+
+
+def _column_cells(column: pd.Series) -> Union[np.ndarray, list[str]]:
+    """A column's cells as the engine takes them: floats as numbers, anything else as text."""
+    if pd.api.types.is_float_dtype(column.dtype) and not pd.api.types.is_extension_array_dtype(
+        column.dtype
+    ):
+        return np.ascontiguousarray(column.to_numpy(dtype=np.float64))
+    return [_cell_text(v) for v in column.tolist()]
+
+
+def _table(data: pd.DataFrame) -> list[tuple[str, Union[np.ndarray, list[str]]]]:
+    if not isinstance(data, pd.DataFrame):
+        raise TypeError(f"data must be a pandas DataFrame or a path, not {type(data).__name__}")
+    return [(str(name), _column_cells(data.iloc[:, i])) for i, name in enumerate(data.columns)]
+
+
+def _missing(na: Optional[Iterable[str]]) -> Optional[list[str]]:
+    if na is None:
+        return None
+    if isinstance(na, str):
+        na = [na]
+    # An empty cell is always a missing score.
+    return [text for text in na if text != ""]
+
+
+def _warn(messages: Sequence[str]) -> None:
+    for message in messages:
+        warnings.warn("norav: " + message, UserWarning, stacklevel=3)
+
+
+def score(
+    data: Data,
+    long: bool = False,
+    na: Optional[Iterable[str]] = None,
+    id: str = "id",
+) -> pd.DataFrame:
+    """Scores every row of a table as ``norav-score --format csv`` does.
+
+    Args:
+        data: a DataFrame with a column per score (``story_immediate_test``,
+            ``story_immediate_retest``, ...; matched without regard to case and surrounding
+            blanks), or the path of a CSV file, read as norav-score reads it.
+        long: a table with one row per person and measure. The batch scorer has no long form,
+            so this raises NotImplementedError.
+        na: the texts that stand for a missing score, replacing the default set ("NA", "N/A",
+            "NaN", "#N/A"); an empty cell and a missing value are always missing.
+        id: the column that holds the ids; it is matched and written as ``id``.
+
+    Returns:
+        One row per input row, in input order with the input's index: ``id``, the carried
+        columns (every column the scorer does not know, with its dtype), ``status`` ("ok" or
+        "error"), ``message`` (why a row was rejected) and per measure ``K_test``, ``K_retest``,
+        ``K_t_score``, ``K_t_low``, ``K_t_high``, ``K_percent_lower``, ``K_percent_low``,
+        ``K_percent_high`` as float64, NaN where norav-score writes an empty cell. Text cells
+        are str, empty where norav-score's are. From a path, the id and carried columns are str.
+
+    Raises:
+        ValueError: the header cannot be used (a repeated or misspelt score column).
+        SelfTestError: this build does not reproduce the published examples.
+        NotImplementedError: ``long=True``.
+    """
+    if long:
+        raise NotImplementedError(
+            "norav.score(long=True): the batch scorer reads one row per person with a column per "
+            "score; it has no long form (a row per person and measure) to run"
+        )
+    _require_self_test()
+    if isinstance(data, (str, os.PathLike)):
+        columns, rows, messages = _engine.score_file(os.fspath(data), _missing(na), id)
+        index = pd.RangeIndex(rows)
+        frame = None
+    else:
+        frame = data
+        columns, rows, messages = _engine.score_table(_table(frame), _missing(na), id)
+        index = frame.index
+    _warn(messages)
+    series = []
+    for _, kind, input_column, values in columns:
+        if kind == "input":
+            assert frame is not None
+            # The input's own column: its dtype and values, whatever they are.
+            series.append(frame.iloc[:, input_column].copy())
+        elif kind == "number":
+            series.append(pd.Series(values, index=index, dtype="float64"))
+        else:
+            series.append(pd.Series(values, index=index, dtype=object))
+    # Set by position: carried column names may repeat, as in the input.
+    result = pd.concat(series, axis=1, ignore_index=True)
+    result.columns = pd.Index([name for name, *_ in columns], dtype=object)
+    return result
+
+
+def report(data: Data, na: Optional[Iterable[str]] = None, id: str = "id") -> list[str]:
+    """The report text of the accepted rows, as ``norav-score --format report`` writes it.
+
+    The lines are those the results viewer would hold after computing the rows one after
+    another, the ``notes`` column as User's Notes. A rejected row is left out, with a warning
+    naming its row (the first being 1; for a file, the line where it starts) and why.
+    """
+    _require_self_test()
+    if isinstance(data, (str, os.PathLike)):
+        lines, messages = _engine.report_file(os.fspath(data), _missing(na), id)
+    else:
+        lines, messages = _engine.report_table(_table(data), _missing(na), id)
+    _warn(messages)
+    return list(lines)

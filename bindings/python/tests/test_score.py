@@ -1,0 +1,163 @@
+import io
+import math
+import warnings
+
+import numpy as np
+import pandas as pd
+import pytest
+
+import norav
+
+
+def csv_text(frame: pd.DataFrame) -> str:
+    """A frame as norav-score writes its CSV: numbers with 17 significant digits (zero as 0),
+    text quoted only when it holds a comma, a quote or a line break."""
+
+    def cell(value) -> str:
+        if isinstance(value, float):
+            if math.isnan(value):
+                return ""
+            return "0" if value == 0 else "%.17g" % value
+        text = "" if value is None else str(value)
+        if any(c in text for c in ',"\r\n'):
+            text = '"' + text.replace('"', '""') + '"'
+        return text
+
+    lines = [",".join(cell(str(name)) for name in frame.columns)]
+    for row in frame.itertuples(index=False):
+        lines.append(",".join(cell(v) for v in row))
+    return "\n".join(lines) + "\n"
+
+
+def read_texts(path) -> pd.DataFrame:
+    return pd.read_csv(path, dtype=str, keep_default_na=False)
+
+
+PUBLISHED = {
+    # T score and its limits, percent lower and its limits, as the worked examples print them.
+    "story_immediate": ((44, 41, 46), (26.08, 19.45, 33.41)),
+    "figure_delayed": ((45, 41, 49), (31.92, 18.40, 47.57)),
+    "design_learning": ((57, 54, 60), (74.55, 64.03, 83.60)),
+}
+
+
+def test_published_examples_with_pandas():
+    data = pd.read_csv(
+        io.StringIO(
+            "id,story_immediate_test,story_immediate_retest,figure_delayed_test,"
+            "figure_delayed_retest,design_learning_test,design_learning_retest\n"
+            "P1,30,35,20,30,30,35\n"
+        )
+    )
+    scored = norav.score(data)
+    assert scored.loc[0, "status"] == "ok"
+    for key, (t, percent) in PUBLISHED.items():
+        row = scored.loc[0]
+        got_t = [row[key + s] for s in ("_t_score", "_t_low", "_t_high")]
+        got_p = [row[key + s] for s in ("_percent_lower", "_percent_low", "_percent_high")]
+        assert [round(v) for v in got_t] == list(t), key
+        assert [round(v, 2) for v in got_p] == list(percent), key
+
+
+@pytest.mark.parametrize("read", ["texts", "typed", "path"])
+def test_cases_byte_for_byte(cases_csv, native, read):
+    expected = native("--format", "csv", str(cases_csv))
+    with warnings.catch_warnings():
+        warnings.simplefilter("ignore")
+        if read == "texts":
+            scored = norav.score(read_texts(cases_csv))
+        elif read == "typed":
+            # pandas' own types: the scores become floats, the ages integers.
+            typed = pd.read_csv(cases_csv, keep_default_na=False, na_values=[""])
+            scored = norav.score(typed)
+        else:
+            scored = norav.score(cases_csv)
+    if read == "typed":
+        # A text such as "-0" or "000030" reads back as its number, so only the results are
+        # compared with the texts' run.
+        expected_frame = norav.score(read_texts(cases_csv))
+        results = [c for c in scored.columns if c.endswith(("_t_score", "_t_low", "_percent_high"))]
+        ok = scored["status"] == "ok"
+        pd.testing.assert_frame_equal(scored.loc[ok, results], expected_frame.loc[ok, results])
+    else:
+        assert csv_text(scored) == expected
+
+
+@pytest.mark.parametrize("from_path", [False, True])
+def test_report_is_norav_scores_report(cases_csv, native, from_path):
+    expected = native("--format", "report", str(cases_csv))
+    # A file's rejected rows are named by their line, as norav-score names them.
+    place = "line 10" if from_path else "row 7"
+    with pytest.warns(UserWarning, match=place + ", id P07, figure_immediate_test"):
+        lines = norav.report(cases_csv if from_path else read_texts(cases_csv))
+    assert "\n".join(lines) + "\n" == expected
+
+
+def test_rejected_rows_missing_measures_and_carried_columns(cases_csv):
+    data = pd.read_csv(cases_csv, keep_default_na=False, na_values=[""])
+    data.index = data.index + 100  # the input's index is kept
+    scored = norav.score(data)  # rejected rows say why in their message, not as warnings
+    assert list(scored.columns[:5]) == ["id", "site", "age", "status", "message"]
+    assert scored["age"].dtype == data["age"].dtype == np.int64
+    assert scored["site"].tolist() == data["site"].tolist()
+    assert scored.index.tolist() == data.index.tolist()
+    numbers = scored.select_dtypes("float64")
+    assert len(numbers.columns) == 7 * 8
+    rejected = scored["status"] == "error"
+    assert rejected.sum() == 2
+    assert scored.loc[rejected, "message"].iloc[0].startswith("figure_immediate_test: ")
+    assert numbers[rejected].isna().all().all()
+    empty = scored["id"] == "P02"
+    assert scored.loc[empty, "status"].item() == "ok"
+    assert numbers[empty].isna().all().all()
+    half = scored[scored["id"] == "P09"].iloc[0]
+    assert half["speed_info_test"] == 5 and math.isnan(half["speed_info_t_score"])
+    assert (scored.loc[~rejected, "message"] == "").all()
+
+
+@pytest.mark.parametrize(
+    "frame, kwargs, error, match",
+    [
+        (pd.DataFrame({"story_immediat_test": [1]}), {}, ValueError, "story_immediate_test"),
+        (pd.DataFrame({"id": [1], "ID": [2]}), {}, ValueError, "repeated column"),
+        (pd.DataFrame({"id": [1]}), {"long": True}, NotImplementedError, "no long form"),
+        ("not a frame", {}, ValueError, "cannot read"),
+    ],
+)
+def test_what_is_refused(frame, kwargs, error, match):
+    with pytest.raises(error, match=match):
+        norav.score(frame, **kwargs)
+
+
+def test_options_id_and_missing_texts():
+    data = pd.DataFrame(
+        {"subject": ["S1", "S2"], "story_immediate_test": ["30", "skip"],
+         "story_immediate_retest": ["35", "35"]}
+    )
+    scored = norav.score(data, id="subject", na=["skip"])
+    assert scored["id"].tolist() == ["S1", "S2"]
+    assert scored["status"].tolist() == ["ok", "ok"]
+    assert round(scored.loc[0, "story_immediate_t_score"]) == 44
+    rejected = norav.score(data, id="subject")
+    assert rejected["status"].tolist() == ["ok", "error"]
+    assert rejected.loc[1, "message"].endswith("Enter numeric data only.")
+
+
+def test_carried_extension_dtypes_are_kept():
+    data = pd.DataFrame(
+        {"visit": pd.Series([1, None], dtype="Int64"),
+         "arm": pd.Categorical(["a", "b"]),
+         "story_immediate_test": [30.0, np.nan], "story_immediate_retest": [35.0, np.nan]}
+    )
+    scored = norav.score(data)
+    assert scored["visit"].dtype == "Int64" and scored["visit"].isna().tolist() == [False, True]
+    assert isinstance(scored["arm"].dtype, pd.CategoricalDtype)
+    assert scored["id"].tolist() == ["", ""]
+    assert scored["status"].tolist() == ["ok", "ok"]
+
+
+def test_measures_and_self_test():
+    assert norav.self_test() is None
+    measures = norav.measures()
+    assert [m.key for m in measures][:3] == ["figure_immediate", "figure_delayed", "story_immediate"]
+    assert len(measures) == 7 and all(m.max_score > 0 for m in measures)

@@ -1,0 +1,88 @@
+norav_self_test <- function() {
+  failure <- .Call(C_norav_self_test_failure)
+  .norav$self_test_failure <- failure
+  if (is.null(failure)) TRUE else structure(FALSE, failure = failure)
+}
+
+norav_measures <- function() {
+  m <- .Call(C_norav_measures)
+  data.frame(key = m[[1]], caption = m[[2]], max_score = m[[3]], stringsAsFactors = FALSE)
+}
+
+.require_self_test <- function() {
+  if (!is.null(.norav$self_test_failure)) {
+    stop("this build's arithmetic does not reproduce the published results: ",
+         .norav$self_test_failure, call. = FALSE)
+  }
+}
+
+# A column's cells as the engine takes them: doubles as numbers (NA missing), everything else
+# as text with NA as an empty cell.
+.cells <- function(x) {
+  if (is.factor(x)) x <- as.character(x)
+  if (is.double(x) && is.null(attr(x, "class"))) return(as.double(x))
+  if (is.logical(x)) x <- ifelse(x, "TRUE", "FALSE")
+  text <- as.character(x)
+  text[is.na(x)] <- ""
+  enc2utf8(text)
+}
+
+.is_path <- function(data) is.character(data) && length(data) == 1L
+
+.table <- function(data) {
+  if (!is.data.frame(data)) stop("data must be a data frame or the path of a CSV file",
+                                 call. = FALSE)
+  list(data = data, cells = lapply(data, .cells), names = enc2utf8(names(data)))
+}
+
+.missing <- function(na) {
+  na <- as.character(na)
+  na[!is.na(na) & nzchar(na)]
+}
+
+.warn <- function(messages) {
+  for (m in messages) warning("norav: ", m, call. = FALSE)
+}
+
+norav_score <- function(data, long = FALSE, na = c("", "NA"), id = "id") {
+  if (isTRUE(long)) {
+    stop("norav_score(long = TRUE): the batch scorer reads one row per person with a ",
+         "column per score; it has no long form (a row per person and measure) to run",
+         call. = FALSE)
+  }
+  .require_self_test()
+  if (.is_path(data)) {
+    # Read as norav-score reads it; the id and carried columns are text then.
+    scored <- .Call(C_norav_score_file, path.expand(data), .missing(na), as.character(id))
+    table <- list(data = data.frame(row.names = seq_len(scored$rows)))
+  } else {
+    table <- .table(data)
+    scored <- .Call(C_norav_score_table, table$cells, table$names, .missing(na),
+                    as.character(id))
+  }
+  .warn(scored$warnings)
+  out <- scored$columns
+  inputs <- scored$inputs
+  for (i in seq_along(out)) {
+    if (inputs[i] > 0L) out[[i]] <- table$data[[inputs[i]]]
+  }
+  names(out) <- scored$names
+  result <- as.data.frame(out, stringsAsFactors = FALSE, check.names = FALSE,
+                          optional = TRUE)
+  names(result) <- scored$names
+  row.names(result) <- row.names(table$data)
+  result
+}
+
+norav_report <- function(data, na = c("", "NA"), id = "id") {
+  .require_self_test()
+  if (.is_path(data)) {
+    report <- .Call(C_norav_report_file, path.expand(data), .missing(na), as.character(id))
+  } else {
+    table <- .table(data)
+    report <- .Call(C_norav_report_table, table$cells, table$names, .missing(na),
+                    as.character(id))
+  }
+  .warn(report$warnings)
+  report$lines
+}

@@ -1,0 +1,20 @@
+\name{norav_report}
+\alias{norav_report}
+\title{The report text of a table of scores}
+\description{
+The lines the results viewer would hold after computing the accepted rows one after another,
+as \code{norav-score --format report} writes them; the \code{notes} column is the User's Notes.
+}
+\usage{
+norav_report(data, na = c("", "NA"), id = "id")
+}
+\arguments{
+\item{data}{a data frame or the path of a CSV file, as for \code{\link{norav_score}}.}
+\item{na}{texts that stand for a missing score.}
+\item{id}{the column that holds the ids.}
+}
+\value{A character vector, one element a line. A rejected row is left out with a warning.}
+\examples{
+report <- norav_report(data.frame(story_immediate_test = 30, story_immediate_retest = 35))
+writeLines(report)
+}

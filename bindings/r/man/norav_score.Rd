@@ -1,0 +1,45 @@
+\name{norav_score}
+\alias{norav_score}
+\title{Score test and retest raw scores as the batch scorer does}
+\description{
+Scores every row of a data frame with the checks and statistics of the batch scorer
+\code{norav-score}: the result has exactly the columns and values that
+\code{norav-score --format csv} writes for the same table.
+}
+\usage{
+norav_score(data, long = FALSE, na = c("", "NA"), id = "id")
+}
+\arguments{
+\item{data}{a data frame with, for each measure key K (see \code{\link{norav_measures}}),
+columns \code{K_test} and \code{K_retest}, matched without regard to case and surrounding
+blanks; optionally \code{id} and \code{notes}. Or the path of a CSV file, read as
+\code{norav-score} reads it (the delimiter found from the header, decimal commas where cells
+are split at semicolons); the id and carried columns are text then.}
+\item{long}{a table with one row per person and measure; the batch scorer has no long form, so
+\code{TRUE} is an error.}
+\item{na}{texts that stand for a missing score. An empty cell and \code{NA} are always missing.}
+\item{id}{the column that holds the ids; it is matched and returned as \code{id}.}
+}
+\details{
+Numbers are handed to the scorer in the shortest form that reads back to the same double, and
+the scorer's 17-digit numbers are read back exactly. A row with a cell that is not a number or
+lies outside its measure's range is rejected whole with the worksheet's message; a warning names
+its row. A column whose name ends in \code{_test} or \code{_retest} but names no measure is an
+error, as is a repeated score column.
+}
+\value{
+A data frame with one row per input row: \code{id}, the carried columns (every other input
+column, unchanged, with its type), \code{status} (\code{"ok"} or \code{"error"}),
+\code{message} (why a row was rejected), and for each measure \code{K_test}, \code{K_retest},
+\code{K_t_score}, \code{K_t_low}, \code{K_t_high}, \code{K_percent_lower},
+\code{K_percent_low}, \code{K_percent_high} as doubles, \code{NA} for a missing measure's
+statistics and for every number of a rejected row.
+}
+\seealso{\code{\link{norav_report}}, \code{\link{norav_measures}}}
+\examples{
+scores <- data.frame(id = c("P1", "P2"), age = c(40L, 41L),
+                     story_immediate_test = c(30, NA),
+                     story_immediate_retest = c(35, 35))
+scored <- norav_score(scores)
+scored[, c("id", "age", "status", "story_immediate_t_score")]
+}

@@ -1,0 +1,191 @@
+// The engine as the R package calls it (.Call entry points, registered below); R/norav.R turns
+// what they give into data frames.
+
+#include <Rcpp.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "table_scoring.hpp"
+
+namespace norav {
+namespace {
+
+// The columns of a data frame as R/norav.R hands them over: doubles, or character vectors.
+std::vector<TableColumn> Table_of(SEXP cells, SEXP names) {
+    const Rcpp::List columns(cells);
+    const Rcpp::CharacterVector columnNames(names);
+    std::vector<TableColumn> table;
+    for (R_xlen_t i = 0; i < columns.size(); ++i) {
+        TableColumn column;
+        column.Name = Rcpp::as<std::string>(columnNames[i]);
+        SEXP values = columns[i];
+        if (TYPEOF(values) == REALSXP) {
+            const Rcpp::NumericVector numbers(values);
+            std::vector<double> cellsOf(numbers.begin(), numbers.end());
+            // NA and NaN alike are missing.
+            for (double& value : cellsOf) {
+                if (std::isnan(value)) value = std::nan("");
+            }
+            column.Cells = std::move(cellsOf);
+        } else {
+            column.Cells = Rcpp::as<std::vector<std::string>>(values);
+        }
+        table.push_back(std::move(column));
+    }
+    return table;
+}
+
+TableOptions Options_of(SEXP missing, SEXP id) {
+    TableOptions options;
+    options.MissingTexts = Rcpp::as<std::vector<std::string>>(missing);
+    const Rcpp::CharacterVector idName(id);
+    if (idName.size() > 0) options.IdColumn = Rcpp::as<std::string>(idName[0]);
+    return options;
+}
+
+Rcpp::NumericVector Numbers(const std::vector<double>& values) {
+    Rcpp::NumericVector numbers(values.begin(), values.end());
+    // An empty number cell is NA, as read.csv reads it.
+    for (R_xlen_t i = 0; i < numbers.size(); ++i) {
+        if (std::isnan(numbers[i])) numbers[i] = NA_REAL;
+    }
+    return numbers;
+}
+
+}  // namespace
+}  // namespace norav
+
+namespace norav {
+namespace {
+
+// The columns by kind: numbers, text, or NULL with its input column (1-based) in inputs.
+Rcpp::List Scored_list(const ScoredTable& scored, const std::vector<std::string>& warnings) {
+    Rcpp::List columns(scored.Columns.size());
+    Rcpp::CharacterVector columnNames(scored.Columns.size());
+    Rcpp::IntegerVector inputs(scored.Columns.size());
+    for (std::size_t i = 0; i < scored.Columns.size(); ++i) {
+        const ScoredColumn& column = scored.Columns[i];
+        columnNames[i] = Rcpp::String(column.Name, CE_UTF8);
+        inputs[i] = column.ColumnKind == ScoredColumn::Kind::Input ? column.InputColumn + 1 : 0;
+        if (column.ColumnKind == ScoredColumn::Kind::Number) {
+            columns[i] = Numbers(column.Numbers);
+        } else if (column.ColumnKind == ScoredColumn::Kind::Text) {
+            Rcpp::CharacterVector texts(column.Texts.size());
+            for (std::size_t r = 0; r < column.Texts.size(); ++r) {
+                texts[r] = Rcpp::String(column.Texts[r], CE_UTF8);
+            }
+            columns[i] = texts;
+        }
+    }
+    return Rcpp::List::create(Rcpp::Named("columns") = columns, Rcpp::Named("names") = columnNames,
+                              Rcpp::Named("inputs") = inputs,
+                              Rcpp::Named("rows") = static_cast<double>(scored.Rows),
+                              Rcpp::Named("warnings") = Rcpp::wrap(warnings));
+}
+
+}  // namespace
+}  // namespace norav
+
+extern "C" SEXP norav_score_table(SEXP cells, SEXP names, SEXP missing, SEXP id) {
+    BEGIN_RCPP
+    using namespace norav;
+    std::vector<std::string> warnings;
+    try {
+        const ScoredTable scored =
+            Score_table(Table_of(cells, names), Options_of(missing, id), warnings);
+        return Scored_list(scored, warnings);
+    } catch (const TableError& e) {
+        throw Rcpp::exception(e.what(), false);
+    }
+    END_RCPP
+}
+
+// A CSV file read as norav-score reads it (its delimiter and decimal commas found as there).
+extern "C" SEXP norav_score_file(SEXP path, SEXP missing, SEXP id) {
+    BEGIN_RCPP
+    using namespace norav;
+    std::vector<std::string> warnings;
+    try {
+        const ScoredTable scored =
+            Score_file(Rcpp::as<std::string>(path), Options_of(missing, id), warnings);
+        return Scored_list(scored, warnings);
+    } catch (const TableError& e) {
+        throw Rcpp::exception(e.what(), false);
+    }
+    END_RCPP
+}
+
+extern "C" SEXP norav_report_file(SEXP path, SEXP missing, SEXP id) {
+    BEGIN_RCPP
+    using namespace norav;
+    std::vector<std::string> warnings;
+    std::vector<std::string> lines;
+    try {
+        lines = Report_file(Rcpp::as<std::string>(path), Options_of(missing, id), warnings);
+    } catch (const TableError& e) {
+        throw Rcpp::exception(e.what(), false);
+    }
+    Rcpp::CharacterVector text(lines.size());
+    for (std::size_t i = 0; i < lines.size(); ++i) text[i] = Rcpp::String(lines[i], CE_UTF8);
+    return Rcpp::List::create(Rcpp::Named("lines") = text,
+                              Rcpp::Named("warnings") = Rcpp::wrap(warnings));
+    END_RCPP
+}
+
+extern "C" SEXP norav_report_table(SEXP cells, SEXP names, SEXP missing, SEXP id) {
+    BEGIN_RCPP
+    using namespace norav;
+    std::vector<std::string> warnings;
+    std::vector<std::string> lines;
+    try {
+        lines = Report_table(Table_of(cells, names), Options_of(missing, id), warnings);
+    } catch (const TableError& e) {
+        throw Rcpp::exception(e.what(), false);
+    }
+    Rcpp::CharacterVector text(lines.size());
+    for (std::size_t i = 0; i < lines.size(); ++i) text[i] = Rcpp::String(lines[i], CE_UTF8);
+    return Rcpp::List::create(Rcpp::Named("lines") = text,
+                              Rcpp::Named("warnings") = Rcpp::wrap(warnings));
+    END_RCPP
+}
+
+extern "C" SEXP norav_self_test_failure() {
+    BEGIN_RCPP
+    const auto& failure = norav::Self_test_result();
+    if (!failure) return R_NilValue;
+    return Rcpp::wrap(*failure);
+    END_RCPP
+}
+
+extern "C" SEXP norav_measures() {
+    BEGIN_RCPP
+    std::vector<std::string> keys;
+    std::vector<std::string> captions;
+    std::vector<double> maxima;
+    for (const norav::MeasureRow& row : norav::Measure_rows()) {
+        keys.push_back(row.Key);
+        captions.push_back(row.Caption);
+        maxima.push_back(row.MaxScore);
+    }
+    return Rcpp::List::create(keys, captions, maxima);
+    END_RCPP
+}
+
+namespace {
+const R_CallMethodDef CallEntries[] = {
+    {"C_norav_score_table", reinterpret_cast<DL_FUNC>(&norav_score_table), 4},
+    {"C_norav_report_table", reinterpret_cast<DL_FUNC>(&norav_report_table), 4},
+    {"C_norav_score_file", reinterpret_cast<DL_FUNC>(&norav_score_file), 3},
+    {"C_norav_report_file", reinterpret_cast<DL_FUNC>(&norav_report_file), 3},
+    {"C_norav_self_test_failure", reinterpret_cast<DL_FUNC>(&norav_self_test_failure), 0},
+    {"C_norav_measures", reinterpret_cast<DL_FUNC>(&norav_measures), 0},
+    {nullptr, nullptr, 0},
+};
+}  // namespace
+
+extern "C" void R_init_norav(DllInfo* info) {
+    R_registerRoutines(info, nullptr, CallEntries, nullptr, nullptr);
+    R_useDynamicSymbols(info, FALSE);
+}

@@ -1,0 +1,4 @@
+library(testthat)
+library(norav)
+
+test_check("norav")

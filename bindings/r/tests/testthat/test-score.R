@@ -1,0 +1,85 @@
+test_that("the published worked examples give the published T scores and limits", {
+  file <- tempfile(fileext = ".csv")
+  on.exit(unlink(file))
+  writeLines(c("id,story_immediate_test,story_immediate_retest,figure_delayed_test,",
+               "figure_delayed_retest,design_learning_test,design_learning_retest"), file,
+             sep = "")
+  cat("\nP1,30,35,20,30,30,35\n", file = file, append = TRUE)
+  scored <- norav_score(utils::read.csv(file))
+  published <- list(
+    story_immediate = c(44, 41, 46, 26.08, 19.45, 33.41),
+    figure_delayed = c(45, 41, 49, 31.92, 18.40, 47.57),
+    design_learning = c(57, 54, 60, 74.55, 64.03, 83.60)
+  )
+  for (key in names(published)) {
+    got <- unlist(scored[1, paste0(key, c("_t_score", "_t_low", "_t_high", "_percent_lower",
+                                          "_percent_low", "_percent_high"))])
+    expect_equal(unname(round(got[1:3])), published[[key]][1:3])
+    expect_equal(unname(round(got[4:6], 2)), published[[key]][4:6])
+  }
+  expect_identical(scored$status, "ok")
+})
+
+test_that("every case scores as norav-score does, byte for byte", {
+  native <- run_native("--format", "csv", cases_file())
+  expect_identical(csv_lines(norav_score(read_cases())), native)
+  # Read as R reads a CSV (numbers typed), the cells are the same numbers.
+  typed <- suppressWarnings(norav_score(utils::read.csv(cases_file(), check.names = FALSE)))
+  expect_identical(typed$story_immediate_t_score,
+                   norav_score(read_cases())$story_immediate_t_score)
+})
+
+test_that("the report is norav-score's report", {
+  native <- run_native("--format", "report", cases_file())
+  expect_identical(suppressWarnings(norav_report(read_cases())), native)
+  expect_identical(suppressWarnings(norav_report(cases_file())), native)
+})
+
+test_that("a file is read as norav-score reads it: semicolons and decimal commas", {
+  file <- tempfile(fileext = ".csv")
+  on.exit(unlink(file))
+  writeLines(c("ID;Site;Story_Immediate_Test;Story_Immediate_Retest", "P1;north;30;35",
+               "P2;south;30,5;NA"), file)
+  expect_identical(csv_lines(norav_score(file)), run_native(file))
+  expect_identical(norav_score(file)$story_immediate_test, c(30, 30.5))
+})
+
+test_that("a rejected row, missing measures and carried columns", {
+  cases <- utils::read.csv(cases_file(), check.names = FALSE, na.strings = character(0))
+  scored <- norav_score(cases)
+  expect_identical(names(scored)[1:5], c("id", "site", "age", "status", "message"))
+  expect_identical(scored$age, cases$age)
+  expect_type(scored$age, "integer")
+  rejected <- scored$status == "error"
+  expect_identical(sum(rejected), 2L)
+  expect_match(scored$message[rejected][1], "^figure_immediate_test: ")
+  numbers <- vapply(scored, is.double, logical(1))
+  expect_true(all(is.na(unlist(scored[rejected, numbers]))))
+  empty <- which(cases$id == "P02")
+  expect_identical(scored$status[empty], "ok")
+  expect_true(all(is.na(unlist(scored[empty, numbers]))))
+  half <- scored[cases$id == "P09", ]
+  expect_identical(half$speed_info_test, 5)
+  expect_true(is.na(half$speed_info_t_score))
+  # The report leaves the rejected rows out, each with a warning naming its row.
+  told <- character()
+  withCallingHandlers(norav_report(cases), warning = function(w) {
+    told <<- c(told, conditionMessage(w))
+    invokeRestart("muffleWarning")
+  })
+  expect_length(told, 2L)
+  expect_match(told[1], "row 7, id P07, figure_immediate_test")
+})
+
+test_that("measures, the self-test, and what is refused", {
+  expect_true(norav_self_test())
+  m <- norav_measures()
+  expect_identical(nrow(m), 7L)
+  expect_identical(m$key[3], "story_immediate")
+  expect_error(norav_score(data.frame(story_immediat_test = 1)), "story_immediate_test")
+  expect_error(norav_score(data.frame(id = 1), long = TRUE), "no long form")
+  renamed <- norav_score(data.frame(subject = "S1", story_immediate_test = 30,
+                                    story_immediate_retest = 35), id = "subject")
+  expect_identical(renamed$id, "S1")
+  expect_equal(round(renamed$story_immediate_t_score), 44)
+})
