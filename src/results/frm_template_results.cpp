@@ -15,6 +15,7 @@
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTextBlock>
+#include <QTextDocument>
 #include <QTimer>
 #include <algorithm>
 #include <string_view>
@@ -25,6 +26,7 @@
 #include "results/profile_export.hpp"
 #include "results/report_file.hpp"
 #include "results/report_printer.hpp"
+#include "results/report_text_edit.hpp"
 #include "scoring/compute_command.hpp"
 #include "scoring/program_texts.hpp"
 #include "ui/command_button.hpp"
@@ -163,7 +165,7 @@ void TfrmTemplateResults::Build_controls() {
     pages_->setObjectName(QStringLiteral("pages"));
     pages_->setAccessibleName(QStringLiteral("Report and change profile"));
     pages_->setGeometry(8, 8, 749, 452);
-    memoResults = new QPlainTextEdit(pages_);
+    memoResults = new ReportTextEdit(pages_);
     memoResults->setObjectName(QStringLiteral("memoResults"));
     memoResults->setAccessibleName(QStringLiteral("Report text"));
     memoResults->setGeometry(0, 0, 749, 452);
@@ -185,6 +187,10 @@ void TfrmTemplateResults::Build_controls() {
     memoResults->setPalette(palette);
     // The window's shortcuts win over the text's own bindings of the same keys.
     memoResults->installEventFilter(this);
+    connect(memoResults->document(), &QTextDocument::contentsChanged, this,
+            &TfrmTemplateResults::Text_state_changed);
+    connect(memoResults->document(), &QTextDocument::modificationChanged, this,
+            &TfrmTemplateResults::Text_state_changed);
     pages_->insertWidget(ReportPage, memoResults);
     profileView_ = new ChangeProfileWidget(pages_);
     profileView_->setGeometry(0, 0, 749, 452);
@@ -219,6 +225,10 @@ void TfrmTemplateResults::Build_controls() {
 }
 
 bool TfrmTemplateResults::Has_lines() const { return !memoResults->document()->isEmpty(); }
+
+bool TfrmTemplateResults::Has_unsaved_lines() const {
+    return Has_lines() && memoResults->document()->isModified();
+}
 
 void TfrmTemplateResults::Show_case(const ComputedCase& computed) {
     const std::vector<std::string> lines = Report_lines(computed, Has_lines());
@@ -267,6 +277,7 @@ void TfrmTemplateResults::cmdSaveOutputClick() {
         const QByteArray text = memoResults->toPlainText().toUtf8();
         Save_report_file(std::filesystem::path(QFile::encodeName(*name).toStdString()),
                          std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
+        memoResults->document()->setModified(false);
     });
 }
 
@@ -321,6 +332,7 @@ void TfrmTemplateResults::ExportPdfClick() {
         }
         Export_pdf(*name, memoResults->toPlainText(), profileView_->Profile());
         lastPdfName_ = *name;
+        memoResults->document()->setModified(false);
     });
 }
 

@@ -34,6 +34,8 @@ class TfrmTemplateResults : public QMainWindow {
     QPlainTextEdit* Results() const { return memoResults; }
     // True when the text holds at least one line.
     bool Has_lines() const;
+    // True when the text holds lines changed since it was last saved or exported as PDF.
+    bool Has_unsaved_lines() const;
     // Shows the outcome of a Compute: the window comes up with its caption, the case's report
     // under the present text and its change profile in place of the one before. Report lines and
     // profile are made first, so that a failure (thrown to the caller) changes nothing.
@@ -62,6 +64,8 @@ class TfrmTemplateResults : public QMainWindow {
     void Terminate_requested();
     // Help > About was chosen: the owner, which knows the whole program, shows the About box.
     void About_requested();
+    // The text changed, or was saved: Has_lines and Has_unsaved_lines may answer otherwise now.
+    void Text_state_changed();
 
   protected:
     void showEvent(QShowEvent* event) override;

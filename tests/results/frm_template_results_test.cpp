@@ -4,7 +4,10 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPlainTextDocumentLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -334,6 +337,68 @@ TEST_F(ViewerTest, AFileThatCannotBeWrittenIsReportedAndTheTextKept) {
     EXPECT_EQ(ui_.Errors[0].Title, Application_title());
     EXPECT_TRUE(ui_.Errors[0].Text.endsWith(QLatin1Char('.')));
     EXPECT_EQ(Viewer().Results()->toPlainText(), QStringLiteral("kept"));
+}
+
+// A copy keeps the report's columns: the plain text, and HTML that a word processor shows in a
+// fixed-pitch font with every blank kept and the report's own characters escaped.
+TEST_F(ViewerTest, CopyPutsPlainTextAndAMonospacePreBlockOnTheClipboard) {
+    Viewer().Append_lines({" Measure     Test  Retest", " Story <i>   30    35 & more", ""});
+    const struct {
+        int From;
+        int To;  // -1: to the end
+        QString Plain;
+    } cases[] = {
+        {0, -1, QStringLiteral(" Measure     Test  Retest\n Story <i>   30    35 & more\n")},
+        {13, 37, QStringLiteral("Test  Retest\n Story <i> ")},
+    };
+    for (const auto& c : cases) {
+        QTextCursor cursor(Viewer().Results()->document());
+        cursor.setPosition(c.From);
+        if (c.To < 0) {
+            cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+        } else {
+            cursor.setPosition(c.To, QTextCursor::KeepAnchor);
+        }
+        Viewer().Results()->setTextCursor(cursor);
+        Viewer().Results()->copy();
+        const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+        ASSERT_NE(data, nullptr);
+        EXPECT_EQ(data->text(), c.Plain);
+        ASSERT_TRUE(data->hasHtml());
+        EXPECT_EQ(data->html(),
+                  QStringLiteral("<meta charset=\"utf-8\"><pre style=\"font-family: monospace\">") +
+                      c.Plain.toHtmlEscaped() + QStringLiteral("</pre>"));
+        EXPECT_TRUE(data->html().contains(QStringLiteral(" Story &lt;i&gt; ")));
+    }
+}
+
+// Unsaved means changed since the last Save Output or PDF export; an empty text is never unsaved.
+TEST_F(ViewerTest, KnowsWhetherItsTextIsSaved) {
+    QSignalSpy changes(&Viewer(), &TfrmTemplateResults::Text_state_changed);
+    EXPECT_FALSE(Viewer().Has_unsaved_lines());
+    Viewer().Append_lines({"report"});
+    EXPECT_TRUE(Viewer().Has_unsaved_lines());
+    EXPECT_GT(changes.count(), 0);
+
+    ui_.ChosenName = In_folder("results.txt");
+    Viewer().cmdSaveOutputClick();
+    EXPECT_FALSE(Viewer().Has_unsaved_lines());
+    EXPECT_TRUE(Viewer().Has_lines());
+
+    QTextCursor(Viewer().Results()->document()).insertText(QStringLiteral("typed "));
+    EXPECT_TRUE(Viewer().Has_unsaved_lines());
+    ui_.ChosenName = In_folder("results.pdf");
+    Viewer().ExportPdfClick();
+    EXPECT_TRUE(ui_.Errors.empty());
+    EXPECT_FALSE(Viewer().Has_unsaved_lines());
+
+    Viewer().Append_lines({"more"});
+    ui_.ChosenName.reset();  // the dialog cancelled
+    Viewer().cmdSaveOutputClick();
+    EXPECT_TRUE(Viewer().Has_unsaved_lines());
+    Viewer().cmdClearResultsClick();
+    EXPECT_FALSE(Viewer().Has_unsaved_lines());
+    EXPECT_FALSE(Viewer().Has_lines());
 }
 
 }  // namespace
