@@ -172,8 +172,7 @@ void TfrmTemplate::Build_controls() {
         new CommandButton(QStringLiteral("btnclearData"), QStringLiteral("Clear Data "), this);
     btnclearData->setGeometry(220, 506, 161, 37);
     btnclearData->setToolTip(
-        QStringLiteral("Empties the test scores and the notes; keeps the "
-                       "retest scores."));
+        QStringLiteral("Empties the test scores and the notes; keeps the retest scores."));
     ExitBtn = new CommandButton(QStringLiteral("ExitBtn"), QStringLiteral("Exit"), this);
     ExitBtn->setGeometry(603, 506, 161, 37);
     // The free place between Clear Data and Exit is where the results viewer has Return to
