@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "results/case_summary.hpp"
 #include "results/change_profile.hpp"
 #include "results/change_profile_widget.hpp"
 #include "results/print_error.hpp"
@@ -87,6 +88,9 @@ void TfrmTemplateResults::Build_menus() {
         &TfrmTemplateResults::ExportPdfClick);
     saveImageAction_ = add(fileMenu_, "SaveProfileImage", QStringLiteral("Save Profile Image..."),
                            QKeySequence(), &TfrmTemplateResults::SaveProfileImageClick);
+    summaryAction_ = add(fileMenu_, "ExportCaseSummary", QStringLiteral("Export Case Summary..."),
+                         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E),
+                         &TfrmTemplateResults::ExportCaseSummaryClick);
     fileMenu_->addSeparator();
     add(fileMenu_, "PrintPreview", QStringLiteral("Print Preview..."), QKeySequence(),
         &TfrmTemplateResults::PrintPreviewClick);
@@ -234,9 +238,11 @@ void TfrmTemplateResults::Show_case(const ComputedCase& computed) {
     const std::vector<std::string> lines = Report_lines(computed, Has_lines());
     const ChangeProfile profile = Make_change_profile(
         computed.Scores, computed.Results, computed.NoteLines, QDateTime::currentDateTime());
+    auto summary = std::make_unique<CaseSummary>(Make_case_summary(computed, profile));
     show();
     setWindowTitle(From_view(ResultsCaptionPrefix) + From_view(ProgramTitle));
     Append_lines(lines);
+    summary_ = std::move(summary);
     Set_profile(profile);
 }
 
@@ -265,6 +271,7 @@ void TfrmTemplateResults::Set_profile(const ChangeProfile& profile) {
 
 void TfrmTemplateResults::Profile_changed() {
     saveImageAction_->setEnabled(profileView_->Profile().has_value());
+    summaryAction_->setEnabled(summary_ != nullptr);
 }
 
 void TfrmTemplateResults::cmdSaveOutputClick() {
@@ -286,6 +293,7 @@ void TfrmTemplateResults::cmdSaveOutputClick() {
 void TfrmTemplateResults::cmdClearResultsClick() {
     memoResults->clear();
     profileView_->Clear_profile();
+    summary_.reset();
     Profile_changed();
 }
 
@@ -333,6 +341,21 @@ void TfrmTemplateResults::ExportPdfClick() {
         Export_pdf(*name, memoResults->toPlainText(), profileView_->Profile());
         lastPdfName_ = *name;
         memoResults->document()->setModified(false);
+    });
+}
+
+void TfrmTemplateResults::ExportCaseSummaryClick() {
+    if (!summary_) {
+        ui_.Warning(this, QStringLiteral("There is no case yet: press Compute first."));
+        return;
+    }
+    Run_guarded(ui_, this, [this] {
+        const std::optional<QString> name = ui_.Export_file_name(this, lastSummaryName_, PdfFilter);
+        if (!name) {
+            return;
+        }
+        Export_case_summary_pdf(*name, *summary_, Summary_paper());
+        lastSummaryName_ = *name;
     });
 }
 

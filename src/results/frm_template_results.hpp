@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@ namespace norav {
 
 class ChangeProfileWidget;
 class CommandButton;
+struct CaseSummary;
 class UiServices;
 struct ChangeProfile;
 struct ComputedCase;
@@ -54,6 +56,7 @@ class TfrmTemplateResults : public QMainWindow {
     void PrintSelectionClick();
     void PrintPreviewClick();
     void ExportPdfClick();
+    void ExportCaseSummaryClick();
     void SaveProfileImageClick();
     void AboutClick();
 
@@ -86,9 +89,13 @@ class TfrmTemplateResults : public QMainWindow {
     QString lastFileName_ = QStringLiteral("results.txt");
     QString lastPdfName_ = QStringLiteral("results.pdf");
     QString lastImageName_ = QStringLiteral("change-profile.png");
+    QString lastSummaryName_ = QStringLiteral("case-summary.pdf");
+    // The one-page summary of the latest Compute; it goes with the report, as the profile does.
+    std::unique_ptr<CaseSummary> summary_;
 
     QMenu* fileMenu_ = nullptr;
     QAction* saveImageAction_ = nullptr;
+    QAction* summaryAction_ = nullptr;
     QMenu* printerMenu_ = nullptr;
     QMenu* helpMenu_ = nullptr;
     QTabBar* pageTabs_ = nullptr;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
@@ -75,8 +76,8 @@ TEST_F(ViewerTest, HasItsFixedClientAreaButtonsAndMenu) {
     EXPECT_EQ(menus[0]->text(), QStringLiteral("&File"));
     QStringList fileItems;
     for (const QAction* item : menus[0]->menu()->actions()) fileItems << item->text();
-    EXPECT_EQ(fileItems, (QStringList{"Save Output", "Export PDF...", "Save Profile Image...", "",
-                                      "Print Preview..."}));
+    EXPECT_EQ(fileItems, (QStringList{"Save Output", "Export PDF...", "Save Profile Image...",
+                                      "Export Case Summary...", "", "Print Preview..."}));
     EXPECT_EQ(menus[1]->text(), QStringLiteral("Printer options..."));
     const QList<QAction*> items = menus[1]->menu()->actions();
     ASSERT_EQ(items.size(), 2);
@@ -399,6 +400,30 @@ TEST_F(ViewerTest, KnowsWhetherItsTextIsSaved) {
     Viewer().cmdClearResultsClick();
     EXPECT_FALSE(Viewer().Has_unsaved_lines());
     EXPECT_FALSE(Viewer().Has_lines());
+}
+
+// Ctrl+Shift+E: the one-page summary of the latest case, as a PDF; none once the report is
+// cleared.
+TEST_F(ViewerTest, ExportsTheCaseSummaryOfTheLatestCompute) {
+    Viewer().ExportCaseSummaryClick();
+    ASSERT_EQ(ui_.Warnings.size(), 1u);
+    EXPECT_TRUE(ui_.ExportDialogs.empty());
+
+    Viewer().Show_case(Case_of({{3, 30, 35}}, {"Case 17"}));
+    const QList<QAction*> actions =
+        Viewer().findChildren<QAction*>(QStringLiteral("ExportCaseSummary"));
+    ASSERT_EQ(actions.size(), 1);
+    EXPECT_TRUE(actions[0]->isEnabled());
+    EXPECT_EQ(actions[0]->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E));
+    ui_.ChosenName = In_folder("summary.pdf");
+    actions[0]->trigger();
+    EXPECT_TRUE(ui_.Errors.empty());
+    ASSERT_EQ(ui_.ExportDialogs.size(), 1u);
+    EXPECT_EQ(ui_.ExportDialogs[0].Proposed, QStringLiteral("case-summary.pdf"));
+    EXPECT_EQ(Read_bytes(Folder() / "summary.pdf").substr(0, 5), "%PDF-");
+
+    Viewer().cmdClearResultsClick();
+    EXPECT_FALSE(actions[0]->isEnabled());
 }
 
 }  // namespace
