@@ -9,6 +9,7 @@
 #include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QShortcut>
@@ -94,6 +95,9 @@ void TfrmTemplateResults::Build_menus() {
     fileMenu_->addSeparator();
     add(fileMenu_, "PrintPreview", QStringLiteral("Print Preview..."), QKeySequence(),
         &TfrmTemplateResults::PrintPreviewClick);
+    printSummaryAction_ =
+        add(fileMenu_, "PrintCaseSummary", QStringLiteral("Print Case Summary..."), QKeySequence(),
+            &TfrmTemplateResults::PrintCaseSummaryClick);
 
     printerMenu_ = menuBar()->addMenu(QStringLiteral("Printer options..."));
     printerMenu_->setObjectName(QStringLiteral("PrinterOptions"));
@@ -272,6 +276,7 @@ void TfrmTemplateResults::Set_profile(const ChangeProfile& profile) {
 void TfrmTemplateResults::Profile_changed() {
     saveImageAction_->setEnabled(profileView_->Profile().has_value());
     summaryAction_->setEnabled(summary_ != nullptr);
+    printSummaryAction_->setEnabled(summary_ != nullptr);
 }
 
 void TfrmTemplateResults::cmdSaveOutputClick() {
@@ -356,6 +361,26 @@ void TfrmTemplateResults::ExportCaseSummaryClick() {
         }
         Export_case_summary_pdf(*name, *summary_, Summary_paper());
         lastSummaryName_ = *name;
+    });
+}
+
+void TfrmTemplateResults::PrintCaseSummaryClick() {
+    if (!summary_) {
+        ui_.Warning(this, QStringLiteral("There is no case yet: press Compute first."));
+        return;
+    }
+    Run_guarded(ui_, this, [this] {
+        const std::unique_ptr<QPrinter> printer = ui_.Printer_from_dialog(this);
+        if (!printer) {
+            return;
+        }
+        printer->setDocName(QStringLiteral("Case summary"));
+        QPainter painter;
+        if (!painter.begin(printer.get())) {
+            throw PrintError("The printer could not be started");
+        }
+        Paint_case_summary(painter, *printer, *summary_);
+        painter.end();
     });
 }
 

@@ -57,6 +57,7 @@ class TfrmTemplateResults : public QMainWindow {
     void PrintPreviewClick();
     void ExportPdfClick();
     void ExportCaseSummaryClick();
+    void PrintCaseSummaryClick();
     void SaveProfileImageClick();
     void AboutClick();
 
@@ -96,6 +97,7 @@ class TfrmTemplateResults : public QMainWindow {
     QMenu* fileMenu_ = nullptr;
     QAction* saveImageAction_ = nullptr;
     QAction* summaryAction_ = nullptr;
+    QAction* printSummaryAction_ = nullptr;
     QMenu* printerMenu_ = nullptr;
     QMenu* helpMenu_ = nullptr;
     QTabBar* pageTabs_ = nullptr;

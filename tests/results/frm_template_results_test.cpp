@@ -22,6 +22,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "pdf_text.hpp"
 #include "results/change_profile_widget.hpp"
 #include "scoring/program_texts.hpp"
 #include "support/temp_folder.hpp"
@@ -77,7 +78,8 @@ TEST_F(ViewerTest, HasItsFixedClientAreaButtonsAndMenu) {
     QStringList fileItems;
     for (const QAction* item : menus[0]->menu()->actions()) fileItems << item->text();
     EXPECT_EQ(fileItems, (QStringList{"Save Output", "Export PDF...", "Save Profile Image...",
-                                      "Export Case Summary...", "", "Print Preview..."}));
+                                      "Export Case Summary...", "", "Print Preview...",
+                                      "Print Case Summary..."}));
     EXPECT_EQ(menus[1]->text(), QStringLiteral("Printer options..."));
     const QList<QAction*> items = menus[1]->menu()->actions();
     ASSERT_EQ(items.size(), 2);
@@ -424,6 +426,29 @@ TEST_F(ViewerTest, ExportsTheCaseSummaryOfTheLatestCompute) {
 
     Viewer().cmdClearResultsClick();
     EXPECT_FALSE(actions[0]->isEnabled());
+}
+
+// Print Case Summary goes through the print dialog; cancelled, nothing is printed.
+TEST_F(ViewerTest, PrintsTheCaseSummaryOnThePrinterOfTheDialog) {
+    Viewer().Show_case(Case_of({{3, 30, 35}}, {"Case 17"}));
+    Viewer().PrintCaseSummaryClick();  // no PdfPath: the dialog is cancelled
+    EXPECT_EQ(ui_.PrintDialogs, 1);
+    EXPECT_TRUE(ui_.Errors.empty());
+
+    ui_.PdfPath = In_folder("printed.pdf");
+    Viewer().PrintCaseSummaryClick();
+    EXPECT_EQ(ui_.PrintDialogs, 2);
+    EXPECT_TRUE(ui_.Errors.empty());
+    const std::vector<PdfPage> pages = Read_pdf(*ui_.PdfPath);
+    ASSERT_EQ(pages.size(), 1u);
+    QStringList lines;
+    for (const PdfLine& line : pages[0].Lines) lines << line.Texts().join(QLatin1Char(' '));
+    // The reader groups the name's columns and the statistics' columns into lines of their own.
+    for (const QString& expected : {QStringLiteral("Story Immediate 30 35"),
+                                    QStringLiteral("44 41 to 46 26.08 19.45 to 33.41"),
+                                    QStringLiteral("T score for change")}) {
+        EXPECT_TRUE(lines.contains(expected)) << lines.join(QLatin1Char('|')).toStdString();
+    }
 }
 
 }  // namespace
