@@ -1,7 +1,6 @@
 # Install rules and the Debian package (cpack): the two programs, and for the desktop program its
 # desktop entry, icon and AppStream metadata; the batch scorer's manual page; README, licence and
 # changelog in the documentation folder.
-set(NORAV_APP_ID org.norav.Zorevudo)
 set(NORAV_PACKAGING_DIR "${PROJECT_SOURCE_DIR}/packaging")
 
 # The release history of the metadata and the changelog must name the version being built.

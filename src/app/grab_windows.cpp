@@ -34,6 +34,7 @@ class ConsoleServices final : public norav::UiServices {
         return {};
     }
     std::unique_ptr<QPrinter> Default_printer() override { return nullptr; }
+    std::unique_ptr<QPrinter> Printer_from_dialog(QWidget*) override { return nullptr; }
     void Print_preview(QWidget*, const std::function<void(QPrinter&)>&) override {}
 
   private:

@@ -52,6 +52,11 @@ ProgramWindows::ProgramWindows(UiServices& ui, const std::filesystem::path& prog
     });
     connect(frmTemplate_.get(), &TfrmTemplate::Terminate_requested, this,
             &ProgramWindows::Terminate_requested);
+    connect(frmTemplate_.get(), &TfrmTemplate::Results_requested, this,
+            &ProgramWindows::Show_results);
+    connect(frmTemplateResults_.get(), &TfrmTemplateResults::Text_state_changed, this,
+            &ProgramWindows::Results_changed);
+    Results_changed();
     connect(frmTemplateResults_.get(), &TfrmTemplateResults::Terminate_requested, this,
             &ProgramWindows::Terminate_requested);
 }
@@ -59,6 +64,16 @@ ProgramWindows::ProgramWindows(UiServices& ui, const std::filesystem::path& prog
 void ProgramWindows::Show_case(const ComputedCase& computed) {
     frmTemplateResults_->Show_case(computed);
     frmTemplate_->hide();
+}
+
+void ProgramWindows::Show_results() {
+    frmTemplateResults_->show();
+    frmTemplate_->hide();
+}
+
+void ProgramWindows::Results_changed() {
+    frmTemplate_->Set_results_state(frmTemplateResults_->Has_lines(),
+                                    frmTemplateResults_->Has_unsaved_lines());
 }
 
 void ProgramWindows::Return_to_worksheet() {

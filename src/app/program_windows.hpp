@@ -18,9 +18,10 @@ struct ComputedCase;
 
 // The program's two windows, created in start-up order (the worksheet first, so it is the main
 // window, then the hidden results viewer), and the one object that knows both: the windows never
-// see each other, it routes a Compute's outcome to the viewer and Return to Worksheet back, and
-// turns Exit in either window into the end of the program. While it lives, warnings of the
-// numerical routines ("Too many steps") show in a modal warning box.
+// see each other, it routes a Compute's outcome and View Results to the viewer, Return to
+// Worksheet back, and what the viewer holds to the worksheet's commands, and turns Exit in either
+// window into the end of the program. While it lives, warnings of the numerical routines ("Too
+// many steps") show in a modal warning box.
 class ProgramWindows : public QObject {
     Q_OBJECT
   public:
@@ -43,6 +44,10 @@ class ProgramWindows : public QObject {
 
   private:
     void Show_case(const ComputedCase& computed);
+    // View Results: the viewer as it is, in place of the worksheet.
+    void Show_results();
+    // Tells the worksheet what the viewer now holds.
+    void Results_changed();
     void Return_to_worksheet();
 
     WarningHandler previousHandler_;

@@ -9,22 +9,26 @@
 #include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QShortcut>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTextBlock>
+#include <QTextDocument>
 #include <QTimer>
 #include <algorithm>
 #include <string_view>
 
+#include "results/case_summary.hpp"
 #include "results/change_profile.hpp"
 #include "results/change_profile_widget.hpp"
 #include "results/print_error.hpp"
 #include "results/profile_export.hpp"
 #include "results/report_file.hpp"
 #include "results/report_printer.hpp"
+#include "results/report_text_edit.hpp"
 #include "scoring/compute_command.hpp"
 #include "scoring/program_texts.hpp"
 #include "ui/command_button.hpp"
@@ -85,9 +89,15 @@ void TfrmTemplateResults::Build_menus() {
         &TfrmTemplateResults::ExportPdfClick);
     saveImageAction_ = add(fileMenu_, "SaveProfileImage", QStringLiteral("Save Profile Image..."),
                            QKeySequence(), &TfrmTemplateResults::SaveProfileImageClick);
+    summaryAction_ = add(fileMenu_, "ExportCaseSummary", QStringLiteral("Export Case Summary..."),
+                         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E),
+                         &TfrmTemplateResults::ExportCaseSummaryClick);
     fileMenu_->addSeparator();
     add(fileMenu_, "PrintPreview", QStringLiteral("Print Preview..."), QKeySequence(),
         &TfrmTemplateResults::PrintPreviewClick);
+    printSummaryAction_ =
+        add(fileMenu_, "PrintCaseSummary", QStringLiteral("Print Case Summary..."), QKeySequence(),
+            &TfrmTemplateResults::PrintCaseSummaryClick);
 
     printerMenu_ = menuBar()->addMenu(QStringLiteral("Printer options..."));
     printerMenu_->setObjectName(QStringLiteral("PrinterOptions"));
@@ -163,7 +173,7 @@ void TfrmTemplateResults::Build_controls() {
     pages_->setObjectName(QStringLiteral("pages"));
     pages_->setAccessibleName(QStringLiteral("Report and change profile"));
     pages_->setGeometry(8, 8, 749, 452);
-    memoResults = new QPlainTextEdit(pages_);
+    memoResults = new ReportTextEdit(pages_);
     memoResults->setObjectName(QStringLiteral("memoResults"));
     memoResults->setAccessibleName(QStringLiteral("Report text"));
     memoResults->setGeometry(0, 0, 749, 452);
@@ -185,6 +195,10 @@ void TfrmTemplateResults::Build_controls() {
     memoResults->setPalette(palette);
     // The window's shortcuts win over the text's own bindings of the same keys.
     memoResults->installEventFilter(this);
+    connect(memoResults->document(), &QTextDocument::contentsChanged, this,
+            &TfrmTemplateResults::Text_state_changed);
+    connect(memoResults->document(), &QTextDocument::modificationChanged, this,
+            &TfrmTemplateResults::Text_state_changed);
     pages_->insertWidget(ReportPage, memoResults);
     profileView_ = new ChangeProfileWidget(pages_);
     profileView_->setGeometry(0, 0, 749, 452);
@@ -220,13 +234,19 @@ void TfrmTemplateResults::Build_controls() {
 
 bool TfrmTemplateResults::Has_lines() const { return !memoResults->document()->isEmpty(); }
 
+bool TfrmTemplateResults::Has_unsaved_lines() const {
+    return Has_lines() && memoResults->document()->isModified();
+}
+
 void TfrmTemplateResults::Show_case(const ComputedCase& computed) {
     const std::vector<std::string> lines = Report_lines(computed, Has_lines());
     const ChangeProfile profile = Make_change_profile(
         computed.Scores, computed.Results, computed.NoteLines, QDateTime::currentDateTime());
+    auto summary = std::make_unique<CaseSummary>(Make_case_summary(computed, profile));
     show();
     setWindowTitle(From_view(ResultsCaptionPrefix) + From_view(ProgramTitle));
     Append_lines(lines);
+    summary_ = std::move(summary);
     Set_profile(profile);
 }
 
@@ -255,6 +275,8 @@ void TfrmTemplateResults::Set_profile(const ChangeProfile& profile) {
 
 void TfrmTemplateResults::Profile_changed() {
     saveImageAction_->setEnabled(profileView_->Profile().has_value());
+    summaryAction_->setEnabled(summary_ != nullptr);
+    printSummaryAction_->setEnabled(summary_ != nullptr);
 }
 
 void TfrmTemplateResults::cmdSaveOutputClick() {
@@ -267,6 +289,7 @@ void TfrmTemplateResults::cmdSaveOutputClick() {
         const QByteArray text = memoResults->toPlainText().toUtf8();
         Save_report_file(std::filesystem::path(QFile::encodeName(*name).toStdString()),
                          std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
+        memoResults->document()->setModified(false);
     });
 }
 
@@ -275,6 +298,7 @@ void TfrmTemplateResults::cmdSaveOutputClick() {
 void TfrmTemplateResults::cmdClearResultsClick() {
     memoResults->clear();
     profileView_->Clear_profile();
+    summary_.reset();
     Profile_changed();
 }
 
@@ -321,6 +345,42 @@ void TfrmTemplateResults::ExportPdfClick() {
         }
         Export_pdf(*name, memoResults->toPlainText(), profileView_->Profile());
         lastPdfName_ = *name;
+        memoResults->document()->setModified(false);
+    });
+}
+
+void TfrmTemplateResults::ExportCaseSummaryClick() {
+    if (!summary_) {
+        ui_.Warning(this, QStringLiteral("There is no case yet: press Compute first."));
+        return;
+    }
+    Run_guarded(ui_, this, [this] {
+        const std::optional<QString> name = ui_.Export_file_name(this, lastSummaryName_, PdfFilter);
+        if (!name) {
+            return;
+        }
+        Export_case_summary_pdf(*name, *summary_, Summary_paper());
+        lastSummaryName_ = *name;
+    });
+}
+
+void TfrmTemplateResults::PrintCaseSummaryClick() {
+    if (!summary_) {
+        ui_.Warning(this, QStringLiteral("There is no case yet: press Compute first."));
+        return;
+    }
+    Run_guarded(ui_, this, [this] {
+        const std::unique_ptr<QPrinter> printer = ui_.Printer_from_dialog(this);
+        if (!printer) {
+            return;
+        }
+        printer->setDocName(QStringLiteral("Case summary"));
+        QPainter painter;
+        if (!painter.begin(printer.get())) {
+            throw PrintError("The printer could not be started");
+        }
+        Paint_case_summary(painter, *printer, *summary_);
+        painter.end();
     });
 }
 

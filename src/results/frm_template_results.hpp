@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@ namespace norav {
 
 class ChangeProfileWidget;
 class CommandButton;
+struct CaseSummary;
 class UiServices;
 struct ChangeProfile;
 struct ComputedCase;
@@ -34,6 +36,8 @@ class TfrmTemplateResults : public QMainWindow {
     QPlainTextEdit* Results() const { return memoResults; }
     // True when the text holds at least one line.
     bool Has_lines() const;
+    // True when the text holds lines changed since it was last saved or exported as PDF.
+    bool Has_unsaved_lines() const;
     // Shows the outcome of a Compute: the window comes up with its caption, the case's report
     // under the present text and its change profile in place of the one before. Report lines and
     // profile are made first, so that a failure (thrown to the caller) changes nothing.
@@ -52,6 +56,8 @@ class TfrmTemplateResults : public QMainWindow {
     void PrintSelectionClick();
     void PrintPreviewClick();
     void ExportPdfClick();
+    void ExportCaseSummaryClick();
+    void PrintCaseSummaryClick();
     void SaveProfileImageClick();
     void AboutClick();
 
@@ -62,6 +68,8 @@ class TfrmTemplateResults : public QMainWindow {
     void Terminate_requested();
     // Help > About was chosen: the owner, which knows the whole program, shows the About box.
     void About_requested();
+    // The text changed, or was saved: Has_lines and Has_unsaved_lines may answer otherwise now.
+    void Text_state_changed();
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -82,9 +90,14 @@ class TfrmTemplateResults : public QMainWindow {
     QString lastFileName_ = QStringLiteral("results.txt");
     QString lastPdfName_ = QStringLiteral("results.pdf");
     QString lastImageName_ = QStringLiteral("change-profile.png");
+    QString lastSummaryName_ = QStringLiteral("case-summary.pdf");
+    // The one-page summary of the latest Compute; it goes with the report, as the profile does.
+    std::unique_ptr<CaseSummary> summary_;
 
     QMenu* fileMenu_ = nullptr;
     QAction* saveImageAction_ = nullptr;
+    QAction* summaryAction_ = nullptr;
+    QAction* printSummaryAction_ = nullptr;
     QMenu* printerMenu_ = nullptr;
     QMenu* helpMenu_ = nullptr;
     QTabBar* pageTabs_ = nullptr;

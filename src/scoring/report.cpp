@@ -30,17 +30,22 @@ std::string Name_label(std::string_view name, std::size_t width) {
     return label;
 }
 
+// Decimal places of the printed numbers: whole scores and T scores, percentages to two places.
+constexpr int ScoreDecimals = 0;
+constexpr int TscoreDecimals = 0;
+constexpr int PercentDecimals = 2;
+
 // "%6.0f    %6.0f   %8.0f  (%3.0f to %3.0f )  %12.2f  (%3.2f to %3.2f)"
 std::string Result_columns(double test, double retest, const TChangeResult& r) {
     std::string s;
-    s.append(Format_fixed(test, 6, 0)).append("    ");
-    s.append(Format_fixed(retest, 6, 0)).append("   ");
-    s.append(Format_fixed(r.Tscore, 8, 0)).append("  (");
-    s.append(Format_fixed(r.TscoreLow, 3, 0)).append(" to ");
-    s.append(Format_fixed(r.TscoreHigh, 3, 0)).append(" )  ");
-    s.append(Format_fixed(r.PercentLower, 12, 2)).append("  (");
-    s.append(Format_fixed(r.PercentLow, 3, 2)).append(" to ");
-    s.append(Format_fixed(r.PercentHigh, 3, 2)).append(")");
+    s.append(Format_fixed(test, 6, ScoreDecimals)).append("    ");
+    s.append(Format_fixed(retest, 6, ScoreDecimals)).append("   ");
+    s.append(Format_fixed(r.Tscore, 8, TscoreDecimals)).append("  (");
+    s.append(Format_fixed(r.TscoreLow, 3, TscoreDecimals)).append(" to ");
+    s.append(Format_fixed(r.TscoreHigh, 3, TscoreDecimals)).append(" )  ");
+    s.append(Format_fixed(r.PercentLower, 12, PercentDecimals)).append("  (");
+    s.append(Format_fixed(r.PercentLow, 3, PercentDecimals)).append(" to ");
+    s.append(Format_fixed(r.PercentHigh, 3, PercentDecimals)).append(")");
     return s;
 }
 
@@ -77,6 +82,19 @@ std::vector<std::string> Report_head(const std::vector<std::string>& noteLines) 
 std::string Result_line(int k, double test, double retest, const TChangeResult& result) {
     return Name_label(Measure(k).ReportName, NameField) + Result_columns(test, retest, result);
 }
+
+ResultTexts Result_texts(double test, double retest, const TChangeResult& r) {
+    return {Score_text(test),
+            Score_text(retest),
+            Format_fixed(r.Tscore, 0, TscoreDecimals),
+            Format_fixed(r.TscoreLow, 0, TscoreDecimals),
+            Format_fixed(r.TscoreHigh, 0, TscoreDecimals),
+            Format_fixed(r.PercentLower, 0, PercentDecimals),
+            Format_fixed(r.PercentLow, 0, PercentDecimals),
+            Format_fixed(r.PercentHigh, 0, PercentDecimals)};
+}
+
+std::string Score_text(double score) { return Format_fixed(score, 0, ScoreDecimals); }
 
 std::string Missing_line(int k) {
     return Name_label(Short_name(Measure(k)), MissingNameField).append(MissingColumns);

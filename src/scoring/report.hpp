@@ -19,6 +19,22 @@ std::vector<std::string> Report_head(const std::vector<std::string>& noteLines);
 // The line of measure k (1-based) with its scores and results; a non-finite number among the
 // printed ones raises std::invalid_argument.
 std::string Result_line(int k, double test, double retest, const TChangeResult& result);
+// The numbers of a result line as the report prints them, without the blanks that align them in
+// its columns; a non-finite one raises std::invalid_argument.
+struct ResultTexts {
+    std::string Test;
+    std::string Retest;
+    std::string Tscore;
+    std::string TscoreLow;
+    std::string TscoreHigh;
+    std::string PercentLower;
+    std::string PercentLow;
+    std::string PercentHigh;
+};
+ResultTexts Result_texts(double test, double retest, const TChangeResult& result);
+// A score as the report prints it.
+std::string Score_text(double score);
+
 // The line of measure k when either of its scores is missing.
 std::string Missing_line(int k);
 // The closing rule and the two empty lines under it.

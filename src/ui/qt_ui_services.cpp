@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -113,6 +114,18 @@ std::unique_ptr<QPrinter> QtUiServices::Default_printer() {
         return nullptr;
     }
     return std::make_unique<QPrinter>(info, QPrinter::HighResolution);
+}
+
+std::unique_ptr<QPrinter> QtUiServices::Printer_from_dialog(QWidget* parent) {
+    std::unique_ptr<QPrinter> printer = Default_printer();
+    if (!printer) {
+        printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    }
+    QPrintDialog dialog(printer.get(), parent);
+    if (dialog.exec() != QDialog::Accepted) {
+        return nullptr;
+    }
+    return printer;
 }
 
 void QtUiServices::Print_preview(QWidget* parent, const std::function<void(QPrinter&)>& paint) {

@@ -16,6 +16,7 @@ class QtUiServices final : public UiServices {
     std::optional<QString> Export_file_name(QWidget* parent, const QString& proposed,
                                             const QString& filter) override;
     std::unique_ptr<QPrinter> Default_printer() override;
+    std::unique_ptr<QPrinter> Printer_from_dialog(QWidget* parent) override;
     void Print_preview(QWidget* parent, const std::function<void(QPrinter&)>& paint) override;
 };
 

@@ -36,6 +36,9 @@ class UiServices {
                                                     const QString& filter) = 0;
     // The default printer, or null when none is usable.
     virtual std::unique_ptr<QPrinter> Default_printer() = 0;
+    // The print dialog, starting from the default printer and paper: the printer the user chose
+    // with its settings, or null when the dialog was cancelled.
+    virtual std::unique_ptr<QPrinter> Printer_from_dialog(QWidget* parent) = 0;
     // Modal print preview with the default printer's paper (the system's default paper when
     // there is no printer). `paint` draws the pages on the printer it is given, as printing
     // would; it must not throw.

@@ -5,10 +5,13 @@
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
+#include <algorithm>
 
 namespace norav {
 
 namespace {
+
+QPoint placementOffset;
 
 void Centre_frame(QWidget& window) {
     const QScreen* screen = window.screen();
@@ -22,7 +25,16 @@ void Centre_frame(QWidget& window) {
     // stands for it; a move then places the frame's corner, so the corner is what is computed.
     QWindow* handle = window.windowHandle();
     QRect frame = handle != nullptr ? handle->frameGeometry() : window.frameGeometry();
-    frame.moveCenter(screen->availableGeometry().center());
+    const QRect area = screen->availableGeometry();
+    frame.moveCenter(area.center() + placementOffset);
+    // An offset never pushes the frame off the area; without one, a frame larger than the area
+    // stays centred.
+    if (!placementOffset.isNull()) {
+        frame.moveRight(std::min(frame.right(), area.right()));
+        frame.moveBottom(std::min(frame.bottom(), area.bottom()));
+        frame.moveLeft(std::max(frame.left(), area.left()));
+        frame.moveTop(std::max(frame.top(), area.top()));
+    }
     if (handle != nullptr) {
         handle->setFramePosition(frame.topLeft());
     } else {
@@ -60,6 +72,8 @@ class FirstShowCentring final : public QObject {
 };
 
 }  // namespace
+
+void Set_placement_offset(QPoint offset) { placementOffset = offset; }
 
 void Centre_on_screen(QWidget& window) {
     Centre_frame(window);

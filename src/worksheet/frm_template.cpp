@@ -49,6 +49,8 @@ struct ScoreRowGeometry {
     QPoint AgeField;
 };
 constexpr ScoreRowGeometry ScoreRows{40, 424, 544, 64, 40, {56, 24}, {320, 316}, {704, 312}};
+// New Case, within the score panel: at its right, level with the column headings.
+constexpr QRect NewCasePlace{624, 28, 128, 30};
 constexpr int AgeRow = TfrmTemplate::RowCount;  // 1-based, after the measures
 constexpr auto AgeIndex = static_cast<std::size_t>(AgeRow - 1);
 
@@ -168,15 +170,33 @@ void TfrmTemplate::Build_controls() {
     btnclearData =
         new CommandButton(QStringLiteral("btnclearData"), QStringLiteral("Clear Data "), this);
     btnclearData->setGeometry(220, 506, 161, 37);
+    btnclearData->setToolTip(
+        QStringLiteral("Empties the test scores and the notes; keeps the retest scores."));
     ExitBtn = new CommandButton(QStringLiteral("ExitBtn"), QStringLiteral("Exit"), this);
     ExitBtn->setGeometry(603, 506, 161, 37);
+    // The free place between Clear Data and Exit is where the results viewer has Return to
+    // Worksheet, the command that leads the other way.
+    btnViewResults =
+        new CommandButton(QStringLiteral("btnViewResults"), QStringLiteral("View Results"), this);
+    btnViewResults->setGeometry(411, 506, 161, 37);
+    btnViewResults->setToolTip(QStringLiteral("Shows the reports of earlier Computes."));
+    btnViewResults->setEnabled(false);
+    // New Case empties the score panel, so it sits on it, level with the column headings.
+    btnNewCase =
+        new CommandButton(QStringLiteral("btnNewCase"), QStringLiteral("New Case"), Panel1);
+    btnNewCase->setGeometry(NewCasePlace);
+    btnNewCase->setToolTip(QStringLiteral("Empties every score and the notes (Ctrl+N)."));
 
     connect(cmdCompute, &QPushButton::clicked, this, &TfrmTemplate::cmdComputeClick);
+    connect(btnNewCase, &QPushButton::clicked, this, &TfrmTemplate::btnNewCaseClick);
     connect(btnclearData, &QPushButton::clicked, this, &TfrmTemplate::btnclearDataClick);
+    connect(btnViewResults, &QPushButton::clicked, this, &TfrmTemplate::btnViewResultsClick);
     connect(ExitBtn, &QPushButton::clicked, this, &TfrmTemplate::ExitBtnClick);
-    // Alt+C runs Compute from anywhere in the window.
+    // Alt+C runs Compute and Ctrl+N New Case from anywhere in the window.
     auto* computeKey = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_C), this);
     connect(computeKey, &QShortcut::activated, cmdCompute, &QPushButton::click);
+    auto* newCaseKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_N), this);
+    connect(newCaseKey, &QShortcut::activated, btnNewCase, &QPushButton::click);
 }
 
 void TfrmTemplate::Set_tab_order() {
@@ -194,7 +214,10 @@ void TfrmTemplate::Set_tab_order() {
     chain(memoComments);
     chain(cmdCompute);
     chain(btnclearData);
+    chain(btnViewResults);
     chain(ExitBtn);
+    // New Case last: the designed order of the commands stays as it was.
+    chain(btnNewCase);
 }
 
 void TfrmTemplate::Set_description(const QString& text) { DescripFld->setPlainText(text); }
@@ -256,13 +279,38 @@ void TfrmTemplate::Compute() {
     caseComputed_(Compute_checked_case(std::move(std::get<CheckedCase>(checked))));
 }
 
-void TfrmTemplate::btnclearDataClick() {
+void TfrmTemplate::Clear_test_column_and_notes() {
     for (ScoreField* field : tests_) {
         field->clear();
     }
     memoComments->clear();
     Delete_worksheet_file(programFolder_);
     tests_[0]->setFocus(Qt::OtherFocusReason);
+}
+
+void TfrmTemplate::btnclearDataClick() { Clear_test_column_and_notes(); }
+
+void TfrmTemplate::btnNewCaseClick() {
+    if (unsavedResults_ &&
+        !ui_.Question(this, QStringLiteral("The results viewer holds reports that are not saved. "
+                                           "Start a new case?"))) {
+        return;
+    }
+    for (ScoreField* field : retests_) {
+        field->clear();
+    }
+    Clear_test_column_and_notes();
+}
+
+void TfrmTemplate::Set_results_state(bool hasText, bool unsaved) {
+    btnViewResults->setEnabled(hasText);
+    unsavedResults_ = hasText && unsaved;
+}
+
+void TfrmTemplate::btnViewResultsClick() {
+    if (btnViewResults->isEnabled()) {
+        emit Results_requested();
+    }
 }
 
 void TfrmTemplate::ExitBtnClick() {

@@ -22,8 +22,9 @@ class UiServices;
 struct ComputedCase;
 
 // The worksheet, the program's main window: the description of the method, the notes, the test
-// and retest score of seven measures, and the Compute, Clear Data and Exit commands. It computes
-// nothing itself: Compute hands the entries to the scoring engine and the outcome to its owner.
+// and retest score of seven measures, and the Compute, New Case, Clear Data, View Results and
+// Exit commands. It computes nothing itself: Compute hands the entries to the scoring engine and
+// the outcome to its owner.
 class TfrmTemplate : public QWidget {
     Q_OBJECT
   public:
@@ -50,8 +51,14 @@ class TfrmTemplate : public QWidget {
     // failed its self-test.
     void Refuse_compute(std::string reason) { computeRefusal_ = std::move(reason); }
 
+    // What the results viewer holds, as its owner reports it: View Results is enabled while it
+    // holds text, and New Case asks first while some of that text is not saved.
+    void Set_results_state(bool hasText, bool unsaved);
+
     void cmdComputeClick();
+    void btnNewCaseClick();
     void btnclearDataClick();
+    void btnViewResultsClick();
     void ExitBtnClick();
 
     // Writes the test column to the saved worksheet file; throws FileError when it cannot.
@@ -60,6 +67,8 @@ class TfrmTemplate : public QWidget {
   signals:
     // Exit was confirmed or the close box was used: the program ends.
     void Terminate_requested();
+    // View Results was pressed: the owner shows the results viewer in place of this window.
+    void Results_requested();
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -71,11 +80,13 @@ class TfrmTemplate : public QWidget {
     void LoadPreviousData();
     void Compute();
     void Set_description(const QString& text);
+    void Clear_test_column_and_notes();
 
     UiServices& ui_;
     std::string computeRefusal_;
     const std::filesystem::path programFolder_;
     CaseHandler caseComputed_;
+    bool unsavedResults_ = false;
 
     // Configuration of the worksheet template: the measure rows, no grid, no matrix entry.
     int InputRowCount = MeasureCount;
@@ -94,7 +105,9 @@ class TfrmTemplate : public QWidget {
     std::array<ScoreField*, MeasureCount> retests_{};  // Edit1 .. Edit7
     QFrame* pan1 = nullptr;
     CommandButton* cmdCompute = nullptr;
+    CommandButton* btnNewCase = nullptr;
     CommandButton* btnclearData = nullptr;
+    CommandButton* btnViewResults = nullptr;
     CommandButton* ExitBtn = nullptr;
 };
 

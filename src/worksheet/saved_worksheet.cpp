@@ -25,6 +25,18 @@ void Refuse_special_file(const std::filesystem::path& path, const char* what) {
     throw FileError(std::string(what) + " " + path.string() + ": " + reason);
 }
 
+// The folder may have gone since start-up (removed by a clean-up, say); it is made again, and
+// when it cannot be, the error says so rather than that the file is missing.
+void Make_folder(const std::filesystem::path& folder) {
+    if (folder.empty()) return;
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error) {
+        throw FileError("Cannot create folder " + folder.string() + " for file " +
+                        std::string(DataFileName) + ": " + error.message());
+    }
+}
+
 }  // namespace
 
 std::filesystem::path Saved_worksheet_path(const std::filesystem::path& programFolder) {
@@ -42,6 +54,7 @@ std::string Saved_worksheet_content(const WorksheetTestTexts& texts) {
 
 void Save_worksheet_file(const std::filesystem::path& programFolder,
                          const WorksheetTestTexts& texts) {
+    Make_folder(programFolder);
     const std::filesystem::path path = Saved_worksheet_path(programFolder);
     Refuse_special_file(path, "Cannot create file");
     // Replaces the earlier file as deleting it and creating it anew would, but only once the new

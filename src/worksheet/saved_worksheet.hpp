@@ -17,9 +17,11 @@ std::filesystem::path Saved_worksheet_path(const std::filesystem::path& programF
 // The file's bytes: each text as typed followed by one blank, and no line end.
 std::string Saved_worksheet_content(const WorksheetTestTexts& texts);
 
-// Replaces the file with the given texts. The new content is written beside it and renamed over
-// it, so a failed write leaves the earlier file as it was. Throws FileError when it cannot be
-// written, or when a folder or a special file (FIFO, device, socket) has that name.
+// Replaces the file with the given texts, making the folder first when it is missing. The new
+// content is written beside the file and renamed over it, so a failed write leaves the earlier
+// file as it was. Throws FileError, naming the folder or
+// the file and the system's reason, when the folder cannot be made, the file cannot be written,
+// or a folder or a special file (FIFO, device, socket) has that name.
 void Save_worksheet_file(const std::filesystem::path& programFolder,
                          const WorksheetTestTexts& texts);
 

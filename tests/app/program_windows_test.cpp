@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
@@ -16,6 +17,7 @@
 #include "numeric/warning_sink.hpp"
 #include "results/change_profile_widget.hpp"
 #include "scoring/program_texts.hpp"
+#include "worksheet/notes_memo.hpp"
 #include "worksheet/score_field.hpp"
 
 namespace norav::tests {
@@ -147,6 +149,80 @@ TEST_F(ProgramWindowsTest, TwoComputesAccumulateWithARuleBetween) {
     EXPECT_EQ(report.value(firstLength + 2), Title());
 }
 
+QPushButton* Button(QWidget& window, const char* name) {
+    return window.findChild<QPushButton*>(QString::fromLatin1(name));
+}
+
+// View Results reaches the reports in the viewer without a Compute, even one that fails because
+// the saved worksheet file cannot be written.
+TEST_F(ProgramWindowsTest, ViewResultsShowsTheViewerWhileItHoldsText) {
+    QPushButton* viewResults = Button(Worksheet(), "btnViewResults");
+    ASSERT_NE(viewResults, nullptr);
+    EXPECT_FALSE(viewResults->isEnabled());
+
+    QTest::keyClicks(Worksheet().Test_field(3), QStringLiteral("30"));
+    Worksheet().cmdComputeClick();
+    Viewer().cmdReturnClick();
+    EXPECT_TRUE(viewResults->isEnabled());
+    const QString report = Viewer().Results()->toPlainText();
+
+    // A folder in place of the saved worksheet file: Compute fails, the reports stay reachable.
+    std::filesystem::remove(Folder() / std::string(DataFileName));
+    std::filesystem::create_directory(Folder() / std::string(DataFileName));
+    Worksheet().cmdComputeClick();
+    ASSERT_EQ(ui_.Errors.size(), 1u);
+    EXPECT_TRUE(Worksheet().isVisible());
+    viewResults->click();
+    EXPECT_TRUE(Viewer().isVisible());
+    EXPECT_FALSE(Worksheet().isVisible());
+    EXPECT_EQ(Viewer().Results()->toPlainText(), report);
+
+    Viewer().cmdClearResultsClick();
+    Viewer().cmdReturnClick();
+    EXPECT_FALSE(viewResults->isEnabled());
+    Worksheet().btnViewResultsClick();
+    EXPECT_TRUE(Worksheet().isVisible());
+    EXPECT_FALSE(Viewer().isVisible());
+}
+
+// New Case asks first only while the viewer holds text that was not saved; No keeps every entry.
+TEST_F(ProgramWindowsTest, NewCaseAsksWhileTheViewerHoldsUnsavedReports) {
+    const auto fill = [this] {
+        Worksheet().Test_field(3)->setText(QStringLiteral("30"));
+        Worksheet().Retest_field(3)->setText(QStringLiteral("35"));
+        Worksheet().Notes()->setPlainText(QStringLiteral("Case 4"));
+    };
+    fill();
+    Worksheet().btnNewCaseClick();  // nothing in the viewer: no question
+    EXPECT_TRUE(ui_.Questions.empty());
+    EXPECT_TRUE(Worksheet().Retest_field(3)->text().isEmpty());
+
+    fill();
+    Worksheet().cmdComputeClick();
+    Viewer().cmdReturnClick();
+    ui_.Answer = false;
+    Worksheet().btnNewCaseClick();
+    ASSERT_EQ(ui_.Questions.size(), 1u);
+    EXPECT_EQ(Worksheet().Retest_field(3)->text(), QStringLiteral("35"));
+    EXPECT_EQ(Worksheet().Notes()->toPlainText(), QStringLiteral("Case 4"));
+
+    ui_.Answer = true;
+    Worksheet().btnNewCaseClick();
+    ASSERT_EQ(ui_.Questions.size(), 2u);
+    EXPECT_TRUE(Worksheet().Test_field(3)->text().isEmpty());
+    EXPECT_TRUE(Worksheet().Retest_field(3)->text().isEmpty());
+    EXPECT_TRUE(Worksheet().Notes()->toPlainText().isEmpty());
+    EXPECT_TRUE(Viewer().Has_lines());  // the viewer keeps its reports
+
+    // Once the reports are saved, New Case no longer asks.
+    ui_.ChosenName = QString::fromStdString((Folder() / "results.txt").string());
+    Viewer().cmdSaveOutputClick();
+    fill();
+    Worksheet().btnNewCaseClick();
+    EXPECT_EQ(ui_.Questions.size(), 2u);
+    EXPECT_TRUE(Worksheet().Retest_field(3)->text().isEmpty());
+}
+
 // An input failure stays in the worksheet: the viewer is neither shown nor changed.
 TEST_F(ProgramWindowsTest, AFailedCheckLeavesTheViewerAlone) {
     QTest::keyClicks(Worksheet().Retest_field(1), QStringLiteral("-5"));
@@ -227,6 +303,7 @@ TEST_F(ProgramWindowsTest, AltPOpensThePrinterMenuOfTheViewer) {
 
 TEST_F(ProgramWindowsTest, AnUnreadableSavedWorksheetAtStartIsReportedAndStartGoesOn) {
     // A folder where the file should be cannot be opened as a file.
+    std::filesystem::remove(Folder() / std::string(DataFileName));
     std::filesystem::create_directory(Folder() / std::string(DataFileName));
     Start(Folder());
     ASSERT_EQ(ui_.Errors.size(), 1u);

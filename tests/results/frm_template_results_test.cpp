@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
+#include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPlainTextDocumentLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -18,6 +22,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "pdf_text.hpp"
 #include "results/change_profile_widget.hpp"
 #include "scoring/program_texts.hpp"
 #include "support/temp_folder.hpp"
@@ -72,8 +77,9 @@ TEST_F(ViewerTest, HasItsFixedClientAreaButtonsAndMenu) {
     EXPECT_EQ(menus[0]->text(), QStringLiteral("&File"));
     QStringList fileItems;
     for (const QAction* item : menus[0]->menu()->actions()) fileItems << item->text();
-    EXPECT_EQ(fileItems, (QStringList{"Save Output", "Export PDF...", "Save Profile Image...", "",
-                                      "Print Preview..."}));
+    EXPECT_EQ(fileItems, (QStringList{"Save Output", "Export PDF...", "Save Profile Image...",
+                                      "Export Case Summary...", "", "Print Preview...",
+                                      "Print Case Summary..."}));
     EXPECT_EQ(menus[1]->text(), QStringLiteral("Printer options..."));
     const QList<QAction*> items = menus[1]->menu()->actions();
     ASSERT_EQ(items.size(), 2);
@@ -334,6 +340,115 @@ TEST_F(ViewerTest, AFileThatCannotBeWrittenIsReportedAndTheTextKept) {
     EXPECT_EQ(ui_.Errors[0].Title, Application_title());
     EXPECT_TRUE(ui_.Errors[0].Text.endsWith(QLatin1Char('.')));
     EXPECT_EQ(Viewer().Results()->toPlainText(), QStringLiteral("kept"));
+}
+
+// A copy keeps the report's columns: the plain text, and HTML that a word processor shows in a
+// fixed-pitch font with every blank kept and the report's own characters escaped.
+TEST_F(ViewerTest, CopyPutsPlainTextAndAMonospacePreBlockOnTheClipboard) {
+    Viewer().Append_lines({" Measure     Test  Retest", " Story <i>   30    35 & more", ""});
+    const struct {
+        int From;
+        int To;  // -1: to the end
+        QString Plain;
+    } cases[] = {
+        {0, -1, QStringLiteral(" Measure     Test  Retest\n Story <i>   30    35 & more\n")},
+        {13, 37, QStringLiteral("Test  Retest\n Story <i> ")},
+    };
+    for (const auto& c : cases) {
+        QTextCursor cursor(Viewer().Results()->document());
+        cursor.setPosition(c.From);
+        if (c.To < 0) {
+            cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+        } else {
+            cursor.setPosition(c.To, QTextCursor::KeepAnchor);
+        }
+        Viewer().Results()->setTextCursor(cursor);
+        Viewer().Results()->copy();
+        const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+        ASSERT_NE(data, nullptr);
+        EXPECT_EQ(data->text(), c.Plain);
+        ASSERT_TRUE(data->hasHtml());
+        EXPECT_EQ(data->html(),
+                  QStringLiteral("<meta charset=\"utf-8\"><pre style=\"font-family: monospace\">") +
+                      c.Plain.toHtmlEscaped() + QStringLiteral("</pre>"));
+        EXPECT_TRUE(data->html().contains(QStringLiteral(" Story &lt;i&gt; ")));
+    }
+}
+
+// Unsaved means changed since the last Save Output or PDF export; an empty text is never unsaved.
+TEST_F(ViewerTest, KnowsWhetherItsTextIsSaved) {
+    QSignalSpy changes(&Viewer(), &TfrmTemplateResults::Text_state_changed);
+    EXPECT_FALSE(Viewer().Has_unsaved_lines());
+    Viewer().Append_lines({"report"});
+    EXPECT_TRUE(Viewer().Has_unsaved_lines());
+    EXPECT_GT(changes.count(), 0);
+
+    ui_.ChosenName = In_folder("results.txt");
+    Viewer().cmdSaveOutputClick();
+    EXPECT_FALSE(Viewer().Has_unsaved_lines());
+    EXPECT_TRUE(Viewer().Has_lines());
+
+    QTextCursor(Viewer().Results()->document()).insertText(QStringLiteral("typed "));
+    EXPECT_TRUE(Viewer().Has_unsaved_lines());
+    ui_.ChosenName = In_folder("results.pdf");
+    Viewer().ExportPdfClick();
+    EXPECT_TRUE(ui_.Errors.empty());
+    EXPECT_FALSE(Viewer().Has_unsaved_lines());
+
+    Viewer().Append_lines({"more"});
+    ui_.ChosenName.reset();  // the dialog cancelled
+    Viewer().cmdSaveOutputClick();
+    EXPECT_TRUE(Viewer().Has_unsaved_lines());
+    Viewer().cmdClearResultsClick();
+    EXPECT_FALSE(Viewer().Has_unsaved_lines());
+    EXPECT_FALSE(Viewer().Has_lines());
+}
+
+// Ctrl+Shift+E: the one-page summary of the latest case, as a PDF; none once the report is
+// cleared.
+TEST_F(ViewerTest, ExportsTheCaseSummaryOfTheLatestCompute) {
+    Viewer().ExportCaseSummaryClick();
+    ASSERT_EQ(ui_.Warnings.size(), 1u);
+    EXPECT_TRUE(ui_.ExportDialogs.empty());
+
+    Viewer().Show_case(Case_of({{3, 30, 35}}, {"Case 17"}));
+    const QList<QAction*> actions =
+        Viewer().findChildren<QAction*>(QStringLiteral("ExportCaseSummary"));
+    ASSERT_EQ(actions.size(), 1);
+    EXPECT_TRUE(actions[0]->isEnabled());
+    EXPECT_EQ(actions[0]->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E));
+    ui_.ChosenName = In_folder("summary.pdf");
+    actions[0]->trigger();
+    EXPECT_TRUE(ui_.Errors.empty());
+    ASSERT_EQ(ui_.ExportDialogs.size(), 1u);
+    EXPECT_EQ(ui_.ExportDialogs[0].Proposed, QStringLiteral("case-summary.pdf"));
+    EXPECT_EQ(Read_bytes(Folder() / "summary.pdf").substr(0, 5), "%PDF-");
+
+    Viewer().cmdClearResultsClick();
+    EXPECT_FALSE(actions[0]->isEnabled());
+}
+
+// Print Case Summary goes through the print dialog; cancelled, nothing is printed.
+TEST_F(ViewerTest, PrintsTheCaseSummaryOnThePrinterOfTheDialog) {
+    Viewer().Show_case(Case_of({{3, 30, 35}}, {"Case 17"}));
+    Viewer().PrintCaseSummaryClick();  // no PdfPath: the dialog is cancelled
+    EXPECT_EQ(ui_.PrintDialogs, 1);
+    EXPECT_TRUE(ui_.Errors.empty());
+
+    ui_.PdfPath = In_folder("printed.pdf");
+    Viewer().PrintCaseSummaryClick();
+    EXPECT_EQ(ui_.PrintDialogs, 2);
+    EXPECT_TRUE(ui_.Errors.empty());
+    const std::vector<PdfPage> pages = Read_pdf(*ui_.PdfPath);
+    ASSERT_EQ(pages.size(), 1u);
+    QStringList lines;
+    for (const PdfLine& line : pages[0].Lines) lines << line.Texts().join(QLatin1Char(' '));
+    // The reader groups the name's columns and the statistics' columns into lines of their own.
+    for (const QString& expected : {QStringLiteral("Story Immediate 30 35"),
+                                    QStringLiteral("44 41 to 46 26.08 19.45 to 33.41"),
+                                    QStringLiteral("T score for change")}) {
+        EXPECT_TRUE(lines.contains(expected)) << lines.join(QLatin1Char('|')).toStdString();
+    }
 }
 
 }  // namespace

@@ -13,11 +13,24 @@ fail() {
     exit 1
 }
 
+# The first visible window that matches the search's criteria (by default all of them), once it
+# is there. xdotool gives up with BadWindow when a window goes while it walks the window tree (a
+# box closing, say), so the search is made again until the time is up.
+search_window() {
+    local id=""
+    for _ in $(seq 200); do
+        id="$(xdotool search --all --onlyvisible "$@" 2>/dev/null | head -n 1)" || id=""
+        [[ -n "$id" ]] && break
+        sleep 0.1
+    done
+    echo "$id"
+}
+
 # The first visible window whose name matches, once it is there.
 find_window() {
     local id
-    id="$(timeout 20 xdotool search --sync --onlyvisible --name "$1" | head -n 1)" ||
-        fail "no window named like '$1'"
+    id="$(search_window --name "$1")"
+    [[ -n "$id" ]] || fail "no window named like '$1'"
     echo "$id"
 }
 

@@ -57,6 +57,14 @@ std::unique_ptr<QPrinter> FakeUiServices::Default_printer() {
     return Pdf_printer(*PdfPath);
 }
 
+std::unique_ptr<QPrinter> FakeUiServices::Printer_from_dialog(QWidget*) {
+    ++PrintDialogs;
+    if (!PdfPath) {
+        return nullptr;
+    }
+    return Pdf_printer(*PdfPath);
+}
+
 void FakeUiServices::Print_preview(QWidget*, const std::function<void(QPrinter&)>& paint) {
     ++Previews;
     QTemporaryDir scratch;

@@ -27,6 +27,8 @@ class FakeUiServices final : public UiServices {
     std::optional<QString> Export_file_name(QWidget* parent, const QString& proposed,
                                             const QString& filter) override;
     std::unique_ptr<QPrinter> Default_printer() override;
+    // Prints to PdfPath like the default printer; cancelled (null) without one.
+    std::unique_ptr<QPrinter> Printer_from_dialog(QWidget* parent) override;
     void Print_preview(QWidget* parent, const std::function<void(QPrinter&)>& paint) override;
 
     std::vector<QString> Warnings;
@@ -44,6 +46,7 @@ class FakeUiServices final : public UiServices {
     std::vector<ExportDialog> ExportDialogs;
     std::optional<QString> PdfPath;  // the printer's output; none: no printer
     int PrintersRequested = 0;
+    int PrintDialogs = 0;
     QString PreviewPdfPath;  // where the preview's pages are painted; empty: a scratch file
     int Previews = 0;
 };

@@ -65,10 +65,11 @@ TEST_F(WorksheetTest, HasItsFixedSizeControlsAndNames) {
         const char* name;
         QRect place;
     } controls[] = {
-        {"DescripFld", {12, 7, 768, 94}},      {"memoComments", {112, 110, 666, 25}},
-        {"Panel1", {12, 143, 768, 346}},       {"txtInput1", {424, 64, 56, 24}},
-        {"Edit7", {544, 304, 56, 24}},         {"cmdCompute", {28, 506, 165, 37}},
-        {"btnclearData", {220, 506, 161, 37}}, {"ExitBtn", {603, 506, 161, 37}},
+        {"DescripFld", {12, 7, 768, 94}},        {"memoComments", {112, 110, 666, 25}},
+        {"Panel1", {12, 143, 768, 346}},         {"txtInput1", {424, 64, 56, 24}},
+        {"Edit7", {544, 304, 56, 24}},           {"cmdCompute", {28, 506, 165, 37}},
+        {"btnclearData", {220, 506, 161, 37}},   {"ExitBtn", {603, 506, 161, 37}},
+        {"btnViewResults", {411, 506, 161, 37}}, {"btnNewCase", {624, 28, 128, 30}},
     };
     for (const auto& c : controls) {
         auto* control = Worksheet().findChild<QWidget*>(QString::fromLatin1(c.name));
@@ -128,6 +129,7 @@ TEST_F(WorksheetTest, TabGoesThroughTestFieldsRetestFieldsNotesAndButtons) {
              << "cmdCompute"
              << "btnclearData"
              << "ExitBtn"
+             << "btnNewCase"
              << "txtInput1";
     QApplication::setActiveWindow(&Worksheet());
     ASSERT_TRUE(QTest::qWaitForWindowActive(&Worksheet()));
@@ -268,6 +270,28 @@ TEST_F(WorksheetTest, AProgramFolderThatCannotBeWrittenEndsComputeWithAnErrorBox
     EXPECT_EQ(Worksheet().Notes()->toPlainText(), QStringLiteral("Case 3"));
 }
 
+// The program folder removed while the program runs: Compute makes it again; a file put in its
+// place ends Compute with a box that names the folder and why it cannot be made.
+TEST_F(WorksheetTest, ComputeMakesTheProgramFolderOrSaysWhyItCannot) {
+    const fs::path program = Folder() / "program";
+    Start(program);
+    Type(Worksheet().Test_field(1), "40");
+    ASSERT_FALSE(fs::exists(program));
+    Worksheet().cmdComputeClick();
+    EXPECT_TRUE(ui_.Errors.empty());
+    ASSERT_EQ(Cases.size(), 1u);
+    EXPECT_EQ(Read_bytes(program / std::string(DataFileName)), "40        ");
+
+    fs::remove_all(program);
+    std::ofstream(program) << "x";
+    Worksheet().cmdComputeClick();
+    ASSERT_EQ(ui_.Errors.size(), 1u);
+    EXPECT_EQ(ui_.Errors[0].Text, QStringLiteral("Cannot create folder %1 for file "
+                                                 "NORAV_Zorevudo.txt: Not a directory.")
+                                      .arg(QString::fromStdString(program.string())));
+    EXPECT_EQ(Cases.size(), 1u);
+}
+
 TEST_F(WorksheetTest, ClearDataEmptiesTestFieldsAndNotesAndDeletesTheFile) {
     Type(Worksheet().Test_field(2), "20");
     Type(Worksheet().Retest_field(2), "30");
@@ -289,6 +313,49 @@ TEST_F(WorksheetTest, ClearDataEmptiesTestFieldsAndNotesAndDeletesTheFile) {
     Worksheet().btnclearDataClick();
     EXPECT_TRUE(ui_.Errors.empty());
     EXPECT_TRUE(ui_.Warnings.empty());
+}
+
+// New Case empties what Clear Data does and the retest scores too; Ctrl+N presses it. Clear
+// Data says on its tooltip what it keeps.
+TEST_F(WorksheetTest, NewCaseEmptiesEveryScoreAndTheNotes) {
+    const struct {
+        const char* how;
+        void (*press)(TfrmTemplate&);
+    } ways[] = {
+        {"button", [](TfrmTemplate& w) { w.findChild<QPushButton*>("btnNewCase")->click(); }},
+        {"Ctrl+N",
+         [](TfrmTemplate& w) {
+             QTest::keyClick(w.Retest_field(2), Qt::Key_N, Qt::ControlModifier);
+         }},
+    };
+    QApplication::setActiveWindow(&Worksheet());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Worksheet()));
+    for (const auto& way : ways) {
+        for (int row = 1; row <= 7; ++row) {
+            Worksheet().Test_field(row)->setText(QString::number(10 + row));
+            Worksheet().Retest_field(row)->setText(QString::number(20 + row));
+        }
+        Worksheet().Notes()->setPlainText(QStringLiteral("Case 12"));
+        Worksheet().SaveCurrentData();
+        ASSERT_TRUE(fs::exists(Saved_file())) << way.how;
+        Worksheet().Retest_field(2)->setFocus();
+
+        way.press(Worksheet());
+        for (int row = 1; row <= 8; ++row) {
+            EXPECT_TRUE(Worksheet().Test_field(row)->text().isEmpty()) << way.how << row;
+        }
+        for (int row = 1; row <= 7; ++row) {
+            EXPECT_TRUE(Worksheet().Retest_field(row)->text().isEmpty()) << way.how << row;
+        }
+        EXPECT_TRUE(Worksheet().Notes()->toPlainText().isEmpty()) << way.how;
+        EXPECT_FALSE(fs::exists(Saved_file())) << way.how;
+        EXPECT_EQ(Worksheet().focusWidget(), Worksheet().Test_field(1)) << way.how;
+    }
+    EXPECT_TRUE(ui_.Questions.empty());
+    EXPECT_TRUE(Worksheet()
+                    .findChild<QPushButton*>("btnclearData")
+                    ->toolTip()
+                    .contains(QStringLiteral("keeps the retest scores")));
 }
 
 TEST_F(WorksheetTest, AnEmptyFolderNamedLikeTheFileIsNeverRemoved) {

@@ -91,6 +91,41 @@ TEST_F(SavedWorksheetTest, AFolderThatCannotBeWrittenIsAFileError) {
     }
 }
 
+// The folder removed after start-up is made again; one that cannot be made is named with the
+// system's reason, not reported as a missing file. A file where a folder should be stops even a
+// privileged user, whom permissions would not.
+TEST_F(SavedWorksheetTest, AMissingFolderIsMadeAndOneThatCannotBeIsNamedWithItsReason) {
+    const struct {
+        const char* Blocker;  // a plain file put at this place below the private folder, or none
+        fs::path Folder;      // the program folder, below the private folder
+        const char* Reason;   // of the FileError; empty: the save succeeds
+    } cases[] = {
+        {nullptr, "gone", ""},
+        {nullptr, "gone/and/deeper", ""},
+        {"blocked", "blocked", "Not a directory"},
+        {"blocked", "blocked/below", "Not a directory"},
+    };
+    for (const auto& c : cases) {
+        const tests::TempFolder temp("norav-folder");
+        if (c.Blocker != nullptr) temp.Write(c.Blocker, "x");
+        const fs::path folder = temp.Path() / c.Folder;
+        const std::string what = folder.string();
+        if (*c.Reason == '\0') {
+            ASSERT_NO_THROW(Save_worksheet_file(folder, {"7", "", "", "", "", "", "", ""})) << what;
+            EXPECT_EQ(Read_bytes(Saved_worksheet_path(folder)), "7        ") << what;
+            continue;
+        }
+        try {
+            Save_worksheet_file(folder, {});
+            ADD_FAILURE() << "no FileError for " << what;
+        } catch (const FileError& error) {
+            EXPECT_EQ(std::string(error.what()),
+                      "Cannot create folder " + what + " for file NORAV_Zorevudo.txt: " + c.Reason);
+        }
+        EXPECT_TRUE(fs::is_regular_file(temp.Path() / c.Blocker)) << what;
+    }
+}
+
 TEST_F(SavedWorksheetTest, AnEmptyFolderInPlaceOfTheFileIsNeitherDeletedNorReplaced) {
     const fs::path path = Saved_worksheet_path(folder_);
     fs::create_directory(path);

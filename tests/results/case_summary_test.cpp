@@ -1,0 +1,102 @@
+#include "results/case_summary.hpp"
+
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QRegularExpression>
+
+#include "results/change_profile.hpp"
+#include "scoring/compute_command.hpp"
+#include "scoring/report.hpp"
+#include "version/program_version.hpp"
+#include "viewer_fixture.hpp"
+
+namespace norav::tests {
+namespace {
+
+QString Output_of(const QString& program, const QStringList& arguments) {
+    QProcess process;
+    process.start(program, arguments);
+    EXPECT_TRUE(process.waitForFinished(30000)) << program.toStdString();
+    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// Measure 3 with both scores, measure 1 with the test score alone, the others empty.
+ComputedCase Sample_case() {
+    ComputedCase computed = Case_of({{3, 30, 35}}, {"Case 17, retest", "second line"});
+    computed.Scores.Test[1] = 12;
+    computed.Scores.TestMissing[1] = false;
+    return computed;
+}
+
+// The numbers are the report's own texts of the same case; a score not entered says so.
+TEST(CaseSummary, TakesTheReportsNumbersAndMarksWhatIsNotEntered) {
+    const ComputedCase computed = Sample_case();
+    const ChangeProfile profile =
+        Make_change_profile(computed.Scores, computed.Results, computed.NoteLines,
+                            QDateTime(QDate(2026, 3, 9), QTime(14, 5, 0)));
+    const CaseSummary summary = Make_case_summary(computed, profile);
+    EXPECT_EQ(summary.Version, QString::fromLatin1(ProgramVersion));
+    ASSERT_EQ(summary.NoteLines.size(), 2u);
+
+    const CaseSummaryRow& story = summary.Rows[2];
+    EXPECT_TRUE(story.Computed);
+    EXPECT_EQ(story.Test, QStringLiteral("30"));
+    EXPECT_EQ(story.Retest, QStringLiteral("35"));
+    EXPECT_EQ(story.Tscore, QStringLiteral("44"));
+    EXPECT_EQ(story.TscoreLimits, QStringLiteral("41 to 46"));
+    EXPECT_EQ(story.PercentLower, QStringLiteral("26.08"));
+    EXPECT_EQ(story.PercentLimits, QStringLiteral("19.45 to 33.41"));
+    const QString reportLine =
+        QString::fromStdString(Result_line(3, 30, 35, computed.Results[3])).simplified();
+    for (const QString& text : {story.Tscore, story.PercentLower}) {
+        EXPECT_TRUE(reportLine.contains(QLatin1Char(' ') + text + QLatin1Char(' ')))
+            << text.toStdString();
+    }
+
+    const CaseSummaryRow& figure = summary.Rows[0];
+    EXPECT_FALSE(figure.Computed);
+    EXPECT_EQ(figure.Test, QStringLiteral("12"));
+    EXPECT_EQ(figure.Retest, QStringLiteral("not entered"));
+    EXPECT_TRUE(figure.Tscore.isEmpty());
+    EXPECT_EQ(summary.Rows[6].Test, QStringLiteral("not entered"));
+}
+
+// One page on either paper, with every part of the summary in its text.
+TEST(CaseSummary, ExportsOnePageOnA4AndLetter) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const ComputedCase computed = Sample_case();
+    const CaseSummary summary = Make_case_summary(
+        computed, Make_change_profile(computed.Scores, computed.Results, computed.NoteLines,
+                                      QDateTime(QDate(2026, 3, 9), QTime(14, 5, 0))));
+    const struct {
+        QPageSize::PageSizeId Paper;
+        const char* Size;  // as pdfinfo names it
+    } papers[] = {{QPageSize::A4, "(A4)"}, {QPageSize::Letter, "(letter)"}};
+    for (const auto& paper : papers) {
+        const QString path = folder.filePath(QStringLiteral("summary-%1.pdf").arg(paper.Size));
+        Export_case_summary_pdf(path, summary, paper.Paper);
+        const QString info = Output_of(QStringLiteral("pdfinfo"), {path});
+        EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages: +1\\n"))))
+            << info.toStdString();
+        EXPECT_TRUE(info.contains(QLatin1String(paper.Size))) << info.toStdString();
+        const QString text = Output_of(QStringLiteral("pdftotext"),
+                                       {QStringLiteral("-layout"), path, QStringLiteral("-")})
+                                 .simplified();
+        for (const QString& expected :
+             {summary.Title, QStringLiteral("Version ") + summary.Version,
+              QStringLiteral("Computed: 2026-03-09 14:05:00"),
+              QStringLiteral("User's Notes: Case 17, retest"), QStringLiteral("second line"),
+              QStringLiteral("Story Immediate 30 35 44 41 to 46 26.08 19.45 to 33.41"),
+              QStringLiteral("12 not entered"), QStringLiteral("Percent lower"),
+              QStringLiteral("T score for change")}) {
+            EXPECT_TRUE(text.contains(expected))
+                << paper.Size << ": " << expected.toStdString() << " in " << text.toStdString();
+        }
+    }
+}
+
+}  // namespace
+}  // namespace norav::tests
