@@ -146,7 +146,9 @@ void Paint_case_summary(QPainter& painter, const QPaintDevice& page, const CaseS
     top += gap;
     painter.restore();
 
-    const ChangeProfilePainter profilePainter(summary.Profile, Summary_font(TextPoints));
+    // The summary is read on paper, away from the report: the numbers stand beside the marks.
+    ChangeProfilePainter profilePainter(summary.Profile, Summary_font(TextPoints));
+    profilePainter.Set_numbers_shown(true);
     const qreal height =
         std::min<qreal>(page.height() - top, profilePainter.Preferred_height(page));
     if (height > 0) profilePainter.Paint(painter, QRectF(0, top, width, height));
