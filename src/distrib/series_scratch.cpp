@@ -1,5 +1,6 @@
 #include "distrib/series_scratch.hpp"
 
+#include <new>
 #include <utility>
 
 namespace norav {
@@ -12,9 +13,13 @@ std::vector<detail::tSeries_weights> SeriesScratch::Take_room() {
     return room;
 }
 
-void SeriesScratch::Give_room(std::vector<detail::tSeries_weights>&& room) {
-    if (room.capacity() == 0) return;
-    if (rooms_.size() < MostRoomsKept) rooms_.push_back(std::move(room));
+void SeriesScratch::Give_room(std::vector<detail::tSeries_weights>&& room) noexcept {
+    if (room.capacity() == 0 || rooms_.size() >= MostRoomsKept) return;
+    try {
+        rooms_.push_back(std::move(room));
+    } catch (const std::bad_alloc&) {
+        // Not kept, then: a later table makes room of its own.
+    }
 }
 
 }  // namespace norav

@@ -37,8 +37,9 @@ class SeriesScratch {
 
     // An empty table with the room that was given back last, or without room when none is kept.
     std::vector<detail::tSeries_weights> Take_room();
-    // Keeps the room of a table that goes, up to MostRoomsKept of them.
-    void Give_room(std::vector<detail::tSeries_weights>&& room);
+    // Keeps the room of a table that goes, up to MostRoomsKept of them. Called by destructors,
+    // so it never throws.
+    void Give_room(std::vector<detail::tSeries_weights>&& room) noexcept;
 
     // Rooms kept for the next tables.
     std::size_t Rooms_kept() const { return rooms_.size(); }

@@ -16,41 +16,41 @@ namespace {
 // Searches of every kind: both levels, both signs, a large statistic (long series), the three
 // ways of deciding the steps and degrees of freedom where the crossing is not sought.
 struct Search {
-    long double p;
-    long double c;
-    long double df;
+    Extended p;
+    Extended c;
+    Extended df;
     LimitDecision decision;
 };
 
 std::vector<Search> Searches() {
     std::vector<Search> searches;
-    for (const long double p : {0.975L, 0.025L}) {
-        for (const long double c : {-6.43999L, 0.0L, 1.98L, 20.0L, 200.0L}) {
+    for (const Extended p : {0.975_x, 0.025_x}) {
+        for (const Extended c : {-6.43999_x, 0.0_x, 1.98_x, 20.0_x, 200.0_x}) {
             searches.push_back({p, c, 98, LimitDecision::RootFirst});
             searches.push_back({p, c, 98, LimitDecision::Screened});
         }
-        searches.push_back({p, 3.9L, 98, LimitDecision::Plain});
-        searches.push_back({p, -0.7L, 12.5L, LimitDecision::RootFirst});
+        searches.push_back({p, 3.9_x, 98, LimitDecision::Plain});
+        searches.push_back({p, -0.7_x, 12.5_x, LimitDecision::RootFirst});
     }
     return searches;
 }
 
 // Each search with its trace's path, which must not depend on the scratch either.
 struct Found {
-    long double Limit;
-    std::vector<long double> Path;
+    Extended Limit;
+    std::vector<Extended> Path;
     bool operator==(const Found&) const = default;
 };
 
 Found Search_once(const Search& s, LimitScratch* scratch) {
     LimitSearchTrace trace;
-    const long double limit =
-        scratch != nullptr ? Noncentrality_limit(s.p, s.c, s.df, *scratch, &trace, s.decision)
-                           : Noncentrality_limit(s.p, s.c, s.df, &trace, s.decision);
-    std::vector<long double> path = trace.BracketMoves;
+    const Extended limit = scratch != nullptr
+                               ? Noncentrality_limit(s.p, s.c, s.df, *scratch, &trace, s.decision)
+                               : Noncentrality_limit(s.p, s.c, s.df, &trace, s.decision);
+    std::vector<Extended> path = trace.BracketMoves;
     path.insert(path.end(),
-                {trace.FinalLo, trace.FinalHi, static_cast<long double>(trace.CdfEvaluations),
-                 static_cast<long double>(trace.QuantileEvaluations)});
+                {trace.FinalLo, trace.FinalHi, static_cast<Extended>(trace.CdfEvaluations),
+                 static_cast<Extended>(trace.QuantileEvaluations)});
     return {limit, path};
 }
 
