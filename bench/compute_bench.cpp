@@ -28,10 +28,13 @@ BENCHMARK_CAPTURE(BM_Compute, slowest_grid_entries, Slowest)->Unit(benchmark::kM
 BENCHMARK_CAPTURE(BM_Compute, earlier_slowest_entries, EarlierSlowest)
     ->Unit(benchmark::kMillisecond);
 
+// One search after another with the same scratch, as a Compute or a batch worker runs them.
 void BM_Limit(benchmark::State& state, norav::LimitDecision decision) {
     const long double c = static_cast<long double>(state.range(0));
+    norav::LimitScratch scratch;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(norav::Noncentrality_limit(0.975L, c, 98.0L, nullptr, decision));
+        benchmark::DoNotOptimize(
+            norav::Noncentrality_limit(0.975L, c, 98.0L, scratch, nullptr, decision));
     }
 }
 BENCHMARK_CAPTURE(BM_Limit, root_first, norav::LimitDecision::RootFirst)
@@ -40,6 +43,13 @@ BENCHMARK_CAPTURE(BM_Limit, root_first, norav::LimitDecision::RootFirst)
     ->Arg(20)
     ->Arg(200)
     ->Unit(benchmark::kMillisecond);
+
+// A search with a scratch of its own, as a caller without one runs it.
+void BM_Limit_own_scratch(benchmark::State& state) {
+    const long double c = static_cast<long double>(state.range(0));
+    for (auto _ : state) benchmark::DoNotOptimize(norav::Noncentrality_limit(0.975L, c, 98.0L));
+}
+BENCHMARK(BM_Limit_own_scratch)->Arg(-6)->Arg(0)->Arg(20)->Arg(200)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Limit, screened, norav::LimitDecision::Screened)
     ->Arg(-6)
     ->Arg(0)

@@ -26,6 +26,7 @@ using norav::bench::Row;
 int Grid() {
     Row row{};
     double total = 0;
+    norav::LimitScratch scratch;  // kept from one computation to the next, as a batch does
     for (int k = 1; k <= MeasureCount; ++k) {
         const double max = norav::Measure(k).MaxScore;
         double slowest = 0;
@@ -36,7 +37,7 @@ int Grid() {
                 double best = 1e300;
                 for (int rep = 0; rep < 5; ++rep) {
                     const auto start = std::chrono::steady_clock::now();
-                    const norav::TChangeResult r = norav::Compute_measure(k, test, retest);
+                    const norav::TChangeResult r = norav::Compute_measure(k, test, retest, scratch);
                     const auto end = std::chrono::steady_clock::now();
                     if (!(r.DeltaLow < r.DeltaHigh)) return 1;
                     best = std::min(best,
@@ -83,13 +84,14 @@ int main(int argc, char** argv) {
         if (std::strcmp(argv[2], "earlier_slowest") == 0) row = &norav::bench::EarlierSlowest;
         if (row == nullptr) return Usage();
         const auto r = norav::Compute_change_statistics(norav::bench::Scores(*row));
+        norav::LimitScratch scratch;
         for (int k = 1; k <= MeasureCount; ++k) {
             std::printf("%d c %.6f limits %.9f %.9f\n", k, static_cast<double>(r[k].NoncentralStat),
                         r[k].DeltaLow, r[k].DeltaHigh);
             if (argc > 3 && std::strcmp(argv[3], "trace") == 0) {
                 for (long double p : {0.975L, 0.025L}) {
                     norav::LimitSearchTrace t;
-                    norav::Noncentrality_limit(p, r[k].NoncentralStat, 98.0L, &t);
+                    norav::Noncentrality_limit(p, r[k].NoncentralStat, 98.0L, scratch, &t);
                     std::printf("  p %.3f cdf %d quantile %d\n", static_cast<double>(p),
                                 t.CdfEvaluations, t.QuantileEvaluations);
                 }
@@ -104,9 +106,10 @@ int main(int argc, char** argv) {
         if (argc > 3 && std::strcmp(argv[3], "screened") == 0) {
             decision = norav::LimitDecision::Screened;
         }
+        norav::LimitScratch scratch;
         for (long double p : {0.975L, 0.025L}) {
             norav::LimitSearchTrace t;
-            const long double d = norav::Noncentrality_limit(p, c, 98.0L, &t, decision);
+            const long double d = norav::Noncentrality_limit(p, c, 98.0L, scratch, &t, decision);
             std::printf("p %.3f delta %.12Lf steps %zu+%d cdf %d quantile %d crossing %d\n",
                         static_cast<double>(p), d, t.BracketMoves.size(), t.BisectionSteps,
                         t.CdfEvaluations, t.QuantileEvaluations, t.CrossingCdfEvaluations);

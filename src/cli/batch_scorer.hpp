@@ -45,7 +45,9 @@ inline constexpr int ExitSelfTestFailed = 3;  // the published examples do not p
 // computed and written concurrently, in bounded batches, and written in input order.
 class BatchScorer {
   public:
-    explicit BatchScorer(BatchOptions options, MeasureComputer compute = Compute_measure);
+    // The default computer lends each worker a scratch of its own for the limit searches.
+    explicit BatchScorer(BatchOptions options,
+                         MeasureComputer compute = Measure_computer_with_scratch());
 
     // Returns the exit status. Messages (a bad header, rejected rows in the report format, a read
     // error) go to progress; on a bad header nothing is written to out.

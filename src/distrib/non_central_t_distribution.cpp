@@ -11,9 +11,18 @@
 namespace norav {
 
 tNon_central_t_distribution::tNon_central_t_distribution(Extended nu, Extended delta)
+    : tNon_central_t_distribution(nu, delta, nullptr) {}
+
+tNon_central_t_distribution::tNon_central_t_distribution(Extended nu, Extended delta,
+                                                         SeriesScratch& scratch)
+    : tNon_central_t_distribution(nu, delta, &scratch) {}
+
+tNon_central_t_distribution::tNon_central_t_distribution(Extended nu, Extended delta,
+                                                         SeriesScratch* scratch)
     : tContinuous_distribution({{0.0_x, DefaultUpper}, {DefaultLower, DefaultUpper}}),
       Central_t(nu),
-      Central_t_nu(nu) {
+      Central_t_nu(nu),
+      Series(scratch) {
     Set_parameters(nu, delta, 0.0_x);
 }
 

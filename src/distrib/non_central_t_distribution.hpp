@@ -4,6 +4,7 @@
 
 #include "distrib/continuous_distribution.hpp"
 #include "distrib/non_central_t_series.hpp"
+#include "distrib/series_scratch.hpp"
 #include "distrib/t_distribution.hpp"
 #include "numeric/extended.hpp"
 
@@ -16,6 +17,10 @@ class tNon_central_t_distribution final : public tContinuous_distribution {
     // Raises EArgumentError 1301/1303 for ν (reported while the central t member is built) and
     // 1305/1307 for δ.
     tNon_central_t_distribution(Extended nu, Extended delta);
+    // The same, with the room of its series' tables taken from scratch and given back to it when
+    // the distribution goes; scratch must outlive it. For callers that make one distribution
+    // after another, as each limit search does.
+    tNon_central_t_distribution(Extended nu, Extended delta, SeriesScratch& scratch);
 
     // ν = p1, δ = p2. A rejected call leaves the previous parameters answering.
     bool Set_parameters(Extended p1, Extended p2, Extended p3) override;
@@ -41,6 +46,8 @@ class tNon_central_t_distribution final : public tContinuous_distribution {
     std::int64_t Last_term_count() const { return Series.Last_term_count(); }
 
   private:
+    tNon_central_t_distribution(Extended nu, Extended delta, SeriesScratch* scratch);
+
     Extended Degrees_of_freedom = 1.0_x;
     Extended Noncentrality = 0.0_x;
     tT_distribution Central_t;

@@ -23,40 +23,6 @@ inline void Count_forward_term(std::int64_t forward_terms) {
 }
 }  // namespace
 
-namespace {
-// At most this many tables' room is kept per thread: the four tables of one distribution and
-// those of another alive at the same time.
-constexpr std::size_t MostRoomsKept = 8;
-// Set when the thread's pool has been destroyed at thread exit; a table that outlives it lets
-// its room go.
-thread_local bool roomsGone = false;
-}  // namespace
-
-auto tNon_central_t_series::tWeight_table::Rooms() -> std::vector<std::vector<tWeights>>* {
-    struct Pool {
-        std::vector<std::vector<tWeights>> Rooms;
-        ~Pool() { roomsGone = true; }
-    };
-    if (roomsGone) return nullptr;
-    thread_local Pool pool;
-    return &pool.Rooms;
-}
-
-auto tNon_central_t_series::tWeight_table::Take_room() -> std::vector<tWeights> {
-    std::vector<std::vector<tWeights>>* pool = Rooms();
-    if (pool == nullptr || pool->empty()) return {};
-    std::vector<tWeights> room = std::move(pool->back());
-    pool->pop_back();
-    room.clear();
-    return room;
-}
-
-void tNon_central_t_series::tWeight_table::Give_room(std::vector<tWeights>&& room) {
-    if (room.capacity() == 0) return;
-    std::vector<std::vector<tWeights>>* pool = Rooms();
-    if (pool != nullptr && pool->size() < MostRoomsKept) pool->push_back(std::move(room));
-}
-
 void tNon_central_t_series::Reset(Extended nu, Extended d) {
     nu_ = nu;
     d_ = d;

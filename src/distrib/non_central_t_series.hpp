@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "distrib/beta_functions.hpp"
+#include "distrib/series_scratch.hpp"
 #include "numeric/extended.hpp"
 
 namespace norav::detail {
@@ -21,8 +23,17 @@ namespace norav::detail {
 // another x costs two incomplete beta values (none for the density), three powers and a few
 // operations per term. The operations on every value are those of the plain term-by-term
 // evaluation, in the same order, so the results agree with it to the last bit.
+//
+// The tables of weights take their room from the scratch, when there is one, and give it back
+// when the series goes (see SeriesScratch).
 class tNon_central_t_series {
   public:
+    explicit tNon_central_t_series(SeriesScratch* scratch)
+        : cdf_backward_(scratch),
+          cdf_forward_(scratch),
+          density_backward_(scratch),
+          density_forward_(scratch) {}
+
     // Forgets what was computed and takes new parameters. Cheap: nothing is evaluated here.
     void Reset(Extended nu, Extended d);
 
@@ -53,13 +64,7 @@ class tNon_central_t_series {
     static constexpr std::int64_t MostForwardTerms = 100000000;
 
   private:
-    // P and Q are the weights of the P- and Q-terms at one index, Rem the Poisson mass not yet
-    // summed (used by the distribution function only).
-    struct tWeights {
-        Extended P;
-        Extended Q;
-        Extended Rem;
-    };
+    using tWeights = tSeries_weights;
 
     // Weights of successive indices in one direction, kept from the second pass after Clear on
     // (up to a fixed number; beyond it they are recomputed by the same recurrence on each call).
@@ -68,12 +73,14 @@ class tNon_central_t_series {
     // recurrence applied to the same values.
     class tWeight_table {
       public:
-        tWeight_table() = default;
+        explicit tWeight_table(SeriesScratch* scratch) : scratch_(scratch) {}
         tWeight_table(const tWeight_table&) = default;
         tWeight_table& operator=(const tWeight_table&) = default;
         tWeight_table(tWeight_table&&) noexcept = default;
         tWeight_table& operator=(tWeight_table&&) noexcept = default;
-        ~tWeight_table() { Give_room(std::move(values_)); }
+        ~tWeight_table() {
+            if (scratch_ != nullptr) scratch_->Give_room(std::move(values_));
+        }
 
         void Clear() {
             values_.clear();
@@ -85,7 +92,7 @@ class tNon_central_t_series {
         // backward pass (about 8√λ each way) at once, so that the table is not copied as it grows.
         void Start_pass(std::size_t backwardLength) {
             if (++passes_ == 2) {
-                if (values_.capacity() == 0) values_ = Take_room();
+                if (values_.capacity() == 0 && scratch_ != nullptr) values_ = scratch_->Take_room();
                 values_.reserve(
                     std::min(2 * std::max(longestPass_, backwardLength) + 64, MostKept));
             }
@@ -103,14 +110,8 @@ class tNon_central_t_series {
         }
 
       private:
-        // Room for tables handed on between distributions on one thread. A limit search makes
-        // a distribution of its own, and a fresh table of a few hundred kilobytes for each
-        // quantile search cost more in page faults than the evaluations it saved.
-        static std::vector<std::vector<tWeights>>* Rooms();  // null once the thread's is gone
-        static std::vector<tWeights> Take_room();
-        static void Give_room(std::vector<tWeights>&& room);
-
         static constexpr std::size_t MostKept = 16384;
+        SeriesScratch* scratch_;  // where the room comes from and goes back to; may be null
         std::vector<tWeights> values_;
         int passes_ = 0;
         std::size_t longestPass_ = 0;

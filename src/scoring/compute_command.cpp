@@ -1,5 +1,6 @@
 #include "scoring/compute_command.hpp"
 
+#include <memory>
 #include <utility>
 
 #include "scoring/change_statistics.hpp"
@@ -9,10 +10,24 @@
 namespace norav {
 
 TChangeResult Compute_measure(int k, double test, double retest) {
+    LimitScratch scratch;
+    return Compute_measure(k, test, retest, scratch);
+}
+
+TChangeResult Compute_measure(int k, double test, double retest, LimitScratch& scratch) {
     TChangeResult r =
         Change_point_estimates(k, Transformed_test(k, test), Transformed_retest(k, retest));
-    Fill_confidence_limits(r);
+    Fill_confidence_limits(r, scratch);
     return r;
+}
+
+std::function<TChangeResult(int k, double test, double retest)> Measure_computer_with_scratch() {
+    // Shared by the copies that std::function and its users make.
+    auto pool = std::make_shared<LimitScratchPool>();
+    return [pool](int k, double test, double retest) {
+        const LimitScratchPool::Loan loan = pool->Lend();
+        return Compute_measure(k, test, retest, loan.Get());
+    };
 }
 
 PerMeasure<TChangeResult> Compute_change_statistics(const TScoreVector& scores) {
@@ -22,9 +37,10 @@ PerMeasure<TChangeResult> Compute_change_statistics(const TScoreVector& scores) 
     for (int k = 1; k <= MeasureCount; ++k) x[k] = Transformed_test(k, scores.Test[k]);
     for (int k = 1; k <= MeasureCount; ++k) y[k] = Transformed_retest(k, scores.Retest[k]);
     PerMeasure<TChangeResult> results;
+    LimitScratch scratch;  // for the fourteen searches of the seven measures
     for (int k = 1; k <= MeasureCount; ++k) {
         results[k] = Change_point_estimates(k, x[k], y[k]);
-        Fill_confidence_limits(results[k]);
+        Fill_confidence_limits(results[k], scratch);
     }
     return results;
 }

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "scoring/change_result.hpp"
+#include "scoring/limit_scratch.hpp"
 #include "scoring/measure_catalogue.hpp"
 #include "scoring/score_vector.hpp"
 
@@ -13,6 +15,13 @@ namespace norav {
 // Statistics and 95% limits of measure k (1-based) for the given scores. A pure function of its
 // arguments, safe to call from several threads. Throws ArithmeticError or EArgumentError.
 TChangeResult Compute_measure(int k, double test, double retest);
+// The same with the caller's scratch for the limit searches (one per thread).
+TChangeResult Compute_measure(int k, double test, double retest, LimitScratch& scratch);
+
+// Compute_measure for callers on several threads at once (the batch scorer's workers): each call
+// borrows the scratch of its searches from a pool that the function returned owns, so that every
+// thread computing has one to itself and keeps it from one call to the next.
+std::function<TChangeResult(int k, double test, double retest)> Measure_computer_with_scratch();
 
 // The seven records for one Compute, missing measures included (computed at 50).
 PerMeasure<TChangeResult> Compute_change_statistics(const TScoreVector& scores);

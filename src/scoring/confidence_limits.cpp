@@ -24,19 +24,31 @@ LimitDecision Decision_for(Extended p, Extended df, LimitDecision decision) {
 }  // namespace
 
 Extended Noncentrality_limit(Extended p, Extended c, Extended df) {
-    return Noncentrality_limit(p, c, df, nullptr);
+    LimitScratch scratch;
+    return Noncentrality_limit(p, c, df, scratch);
 }
 
 Extended Noncentrality_limit(Extended p, Extended c, Extended df, LimitSearchTrace* trace,
                              LimitDecision decision) {
-    tNon_central_t_distribution dist(df, 1.0_x);
-    return Walk_with_decisions(dist, p, c, df, Decision_for(p, df, decision), trace);
+    LimitScratch scratch;
+    return Noncentrality_limit(p, c, df, scratch, trace, decision);
+}
+
+Extended Noncentrality_limit(Extended p, Extended c, Extended df, LimitScratch& scratch,
+                             LimitSearchTrace* trace, LimitDecision decision) {
+    tNon_central_t_distribution dist(df, 1.0_x, scratch.Series);
+    return Walk_with_decisions(dist, p, c, df, Decision_for(p, df, decision), trace, scratch);
 }
 
 void Fill_confidence_limits(TChangeResult& r) {
+    LimitScratch scratch;
+    Fill_confidence_limits(r, scratch);
+}
+
+void Fill_confidence_limits(TChangeResult& r, LimitScratch& scratch) {
     const Extended df = static_cast<Extended>(NormSampleSize - 2);
-    r.DeltaLow = static_cast<double>(Noncentrality_limit(0.975_x, r.NoncentralStat, df));
-    r.DeltaHigh = static_cast<double>(Noncentrality_limit(0.025_x, r.NoncentralStat, df));
+    r.DeltaLow = static_cast<double>(Noncentrality_limit(0.975_x, r.NoncentralStat, df, scratch));
+    r.DeltaHigh = static_cast<double>(Noncentrality_limit(0.025_x, r.NoncentralStat, df, scratch));
     const Extended rootH = std::sqrt(r.LeverageTerm);
     const Extended zLow = rootH * r.DeltaLow;
     const Extended zHigh = rootH * r.DeltaHigh;

@@ -4,12 +4,14 @@
 
 #include "numeric/extended.hpp"
 #include "scoring/change_result.hpp"
+#include "scoring/limit_scratch.hpp"
 
 namespace norav {
 
 // The non-centrality at which c is the p-quantile of the non-central t with df degrees of
 // freedom: bracket by doublings from (-1, 1), then bisect until the bracket is narrower than
-// 1e-6. Returns the last midpoint evaluated; the result depends on that path.
+// 1e-6. Returns the last midpoint evaluated; the result depends on that path. Without a scratch
+// the search makes one of its own.
 Extended Noncentrality_limit(Extended p, Extended c, Extended df);
 
 // The path of one search, for tests and diagnostics.
@@ -40,7 +42,13 @@ enum class LimitDecision { RootFirst, Screened, Plain };
 Extended Noncentrality_limit(Extended p, Extended c, Extended df, LimitSearchTrace* trace,
                              LimitDecision decision = LimitDecision::RootFirst);
 
+// The same with the caller's scratch, for callers that run one search after another.
+Extended Noncentrality_limit(Extended p, Extended c, Extended df, LimitScratch& scratch,
+                             LimitSearchTrace* trace = nullptr,
+                             LimitDecision decision = LimitDecision::RootFirst);
+
 // Fills DeltaLow, DeltaHigh and the four 95% limits from NoncentralStat and LeverageTerm.
 void Fill_confidence_limits(TChangeResult& r);
+void Fill_confidence_limits(TChangeResult& r, LimitScratch& scratch);
 
 }  // namespace norav

@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "numeric/metrics_papers.hpp"
+#include "scoring/measure_catalogue.hpp"
 
 namespace norav {
 
@@ -125,18 +126,27 @@ Chi_rule Make_chi_rule(double df) {
     return chi;
 }
 
-// The rule of the degrees of freedom last asked for on this thread (a program asks for one).
-const Chi_rule& Chi(double df) {
-    thread_local Chi_rule chi;
-    if (chi.Df != df) chi = Make_chi_rule(df);
-    return chi;
+// The rule for df. The searches of the report ask for its own degrees of freedom alone (they take
+// the crossing nowhere else), so that rule is made once, like the Hermite rule, and never changes;
+// any other is made into own for the one estimate.
+const Chi_rule& Chi(double df, Chi_rule& own) {
+    constexpr double ReportDf = NormSampleSize - 2;
+    if (df == ReportDf) {
+        static const Chi_rule report = Make_chi_rule(ReportDf);
+        return report;
+    }
+    own = Make_chi_rule(df);
+    return own;
 }
 
 // Everything that depends on df and c alone.
 class Crossing_integral {
   public:
     Crossing_integral(double c, double df)
-        : c_(c), a_(df / 2), chi_(Chi(df)), overS_(c * chi_.Spread <= 1.0) {}
+        : c_(c), a_(df / 2), chi_(Chi(df, own_)), overS_(c * chi_.Spread <= 1.0) {}
+    // chi_ may refer to own_.
+    Crossing_integral(const Crossing_integral&) = delete;
+    Crossing_integral& operator=(const Crossing_integral&) = delete;
 
     Value At(double delta) const {
         const Hermite_rule& rule = Hermite();
@@ -186,6 +196,7 @@ class Crossing_integral {
     }
 
   private:
+    Chi_rule own_;  // made before chi_, which may refer to it
     double c_;
     double a_;
     const Chi_rule& chi_;

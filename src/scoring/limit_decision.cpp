@@ -108,7 +108,7 @@ class SettledRange {
 // No result when the start or any value is not finite or the steps do not settle: the search then
 // evaluates every step.
 std::optional<Extended> Find_crossing(Extended p, Extended c, Extended df, SettledRange& settled,
-                                      int& evaluations) {
+                                      int& evaluations, LimitScratch& scratch) {
     if (!(p > 0.0_x && p < 1.0_x) || !(df > 1.0_x) || !std::isfinite(c)) return std::nullopt;
     const Extended scale = std::sqrt(1.0_x + c * c / (2.0_x * df));
     const double z = Inverse_normal(static_cast<double>(p));
@@ -118,7 +118,7 @@ std::optional<Extended> Find_crossing(Extended p, Extended c, Extended df, Settl
     // Steps below this leave the crossing far closer than the width where the screen is unsure.
     const Extended enough = 0.25_x * SettleMargin / -slopeGuess;
 
-    tNon_central_t_distribution dist(df, 1.0_x);
+    tNon_central_t_distribution dist(df, 1.0_x, scratch.Series);
     Extended delta = c * (1.0_x - 1.0_x / (4.0_x * df)) - static_cast<Extended>(z) * scale;
     Extended lowEnd = -std::numeric_limits<Extended>::infinity();  // Cdf(c) > p there
     Extended highEnd = std::numeric_limits<Extended>::infinity();  // Cdf(c) < p there
@@ -187,8 +187,14 @@ class Predicted_walk {
 class StepDecision {
   public:
     StepDecision(tNon_central_t_distribution& dist, Extended p, Extended c, Extended df,
-                 LimitDecision decision, LimitSearchTrace* trace)
-        : dist_(dist), p_(p), c_(c), df_(df), decision_(decision), trace_(trace) {
+                 LimitDecision decision, LimitSearchTrace* trace, LimitScratch& scratch)
+        : dist_(dist),
+          p_(p),
+          c_(c),
+          df_(df),
+          decision_(decision),
+          trace_(trace),
+          scratch_(scratch) {
         distAt_ = dist_.Get_noncentrality();
         if (decision_ == LimitDecision::RootFirst) Prepare();
     }
@@ -226,7 +232,7 @@ class StepDecision {
                 crossing = static_cast<Extended>(*estimate);
             } else {
                 int evaluations = 0;
-                crossing = Find_crossing(p_, c_, df_, settled_, evaluations);
+                crossing = Find_crossing(p_, c_, df_, settled_, evaluations, scratch_);
                 if (trace_) trace_->CrossingCdfEvaluations = evaluations;
             }
             if (!crossing) return;
@@ -301,6 +307,7 @@ class StepDecision {
     Extended df_;
     LimitDecision decision_;
     LimitSearchTrace* trace_;
+    LimitScratch& scratch_;
     SettledRange settled_;
     Extended at_ = 0.0_x;
     std::optional<Extended> distAt_;
@@ -315,8 +322,9 @@ class StepDecision {
 }  // namespace
 
 Extended Walk_with_decisions(tNon_central_t_distribution& dist, Extended p, Extended c, Extended df,
-                             LimitDecision decision, LimitSearchTrace* trace) {
-    StepDecision compare(dist, p, c, df, decision, trace);
+                             LimitDecision decision, LimitSearchTrace* trace,
+                             LimitScratch& scratch) {
+    StepDecision compare(dist, p, c, df, decision, trace, scratch);
     return Walk(compare, trace);
 }
 

@@ -6,14 +6,17 @@
 
 #include "numeric/extended.hpp"
 #include "scoring/confidence_limits.hpp"
+#include "scoring/limit_scratch.hpp"
 
 namespace norav {
 
 class tNon_central_t_distribution;
 
 // The walk of one search (limit_walk.hpp) with its steps decided as `decision` says; dist is the
-// search's own distribution, moved to each non-centrality that a step evaluates.
+// search's own distribution, moved to each non-centrality that a step evaluates. Any other
+// distribution the decisions make takes its tables' room from scratch.
 Extended Walk_with_decisions(tNon_central_t_distribution& dist, Extended p, Extended c, Extended df,
-                             LimitDecision decision, LimitSearchTrace* trace);
+                             LimitDecision decision, LimitSearchTrace* trace,
+                             LimitScratch& scratch);
 
 }  // namespace norav
