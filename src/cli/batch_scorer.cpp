@@ -109,7 +109,8 @@ std::string Located(const ScoredRow& row, const std::string& message) {
 // its notes were cut, where the output shows them.
 void Tell(const ScoredRow& row, const SinkNeeds& needs, Progress& progress) {
     if (!row.Accepted) {
-        if (!needs.ShowsRejections) progress.Print_line("norav-score: " + Located(row, row.Message));
+        if (!needs.ShowsRejections)
+            progress.Print_line("norav-score: " + Located(row, row.Message));
     } else if (row.NotesCut) {
         progress.Print_line("norav-score: " + Located(row, NotesCutNote));
     }

@@ -11,8 +11,8 @@ namespace norav {
 // How far a run has come: what the scorer reports after each batch, and what every front end
 // renders (the terminal line, the page's status).
 struct ProgressValue {
-    std::uint64_t Rows = 0;       // rows finished
-    std::uint64_t BytesRead = 0;  // input consumed
+    std::uint64_t Rows = 0;                   // rows finished
+    std::uint64_t BytesRead = 0;              // input consumed
     std::optional<std::uint64_t> TotalBytes;  // the input's size, when known
     double Seconds = 0;                       // since the run began
     std::optional<double> RowsPerSecond;      // once time has passed

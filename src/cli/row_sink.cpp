@@ -12,8 +12,8 @@
 namespace norav {
 
 std::size_t ScoredBatch::Bytes() const {
-    std::size_t bytes = Text.size() + Rows.size() * sizeof(ScoredRow) +
-                        Owned.size() * sizeof(MeasureOutcome);
+    std::size_t bytes =
+        Text.size() + Rows.size() * sizeof(ScoredRow) + Owned.size() * sizeof(MeasureOutcome);
     for (const ScoredRow& row : Rows) {
         bytes += row.Report.size() + row.Message.size() + row.Id.size();
         for (const std::string& cell : row.Carried) bytes += sizeof(std::string) + cell.size();

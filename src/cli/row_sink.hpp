@@ -47,8 +47,8 @@ struct ScoredBatch {
     std::vector<ScoredRow> Rows;
     std::deque<MeasureOutcome> Owned;  // the outcomes that no cache holds; a deque keeps them put
     std::uint64_t BytesRead = 0;       // input consumed when the batch was complete
-    std::string Text;                                // the sink's prepared text
-    std::vector<std::vector<OutputCell>> Cells;      // the sink's prepared rows of typed cells
+    std::string Text;                  // the sink's prepared text
+    std::vector<std::vector<OutputCell>> Cells;  // the sink's prepared rows of typed cells
 
     // What the batch holds in memory, for the pipeline's budget.
     std::size_t Bytes() const;
@@ -56,9 +56,9 @@ struct ScoredBatch {
 
 // What the scorer works out for a sink.
 struct SinkNeeds {
-    bool Report = false;           // each accepted row's report text, with its notes
-    bool MeasureText = false;      // Append_measure_text of each distinct triple, kept with it
-    bool ShowsRejections = true;   // the output itself says why a row was rejected
+    bool Report = false;          // each accepted row's report text, with its notes
+    bool MeasureText = false;     // Append_measure_text of each distinct triple, kept with it
+    bool ShowsRejections = true;  // the output itself says why a row was rejected
 };
 
 // Where scored rows go, one sink per output format. The scorer calls Begin once, then Prepare for

@@ -9,8 +9,8 @@
 #include "cli/csv_sink.hpp"
 #include "cli/progress.hpp"
 #include "cli/report_sink.hpp"
-#include "cli/xlsx_sink.hpp"
 #include "cli/xlsx_sheet_reader.hpp"
+#include "cli/xlsx_sink.hpp"
 #include "scoring/report.hpp"
 #include "support/temp_folder.hpp"
 
