@@ -21,12 +21,13 @@ void CsvSink::Append_measure_text(std::string& out, const MeasureCellSource& sou
 
 void CsvSink::Prepare(ScoredBatch& batch) const {
     std::string& text = batch.Text;
-    for (const ScoredRow& row : batch.Rows) {
+    for (ScoredRow& row : batch.Rows) {
         Append_csv_text(text, row.Id, safeCells_);
         for (const std::string& cell : row.Carried) {
             text.push_back(',');
             Append_csv_text(text, cell, safeCells_);
         }
+        Release_carried(row);
         if (!row.Accepted) {
             Append_error_cells(text, row.Message);
             continue;

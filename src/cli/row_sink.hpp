@@ -83,6 +83,10 @@ class RowSink {
     virtual void Finish() {}
 };
 
+// Frees the row's carried cells once a sink's Prepare has what it writes of them, so that a batch
+// in flight does not hold them twice.
+inline void Release_carried(ScoredRow& row) { std::vector<std::string>().swap(row.Carried); }
+
 // The sink of options.Format, writing to out (the text formats) or to options.OutputFile (a
 // workbook); messages about the output go to progress.
 std::unique_ptr<RowSink> Make_row_sink(const BatchOptions& options, std::ostream& out,

@@ -14,10 +14,11 @@ void XlsxSink::Begin(const std::vector<std::string>& carried) {
 void XlsxSink::Prepare(ScoredBatch& batch) const {
     batch.Cells.reserve(batch.Rows.size());
     std::vector<std::string_view> carried;
-    for (const ScoredRow& row : batch.Rows) {
+    for (ScoredRow& row : batch.Rows) {
         carried.assign(row.Carried.begin(), row.Carried.end());
         batch.Cells.push_back(
             Output_row(RowCellSource{row.Id, row.Accepted, row.Message}, carried, row.Measures));
+        Release_carried(row);
     }
 }
 
