@@ -38,8 +38,9 @@ void CsvSink::Prepare(ScoredBatch& batch) const {
         for (int k = 1; k <= MeasureCount; ++k) {
             if (row.Computed[k] != nullptr) {
                 cells[k] = row.Computed[k]->Text;
-            } else if (row.Measures[k].Test || row.Measures[k].Retest) {
-                Append_measure_cells(entered[k], row.Measures[k]);
+            } else if (const MeasureCellSource source = row.Measure(k);
+                       source.Test || source.Retest) {
+                Append_measure_cells(entered[k], source);
                 cells[k] = entered[k];
             }
         }

@@ -32,7 +32,8 @@ std::string_view Cell(const InputRow& row, int column) {
 void Reject(ScoredRow& scored, std::string message) {
     scored.Accepted = false;
     scored.NotesCut = false;
-    scored.Measures = {};
+    scored.TestEntered = 0;
+    scored.RetestEntered = 0;
     scored.Computed = {};
     scored.Report.clear();
     scored.Message = std::move(message);
@@ -95,12 +96,12 @@ void RowScorer::Score_into(const InputRow& row, ScoredRow& scored, ScoredBatch& 
     // A missing measure prints no statistics, so it is not computed.
     for (int k = 1; k <= MeasureCount; ++k) {
         if (scores.Missing(k)) {
-            scored.Measures[k] = Missing_measure_source(scores, k);
+            const MeasureCellSource entered = Missing_measure_source(scores, k);
+            scored.Set_measure(k, entered.Test, entered.Retest, nullptr);
             continue;
         }
-        const MeasureOutcome& outcome = Measure(k, scores.Test[k], scores.Retest[k], batch);
-        scored.Computed[k] = &outcome;
-        scored.Measures[k] = MeasureCellSource{scores.Test[k], scores.Retest[k], &outcome.Result};
+        scored.Set_measure(k, scores.Test[k], scores.Retest[k],
+                           &Measure(k, scores.Test[k], scores.Retest[k], batch));
     }
     scored.Accepted = true;
     if (assembler_ == nullptr) return;

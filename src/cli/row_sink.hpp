@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -11,6 +12,7 @@
 
 #include "outcome/output_columns.hpp"
 #include "scoring/change_result.hpp"
+#include "scoring/measure_catalogue.hpp"
 #include "scoring/per_measure.hpp"
 
 namespace norav {
@@ -35,11 +37,40 @@ struct ScoredRow {
     std::vector<std::string> Carried;  // the carried input cells, in input order
     std::string Message;               // why the row was rejected, on one line
     bool NotesCut = false;             // the notes passed the worksheet's limit and were cut
-    // What each measure's cells are taken from (output_columns.hpp); Computed[k] is the outcome
-    // of a computed measure, null for a missing one.
-    PerMeasure<MeasureCellSource> Measures{};
+    // Each measure's scores as entered (bit k - 1 of TestEntered, RetestEntered tells whether
+    // measure k's was) and Computed[k], the outcome of a computed measure (null for a missing
+    // one): held this tightly because rows wait in flight until written.
+    PerMeasure<double> Test{};
+    PerMeasure<double> Retest{};
+    std::uint8_t TestEntered = 0;
+    std::uint8_t RetestEntered = 0;
     PerMeasure<const MeasureOutcome*> Computed{};
     std::string Report;  // an accepted row's report to an empty viewer, when the sink shows it
+
+    // What measure k's cells are taken from (output_columns.hpp).
+    MeasureCellSource Measure(int k) const {
+        MeasureCellSource source;
+        const auto bit = static_cast<std::uint8_t>(1u << (k - 1));
+        if ((TestEntered & bit) != 0) source.Test = Test[k];
+        if ((RetestEntered & bit) != 0) source.Retest = Retest[k];
+        if (Computed[k] != nullptr) source.Result = &Computed[k]->Result;
+        return source;
+    }
+    void Set_measure(int k, std::optional<double> test, std::optional<double> retest,
+                     const MeasureOutcome* computed) {
+        const auto bit = static_cast<std::uint8_t>(1u << (k - 1));
+        TestEntered = static_cast<std::uint8_t>(test ? TestEntered | bit : TestEntered & ~bit);
+        RetestEntered =
+            static_cast<std::uint8_t>(retest ? RetestEntered | bit : RetestEntered & ~bit);
+        Test[k] = test.value_or(0);
+        Retest[k] = retest.value_or(0);
+        Computed[k] = computed;
+    }
+    PerMeasure<MeasureCellSource> Measures() const {
+        PerMeasure<MeasureCellSource> sources{};
+        for (int k = 1; k <= MeasureCount; ++k) sources[k] = Measure(k);
+        return sources;
+    }
 };
 
 // A batch of rows in input order, with what the sink prepared of them.

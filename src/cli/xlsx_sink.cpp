@@ -17,7 +17,7 @@ void XlsxSink::Prepare(ScoredBatch& batch) const {
     for (ScoredRow& row : batch.Rows) {
         carried.assign(row.Carried.begin(), row.Carried.end());
         batch.Cells.push_back(
-            Output_row(RowCellSource{row.Id, row.Accepted, row.Message}, carried, row.Measures));
+            Output_row(RowCellSource{row.Id, row.Accepted, row.Message}, carried, row.Measures()));
         Release_carried(row);
     }
 }

@@ -33,9 +33,8 @@ struct Fixture {
         first.Accepted = true;
         first.Id = "P1";
         first.Carried = {"=north"};
-        first.Measures[1] = MeasureCellSource{20, 25, &Outcome.Result};
-        first.Computed[1] = &Outcome;
-        first.Measures[2] = MeasureCellSource{7.5, std::nullopt, nullptr};
+        first.Set_measure(1, 20, 25, &Outcome);
+        first.Set_measure(2, 7.5, std::nullopt, nullptr);
         first.Report = "report of P1\n";
         ScoredRow second;
         second.Line = 3;
