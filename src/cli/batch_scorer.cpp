@@ -171,7 +171,7 @@ int BatchScorer::Run(RecordSource& source, std::ostream& out, Progress& progress
         ScoredBatch scored;
         scored.BytesRead = batch.BytesRead;
         scored.Rows.reserve(batch.Rows.size());
-        for (const InputRow& row : batch.Rows) rowScorer.Score(row, scored);
+        for (InputRow& row : batch.Rows) rowScorer.Score(row, scored);
         sink->Prepare(scored);
         return scored;
     };

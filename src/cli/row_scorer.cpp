@@ -23,11 +23,6 @@ MeasureOutcome MeasureScorer::operator()(int k, double test, double retest) cons
 
 namespace {
 
-std::string_view Cell(const InputRow& row, int column) {
-    const auto at = static_cast<std::size_t>(column);
-    return at < row.Cells.size() ? std::string_view(row.Cells[at]) : std::string_view();
-}
-
 // Forgets whatever the row had got to.
 void Reject(ScoredRow& scored, std::string message) {
     scored.Accepted = false;
@@ -41,12 +36,16 @@ void Reject(ScoredRow& scored, std::string message) {
 
 }  // namespace
 
-void RowScorer::Score(const InputRow& row, ScoredBatch& batch) const {
+void RowScorer::Score(InputRow& row, ScoredBatch& batch) const {
     ScoredRow& scored = batch.Rows.emplace_back();
     scored.Line = row.Line;
     scored.Id = columns_.Id(row.Cells);
     scored.Carried.reserve(columns_.Carried().size());
-    for (const int column : columns_.Carried()) scored.Carried.emplace_back(Cell(row, column));
+    // Carried columns are none of the scorer's own, which are still to be read.
+    for (const int column : columns_.Carried()) {
+        const auto at = static_cast<std::size_t>(column);
+        scored.Carried.push_back(at < row.Cells.size() ? std::move(row.Cells[at]) : std::string());
+    }
     try {
         Score_into(row, scored, batch);
     } catch (const std::exception& e) {

@@ -40,8 +40,8 @@ class RowScorer {
           cache_(cache),
           errorPrefix_(std::move(errorPrefix)) {}
 
-    // Appends the scored row to batch.Rows.
-    void Score(const InputRow& row, ScoredBatch& batch) const;
+    // Appends the scored row to batch.Rows. The row's carried cells are moved there, not copied.
+    void Score(InputRow& row, ScoredBatch& batch) const;
 
   private:
     void Score_into(const InputRow& row, ScoredRow& scored, ScoredBatch& batch) const;
