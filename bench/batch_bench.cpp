@@ -53,7 +53,7 @@ void Run_batch(benchmark::State& state, const std::string& input, int threads) {
     options.Threads = threads;
     for (auto _ : state) {
         std::istringstream in(input);
-        norav::Progress progress(messages, false, 0);
+        norav::TerminalProgress progress(messages, false);
         norav::BatchScorer scorer(options);
         benchmark::DoNotOptimize(scorer.Run(in, out, progress));
     }

@@ -5,9 +5,10 @@
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
+#include <cstdint>
 #include <exception>
+#include <optional>
 #include <sstream>
-#include <streambuf>
 #include <string>
 #include <variant>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "checks/notes_wrap.hpp"
 #include "cli/batch_scorer.hpp"
 #include "cli/progress.hpp"
+#include "cli/text_lines.hpp"
 #include "numeric/warning_sink.hpp"
 #include "outcome/case_outcome.hpp"
 #include "outcome/change_profile_data.hpp"
@@ -286,65 +288,96 @@ val Compute_worksheet(const val& testTexts, const val& retestTexts, const std::s
     }
 }
 
-// What the batch scorer writes to its standard error, read as a terminal shows it: the progress
-// line, rewritten in place after a carriage return, goes to onProgress each time it is flushed;
-// whole lines (rejected rows, warnings) are kept as messages.
-class TerminalLines : public std::streambuf {
-  public:
-    explicit TerminalLines(val onProgress) : onProgress_(std::move(onProgress)) {}
-    const std::string& Messages() const { return messages_; }
+// A progress value as the page takes it; done marks the run's last.
+val Progress_object(const ProgressValue& value, bool done) {
+    const auto known = [](const auto& field) {
+        return field ? val(static_cast<double>(*field)) : val::null();
+    };
+    val object = val::object();
+    object.set("rows", static_cast<double>(value.Rows));
+    object.set("bytesRead", static_cast<double>(value.BytesRead));
+    object.set("totalBytes", known(value.TotalBytes));
+    object.set("seconds", value.Seconds);
+    object.set("rowsPerSecond", known(value.RowsPerSecond));
+    object.set("secondsLeft", known(value.SecondsLeft));
+    object.set("done", done);
+    return object;
+}
 
-  protected:
-    int_type overflow(int_type c) override {
-        if (c == traits_type::eof()) return traits_type::not_eof(c);
-        if (c == '\r') {
-            line_.clear();
-        } else if (c == '\n') {
-            messages_ += line_ + '\n';
-            line_.clear();
-        } else {
-            line_.push_back(traits_type::to_char_type(c));
-        }
-        return c;
+// The words of a progress value, as the terminal line has them ("120 rows, 40 rows/s, 0:02
+// left"), for the page's status.
+std::string Progress_words(const val& object) {
+    const auto number = [&](const char* name) { return object[name].as<double>(); };
+    const auto known = [&](const char* name) -> std::optional<double> {
+        const val field = object[name];
+        if (field.isNull() || field.isUndefined()) return std::nullopt;
+        return field.as<double>();
+    };
+    ProgressValue value;
+    value.Rows = static_cast<std::uint64_t>(number("rows"));
+    value.BytesRead = static_cast<std::uint64_t>(number("bytesRead"));
+    if (const auto total = known("totalBytes")) {
+        value.TotalBytes = static_cast<std::uint64_t>(*total);
     }
-    int sync() override {
-        if (!line_.empty() && onProgress_.typeOf().as<std::string>() == "function") {
-            onProgress_(line_);
-        }
-        return 0;
+    value.Seconds = number("seconds");
+    value.RowsPerSecond = known("rowsPerSecond");
+    value.SecondsLeft = known("secondsLeft");
+    return Progress_text(value);
+}
+
+// The batch scorer's reports for the page: messages (rejected rows) as the lines standard error
+// would show, progress values to onProgress when it is a function, at most a few a second, and
+// the last one when the run ends, with the terminal's closing summary among the messages.
+class PageProgress : public Progress {
+  public:
+    explicit PageProgress(val onProgress)
+        : onProgress_(std::move(onProgress)),
+          callable_(onProgress_.typeOf().as<std::string>() == "function") {}
+    const std::string& Messages() const { return messages_; }
+    void Add_warning(const std::string& warning) {
+        messages_ += "warning: " + Join_message_lines(warning) + '\n';
+    }
+
+    void Print_line(const std::string& line) override { messages_ += Escape_controls(line) + '\n'; }
+    void Update(const ProgressValue& value) override {
+        if (callable_ && throttle_.Due(value.Seconds)) onProgress_(Progress_object(value, false));
+    }
+    void Finish(const ProgressValue& value) override {
+        if (!callable_) return;
+        messages_ += "norav-score: " + Progress_summary(value) + '\n';
+        onProgress_(Progress_object(value, true));
     }
 
   private:
     val onProgress_;
-    std::string line_;
+    const bool callable_;
+    ProgressThrottle throttle_;
     std::string messages_;
 };
 
 // The batch scorer on a whole CSV text, on this one thread. format is "csv" or "report";
-// onProgress, when a function, receives the progress line while the rows are scored.
+// onProgress, when a function, receives progress values (Progress_object) while the rows are
+// scored.
 val Score_csv(const std::string& csv, const std::string& format, const val& onProgress) {
     try {
         BatchOptions options;
         options.Format = format == "report" ? OutputFormat::Report : OutputFormat::Csv;
         options.Threads = 0;  // no threads in the page: read, score and write in turn
+        options.InputBytes = csv.size();
         std::istringstream in(csv);
         std::ostringstream out;
-        TerminalLines lines(onProgress);
-        std::ostream err(&lines);
-        const bool showProgress = onProgress.typeOf().as<std::string>() == "function";
-        Progress progress(err, showProgress, csv.size());
+        PageProgress progress(onProgress);
         int status = ExitFailure;
         {
             const CollectedWarnings warnings;
             status = BatchScorer(options).Run(in, out, progress);
-            for (const std::string& w : warnings.Messages()) err << "warning: " << w << '\n';
+            for (const std::string& w : warnings.Messages()) progress.Add_warning(w);
         }
-        err.flush();
         val result = val::object();
         result.set("ok", true);
         result.set("status", status);
         result.set("output", out.str());
-        result.set("messages", lines.Messages());
+        result.set("messages", progress.Messages());
         return result;
     } catch (const std::exception& e) {
         return Failure(e.what());
@@ -381,5 +414,6 @@ EMSCRIPTEN_BINDINGS(norav_engine) {
     emscripten::function("computeWorksheet", &norav::Compute_worksheet);
     emscripten::function("profileTicks", &norav::Profile_ticks_value);
     emscripten::function("scoreCsv", &norav::Score_csv);
+    emscripten::function("progressText", &norav::Progress_words);
     emscripten::function("selfTest", &norav::Self_test);
 }

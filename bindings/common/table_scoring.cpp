@@ -87,7 +87,7 @@ class TableSource : public RecordSource {
 // The scorer's standard error, kept as lines.
 class Messages {
   public:
-    Messages() : progress_(stream_, false, 0) {}
+    Messages() : progress_(stream_, false) {}
     Progress& Sink() { return progress_; }
 
     std::vector<std::string> Lines() const {
@@ -102,7 +102,7 @@ class Messages {
 
   private:
     std::ostringstream stream_;
-    Progress progress_;
+    TerminalProgress progress_;
 };
 
 // Collects the numerical routines' warnings while one call lasts.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <istream>
 #include <ostream>
 #include <string>
@@ -28,7 +30,11 @@ struct BatchOptions {
     bool SafeCells = false;  // CSV text cells that a spreadsheet would take for a formula get a '
     std::string OutputFile;  // the file the xlsx format writes its workbook to
     std::string OutputName;  // what messages call that file, when not its own name
+    std::uint64_t InputBytes = 0;  // the input's size when known (a regular file), else 0
 };
+
+// Seconds from some fixed start, for the progress values.
+using SecondsClock = std::function<double()>;
 
 // Whether this build reads and writes workbooks.
 bool Workbooks_supported();
@@ -39,18 +45,21 @@ inline constexpr int ExitSomeRejected = 1;
 inline constexpr int ExitFailure = 2;         // usage, unreadable input, bad header
 inline constexpr int ExitSelfTestFailed = 3;  // the published examples do not print as they must
 
-// Scores every data row of a CSV input the way the worksheet's Compute command scores its
-// fields, and writes either one CSV row per input row (or a workbook of them) or the text the
-// results viewer would hold after computing the accepted rows one after another. Rows are read,
-// computed and written concurrently, in bounded batches, and written in input order.
+// Scores every data row of a CSV input the way the worksheet's Compute scores its fields, and
+// hands the rows to the sink of the output format (row_sink.hpp): one CSV row per input row, a
+// workbook of them, or the text the results viewer would hold after computing the accepted rows
+// one after another. Rows are read, scored and written concurrently, in bounded batches, and
+// written in input order.
 class BatchScorer {
   public:
-    // The default computer lends each worker a scratch of its own for the limit searches.
+    // The default computer lends each worker a scratch of its own for the limit searches; clock,
+    // when given, stands for the steady clock in the progress values.
     explicit BatchScorer(BatchOptions options,
-                         MeasureComputer compute = Measure_computer_with_scratch());
+                         MeasureComputer compute = Measure_computer_with_scratch(),
+                         SecondsClock clock = {});
 
     // Returns the exit status. Messages (a bad header, rejected rows in the report format, a read
-    // error) go to progress; on a bad header nothing is written to out.
+    // error) and progress values go to progress; on a bad header nothing is written to out.
     int Run(std::istream& in, std::ostream& out, Progress& progress);
 
     // The same from records already split into cells (a workbook's sheet).
@@ -59,6 +68,7 @@ class BatchScorer {
   private:
     BatchOptions options_;
     MeasureComputer compute_;
+    SecondsClock clock_;
 };
 
 }  // namespace norav

@@ -197,7 +197,8 @@ int Run(int argc, char** argv) {
                                ? outputFile->Descriptor()
                                : STDOUT_FILENO;
 
-    Progress progress(std::cerr, isatty(STDERR_FILENO) != 0, size);
+    options.InputBytes = size;
+    TerminalProgress progress(std::cerr, isatty(STDERR_FILENO) != 0);
     const WarningsToProgress warnings(progress);
     int status = ExitFailure;
     {

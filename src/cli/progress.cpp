@@ -23,61 +23,64 @@ std::string Clock_text(double seconds) {
 
 }  // namespace
 
-std::string Progress_text(std::uint64_t rows, double seconds, std::optional<double> fractionDone) {
-    std::string text = "norav-score: " + std::to_string(rows) + " rows";
-    if (seconds > 0) {
-        text +=
-            ", " + std::to_string(std::llround(static_cast<double>(rows) / seconds)) + " rows/s";
+ProgressValue Progress_value(std::uint64_t rows, std::uint64_t bytesRead, std::uint64_t totalBytes,
+                             double seconds) {
+    ProgressValue value;
+    value.Rows = rows;
+    value.BytesRead = bytesRead;
+    value.Seconds = seconds;
+    if (totalBytes > 0) value.TotalBytes = totalBytes;
+    if (seconds > 0) value.RowsPerSecond = static_cast<double>(rows) / seconds;
+    if (totalBytes > 0 && bytesRead > 0 && seconds > 0) {
+        const double fraction =
+            std::fmin(static_cast<double>(bytesRead) / static_cast<double>(totalBytes), 1.0);
+        value.SecondsLeft = seconds * (1 - fraction) / fraction;
     }
-    if (fractionDone && *fractionDone > 0 && seconds > 0) {
-        const double fraction = std::fmin(*fractionDone, 1.0);
-        text += ", " + Clock_text(seconds * (1 - fraction) / fraction) + " left";
+    return value;
+}
+
+std::string Progress_text(const ProgressValue& value) {
+    std::string text = std::to_string(value.Rows) + " rows";
+    if (value.RowsPerSecond) {
+        text += ", " + std::to_string(std::llround(*value.RowsPerSecond)) + " rows/s";
     }
+    if (value.SecondsLeft) text += ", " + Clock_text(*value.SecondsLeft) + " left";
     return text;
 }
 
-Progress::Progress(std::ostream& err, bool enabled, std::uint64_t totalBytes)
-    : err_(err), enabled_(enabled), totalBytes_(totalBytes) {}
-
-double Progress::Seconds() const {
-    return std::chrono::duration<double>(Clock::now() - start_).count();
+std::string Progress_summary(const ProgressValue& value) {
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%.1f", value.Seconds);
+    return std::to_string(value.Rows) + " rows in " + seconds + " s";
 }
 
-void Progress::Erase() {
+void TerminalProgress::Erase() {
     if (shownWidth_ == 0) return;
     err_ << '\r' << std::string(shownWidth_, ' ') << '\r';
     shownWidth_ = 0;
 }
 
-void Progress::Print_line(const std::string& line) {
+void TerminalProgress::Print_line(const std::string& line) {
     std::lock_guard lock(mutex_);
     Erase();
     err_ << Escape_controls(line) << '\n' << std::flush;
 }
 
-void Progress::Update(std::uint64_t rows, std::uint64_t bytesRead) {
+void TerminalProgress::Update(const ProgressValue& value) {
     if (!enabled_) return;
     std::lock_guard lock(mutex_);
-    const Clock::time_point now = Clock::now();
-    if (now - lastShown_ < std::chrono::milliseconds(250)) return;
-    lastShown_ = now;
-    std::optional<double> fraction;
-    if (totalBytes_ > 0) {
-        fraction = static_cast<double>(bytesRead) / static_cast<double>(totalBytes_);
-    }
-    const std::string text = Progress_text(rows, Seconds(), fraction);
+    if (!throttle_.Due(value.Seconds)) return;
+    const std::string text = "norav-score: " + Progress_text(value);
     Erase();
     err_ << text << std::flush;
     shownWidth_ = text.size();
 }
 
-void Progress::Finish(std::uint64_t rows) {
+void TerminalProgress::Finish(const ProgressValue& value) {
     if (!enabled_) return;
     std::lock_guard lock(mutex_);
     Erase();
-    char seconds[32];
-    std::snprintf(seconds, sizeof seconds, "%.1f", Seconds());
-    err_ << "norav-score: " << rows << " rows in " << seconds << " s\n" << std::flush;
+    err_ << "norav-score: " << Progress_summary(value) << '\n' << std::flush;
 }
 
 }  // namespace norav

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <chrono>
 #include <cstdint>
 #include <mutex>
 #include <optional>
@@ -9,37 +8,72 @@
 
 namespace norav {
 
-// The progress line: rows done, their rate, and the time left when the share of the input read
-// so far is known (fractionDone in [0, 1]).
-std::string Progress_text(std::uint64_t rows, double seconds, std::optional<double> fractionDone);
+// How far a run has come: what the scorer reports after each batch, and what every front end
+// renders (the terminal line, the page's status).
+struct ProgressValue {
+    std::uint64_t Rows = 0;                   // rows finished
+    std::uint64_t BytesRead = 0;              // input consumed
+    std::optional<std::uint64_t> TotalBytes;  // the input's size, when known
+    double Seconds = 0;                       // since the run began
+    std::optional<double> RowsPerSecond;      // once time has passed
+    std::optional<double> SecondsLeft;        // when the share of the input read is known
+};
 
-// Standard error of the batch scorer. Messages go through Print_line from any thread, their
-// control characters shown as escapes (Escape_controls): they quote the input. When
-// enabled (standard error is a terminal) it also keeps a progress line, rewritten in place at
-// most a few times a second and erased before each message; otherwise it shows no progress.
-class Progress {
+// The value for rows finished from bytesRead of totalBytes (0: unknown) after seconds; the time
+// left supposes the rest of the input goes as fast as what was read.
+ProgressValue Progress_value(std::uint64_t rows, std::uint64_t bytesRead, std::uint64_t totalBytes,
+                             double seconds);
+
+// "50000 rows, 25000 rows/s, 0:06 left": what is known of the value.
+std::string Progress_text(const ProgressValue& value);
+
+// "9 rows in 0.4 s": the summary of a finished run.
+std::string Progress_summary(const ProgressValue& value);
+
+// Shows a progress line at most every Interval seconds of the run, the first after Interval, so
+// that a quick run shows none and a long one is not slowed by its display.
+class ProgressThrottle {
   public:
-    // totalBytes is the size of the input when known (a regular file), else 0.
-    Progress(std::ostream& err, bool enabled, std::uint64_t totalBytes);
-
-    void Print_line(const std::string& line);
-
-    // Rows finished so far and bytes of input read so far.
-    void Update(std::uint64_t rows, std::uint64_t bytesRead);
-
-    // Erases the progress line and, when enabled, prints a closing summary.
-    void Finish(std::uint64_t rows);
+    static constexpr double Interval = 0.25;
+    bool Due(double seconds) {
+        if (seconds - lastShown_ < Interval) return false;
+        lastShown_ = seconds;
+        return true;
+    }
 
   private:
-    using Clock = std::chrono::steady_clock;
+    double lastShown_ = 0;
+};
+
+// Where the batch scorer tells how a run goes: messages from any thread, progress values from the
+// thread that writes the output, in order.
+class Progress {
+  public:
+    virtual ~Progress() = default;
+    virtual void Print_line(const std::string& line) = 0;
+    virtual void Update(const ProgressValue& value) = 0;
+    // The run has ended (also when it failed) at value.
+    virtual void Finish(const ProgressValue& value) = 0;
+};
+
+// Standard error of the batch scorer. Messages have their control characters shown as escapes
+// (Escape_controls): they quote the input. When enabled (standard error is a terminal) it also
+// keeps a progress line, rewritten in place at most a few times a second and erased before each
+// message, and closes with a summary; otherwise it shows no progress.
+class TerminalProgress : public Progress {
+  public:
+    TerminalProgress(std::ostream& err, bool enabled) : err_(err), enabled_(enabled) {}
+
+    void Print_line(const std::string& line) override;
+    void Update(const ProgressValue& value) override;
+    void Finish(const ProgressValue& value) override;
+
+  private:
     void Erase();  // with mutex_ held
-    double Seconds() const;
 
     std::ostream& err_;
     const bool enabled_;
-    const std::uint64_t totalBytes_;
-    const Clock::time_point start_ = Clock::now();
-    Clock::time_point lastShown_ = start_;  // the first line after a quarter second
+    ProgressThrottle throttle_;
     std::size_t shownWidth_ = 0;
     std::mutex mutex_;
 };

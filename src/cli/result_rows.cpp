@@ -9,16 +9,6 @@ namespace {
 
 void Append_empty_cells(std::string& out, std::size_t count) { out.append(count, ','); }
 
-// The cells of one measure, each after its comma.
-void Append_measure_cells(std::string& out, const MeasureCellSource& source) {
-    for (const MeasureColumn& column : MeasureColumns) {
-        out.push_back(',');
-        if (const auto value = column.Value(source)) {
-            Append_csv_number(out, *value, column.SignificantDigits);
-        }
-    }
-}
-
 // The row's own columns after the id and the carried cells, each after its comma.
 void Append_row_tail(std::string& out, const RowCellSource& source) {
     for (std::size_t i = CarriedAfter; i < RowColumns.size(); ++i) {
@@ -28,6 +18,15 @@ void Append_row_tail(std::string& out, const RowCellSource& source) {
 }
 
 }  // namespace
+
+void Append_measure_cells(std::string& out, const MeasureCellSource& source) {
+    for (const MeasureColumn& column : MeasureColumns) {
+        out.push_back(',');
+        if (const auto value = column.Value(source)) {
+            Append_csv_number(out, *value, column.SignificantDigits);
+        }
+    }
+}
 
 void Append_result_header(std::string& out, const std::vector<std::string>& carried) {
     bool first = true;

@@ -27,6 +27,9 @@ void Append_result_row(std::string& out, std::string_view id, const TScoreVector
 // Append_result_row writes for it. The batch scorer formats them once per distinct triple.
 void Append_result_cells(std::string& out, double test, double retest, const TChangeResult& r);
 
+// The cells of one measure from their source, each after its comma.
+void Append_measure_cells(std::string& out, const MeasureCellSource& source);
+
 // The cells of a missing measure: the entered score, if any, then empty cells.
 void Append_missing_measure_cells(std::string& out, const TScoreVector& scores, int k);
 

@@ -18,7 +18,8 @@ std::variant<CheckedCase, FieldFailure> Check_case(const CaseEntries& entries) {
     checked.Scores = std::get<TScoreVector>(collected);
     const std::string_view kept = Notes_kept(entries.Notes);
     checked.NotesCut = kept.size() < entries.Notes.size();
-    checked.NoteLines = Notes_display_lines(kept);
+    // Most callers without notes score many cases: no time goes into wrapping nothing.
+    if (!kept.empty()) checked.NoteLines = Notes_display_lines(kept);
     return checked;
 }
 

@@ -66,7 +66,7 @@ Outcome Run_scorer(const std::string& input, BatchOptions options, CountingCompu
     std::istringstream in(input);
     std::ostringstream out;
     std::ostringstream err;
-    Progress progress(err, false, 0);
+    TerminalProgress progress(err, false);
     BatchScorer scorer(options,
                        [&](int k, double test, double retest) { return counter(k, test, retest); });
     const int status = scorer.Run(in, out, progress);
@@ -238,7 +238,7 @@ TEST(BatchScorer, ReadErrorComesAfterEveryRowReadBeforeIt) {
         std::istream in(&failing);
         std::ostringstream out;
         std::ostringstream err;
-        Progress progress(err, false, 0);
+        TerminalProgress progress(err, false);
         BatchScorer scorer(Options(format, 2, true), [&](int k, double test, double retest) {
             return counter(k, test, retest);
         });
@@ -291,7 +291,7 @@ TEST(BatchScorer, WriteFailureIsNamedAndEveryFlushEndsAWholeRow) {
             std::istringstream in(input);
             std::ostream out(&disk);
             std::ostringstream err;
-            Progress progress(err, false, 0);
+            TerminalProgress progress(err, false);
             BatchScorer scorer(Options(format, 2, true), [&](int k, double test, double retest) {
                 return counter(k, test, retest);
             });

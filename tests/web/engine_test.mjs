@@ -83,11 +83,37 @@ test('the batch scorer in the engine writes what the native one writes', () => {
 
 test('with a progress callback the output is the same and the run ends with its summary', () => {
   const csv = csvOf(cases);
-  const lines = [];
-  const result = engine.scoreCsv(csv, 'report', (line) => lines.push(line));
+  const values = [];
+  const result = engine.scoreCsv(csv, 'report', (value) => values.push(value));
   assert.equal(result.output, native(csv, 'report'));
   assert.match(result.messages, new RegExp(`^norav-score: ${cases.length} rows in [0-9.]+ s\\n$`));
-  for (const line of lines) assert.match(line, /^norav-score: \d+ rows/);
+  // Progress comes as values, the last when the run ends: every row done, the whole input read.
+  assert.ok(values.length >= 1);
+  const last = values.at(-1);
+  assert.equal(last.done, true);
+  assert.equal(last.rows, cases.length);
+  assert.equal(last.totalBytes, Buffer.byteLength(csv));
+  assert.equal(last.bytesRead, last.totalBytes);
+  for (const value of values) {
+    assert.deepEqual(Object.keys(value).sort(),
+                     ['bytesRead', 'done', 'rows', 'rowsPerSecond', 'seconds', 'secondsLeft',
+                      'totalBytes']);
+    assert.ok(Number.isFinite(value.seconds) && value.seconds >= 0);
+    assert.match(engine.progressText(value), /^\d+ rows/);
+  }
+  assert.equal(values.filter((value) => value.done).length, 1);
+});
+
+test('the page renders a progress value in the words of the terminal line', () => {
+  const table = [
+    [{ rows: 0, bytesRead: 0, totalBytes: null, seconds: 0, rowsPerSecond: null,
+       secondsLeft: null }, '0 rows'],
+    [{ rows: 50000, bytesRead: 250, totalBytes: 1000, seconds: 2, rowsPerSecond: 25000,
+       secondsLeft: 6 }, '50000 rows, 25000 rows/s, 0:06 left'],
+    [{ rows: 10, bytesRead: 1, totalBytes: 100, seconds: 100, rowsPerSecond: 0.1,
+       secondsLeft: 9900 }, '10 rows, 0 rows/s, 2:45:00 left'],
+  ];
+  for (const [value, text] of table) assert.equal(engine.progressText(value), text);
 });
 
 test('rejected rows and bad headers as the native scorer reports them', () => {

@@ -29,7 +29,7 @@ const WORKER_MAIN = `
 onmessage = (event) => {
   const { csv, format, wasm } = event.data;
   createNoravEngine({ wasmBinary: wasm }).then((engine) => {
-    const result = engine.scoreCsv(csv, format, (line) => postMessage({ progress: line }));
+    const result = engine.scoreCsv(csv, format, (value) => postMessage({ progress: value }));
     postMessage({ result });
   }, (error) => postMessage({ error: String(error) }));
 };
@@ -355,8 +355,11 @@ async function main() {
     status.textContent = `Scoring ${file.name} (${csv.length} characters)…`;
     // Lets the page show the status before the engine takes the thread.
     await new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
-    const showProgress = (line) => {
-      status.textContent = `Scoring ${file.name}: ${line.replace(/^norav-score: /, '')}`;
+    // A progress value of the engine: its words as the terminal line has them, and the share
+    // of the file read on the bar.
+    const showProgress = (value) => {
+      status.textContent = `Scoring ${file.name}: ${engine.progressText(value)}`;
+      if (value.totalBytes) progress.value = Math.min(value.bytesRead / value.totalBytes, 1);
     };
     let result;
     try {

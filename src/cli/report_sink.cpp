@@ -1,0 +1,24 @@
+#include "cli/report_sink.hpp"
+
+#include "scoring/report.hpp"
+
+namespace norav {
+
+ViewerText::ViewerText() : separator_(Report_separator() + "\n") {}
+
+void ViewerText::Append(std::string& out, const ScoredBatch& batch) {
+    for (const ScoredRow& row : batch.Rows) {
+        if (!row.Accepted) continue;
+        if (hasLines_) out += separator_;
+        out += row.Report;
+        hasLines_ = true;
+    }
+}
+
+void ReportSink::Add(ScoredBatch& batch) {
+    text_.clear();
+    viewer_.Append(text_, batch);
+    Write_whole(out_, text_);
+}
+
+}  // namespace norav

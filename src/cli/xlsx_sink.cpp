@@ -1,0 +1,44 @@
+#include "cli/xlsx_sink.hpp"
+
+#include <string_view>
+
+#include "cli/progress.hpp"
+
+namespace norav {
+
+void XlsxSink::Begin(const std::vector<std::string>& carried) {
+    book_ = std::make_unique<XlsxBook>(path_, Output_column_names(carried), shownName_);
+    Tell_replacement();
+}
+
+void XlsxSink::Prepare(ScoredBatch& batch) const {
+    batch.Cells.reserve(batch.Rows.size());
+    std::vector<std::string_view> carried;
+    for (ScoredRow& row : batch.Rows) {
+        carried.assign(row.Carried.begin(), row.Carried.end());
+        batch.Cells.push_back(
+            Output_row(RowCellSource{row.Id, row.Accepted, row.Message}, carried, row.Measures()));
+        Release_carried(row);
+    }
+}
+
+void XlsxSink::Add(ScoredBatch& batch) {
+    for (const std::vector<OutputCell>& row : batch.Cells) book_->Add_row(row);
+    text_.clear();
+    viewer_.Append(text_, batch);
+    book_->Add_report(text_);
+    Tell_replacement();
+}
+
+void XlsxSink::Finish() { book_->Close(); }
+
+void XlsxSink::Tell_replacement() {
+    if (replacementTold_ || book_->First_replacement().empty()) return;
+    replacementTold_ = true;
+    progress_.Print_line(
+        "norav-score: the workbook shows U+FFFD for characters it cannot hold (bytes that are "
+        "not UTF-8, control characters), first at " +
+        book_->First_replacement());
+}
+
+}  // namespace norav
