@@ -10,6 +10,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -24,6 +25,7 @@
 #include "outcome/case_outcome.hpp"
 #include "outcome/change_profile_data.hpp"
 #include "outcome/method_description.hpp"
+#include "outcome/page_batch.hpp"
 #include "outcome/page_worksheet.hpp"
 #include "scoring/compute_command.hpp"
 #include "scoring/measure_catalogue.hpp"
@@ -114,9 +116,40 @@ val Texts() {
     texts.set("clearResults", std::string(ClearResultsCaption));
     texts.set("reportFileName", std::string(ReportFileName));
     texts.set("profileShown", std::string(ProfileShownCaption));
+    texts.set("batchHeading", std::string(BatchHeading));
+    texts.set("batchIntro", std::string(BatchIntroText));
+    texts.set("batchFile", std::string(BatchFileCaption));
+    texts.set("batchFormat", std::string(BatchFormatCaption));
+    texts.set("batchCsvFormat", std::string(BatchCsvFormatCaption));
+    texts.set("batchReportFormat", std::string(BatchReportFormatCaption));
+    texts.set("batchScore", std::string(BatchScoreCaption));
     texts.set("notesCollapsedHeight", NotesCollapsedHeight);
     texts.set("notesExpandedHeight", NotesExpandedHeight);
     return texts;
+}
+
+// The batch section's status line at a step of a run ("noFile", "reading", "scoring",
+// "progress", "notScored", "allAccepted" or "someRejected"), in the report format or not.
+std::string Batch_status(const std::string& step, const std::string& fileName, bool report,
+                         const std::string& detail) {
+    static const std::pair<std::string_view, BatchStep> steps[] = {
+        {"noFile", BatchStep::NoFile},
+        {"reading", BatchStep::Reading},
+        {"scoring", BatchStep::Scoring},
+        {"progress", BatchStep::Progress},
+        {"notScored", BatchStep::NotScored},
+        {"allAccepted", BatchStep::AllAccepted},
+        {"someRejected", BatchStep::SomeRejected},
+    };
+    for (const auto& [name, value] : steps) {
+        if (name == step) return Batch_status_text(value, fileName, report, detail);
+    }
+    return {};
+}
+
+// The name of the file a batch run downloads.
+std::string Batch_file_name(const std::string& fileName, bool report) {
+    return Batch_result_file_name(fileName, report);
 }
 
 // The description of the method, one entry per paragraph.
@@ -402,6 +435,8 @@ EMSCRIPTEN_BINDINGS(norav_engine) {
     emscripten::function("texts", &norav::Texts);
     emscripten::function("keyAdmitted", &norav::Key_admitted);
     emscripten::function("checkField", &norav::Check_field);
+    emscripten::function("batchStatusText", &norav::Batch_status);
+    emscripten::function("batchResultFileName", &norav::Batch_file_name);
     emscripten::function("notesLines", &norav::Notes_lines);
     emscripten::function("notesLength", &norav::Notes_length);
     emscripten::function("notesCountText", &norav::Notes_count);

@@ -128,6 +128,10 @@ function fillTexts(texts, paragraphs) {
     'results-heading': texts.resultsHeading, 'report-caption': texts.reportCaption,
     cmdSave: texts.saveReport, cmdPrint: texts.print, cmdClearResults: texts.clearResults,
     'profile-caption': texts.noProfile,
+    'batch-heading': texts.batchHeading, 'batch-intro': texts.batchIntro,
+    'batch-file-caption': texts.batchFile, 'batch-format-caption': texts.batchFormat,
+    'batch-format-csv': texts.batchCsvFormat, 'batch-format-report': texts.batchReportFormat,
+    cmdBatch: texts.batchScore,
   };
   for (const [id, text] of Object.entries(captions)) $(id).textContent = text;
   $('memoResults').setAttribute('aria-label', texts.reportAccessibleName);
@@ -342,23 +346,27 @@ async function main() {
     const file = $('batchFile').files[0];
     const status = $('batchStatus');
     const progress = $('batchProgress');
+    const format = $('batchFormat').value;
+    const report = format === 'report';
+    const tell = (step, detail = '') => {
+      status.textContent = engine.batchStatusText(step, file ? file.name : '', report, detail);
+    };
     if (!file) {
-      status.textContent = 'Choose a CSV file first.';
+      tell('noFile');
       $('batchFile').focus();
       return;
     }
-    const format = $('batchFormat').value;
     progress.hidden = false;
     progress.removeAttribute('value');
-    status.textContent = `Reading ${file.name}…`;
+    tell('reading');
     const csv = await file.text();
-    status.textContent = `Scoring ${file.name} (${csv.length} characters)…`;
+    tell('scoring', String(csv.length));
     // Lets the page show the status before the engine takes the thread.
     await new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
     // A progress value of the engine: its words as the terminal line has them, and the share
     // of the file read on the bar.
     const showProgress = (value) => {
-      status.textContent = `Scoring ${file.name}: ${engine.progressText(value)}`;
+      tell('progress', engine.progressText(value));
       if (value.totalBytes) progress.value = Math.min(value.bytesRead / value.totalBytes, 1);
     };
     let result;
@@ -372,16 +380,16 @@ async function main() {
     }
     progress.value = 1;
     if (!result.ok || result.status === 2) {
-      status.textContent = `Not scored: ${result.ok ? result.messages.trim() : result.error}`;
+      tell('notScored', result.ok ? result.messages.trim() : result.error);
       return;
     }
-    const base = file.name.replace(/\.[^.]*$/, '');
-    download(format === 'report' ? `${base}-report.txt` : `${base}-scored.csv`, result.output,
-             format === 'report' ? 'text/plain;charset=utf-8' : 'text/csv;charset=utf-8');
-    status.textContent = result.status === 0
-        ? `Scored ${file.name}: every row accepted; the result was downloaded.`
-        : `Scored ${file.name}: some rows were rejected (see the result); it was downloaded.` +
-          (result.messages ? `\n${result.messages.trim()}` : '');
+    download(engine.batchResultFileName(file.name, report), result.output,
+             report ? 'text/plain;charset=utf-8' : 'text/csv;charset=utf-8');
+    if (result.status === 0) {
+      tell('allAccepted');
+    } else {
+      tell('someRejected', result.messages ? result.messages.trim() : '');
+    }
   });
 
   $('cmdCompute').disabled = false;
