@@ -46,16 +46,12 @@ val Strings(const std::vector<std::string>& lines) {
 // Collects the numerical routines' warnings ("Too many steps") while one call lasts.
 class CollectedWarnings {
   public:
-    CollectedWarnings() {
-        Set_warning_handler([this](const std::string& message) { messages_.push_back(message); });
-    }
-    ~CollectedWarnings() { Set_warning_handler({}); }
-    CollectedWarnings(const CollectedWarnings&) = delete;
-    CollectedWarnings& operator=(const CollectedWarnings&) = delete;
     const std::vector<std::string>& Messages() const { return messages_; }
 
   private:
     std::vector<std::string> messages_;
+    const ScopedWarningHandler handler_{
+        [this](const std::string& message) { messages_.push_back(message); }};
 };
 
 val Failure(const std::string& error) {

@@ -106,15 +106,12 @@ class Messages {
 };
 
 // Collects the numerical routines' warnings while one call lasts.
-class CollectedWarnings {
+class CollectedWarnings : public ScopedWarningHandler {
   public:
-    explicit CollectedWarnings(std::vector<std::string>& warnings) {
-        Set_warning_handler(
-            [&warnings](const std::string& message) { warnings.push_back("warning: " + message); });
-    }
-    ~CollectedWarnings() { Set_warning_handler({}); }
-    CollectedWarnings(const CollectedWarnings&) = delete;
-    CollectedWarnings& operator=(const CollectedWarnings&) = delete;
+    explicit CollectedWarnings(std::vector<std::string>& warnings)
+        : ScopedWarningHandler([&warnings](const std::string& message) {
+              warnings.push_back("warning: " + message);
+          }) {}
 };
 
 // Runs the batch scorer over the records; the output text, the status in status. rowsCounted:

@@ -81,16 +81,12 @@ InputFormat Format_of_file(const std::string& path) {
 }
 
 // Sends the numerical routines' warnings to standard error while a run lasts.
-class WarningsToProgress {
+class WarningsToProgress : public ScopedWarningHandler {
   public:
-    explicit WarningsToProgress(Progress& progress) {
-        Set_warning_handler([&progress](const std::string& message) {
-            progress.Print_line("norav-score: warning: " + Join_message_lines(message));
-        });
-    }
-    ~WarningsToProgress() { Set_warning_handler({}); }
-    WarningsToProgress(const WarningsToProgress&) = delete;
-    WarningsToProgress& operator=(const WarningsToProgress&) = delete;
+    explicit WarningsToProgress(Progress& progress)
+        : ScopedWarningHandler([&progress](const std::string& message) {
+              progress.Print_line("norav-score: warning: " + Join_message_lines(message));
+          }) {}
 };
 
 int Run(int argc, char** argv) {

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 
 namespace norav {
 
@@ -15,5 +16,18 @@ using WarningHandler = std::function<void(const std::string&)>;
 WarningHandler Set_warning_handler(WarningHandler handler);
 
 void Show_warning(const std::string& message);
+
+// Installs a handler for as long as it lives, then puts the previous one back.
+class ScopedWarningHandler {
+  public:
+    explicit ScopedWarningHandler(WarningHandler handler)
+        : previous_(Set_warning_handler(std::move(handler))) {}
+    ~ScopedWarningHandler() { Set_warning_handler(std::move(previous_)); }
+    ScopedWarningHandler(const ScopedWarningHandler&) = delete;
+    ScopedWarningHandler& operator=(const ScopedWarningHandler&) = delete;
+
+  private:
+    WarningHandler previous_;
+};
 
 }  // namespace norav

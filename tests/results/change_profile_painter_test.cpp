@@ -180,12 +180,7 @@ TEST(ChangeProfilePainter, AxisWidensForALimitBelow20) {
 // Speed of Information Processing from 120 to 0 (T -89, limits -239 to -168) beside the sample's
 // other measures.
 ChangeProfile Speed_extreme_profile(const std::vector<std::string>& notes = {}) {
-    ComputeSample c;
-    c.Set_missing(1, false, true);
-    c.Set(2, 45.3, 41.0, 49.1);
-    c.Set(3, 43.59, 41.38, 45.71);
-    c.Set_missing(4, true, false);
-    c.Set(6, 56.6, 53.6, 60.2);
+    ComputeSample c = Sample_measures();
     const TChangeResult speed = Compute_measure(7, 120, 0);
     c.Set(7, speed.Tscore, speed.TscoreLow, speed.TscoreHigh);
     return Make_change_profile(c.scores, c.results, notes, Sample_time());

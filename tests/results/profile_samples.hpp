@@ -42,7 +42,7 @@ inline QDateTime Sample_time() { return {QDate(2024, 3, 7), QTime(14, 5, 9)}; }
 
 // Story Immediate at test 30 and retest 35 (T 43.59, limits 41.38 to 45.71), two measures not
 // entered and the others spread over the axis.
-inline ChangeProfile Sample_profile(const std::vector<std::string>& notes = {"Case 17, retest"}) {
+inline ComputeSample Sample_measures() {
     ComputeSample c;
     c.Set_missing(1, false, true);
     c.Set(2, 45.3, 41.0, 49.1);
@@ -50,6 +50,11 @@ inline ChangeProfile Sample_profile(const std::vector<std::string>& notes = {"Ca
     c.Set_missing(4, true, false);
     c.Set(6, 56.6, 53.6, 60.2);
     c.Set(7, 27.2, 22.4, 30.1);
+    return c;
+}
+
+inline ChangeProfile Sample_profile(const std::vector<std::string>& notes = {"Case 17, retest"}) {
+    const ComputeSample c = Sample_measures();
     return Make_change_profile(c.scores, c.results, notes, Sample_time());
 }
 

@@ -54,6 +54,15 @@ Rcpp::NumericVector Numbers(const std::vector<double>& values) {
     return numbers;
 }
 
+// A report's lines, as UTF-8 strings, with the warnings raised while it was made.
+Rcpp::List Lines_list(const std::vector<std::string>& lines,
+                      const std::vector<std::string>& warnings) {
+    Rcpp::CharacterVector text(lines.size());
+    for (std::size_t i = 0; i < lines.size(); ++i) text[i] = Rcpp::String(lines[i], CE_UTF8);
+    return Rcpp::List::create(Rcpp::Named("lines") = text,
+                              Rcpp::Named("warnings") = Rcpp::wrap(warnings));
+}
+
 }  // namespace
 }  // namespace norav
 
@@ -127,10 +136,7 @@ extern "C" SEXP norav_report_file(SEXP path, SEXP missing, SEXP id) {
     } catch (const TableError& e) {
         throw Rcpp::exception(e.what(), false);
     }
-    Rcpp::CharacterVector text(lines.size());
-    for (std::size_t i = 0; i < lines.size(); ++i) text[i] = Rcpp::String(lines[i], CE_UTF8);
-    return Rcpp::List::create(Rcpp::Named("lines") = text,
-                              Rcpp::Named("warnings") = Rcpp::wrap(warnings));
+    return Lines_list(lines, warnings);
     END_RCPP
 }
 
@@ -144,10 +150,7 @@ extern "C" SEXP norav_report_table(SEXP cells, SEXP names, SEXP missing, SEXP id
     } catch (const TableError& e) {
         throw Rcpp::exception(e.what(), false);
     }
-    Rcpp::CharacterVector text(lines.size());
-    for (std::size_t i = 0; i < lines.size(); ++i) text[i] = Rcpp::String(lines[i], CE_UTF8);
-    return Rcpp::List::create(Rcpp::Named("lines") = text,
-                              Rcpp::Named("warnings") = Rcpp::wrap(warnings));
+    return Lines_list(lines, warnings);
     END_RCPP
 }
 
