@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <random>
@@ -22,8 +23,12 @@ constexpr std::string_view TemporaryMarker = ".norav-save-";
 constexpr std::size_t TemporaryDigits = 9;
 
 // When this run began: a temporary file older than that cannot belong to a save of this run, nor
-// to one of another instance still writing, whose file is younger than its own save.
-const std::filesystem::file_time_type RunStart = std::filesystem::file_time_type::clock::now();
+// to one of another instance still writing, whose file is younger than its own save. A file
+// system stamps files from a coarse clock that can lag this reading, so a file written just after
+// the start may carry an earlier time: the bound keeps a margin below the start.
+constexpr std::chrono::seconds FileClockSlack{2};
+const std::filesystem::file_time_type RunStart =
+    std::filesystem::file_time_type::clock::now() - FileClockSlack;
 
 [[noreturn]] void Fail(const char* what, const std::filesystem::path& path, int error) {
     throw FileError(std::string(what) + " " + path.string() + ": " + std::strerror(error));
