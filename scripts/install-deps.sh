@@ -16,7 +16,7 @@ test_packages=(
     g++-mingw-w64-x86-64-posix wine64 googletest
     dpkg-dev desktop-file-utils appstream file man-db time
     emscripten node-acorn nodejs chromium
-    python3-pandas python3-openpyxl
+    python3-pandas python3-openpyxl libreoffice-calc-nogui
     clang libclang-rt-14-dev ccache
     r-base-dev r-cran-rcpp r-cran-testthat
     pybind11-dev python3-dev python3-pytest python3-setuptools python3-pip
