@@ -59,9 +59,7 @@ std::variant<InputColumns, std::string> Read_header(RecordSource& source,
     try {
         return InputColumns(header.Fields, std::move(rules), options.Columns);
     } catch (const HeaderError& e) {
-        if (e.Keepable().empty()) return std::string(e.what());
-        return std::string(e.what()) + "; if it is data, --carry \"" +
-               Join_message_lines(e.Keepable()) + "\" keeps it";
+        return std::string(e.what());
     }
 }
 

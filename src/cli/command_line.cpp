@@ -135,6 +135,7 @@ std::variant<CommandLine, UsageError> Parse_command_line(std::span<const char* c
     app.add_option("--id", line.Options.Columns.IdColumn)
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     app.add_option("--carry", line.Options.Columns.Carry)->allow_extra_args(false);
+    line.Options.Columns.CarryOption = "--carry";
     app.add_option("FILE", files);
 
     // CLI11 wants the program's name first.

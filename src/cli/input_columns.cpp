@@ -240,7 +240,9 @@ InputColumns::InputColumns(const std::vector<std::string>& header, CellRules rul
         } else if (Holds(Result_column_names(), key)) {
             earlier_.push_back(column);
         } else if (const std::string why = Near_miss(key, header[i]); !why.empty()) {
-            throw HeaderError(why, header[i]);
+            if (headerRules.CarryOption.empty()) throw HeaderError(why);
+            throw HeaderError(why + "; if it is data, " + headerRules.CarryOption + " " +
+                              Quoted(header[i]) + " keeps it");
         } else {
             carried_.push_back(column);
         }

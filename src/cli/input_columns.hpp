@@ -4,7 +4,6 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "checks/collect_scores.hpp"
@@ -16,20 +15,16 @@ namespace norav {
 // but is none, no score column at all, or a column asked for by name that is not there.
 class HeaderError : public std::runtime_error {
   public:
-    // keepable: the header text of the column refused, when naming it among the columns to
-    // carry (HeaderRules::Carry) would keep it; else empty.
-    explicit HeaderError(const std::string& message, std::string keepable = {})
-        : std::runtime_error(message), keepable_(std::move(keepable)) {}
-    const std::string& Keepable() const { return keepable_; }
-
-  private:
-    std::string keepable_;
+    explicit HeaderError(const std::string& message) : std::runtime_error(message) {}
 };
 
 // Columns the header is read with by name, matched as the scorer's own names are.
 struct HeaderRules {
     std::string IdColumn;            // the column holding the ids; empty: the one named id
     std::vector<std::string> Carry;  // columns carried as data whatever their names
+    // How the caller is told to carry a column (norav-score's "--carry"), for the message
+    // refusing a column that looks like a score column; empty: not said.
+    std::string CarryOption;
 };
 
 // How score cells are read before the worksheet's checks see them.

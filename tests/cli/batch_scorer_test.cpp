@@ -324,8 +324,7 @@ TEST(BatchScorer, BadHeaderWritesNothing) {
         {"\n1,2\n", "norav-score: the header row is empty\n"},
         {"id,story_delayd_test\n1,2\n",
          "norav-score: unknown score column \"story_delayd_test\" in the header (the closest "
-         "known column is \"story_delayed_test\"); if it is data, --carry \"story_delayd_test\" "
-         "keeps it\n"},
+         "known column is \"story_delayed_test\")\n"},
         {"id,notes,id\n",
          "norav-score: repeated column: \"id\" (column 1) and \"id\" (column 3) both name id\n"},
         {"id,age\n1,40\n",
@@ -488,8 +487,7 @@ TEST(BatchScorer, CarriedColumnsEnteredScoresAndCellRules) {
          ',',
          false,
          "norav-score: unknown score column \"story_delayed_test;story_delayed_retest\" in the "
-         "header (the closest known column is \"story_delayed_retest\"); if it is data, --carry "
-         "\"story_delayed_test;story_delayed_retest\" keeps it\n",
+         "header (the closest known column is \"story_delayed_retest\")\n",
          {}},
         {"\"\",\"id\",\"story_delayed_test\"\n\"1\",\"P\",7\n",
          '\0',

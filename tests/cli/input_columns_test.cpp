@@ -240,6 +240,8 @@ TEST(InputColumns, IdAndCarriedColumnsByName) {
     ageAtRetest.Carry = {"Age At Retest"};
     HeaderRules misspelt;
     misspelt.Carry = {"story_immediate_tst", "story_immediate_test.1"};
+    HeaderRules told;
+    told.CarryOption = "--carry";
     HeaderRules both = participant;
     both.Carry = {"participant_id"};
     const auto carrying = [](std::string name) {
@@ -261,6 +263,10 @@ TEST(InputColumns, IdAndCarriedColumnsByName) {
         {{"story_immediate_test.1", "list_learning_test", "story_immediate_tst"},
          misspelt,
          "carried"},
+        {{"age_at_retest", "list_learning_test"},
+         told,
+         Unknown("age_at_retest", "speed_info_retest") +
+             "; if it is data, --carry \"age_at_retest\" keeps it"},
         {{"age", "list_learning_test"},
          participant,
          "the id column \"participant_id\" is not in the header"},

@@ -120,6 +120,9 @@ def test_rejected_rows_missing_measures_and_carried_columns(cases_csv):
     [
         (pd.DataFrame({"story_immediat_test": [1]}), {}, ValueError, "story_immediate_test"),
         (pd.DataFrame({"id": [1], "ID": [2]}), {}, ValueError, "repeated column"),
+        (pd.DataFrame({"story_immediate_test": [1]}), {"id": "subject"}, ValueError,
+         'the id column "subject" is not in the header'),
+        (pd.DataFrame({"age": [1]}), {}, ValueError, "no score column in the header"),
         (pd.DataFrame({"id": [1]}), {"long": True}, NotImplementedError, "no long form"),
         ("not a frame", {}, ValueError, "cannot read"),
     ],
@@ -129,13 +132,16 @@ def test_what_is_refused(frame, kwargs, error, match):
         norav.score(frame, **kwargs)
 
 
-def test_options_id_and_missing_texts():
+def test_options_id_and_missing_texts(tmp_path):
     data = pd.DataFrame(
         {"subject": ["S1", "S2"], "story_immediate_test": ["30", "skip"],
          "story_immediate_retest": ["35", "35"]}
     )
     scored = norav.score(data, id="subject", na=["skip"])
     assert scored["id"].tolist() == ["S1", "S2"]
+    path = tmp_path / "subjects.csv"
+    data.to_csv(path, index=False)
+    assert norav.score(path, id="subject", na=["skip"])["id"].tolist() == ["S1", "S2"]
     assert scored["status"].tolist() == ["ok", "ok"]
     assert round(scored.loc[0, "story_immediate_t_score"]) == 44
     rejected = norav.score(data, id="subject")
