@@ -42,8 +42,9 @@ std::size_t Edit_distance(std::string_view a, std::string_view b) {
 }
 
 // A name this close to a score column's is taken for a misspelling of it. The score columns'
-// names are 15 to 22 characters long and at least two edits apart (K_test and K_retest), while
-// the columns labs keep beside them (age, site, test_date) are far from every one.
+// names are 15 characters long or more, so that the columns labs keep beside them (age, site,
+// test_date) are far from every one; K_test and K_retest are two edits apart, and the closer
+// one is named.
 constexpr std::size_t NearMissEdits = 2;
 
 bool Is_separator(char c) { return c == ' ' || c == '\t' || c == '.' || c == '-' || c == '_'; }
