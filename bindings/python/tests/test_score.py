@@ -149,6 +149,18 @@ def test_options_id_and_missing_texts(tmp_path):
     assert rejected.loc[1, "message"].endswith("Enter numeric data only.")
 
 
+def test_a_scored_frame_scored_again_is_the_same():
+    data = pd.DataFrame(
+        {"id": ["P1", "P2"], "age": [70, 64], "Story Immediate Test": [30.0, 31.0],
+         "story.immediate.retest": [35.0, np.nan], "speed_info_test": [76.0, 60.0],
+         "speed_info_retest": [70.5, 66.0]}
+    )
+    scored = norav.score(data)
+    with pytest.warns(UserWarning, match="earlier run's results"):
+        again = norav.score(scored)
+    pd.testing.assert_frame_equal(again, scored)
+
+
 def test_carried_extension_dtypes_are_kept():
     data = pd.DataFrame(
         {"visit": pd.Series([1, None], dtype="Int64"),
