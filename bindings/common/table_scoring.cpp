@@ -26,9 +26,14 @@ namespace {
 
 constexpr std::string_view ScorerPrefix = "norav-score: ";
 
-// The id column may go by another name; it is matched then as "id" is.
-std::string Header_name(const std::string& name, const std::string& idColumn) {
-    return !idColumn.empty() && idColumn != "id" && name == idColumn ? "id" : name;
+// The id column named by the caller, unless it is the scorer's own: a table without an id
+// column is scored all the same.
+HeaderRules Header_rules_of(const TableOptions& options) {
+    HeaderRules rules;
+    if (!options.IdColumn.empty() && Column_key(options.IdColumn) != "id") {
+        rules.IdColumn = options.IdColumn;
+    }
+    return rules;
 }
 
 std::size_t Column_length(const TableCells& cells) {
@@ -39,8 +44,7 @@ std::size_t Column_length(const TableCells& cells) {
 // row of the table has its output row, even one whose cells are all empty.
 class TableSource : public RecordSource {
   public:
-    TableSource(const std::vector<TableColumn>& table, const std::string& idColumn)
-        : table_(table), idColumn_(idColumn) {
+    explicit TableSource(const std::vector<TableColumn>& table) : table_(table) {
         for (const TableColumn& column : table_) {
             if (Column_length(column.Cells) != Rows()) {
                 throw TableError("the columns are not all of one length");
@@ -59,7 +63,7 @@ class TableSource : public RecordSource {
         record.Line = record.LastLine = next_;
         for (const TableColumn& column : table_) {
             if (next_ == 0) {
-                record.Fields.push_back(Header_name(column.Name, idColumn_));
+                record.Fields.push_back(column.Name);
             } else {
                 record.Fields.push_back(Cell_text(column.Cells, next_ - 1));
             }
@@ -79,7 +83,6 @@ class TableSource : public RecordSource {
     }
 
     const std::vector<TableColumn>& table_;
-    const std::string idColumn_;
     std::size_t next_ = 0;
     std::uint64_t bytes_ = 0;
 };
@@ -123,6 +126,7 @@ std::string Run_scorer(RecordSource& source, bool rowsCounted, const TableOption
     batch.Format = format;
     batch.Threads = 0;  // the caller's thread alone: R and Python are not to be entered twice
     if (options.MissingTexts) batch.MissingTexts = *options.MissingTexts;
+    batch.Columns = Header_rules_of(options);
     std::ostringstream out;
     Messages errors;
     {
@@ -244,7 +248,7 @@ std::string Number_cell_text(double value) {
 
 ScoredTable Score_table(const std::vector<TableColumn>& table, const TableOptions& options,
                         std::vector<std::string>& warnings) {
-    TableSource source(table, options.IdColumn);
+    TableSource source(table);
     int status = 0;
     const std::string csv = Run_scorer(source, true, options, OutputFormat::Csv, warnings, status);
 
@@ -253,10 +257,10 @@ ScoredTable Score_table(const std::vector<TableColumn>& table, const TableOption
     std::vector<std::string> header;
     std::vector<std::string> positions;
     for (const TableColumn& column : table) {
-        header.push_back(Header_name(column.Name, options.IdColumn));
+        header.push_back(column.Name);
         positions.push_back(std::to_string(positions.size()));
     }
-    const InputColumns columns(header);
+    const InputColumns columns(header, {}, Header_rules_of(options));
     const std::string_view idCell = columns.Id(positions);
     InputPlaces places;
     places.Id = idCell.empty() ? -1 : std::stoi(std::string(idCell));
@@ -284,7 +288,7 @@ std::vector<std::string> Report_file(const std::string& path, const TableOptions
 std::vector<std::string> Report_table(const std::vector<TableColumn>& table,
                                       const TableOptions& options,
                                       std::vector<std::string>& warnings) {
-    TableSource source(table, options.IdColumn);
+    TableSource source(table);
     int status = 0;
     return Lines_of(Run_scorer(source, true, options, OutputFormat::Report, warnings, status));
 }

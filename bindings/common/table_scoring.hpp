@@ -26,7 +26,8 @@ struct TableColumn {
 struct TableOptions {
     // Texts that stand for a missing score; nothing: the batch scorer's default set.
     std::optional<std::vector<std::string>> MissingTexts;
-    // The column that holds the ids, matched as the scorer matches "id"; "id" when empty.
+    // The column that holds the ids, matched as the scorer matches its column names (norav-score
+    // --id); "id" or empty: the column named id, when there is one. Another name must be there.
     std::string IdColumn = "id";
 };
 
@@ -46,8 +47,9 @@ struct ScoredTable {
     std::size_t Rows = 0;
 };
 
-// The table cannot be scored at all: a bad header (repeated or misspelt score column), columns
-// of different lengths, or a build that fails its self-test.
+// The table cannot be scored at all: a bad header (a repeated or misspelt score column, no score
+// column, an id column named that is not there), columns of different lengths, or a build that
+// fails its self-test.
 class TableError : public std::runtime_error {
   public:
     using std::runtime_error::runtime_error;

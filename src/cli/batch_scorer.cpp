@@ -57,7 +57,7 @@ std::variant<InputColumns, std::string> Read_header(RecordSource& source,
     // Where cells are split at semicolons, a comma is the decimal separator.
     rules.DecimalComma = options.DecimalComma || source.Delimiter() == ';';
     try {
-        return InputColumns(header.Fields, std::move(rules));
+        return InputColumns(header.Fields, std::move(rules), options.Columns);
     } catch (const HeaderError& e) {
         return std::string(e.what());
     }
@@ -145,6 +145,9 @@ int BatchScorer::Run(RecordSource& source, std::ostream& out, Progress& progress
 
     const std::optional<InputColumns> columns = Columns(source, options_, progress);
     if (!columns) return ExitFailure;
+    if (!columns->Earlier_results().empty()) {
+        progress.Print_line("norav-score: " + Earlier_results_message(*columns));
+    }
     if (!columns->Carried().empty()) {
         progress.Print_line("norav-score: " + Carried_columns_message(*columns));
     }

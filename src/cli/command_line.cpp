@@ -32,22 +32,31 @@ std::string Usage_text() {
         "workbook, whose first sheet is read; its bytes, not its name, tell which.\n"
         "\n"
         "Input columns, in any order, each optional (an absent column is an empty cell), matched\n"
-        "without regard to case and surrounding blanks:\n"
+        "without regard to case, surrounding blanks and how the words are joined (Story Immediate\n"
+        "Test, story.immediate.test and StoryImmediateTest all name story_immediate_test):\n"
         "  id, notes";
     const auto names = Allowed_column_names();
     for (std::size_t i = 2; i < names.size(); ++i) text += (i % 2 == 0 ? ",\n  " : ", ") + names[i];
     text +=
         "\n"
-        "Other columns (age, site, R's row names...) are carried to the output unchanged, after\n"
-        "id; a column ending in _test or _retest that names no measure is an error. An empty\n"
-        "score cell, or NA, N/A, NaN or #N/A, is a missing score; any other is checked like a\n"
-        "worksheet field, and a row that fails is rejected whole. Empty lines are skipped.\n"
+        "At least one score column must be there. Other columns (age, site, R's row names...)\n"
+        "are carried to the output unchanged, after id. Columns named as the output's own\n"
+        "(status, message, K_t_score...) hold an earlier run's results: this run's replace them.\n"
+        "Two columns naming the same scorer column stop the run, and so does a column that looks\n"
+        "like a score column but is none: its name ends in _test or _retest, differs from a score\n"
+        "column's by two letters or fewer, or is one with a copy's number added\n"
+        "(story_immediate_test.1 or _2); --carry keeps such a column as data. An empty score\n"
+        "cell, or NA, N/A, NaN or #N/A, is a missing score; any other is checked like a worksheet\n"
+        "field, and a row that fails is rejected whole. Empty lines are skipped.\n"
         "\n"
         "Input:\n"
         "  --delimiter C    ',', ';' or 'tab' between cells (default: found from the header)\n"
         "  --decimal-comma  a comma in a score cell is a decimal point (always so with ';')\n"
         "  --na TEXT        TEXT marks a missing score; repeat for several; replaces the\n"
         "                   default NA, N/A, NaN, #N/A\n"
+        "  --id COL         the ids are in column COL (default: the column named id)\n"
+        "  --carry COL      carry column COL as data whatever its name (age_at_retest); repeat\n"
+        "                   for several\n"
         "\n"
         "Output:\n"
         "  --format csv     one output row per input row, in the output columns below (the\n"
@@ -81,6 +90,7 @@ std::string Usage_text() {
         "  norav-score data.csv > scored.csv\n"
         "  norav-score --bom export.csv -o scored.csv      a spreadsheet's ';' export\n"
         "  norav-score --na -99 --format report data.csv  -99 marks a missing score\n"
+        "  norav-score --id participant_id --carry age_at_retest data.csv > scored.csv\n"
         "  norav-score --format xlsx -o scored.xlsx data.xlsx\n"
         "\n"
         "Exit status: 0 every row accepted, 1 some rows rejected (the others are written),\n"
@@ -121,6 +131,11 @@ std::variant<CommandLine, UsageError> Parse_command_line(std::span<const char* c
     app.add_option("-o,--output", line.Output)
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     CLI::Option* na = app.add_option("--na", missing)->allow_extra_args(false);
+    // Columns named on the command line: the id column, and columns carried whatever their names.
+    app.add_option("--id", line.Options.Columns.IdColumn)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    app.add_option("--carry", line.Options.Columns.Carry)->allow_extra_args(false);
+    line.Options.Columns.CarryOption = "--carry";
     app.add_option("FILE", files);
 
     // CLI11 wants the program's name first.
@@ -147,6 +162,9 @@ std::variant<CommandLine, UsageError> Parse_command_line(std::span<const char* c
     line.File = files.empty() ? "-" : files.front();
     line.Options.UseCache = !noCache;
     if (na->count() > 0) line.Options.MissingTexts = missing;
+    if (app.count("--id") > 0 && line.Options.Columns.IdColumn.empty()) {
+        return UsageError{"--id needs a column name"};
+    }
 
     if (!format.empty() || app.count("--format") > 0) {
         if (format == "csv") {

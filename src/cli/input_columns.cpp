@@ -4,6 +4,7 @@
 #include <numeric>
 
 #include "cli/text_lines.hpp"
+#include "outcome/output_columns.hpp"
 
 namespace norav {
 
@@ -25,12 +26,6 @@ std::string_view Trimmed(std::string_view text) {
     return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
-std::string Normalised(std::string_view name) {
-    std::string text(Trimmed(name));
-    std::transform(text.begin(), text.end(), text.begin(), Lower);
-    return text;
-}
-
 std::size_t Edit_distance(std::string_view a, std::string_view b) {
     std::vector<std::size_t> row(b.size() + 1);
     std::iota(row.begin(), row.end(), std::size_t{0});
@@ -46,7 +41,114 @@ std::size_t Edit_distance(std::string_view a, std::string_view b) {
     return row[b.size()];
 }
 
+// A name this close to a score column's is taken for a misspelling of it. The score columns'
+// names are 15 characters long or more, so that the columns labs keep beside them (age, site,
+// test_date) are far from every one; K_test and K_retest are two edits apart, and the closer
+// one is named.
+constexpr std::size_t NearMissEdits = 2;
+
+bool Is_separator(char c) { return c == ' ' || c == '\t' || c == '.' || c == '-' || c == '_'; }
+bool Is_small(char c) { return c >= 'a' && c <= 'z'; }
+bool Is_capital(char c) { return c >= 'A' && c <= 'Z'; }
+
+bool Is_number(std::string_view text) {
+    return !text.empty() &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+bool Holds(const std::vector<std::string>& names, std::string_view name) {
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+// The K_test and K_retest names, in catalogue order.
+std::vector<std::string> Score_column_names() {
+    std::vector<std::string> names = Allowed_column_names();
+    names.erase(names.begin(), names.begin() + 2);  // id, notes
+    return names;
+}
+
+// The output's own columns that no input column is: where a header holds them, it is the output
+// of an earlier run.
+const std::vector<std::string>& Result_column_names() {
+    static const std::vector<std::string> names = [] {
+        const std::vector<std::string> inputs = Allowed_column_names();
+        std::vector<std::string> results;
+        for (std::string& name : Output_column_names()) {
+            if (!Holds(inputs, name)) results.push_back(std::move(name));
+        }
+        return results;
+    }();
+    return names;
+}
+
+std::string Quoted(std::string_view name) { return "\"" + std::string(name) + "\""; }
+
+// Why a column whose key is no scorer column's must not be carried as data: it looks like a
+// score column. Nothing when it may be carried.
+std::string Near_miss(const std::string& key, const std::string& text) {
+    const std::vector<std::string> scores = Score_column_names();
+    for (const std::string& score : scores) {
+        const std::string_view rest =
+            std::string_view(key).substr(std::min(key.size(), score.size()));
+        if (key.starts_with(score) && rest.starts_with('_') && Is_number(rest.substr(1))) {
+            return "column " + Quoted(text) + " looks like a second " + score +
+                   " column, numbered as pandas and R number a repeated name (" + score +
+                   ".1); keep one of them";
+        }
+    }
+    const std::string unknown = "unknown score column " + Quoted(text) +
+                                " in the header (the closest known column is " +
+                                Quoted(Closest_column_name(key)) + ")";
+    if (key.ends_with("_test") || key.ends_with("_retest")) return unknown;
+    for (const std::string& score : scores) {
+        // A column about a score: its date, a z score of the lab's own.
+        if (key.starts_with(score + "_")) return {};
+    }
+    if (Edit_distance(key, Closest_column_name(key)) <= NearMissEdits) return unknown;
+    return {};
+}
+
+std::string No_score_column_message() {
+    std::string keys;
+    for (int k = 1; k <= MeasureCount; ++k) {
+        if (k > 1) keys += k == MeasureCount ? " or " : ", ";
+        keys += Measure_key(k);
+    }
+    return "no score column in the header: score columns are named K_test and K_retest, with K "
+           "one of " +
+           keys + " (as " + Score_column_names().front() + ")";
+}
+
 }  // namespace
+
+std::string Column_key(std::string_view name) {
+    std::string key;
+    bool wordEnded = false;  // a separator since the last character kept
+    char previous = '\0';
+    for (const char c : Trimmed(name)) {
+        if (Is_separator(c)) {
+            wordEnded = true;
+        } else {
+            if (!key.empty() && (wordEnded || (Is_capital(c) && Is_small(previous)))) key += '_';
+            key += Lower(c);
+            wordEnded = false;
+        }
+        previous = c;
+    }
+    return key;
+}
+
+std::string Earlier_results_message(const InputColumns& columns) {
+    constexpr std::size_t Named = 3;
+    const std::vector<int>& earlier = columns.Earlier_results();
+    std::string text = "the input holds an earlier run's results (";
+    for (std::size_t i = 0; i < std::min(Named, earlier.size()); ++i) {
+        text += Join_message_lines(columns.Header_text(earlier[i])) + ", ";
+    }
+    if (earlier.size() > Named) text += "..., ";
+    text += std::to_string(earlier.size()) + (earlier.size() == 1 ? " column" : " columns");
+    return text + "); they are replaced by this run's";
+}
 
 std::vector<std::string> Allowed_column_names() {
     std::vector<std::string> names = {"id", "notes"};
@@ -58,11 +160,10 @@ std::vector<std::string> Allowed_column_names() {
 }
 
 std::string Closest_column_name(std::string_view name) {
-    const std::string wanted = Normalised(name);
+    const std::string wanted = Column_key(name);
     std::string best;
     std::size_t bestDistance = std::string::npos;
-    for (const std::string& candidate : Allowed_column_names()) {
-        if (candidate == "id" || candidate == "notes") continue;  // asked for a score column
+    for (const std::string& candidate : Score_column_names()) {
         const std::size_t distance = Edit_distance(wanted, candidate);
         if (distance < bestDistance) {
             best = candidate;
@@ -72,36 +173,85 @@ std::string Closest_column_name(std::string_view name) {
     return best;
 }
 
-InputColumns::InputColumns(const std::vector<std::string>& header, CellRules rules)
+InputColumns::InputColumns(const std::vector<std::string>& header, CellRules rules,
+                           const HeaderRules& headerRules)
     : header_(header), count_(header.size()), rules_(std::move(rules)) {
     test_.fill(Absent);
     retest_.fill(Absent);
+    std::vector<std::string> keys;
+    keys.reserve(header.size());
+    for (const std::string& name : header) keys.push_back(Column_key(name));
+
+    // Columns asked for by name are there, and a carried one does not take the name of one of
+    // the output's own columns (a second id, status or score column).
+    const bool idNamed = !headerRules.IdColumn.empty();
+    const std::string idKey = idNamed ? Column_key(headerRules.IdColumn) : "id";
+    if (idNamed && !Holds(keys, idKey)) {
+        throw HeaderError("the id column " + Quoted(headerRules.IdColumn) +
+                          " is not in the header");
+    }
+    std::vector<std::string> carryKeys;
+    const std::vector<std::string> outputNames = Output_column_names();
+    for (const std::string& name : headerRules.Carry) {
+        const std::string key = Column_key(name);
+        if (!Holds(keys, key)) {
+            throw HeaderError("the column " + Quoted(name) + " to carry is not in the header");
+        }
+        if (key == idKey) {
+            throw HeaderError("the column " + Quoted(name) +
+                              " is the id column; it is not carried");
+        }
+        if (Holds(outputNames, key)) {
+            throw HeaderError("the column " + Quoted(name) +
+                              " cannot be carried: the output has a " + key + " column of its own");
+        }
+        carryKeys.push_back(key);
+    }
+
     for (std::size_t i = 0; i < header.size(); ++i) {
-        const std::string name = Normalised(header[i]);
+        const std::string& key = keys[i];
+        const int column = static_cast<int>(i);
+        if (Holds(carryKeys, key)) {
+            carried_.push_back(column);
+            continue;
+        }
         int* slot = nullptr;
-        if (name == "id") {
+        if (key == idKey) {
             slot = &id_;
-        } else if (name == "notes") {
+        } else if (key == "id") {
+            throw HeaderError("column " + Quoted(header[i]) +
+                              " is named id, but the id column is " + Quoted(headerRules.IdColumn));
+        } else if (key == "notes") {
             slot = &notes_;
         } else {
             for (int k = 1; k <= MeasureCount && slot == nullptr; ++k) {
-                const std::string key(Measure_key(k));
-                if (name == key + "_test") slot = &test_[k];
-                if (name == key + "_retest") slot = &retest_[k];
+                const std::string measure(Measure_key(k));
+                if (key == measure + "_test") slot = &test_[k];
+                if (key == measure + "_retest") slot = &retest_[k];
             }
         }
-        if (slot == nullptr) {
-            if (name.ends_with("_test") || name.ends_with("_retest")) {
-                throw HeaderError("unknown score column \"" + header[i] +
-                                  "\" in the header (the closest known column is \"" +
-                                  Closest_column_name(name) + "\")");
+        if (slot != nullptr) {
+            if (*slot != Absent) {
+                const auto first = static_cast<std::size_t>(*slot);
+                throw HeaderError("repeated column: " + Quoted(header[first]) + " (column " +
+                                  std::to_string(first + 1) + ") and " + Quoted(header[i]) +
+                                  " (column " + std::to_string(i + 1) + ") both name " + key);
             }
-            carried_.push_back(static_cast<int>(i));
-            continue;
+            *slot = column;
+        } else if (Holds(Result_column_names(), key)) {
+            earlier_.push_back(column);
+        } else if (const std::string why = Near_miss(key, header[i]); !why.empty()) {
+            if (headerRules.CarryOption.empty()) throw HeaderError(why);
+            throw HeaderError(why + "; if it is data, " + headerRules.CarryOption + " " +
+                              Quoted(header[i]) + " keeps it");
+        } else {
+            carried_.push_back(column);
         }
-        if (*slot != Absent)
-            throw HeaderError("repeated column \"" + header[i] + "\" in the header");
-        *slot = static_cast<int>(i);
+    }
+    const auto placed = [](int column) { return column != Absent; };
+    if (std::none_of(test_.begin(), test_.end(), placed) &&
+        std::none_of(retest_.begin(), retest_.end(), placed)) {
+        throw HeaderError(No_score_column_message());
     }
 }
 

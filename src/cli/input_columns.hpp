@@ -11,11 +11,20 @@
 
 namespace norav {
 
-// A header that cannot be used: a score column repeated, or a name that looks like a score
-// column but is none.
+// A header that cannot be used: a score column repeated, a name that looks like a score column
+// but is none, no score column at all, or a column asked for by name that is not there.
 class HeaderError : public std::runtime_error {
   public:
     explicit HeaderError(const std::string& message) : std::runtime_error(message) {}
+};
+
+// Columns the header is read with by name, matched as the scorer's own names are.
+struct HeaderRules {
+    std::string IdColumn;            // the column holding the ids; empty: the one named id
+    std::vector<std::string> Carry;  // columns carried as data whatever their names
+    // How the caller is told to carry a column (norav-score's "--carry"), for the message
+    // refusing a column that looks like a score column; empty: not said.
+    std::string CarryOption;
 };
 
 // How score cells are read before the worksheet's checks see them.
@@ -28,17 +37,23 @@ struct CellRules {
 };
 
 // Where each input column stands, from the header row. The scorer's names are id, notes, and
-// K_test and K_retest for every measure key K, matched without regard to ASCII case and
-// surrounding blanks, in any order and each at most once. Every other column is carried: copied
-// to the output unchanged. An absent scorer column reads as an empty cell in every row.
+// K_test and K_retest for every measure key K, in any order and each at most once, matched as
+// Column_key reads them: without regard to ASCII case, surrounding blanks and how the words are
+// joined (story.immediate.test, Story Immediate Test, StoryImmediateTest). The other columns
+// named as the output's own (status, K_t_score, ...) are an earlier run's results, dropped to
+// be computed afresh. Every other column is carried: copied to the output unchanged. An absent
+// scorer column reads as an empty cell in every row.
 class InputColumns {
   public:
     static constexpr int Absent = -1;
 
-    // Throws HeaderError naming the first repeated scorer column, or a column whose name ends
-    // in _test or _retest but names no measure (a misspelt score column must not pass as data
-    // to carry), with the closest scorer column.
-    explicit InputColumns(const std::vector<std::string>& header, CellRules rules = {});
+    // Throws HeaderError when two columns name one scorer column, when a column looks like a
+    // score column but is none (a misspelt score column must not pass as data to carry): its
+    // name ends in _test or _retest, is within two edits of a score column, or is a score
+    // column's name with a copy's number added (story_immediate_test.1); when no column is a
+    // score column; and when a column that headerRules name is not in the header.
+    explicit InputColumns(const std::vector<std::string>& header, CellRules rules = {},
+                          const HeaderRules& headerRules = {});
 
     std::size_t Count() const { return count_; }
 
@@ -56,6 +71,9 @@ class InputColumns {
         return header_[static_cast<std::size_t>(column)];
     }
 
+    // The columns holding an earlier run's results, in input order: neither read nor carried.
+    const std::vector<int>& Earlier_results() const { return earlier_; }
+
     // The header name of a measure's test or retest column (blanks trimmed), for messages.
     std::string Score_column_name(int k, bool retest) const;
 
@@ -70,6 +88,7 @@ class InputColumns {
     PerMeasure<int> test_{};
     PerMeasure<int> retest_{};
     std::vector<int> carried_;
+    std::vector<int> earlier_;
     CellRules rules_;
 };
 
@@ -78,5 +97,14 @@ std::vector<std::string> Allowed_column_names();
 
 // The score column name closest to name (fewest single-character edits).
 std::string Closest_column_name(std::string_view name);
+
+// A column name as the header is matched: blanks around it dropped, the words joined by '_'
+// (blanks, '.', '-' and '_' between them, and a capital after a small letter, all start a
+// word), in small letters. "Story.Immediate Test" and "storyImmediateTest" both give
+// story_immediate_test.
+std::string Column_key(std::string_view name);
+
+// The message telling that the input holds an earlier run's results, which this run replaces.
+std::string Earlier_results_message(const InputColumns& columns);
 
 }  // namespace norav

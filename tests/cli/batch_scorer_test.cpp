@@ -325,7 +325,13 @@ TEST(BatchScorer, BadHeaderWritesNothing) {
         {"id,story_delayd_test\n1,2\n",
          "norav-score: unknown score column \"story_delayd_test\" in the header (the closest "
          "known column is \"story_delayed_test\")\n"},
-        {"id,notes,id\n", "norav-score: repeated column \"id\" in the header\n"},
+        {"id,notes,id\n",
+         "norav-score: repeated column: \"id\" (column 1) and \"id\" (column 3) both name id\n"},
+        {"id,age\n1,40\n",
+         "norav-score: no score column in the header: score columns are named K_test and "
+         "K_retest, with K one of figure_immediate, figure_delayed, story_immediate, "
+         "story_delayed, list_learning, design_learning or speed_info (as "
+         "figure_immediate_test)\n"},
         {"\"id\nnotes\n",
          "norav-score: malformed header: a quote opened on line 1 is not closed before the end "
          "of the input; lines 1 to 2 are taken as one record\n"},
@@ -344,10 +350,11 @@ TEST(BatchScorer, BadHeaderWritesNothing) {
 
 TEST(BatchScorer, HeaderOnlyGivesHeaderOnly) {
     CountingComputer counter;
-    const Outcome csv = Run_scorer("id\r\n", Options(OutputFormat::Csv, 1, true), counter);
+    const std::string header = "id,story_delayed_test\r\n";
+    const Outcome csv = Run_scorer(header, Options(OutputFormat::Csv, 1, true), counter);
     EXPECT_EQ(csv.Status, ExitAllAccepted);
     EXPECT_EQ(std::count(csv.Out.begin(), csv.Out.end(), '\n'), 1);
-    const Outcome report = Run_scorer("id\r\n", Options(OutputFormat::Report, 1, true), counter);
+    const Outcome report = Run_scorer(header, Options(OutputFormat::Report, 1, true), counter);
     EXPECT_EQ(report.Status, ExitAllAccepted);
     EXPECT_EQ(report.Out, "");
 }

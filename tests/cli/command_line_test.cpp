@@ -67,6 +67,9 @@ TEST(CommandLine, UsageErrors) {
         {{"--threads", "2x"}, "--threads needs a whole number from 1 to 64"},
         {{"--verbose"}, "unknown option '--verbose'"},
         {{"a.csv", "b.csv"}, "only one input file may be given"},
+        {{"--id"}, "--id needs a value"},
+        {{"--id", "", "in.csv"}, "--id needs a column name"},
+        {{"--carry"}, "--carry needs a value"},
     };
     for (const auto& c : cases) {
         const auto parsed = Parse(c.Args);
@@ -153,6 +156,33 @@ TEST(CommandLine, InputAndOutputOptions) {
     }
 }
 
+// --id names one column, the last given; --carry is repeatable, one column each time, in the
+// order given; neither takes the file name after it.
+TEST(CommandLine, IdAndCarriedColumns) {
+    const struct {
+        std::vector<const char*> Args;
+        std::string Id;
+        std::vector<std::string> Carry;
+    } cases[] = {
+        {{"in.csv"}, "", {}},
+        {{"--id", "participant_id", "in.csv"}, "participant_id", {}},
+        {{"--id=a", "--id", "Participant ID", "in.csv"}, "Participant ID", {}},
+        {{"--carry", "age_at_retest", "--carry=pre_test", "in.csv"},
+         "",
+         {"age_at_retest", "pre_test"}},
+        {{"--carry", "x", "in.csv", "--id", "subject"}, "subject", {"x"}},
+    };
+    for (const auto& c : cases) {
+        const auto parsed = Parse(c.Args);
+        ASSERT_TRUE(std::holds_alternative<CommandLine>(parsed))
+            << std::get<UsageError>(parsed).Message;
+        const CommandLine& line = std::get<CommandLine>(parsed);
+        EXPECT_EQ(line.Options.Columns.IdColumn, c.Id) << c.Args.front();
+        EXPECT_EQ(line.Options.Columns.Carry, c.Carry) << c.Args.front();
+        EXPECT_EQ(line.File, "in.csv") << c.Args.front();
+    }
+}
+
 TEST(CommandLine, VersionIsAnOptionNotAFileName) {
     for (const std::vector<const char*>& args :
          {std::vector<const char*>{"--version"}, {"in.csv", "--version"}}) {
@@ -185,9 +215,9 @@ TEST(CommandLine, SafeCellsOnlyWhenAsked) {
 TEST(CommandLine, UsageNamesTheContract) {
     const std::string usage = Usage_text();
     EXPECT_EQ(usage.rfind("Usage: norav-score [OPTIONS] [FILE]\n", 0), 0u);
-    for (const char* word :
-         {"--threads", "--no-cache", "--version", "speed_info_retest", "notes", "--delimiter",
-          "--decimal-comma", "--na", "--bom", "--output", "xlsx", "--safe-cells", "Examples:"}) {
+    for (const char* word : {"--threads", "--no-cache", "--version", "speed_info_retest", "notes",
+                             "--delimiter", "--decimal-comma", "--na", "--bom", "--output", "xlsx",
+                             "--safe-cells", "--id", "--carry", "Examples:"}) {
         EXPECT_NE(usage.find(word), std::string::npos) << word;
     }
 }

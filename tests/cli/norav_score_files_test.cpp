@@ -268,7 +268,8 @@ TEST_F(NoravScoreFiles, WhatIsWrongIsNamed) {
          {},
          2,
          "norav-score: unknown score column \"story_imediate_test\" in the header (the closest "
-         "known column is \"story_immediate_test\")\n"},
+         "known column is \"story_immediate_test\"); if it is data, --carry "
+         "\"story_imediate_test\" keeps it\n"},
         {"bad retest cell after a note of three lines",
          "retest.csv",
          "",

@@ -191,7 +191,7 @@ TEST_F(NoravScoreProcess, FailuresWriteNothingAndExitTwo) {
         {{"--format", "xlsx", unknown.string()}, "--format xlsx needs -o FILE"},
         {{"--delimiter", "|"}, "--delimiter is one of"},
         {{"-o", unknown.string(), unknown.string()}, "is the input file"},
-        {{"--format", "report", repeated.string()}, "repeated column \"notes\""},
+        {{"--format", "report", repeated.string()}, "repeated column: \"notes\""},
         {{(dir_ / "no-such-file.csv").string()}, "cannot read"},
         {{dir_.string()}, "it is a directory"},
         {{"--format", "xml"}, "unknown format 'xml'"},
@@ -206,6 +206,110 @@ TEST_F(NoravScoreProcess, FailuresWriteNothingAndExitTwo) {
         EXPECT_NE(outcome.Err.find(c.ErrorPart), std::string::npos) << outcome.Err;
     }
     EXPECT_EQ(Read_bytes(unknown), "id,age,story_delayd_test\n1,40,20\n");  // not written over
+}
+
+// Headers as labs write them: names read however their words are joined, --id and --carry, and
+// the headers that would lose a measure refused before anything is written.
+TEST_F(NoravScoreProcess, HeadersAsLabsWriteThem) {
+    const std::string scores = "\nP1,70,30,35\n";
+    const struct {
+        std::string Header;
+        std::vector<std::string> Args;
+        int Status;
+        std::string Found;  // in standard output when the status is 0, else in standard error
+    } cases[] = {
+        {"id,age,story.immediate.test,story.immediate.retest", {}, 0, "P1,70,ok,"},
+        {"ID,Age,Story Immediate Test,StoryImmediateRetest", {}, 0, "\nP1,70,ok,"},
+        {"participant_id,age,story-immediate-test,story_immediate_retest",
+         {"--id", "participant_id"},
+         0,
+         "id,age,status,"},
+        {"id,age_at_retest,story_immediate_test,story_immediate_retest",
+         {"--carry", "age_at_retest"},
+         0,
+         "id,age_at_retest,status,"},
+        {"id,age_at_retest,story_immediate_test,story_immediate_retest",
+         {},
+         2,
+         "norav-score: unknown score column \"age_at_retest\" in the header (the closest known "
+         "column is \"speed_info_retest\"); if it is data, --carry \"age_at_retest\" keeps it\n"},
+        {"id,age,story_immediate_tst,story_immediate_retest",
+         {},
+         2,
+         "unknown score column \"story_immediate_tst\""},
+        {"id,age,story_immediate_test,story_immediate_test.1",
+         {},
+         2,
+         "column \"story_immediate_test.1\" looks like a second story_immediate_test column"},
+        {"id,story_immediate_test,age,Story Immediate Test",
+         {},
+         2,
+         "repeated column: \"story_immediate_test\" (column 2) and \"Story Immediate Test\" "
+         "(column 4) both name story_immediate_test"},
+        {"id,age,site,visit", {}, 2, "no score column in the header"},
+        {"id,age,story_immediate_test,story_immediate_retest",
+         {"--id", "subject"},
+         2,
+         "the id column \"subject\" is not in the header"},
+        {"id,age,story_immediate_test,story_immediate_retest",
+         {"--carry", "site"},
+         2,
+         "the column \"site\" to carry is not in the header"},
+        {"id,age,story_immediate_test,story_immediate_retest",
+         {"--id", ""},
+         2,
+         "--id needs a column name"},
+    };
+    for (const auto& c : cases) {
+        const fs::path input = Write_input("header.csv", c.Header + scores);
+        std::vector<std::string> args = c.Args;
+        args.push_back(input.string());
+        const Outcome outcome = Run(args);
+        EXPECT_EQ(outcome.Status, c.Status) << c.Header << "\n" << outcome.Err;
+        if (c.Status == 0) {
+            EXPECT_NE(outcome.Out.find(c.Found), std::string::npos) << c.Header;
+            // Story Immediate 30 and 35 scored, whatever the header called them.
+            EXPECT_NE(outcome.Out.find(",30,35,43.59"), std::string::npos) << c.Header;
+        } else {
+            EXPECT_EQ(outcome.Out, "") << c.Header;
+            EXPECT_NE(outcome.Err.find(c.Found), std::string::npos) << outcome.Err;
+        }
+    }
+}
+
+// A scored file scored again gives the same bytes: its results are recognised and replaced, its
+// carried columns carried once, and standard error says so.
+TEST_F(NoravScoreProcess, ScoringAScoredFileGivesTheSameOutput) {
+    const fs::path input =
+        Write_input("visit.csv",
+                    "ParticipantID,Age,Site,story.immediate.test,story.immediate.retest,"
+                    "Speed Info Test,Speed Info Retest,figure_delayed_test\n"
+                    "P1,70,\"north, B\",30,35,76,70.5,20\n"
+                    "P2,64,south,31,,,,\n"
+                    "P3,,,,,60,66,\n");
+    const std::vector<std::string> options = {"--id", "ParticipantID"};
+    std::vector<std::string> args = options;
+    args.push_back(input.string());
+    const Outcome first = Run(args);
+    ASSERT_EQ(first.Status, 0) << first.Err;
+    EXPECT_EQ(first.Err, "norav-score: carried through unchanged: \"Age\", \"Site\"\n");
+    EXPECT_EQ(first.Out.rfind("id,Age,Site,status,message,figure_immediate_test,", 0), 0u);
+
+    const fs::path scored = Write_input("scored.csv", first.Out);
+    const std::string replaced =
+        "norav-score: the input holds an earlier run's results (status, message, "
+        "figure_immediate_t_score, ..., 44 columns); they are replaced by this run's\n";
+    for (const std::vector<std::string>& again :
+         {std::vector<std::string>{scored.string()},
+          std::vector<std::string>{"--threads", "1", "--no-cache", scored.string()}}) {
+        const Outcome second = Run(again);
+        EXPECT_EQ(second.Status, 0);
+        EXPECT_EQ(second.Err, replaced + first.Err);
+        EXPECT_TRUE(second.Out == first.Out) << second.Out.substr(0, 400);
+    }
+    // The report too: it is made from the same scores.
+    args.insert(args.begin(), {"--format", "report"});
+    EXPECT_EQ(Run({"--format", "report", scored.string()}).Out, Run(args).Out);
 }
 
 TEST_F(NoravScoreProcess, HelpAndAllAccepted) {

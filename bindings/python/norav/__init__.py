@@ -113,13 +113,15 @@ def score(
 
     Args:
         data: a DataFrame with a column per score (``story_immediate_test``,
-            ``story_immediate_retest``, ...; matched without regard to case and surrounding
-            blanks), or the path of a CSV file, read as norav-score reads it.
+            ``story_immediate_retest``, ...; matched without regard to case, surrounding
+            blanks and how the words are joined, as ``Story Immediate Test``), or the path of a
+            CSV file, read as norav-score reads it.
         long: a table with one row per person and measure. The batch scorer has no long form,
             so this raises NotImplementedError.
         na: the texts that stand for a missing score, replacing the default set ("NA", "N/A",
             "NaN", "#N/A"); an empty cell and a missing value are always missing.
-        id: the column that holds the ids; it is matched and written as ``id``.
+        id: the column that holds the ids; it is matched and written as ``id``. A name other
+            than ``id`` must be a column of the table.
 
     Returns:
         One row per input row, in input order with the input's index: ``id``, the carried

@@ -120,6 +120,9 @@ def test_rejected_rows_missing_measures_and_carried_columns(cases_csv):
     [
         (pd.DataFrame({"story_immediat_test": [1]}), {}, ValueError, "story_immediate_test"),
         (pd.DataFrame({"id": [1], "ID": [2]}), {}, ValueError, "repeated column"),
+        (pd.DataFrame({"story_immediate_test": [1]}), {"id": "subject"}, ValueError,
+         'the id column "subject" is not in the header'),
+        (pd.DataFrame({"age": [1]}), {}, ValueError, "no score column in the header"),
         (pd.DataFrame({"id": [1]}), {"long": True}, NotImplementedError, "no long form"),
         ("not a frame", {}, ValueError, "cannot read"),
     ],
@@ -129,18 +132,33 @@ def test_what_is_refused(frame, kwargs, error, match):
         norav.score(frame, **kwargs)
 
 
-def test_options_id_and_missing_texts():
+def test_options_id_and_missing_texts(tmp_path):
     data = pd.DataFrame(
         {"subject": ["S1", "S2"], "story_immediate_test": ["30", "skip"],
          "story_immediate_retest": ["35", "35"]}
     )
     scored = norav.score(data, id="subject", na=["skip"])
     assert scored["id"].tolist() == ["S1", "S2"]
+    path = tmp_path / "subjects.csv"
+    data.to_csv(path, index=False)
+    assert norav.score(path, id="subject", na=["skip"])["id"].tolist() == ["S1", "S2"]
     assert scored["status"].tolist() == ["ok", "ok"]
     assert round(scored.loc[0, "story_immediate_t_score"]) == 44
     rejected = norav.score(data, id="subject")
     assert rejected["status"].tolist() == ["ok", "error"]
     assert rejected.loc[1, "message"].endswith("Enter numeric data only.")
+
+
+def test_a_scored_frame_scored_again_is_the_same():
+    data = pd.DataFrame(
+        {"id": ["P1", "P2"], "age": [70, 64], "Story Immediate Test": [30.0, 31.0],
+         "story.immediate.retest": [35.0, np.nan], "speed_info_test": [76.0, 60.0],
+         "speed_info_retest": [70.5, 66.0]}
+    )
+    scored = norav.score(data)
+    with pytest.warns(UserWarning, match="earlier run's results"):
+        again = norav.score(scored)
+    pd.testing.assert_frame_equal(again, scored)
 
 
 def test_carried_extension_dtypes_are_kept():

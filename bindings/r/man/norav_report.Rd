@@ -11,7 +11,8 @@ norav_report(data, na = c("", "NA"), id = "id")
 \arguments{
 \item{data}{a data frame or the path of a CSV file, as for \code{\link{norav_score}}.}
 \item{na}{texts that stand for a missing score.}
-\item{id}{the column that holds the ids.}
+\item{id}{the column that holds the ids; a name other than \code{id} must be a column of
+\code{data}.}
 }
 \value{A character vector, one element a line. A rejected row is left out with a warning.}
 \examples{

@@ -11,14 +11,16 @@ norav_score(data, long = FALSE, na = c("", "NA"), id = "id")
 }
 \arguments{
 \item{data}{a data frame with, for each measure key K (see \code{\link{norav_measures}}),
-columns \code{K_test} and \code{K_retest}, matched without regard to case and surrounding
-blanks; optionally \code{id} and \code{notes}. Or the path of a CSV file, read as
+columns \code{K_test} and \code{K_retest}, matched without regard to case, surrounding
+blanks and how the words are joined (\code{Story.Immediate.Test} names
+\code{story_immediate_test}); optionally \code{id} and \code{notes}. Or the path of a CSV file, read as
 \code{norav-score} reads it (the delimiter found from the header, decimal commas where cells
 are split at semicolons); the id and carried columns are text then.}
 \item{long}{a table with one row per person and measure; the batch scorer has no long form, so
 \code{TRUE} is an error.}
 \item{na}{texts that stand for a missing score. An empty cell and \code{NA} are always missing.}
-\item{id}{the column that holds the ids; it is matched and returned as \code{id}.}
+\item{id}{the column that holds the ids; it is matched and returned as \code{id}. A name other
+than \code{id} must be a column of \code{data}.}
 }
 \details{
 Numbers are handed to the scorer in the shortest form that reads back to the same double, and

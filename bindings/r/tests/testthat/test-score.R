@@ -82,4 +82,10 @@ test_that("measures, the self-test, and what is refused", {
                                     story_immediate_retest = 35), id = "subject")
   expect_identical(renamed$id, "S1")
   expect_equal(round(renamed$story_immediate_t_score), 44)
+  expect_error(norav_score(data.frame(story_immediate_test = 30), id = "subject"),
+               "the id column \"subject\" is not in the header")
+  expect_error(norav_score(data.frame(age = 70)), "no score column in the header")
+  # data.frame() makes the names syntactic: Story.Immediate.Test.
+  dotted <- norav_score(data.frame("Story Immediate Test" = 30, "Story Immediate Retest" = 35))
+  expect_equal(round(dotted$story_immediate_t_score), 44)
 })
