@@ -754,7 +754,7 @@ test('every command is reached with the Tab key', async () => {
     reached.add(await focused());
   }
   for (const id of ['Edit7', 'memoComments', 'cmdCompute', 'btnclearData', 'memoResults',
-                    'cmdSave', 'cmdPrint', 'cmdClearResults', 'batchFile', 'batchFormat',
+                    'cmdSave', 'cmdCopy', 'cmdPrint', 'cmdClearResults', 'batchFile', 'batchFormat',
                     'cmdBatch']) {
     assert.ok(reached.has(id), id);
   }
