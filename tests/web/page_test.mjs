@@ -568,17 +568,28 @@ test('results of other entries are marked until the next Compute succeeds', asyn
 });
 
 test('after Compute the results are announced and the focus is on their heading', async () => {
-  const table = [cases[0], { notes: '', test: emptyFields, retest: emptyFields }];
+  // The same case twice: the second is announced again.
+  const table = [cases[0], cases[0], { notes: '', test: emptyFields, retest: emptyFields }];
+  await page.evaluate(() => {
+    window.__announced = [];
+    const region = document.getElementById('results-announcement');
+    new MutationObserver(() => {
+      if (region.textContent !== '') window.__announced.push(region.textContent);
+    }).observe(region, { childList: true, characterData: true, subtree: true });
+  });
+  const announced = [];
   for (const c of table) {
-    await page.click('#cmdClearResults');
     await enterCase(c);
     await page.click('#cmdCompute');
     const expected = engine.computeWorksheet(c.test, c.retest, c.notes, false).announcement;
     assert.ok(expected.length > 0);
-    assert.equal(await page.$eval('#results-announcement', (e) => e.textContent), expected);
+    await page.waitForFunction((text) => document.getElementById('results-announcement')
+                                 .textContent === text, { timeout: 2000 }, expected);
     assert.equal(await page.$eval('#results-announcement', (e) => e.getAttribute('role')), 'status');
     assert.equal(await focused(), 'results-heading');
+    announced.push(expected);
   }
+  assert.deepEqual(await page.evaluate(() => window.__announced), announced);
 });
 
 // The numbers of a report's result line, as printed: test, retest, T score and its limits,

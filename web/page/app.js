@@ -433,6 +433,17 @@ async function main() {
     event.returnValue = '';
   });
 
+  // The live region's summary of a Compute. Emptied first, so that a summary the same as the
+  // last is announced too; one that is still to come is dropped by the next.
+  let announceTimer;
+  const announce = (text) => {
+    clearTimeout(announceTimer);
+    $('results-announcement').textContent = '';
+    if (text !== '') {
+      announceTimer = setTimeout(() => { $('results-announcement').textContent = text; }, 100);
+    }
+  };
+
   let lastProfile = null;
   const drawLastProfile = () => {
     if (!lastProfile) return;
@@ -496,7 +507,8 @@ async function main() {
     markCurrent();
     $('copy-status').textContent = '';
     if (result.warnings.length > 0) showMessage(result.warnings);
-    $('results-announcement').textContent = result.announcement;
+    // Emptied first, so that a Compute with the same summary as the last is announced too.
+    announce(result.announcement);
     // One key from the results: the focus goes to their heading, and the next Tab into them.
     $('results-heading').focus({ preventScroll: true });
     $('results-heading').scrollIntoView({ block: 'start' });
@@ -542,7 +554,7 @@ async function main() {
     $('result-rows').replaceChildren();
     $('result-table-box').hidden = true;
     $('copy-status').textContent = '';
-    $('results-announcement').textContent = '';
+    announce('');
     markCurrent();
   });
 

@@ -5,7 +5,7 @@
 // Usage: node web/tools/assemble.mjs <cmake build dir> <out dir>
 
 import { createHash } from 'node:crypto';
-import { copyFileSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { copyFileSync, mkdirSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -36,7 +36,9 @@ const common = "default-src 'none'; base-uri 'none'; form-action 'none'; font-sr
     "media-src 'none'; object-src 'none'; frame-src 'none'";
 const sha = (text) => `'sha256-${createHash('sha256').update(text, 'utf8').digest('base64')}'`;
 
+// Made afresh, so that the worker caches no file of an earlier build.
 const site = join(outDir, 'site');
+rmSync(site, { recursive: true, force: true });
 mkdirSync(site, { recursive: true });
 for (const name of ['style.css', 'app.js', 'profile_svg.js']) {
   copyFileSync(join(pageDir, name), join(site, name));
@@ -75,8 +77,7 @@ const index = fill(
         '<link rel="icon" href="icon.svg" type="image/svg+xml">\n');
 writeFileSync(join(site, 'index.html'), index);
 // The service worker caches every file of the folder; its cache's name changes with any of them.
-const cached = ['index.html', 'style.css', 'app.js', 'profile_svg.js', 'norav_engine.js',
-                'norav_engine.wasm', 'manifest.webmanifest', 'icon.svg', 'icon-256.png'];
+const cached = readdirSync(site).filter((name) => name !== 'sw.js').sort();
 const digest = createHash('sha256');
 for (const name of cached) digest.update(readFileSync(join(site, name)));
 const prefix = `${texts.pageTitle}-`;
