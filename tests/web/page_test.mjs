@@ -788,7 +788,13 @@ test('the folder form served over HTTP computes the same report', async () => {
   const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css',
                   '.wasm': 'application/wasm', '.webmanifest': 'application/manifest+json',
                   '.svg': 'image/svg+xml', '.png': 'image/png' };
+  let offline = false;
   const server = createServer((request, response) => {
+    if (offline) {
+      response.writeHead(503);
+      response.end();
+      return;
+    }
     const name = new URL(request.url, 'http://x').pathname.replace(/^\/$/, '/index.html');
     try {
       const body = readFileSync(join(webDir, 'site', name.replace(/\.\./g, '')));
@@ -831,6 +837,22 @@ test('the folder form served over HTTP computes the same report', async () => {
     }
     assert.equal(installed.manifest.name, texts.pageTitle);
     assert.equal(installed.manifest.start_url, './');
+    // With the server gone the page starts and computes from the cache.
+    offline = true;
+    // The report not saved: leaving asks first (here, yes).
+    const asked = [];
+    page.on('dialog', (dialog) => {
+      asked.push(dialog.type());
+      dialog.accept();
+    });
+    await page.reload();
+    assert.deepEqual(asked, ['beforeunload']);
+    await page.waitForSelector('body[data-ready="true"]', { timeout: 30000 });
+    await page.click('#cmdClearResults');
+    await enterCase(cases[1]);
+    await page.click('#cmdCompute');
+    assert.equal(await reportText(), native(csvOf([cases[1]]), 'report'));
+    offline = false;
     assert.deepEqual(await page.evaluate(() => window.__violations ?? []), []);
     await page.close();
   } finally {
