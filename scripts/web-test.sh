@@ -2,7 +2,7 @@
 # Runs one of the browser page's tests on a page that the web workflow (scripts/web.sh) built:
 #   web-test.sh engine <web build folder> <native norav-score>   the wasm engine under node
 #   web-test.sh page   <web build folder> <native norav-score>   the page in Chromium
-# The page test installs puppeteer-core from tests/web/package-lock.json when it is missing and
+# The page test installs puppeteer-core and axe-core from tests/web/package-lock.json when it is missing and
 # leaves its screenshot of the page in <web build folder>/web-page.png.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -14,7 +14,7 @@ fi
 case "$what" in
     engine) exec node tests/web/engine_test.mjs "$out" "$scorer" ;;
     page)
-        if [[ ! -d tests/web/node_modules/puppeteer-core ]]; then
+        if [[ ! -d tests/web/node_modules/puppeteer-core || ! -d tests/web/node_modules/axe-core ]]; then
             (cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
         fi
         export PUPPETEER_EXECUTABLE_PATH="${PUPPETEER_EXECUTABLE_PATH:-/usr/bin/chromium}"

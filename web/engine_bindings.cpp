@@ -30,7 +30,9 @@
 #include "scoring/compute_command.hpp"
 #include "scoring/measure_catalogue.hpp"
 #include "scoring/program_texts.hpp"
+#include "scoring/report.hpp"
 #include "scoring/self_test.hpp"
+#include "version/program_version.hpp"
 
 namespace norav {
 namespace {
@@ -119,6 +121,18 @@ val Texts() {
     texts.set("batchCsvFormat", std::string(BatchCsvFormatCaption));
     texts.set("batchReportFormat", std::string(BatchReportFormatCaption));
     texts.set("batchScore", std::string(BatchScoreCaption));
+    // The results at a glance, Copy report, and what the folder form says opened from disk.
+    texts.set("resultsTableCaption", std::string(ResultsTableCaption));
+    texts.set("resultsMeasureHeading", std::string(ResultsMeasureHeading));
+    texts.set("resultsTscoreHeading", std::string(ResultsTscoreHeading));
+    texts.set("resultsPercentHeading", std::string(ResultsPercentHeading));
+    texts.set("resultsLimitsHeading", std::string(ResultsLimitsHeading));
+    texts.set("staleResults", std::string(StaleResultsText));
+    texts.set("copyReport", std::string(CopyReportCaption));
+    texts.set("reportCopied", std::string(ReportCopiedText));
+    texts.set("copyFailed", std::string(CopyFailedText));
+    texts.set("needsServer", std::string(NeedsServerText));
+    texts.set("version", std::string(ProgramVersion));
     texts.set("notesCollapsedHeight", NotesCollapsedHeight);
     texts.set("notesExpandedHeight", NotesExpandedHeight);
     return texts;
@@ -176,6 +190,20 @@ std::string Notes_within_box(const std::string& notes) { return Notes_within_lim
 
 // The bytes Save report downloads for the report area's text.
 std::string Report_file(const std::string& text) { return Report_file_bytes(text); }
+
+// The text a key of the keyboard place `code` types in a score field.
+std::string Key_text(const std::string& code, const std::string& key) {
+    return Typed_key_text(code, key);
+}
+
+// The line under a field's warning when the field did not take what was typed.
+std::string Refusal_line(const std::string& dropped) { return Refusal_note(dropped); }
+
+// Compute's message while field k (test or retest) holds an uncorrected refusal.
+std::string Refusal_pending(int k, bool retest) {
+    if (k < 1 || k > MeasureCount) return {};
+    return Refusal_pending_text(k, retest);
+}
 
 // What a score field keeps of its text when a key is released.
 std::string Field_kept(const std::string& text) { return Field_within_length(text); }
@@ -281,6 +309,30 @@ val Profile_ticks_value(double low, double high, double minSpacing) {
     return result;
 }
 
+// The results at a glance: per measure its name and, when both scores were entered, the report's
+// printed T score and percent lower with their limits.
+val Result_table(const ComputedCase& computed) {
+    val rows = val::array();
+    for (int k = 1; k <= MeasureCount; ++k) {
+        val row = val::object();
+        row.set("name", std::string(Measure(k).ReportName));
+        const bool computedRow = !computed.Scores.Missing(k);
+        row.set("computed", computedRow);
+        if (computedRow) {
+            const ResultTexts texts = Result_texts(computed.Scores.Test[k],
+                                                   computed.Scores.Retest[k], computed.Results[k]);
+            row.set("tscore", texts.Tscore);
+            row.set("tscoreLimits", Limits_text(texts.TscoreLow, texts.TscoreHigh));
+            row.set("percentLower", texts.PercentLower);
+            row.set("percentLimits", Limits_text(texts.PercentLow, texts.PercentHigh));
+        } else {
+            row.set("notEntered", std::string(ProfileNotEnteredText));
+        }
+        rows.call<void>("push", row);
+    }
+    return rows;
+}
+
 // One Compute of the worksheet: the fourteen texts (test fields, then retest fields), the notes
 // as typed, and whether the report area already holds a line.
 val Compute_worksheet(const val& testTexts, const val& retestTexts, const std::string& notes,
@@ -310,6 +362,8 @@ val Compute_worksheet(const val& testTexts, const val& retestTexts, const std::s
         result.set("noteLines", Strings(computed.NoteLines));
         result.set("profile",
                    Profile_value(Change_profile_data(computed.Scores, computed.Results)));
+        result.set("table", Result_table(computed));
+        result.set("announcement", Results_announcement(computed));
         result.set("warnings", Strings(warnings.Messages()));
         return result;
     } catch (const std::exception& e) {
@@ -439,6 +493,9 @@ EMSCRIPTEN_BINDINGS(norav_engine) {
     emscripten::function("notesInsertion", &norav::Notes_inserted);
     emscripten::function("notesWithinLimit", &norav::Notes_within_box);
     emscripten::function("fieldWithinLength", &norav::Field_kept);
+    emscripten::function("typedKeyText", &norav::Key_text);
+    emscripten::function("refusalNote", &norav::Refusal_line);
+    emscripten::function("refusalPendingText", &norav::Refusal_pending);
     emscripten::function("reportFileBytes", &norav::Report_file);
     emscripten::function("messageLines", &norav::Message_line_list);
     emscripten::function("methodDescription", &norav::Method_paragraphs);

@@ -7,6 +7,10 @@
 
 namespace norav {
 
+std::string Limits_text(std::string_view low, std::string_view high) {
+    return std::string(low).append(" to ").append(high);
+}
+
 std::string_view Notes_kept(std::string_view notes) {
     return notes.substr(0, Notes_cut_point(notes, NotesMaxLength));
 }

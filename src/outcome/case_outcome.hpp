@@ -14,6 +14,16 @@
 
 namespace norav {
 
+// The column headings of a table of a case's results (the desktop's case summary, the page's
+// results at a glance) and how such a table prints a pair of 95% limits.
+inline constexpr std::string_view ResultsMeasureHeading = "Measure";
+inline constexpr std::string_view ResultsTestHeading = "Test";
+inline constexpr std::string_view ResultsRetestHeading = "Retest";
+inline constexpr std::string_view ResultsTscoreHeading = "T score";
+inline constexpr std::string_view ResultsLimitsHeading = "95% limits";
+inline constexpr std::string_view ResultsPercentHeading = "Percent lower";
+std::string Limits_text(std::string_view low, std::string_view high);
+
 // What a person enters for one case: the fourteen score texts and the notes (UTF-8, as typed or
 // pasted).
 struct CaseEntries {

@@ -7,6 +7,8 @@
 #include "checks/notes_limit.hpp"
 #include "checks/utf8.hpp"
 #include "outcome/case_outcome.hpp"
+#include "scoring/compute_command.hpp"
+#include "scoring/measure_catalogue.hpp"
 
 namespace norav {
 
@@ -47,6 +49,35 @@ std::size_t Room_left(std::string_view notes, std::string_view selected) {
 }
 
 }  // namespace
+
+std::string Results_announcement(const ComputedCase& computed) {
+    int scored = 0;
+    for (int k = 1; k <= MeasureCount; ++k) {
+        if (!computed.Scores.Missing(k)) ++scored;
+    }
+    if (scored == 0) {
+        return "Computed: no measure has both a test and a retest score, so there is no T score "
+               "for change.";
+    }
+    return "Computed: " + std::to_string(scored) + " of " + std::to_string(MeasureCount) +
+           " measures scored. The results follow under Results.";
+}
+
+std::string Typed_key_text(std::string_view code, std::string_view key) {
+    if (code == "NumpadDecimal") return ".";
+    return std::string(key);
+}
+
+std::string Refusal_note(std::string_view dropped) {
+    return "Not typed: \"" + std::string(dropped) +
+           "\". This field does not hold what was typed: correct it before Compute.";
+}
+
+std::string Refusal_pending_text(int k, bool retest) {
+    return std::string(Measure(k).ReportName) + (retest ? ", retest" : ", test") +
+           ": a key was not typed in this field, so it may not hold the score meant. Correct it "
+           "(delete or retype) before Compute.";
+}
 
 std::string Notes_count_text(std::string_view notes) {
     return std::to_string(Notes_limit_length(notes)) + " of " + std::to_string(NotesMaxLength) +

@@ -10,6 +10,8 @@
 
 namespace norav {
 
+struct ComputedCase;
+
 // The page's title, the introduction above its worksheet and the caption of the description.
 inline constexpr std::string_view PageTitle = "NORAV_Zorevudo";
 inline constexpr std::string_view PageLeadText =
@@ -38,6 +40,41 @@ inline constexpr std::string_view ReportFileName = "NORAV_Zorevudo report.txt";
 inline constexpr std::string_view ProfileShownCaption =
     "Change profile of the last Compute: the T score for change of each measure (diamond) with "
     "its 95% limits (whisker).";
+
+// The results at a glance beside the report: the table's caption, the line a screen reader
+// announces after a Compute, and the banner over results whose entries have changed since.
+inline constexpr std::string_view ResultsTableCaption = "Results of the last Compute";
+inline constexpr std::string_view StaleResultsText =
+    "Not the current entries: the entries changed after these results were computed. Compute "
+    "again for the results of what the worksheet holds now.";
+// How many measures a Compute scored, for the announcement once it is done.
+std::string Results_announcement(const ComputedCase& computed);
+
+// Copy report, and the line that says how it went.
+inline constexpr std::string_view CopyReportCaption = "Copy report";
+inline constexpr std::string_view ReportCopiedText = "The report is on the clipboard.";
+inline constexpr std::string_view CopyFailedText =
+    "The report could not be copied here: select it in the box and copy it with the keyboard.";
+
+// The folder form opened as a file: the browser will not let the page load its engine from
+// disk, so the page says how to serve it (and where the form that works from disk is).
+inline constexpr std::string_view NeedsServerText =
+    "This form of the page cannot start when opened as a file: the browser refuses to load its "
+    "engine from disk. Serve its folder instead: in the folder, run  python3 -m http.server  "
+    "and open http://localhost:8000/ . The single-file page (norav.html) works from disk.";
+
+// The text a key types in a score field, given the key's place on the keyboard (`code`, as
+// browsers name it) and what the layout makes it type (`key`). The numeric keypad's decimal key
+// means the decimal point whatever it types (a comma under German and other layouts), as in the
+// desktop's fields.
+std::string Typed_key_text(std::string_view code, std::string_view key);
+
+// A typed text that a score field did not take (a key the filter refused, or what went beyond
+// the length limit) leaves the field holding something else than was typed: the line under the
+// field's warning says so, and until the field is corrected Compute says which field it is
+// rather than score a value nobody saw change.
+std::string Refusal_note(std::string_view dropped);
+std::string Refusal_pending_text(int k, bool retest);
 
 // The line under the notes: how much of the limit the notes use, as the limit counts it.
 std::string Notes_count_text(std::string_view notes);

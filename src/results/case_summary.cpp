@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "outcome/case_outcome.hpp"
 #include "outcome/change_profile_data.hpp"
 #include "results/change_profile_painter.hpp"
 #include "scoring/compute_command.hpp"
@@ -33,12 +34,13 @@ constexpr std::array<qreal, 7> ColumnEnds{0.25, 0.36, 0.47, 0.56, 0.68, 0.84, 1.
 // Room kept free at the left of a number's column, so that neighbouring texts never touch.
 constexpr qreal ColumnGap = 0.012;
 const std::array<QString, 7> ColumnHeads{
-    QStringLiteral("Measure"),   QStringLiteral("Test"),       QStringLiteral("Retest"),
-    QStringLiteral("T score"),   QStringLiteral("95% limits"), QStringLiteral("Percent lower"),
-    QStringLiteral("95% limits")};
+    From_view(ResultsMeasureHeading), From_view(ResultsTestHeading),
+    From_view(ResultsRetestHeading),  From_view(ResultsTscoreHeading),
+    From_view(ResultsLimitsHeading),  From_view(ResultsPercentHeading),
+    From_view(ResultsLimitsHeading)};
 
 QString Limits(const std::string& low, const std::string& high) {
-    return QString::fromStdString(low) + QStringLiteral(" to ") + QString::fromStdString(high);
+    return QString::fromStdString(Limits_text(low, high));
 }
 
 QFont Summary_font(qreal points, bool bold = false) {

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "checks/notes_limit.hpp"
+#include "scoring/compute_command.hpp"
+#include "scoring/measure_catalogue.hpp"
 
 namespace norav::tests {
 namespace {
@@ -104,6 +106,41 @@ TEST(PageWorksheet, MessageLinesAreSplitAtCarriageReturns) {
     EXPECT_EQ(Message_lines("Maximum length of input is 6 characters."),
               (Lines{"Maximum length of input is 6 characters."}));
     EXPECT_EQ(Message_lines(""), (Lines{""}));
+}
+
+TEST(PageWorksheet, KeypadDecimalKeyTypesThePointUnderEveryLayout) {
+    struct Case {
+        const char* Code;
+        const char* Key;
+        const char* Typed;
+    };
+    for (const Case& c :
+         {Case{"NumpadDecimal", ",", "."}, Case{"NumpadDecimal", ".", "."}, Case{"Comma", ",", ","},
+          Case{"Period", ".", "."}, Case{"Numpad1", "1", "1"}, Case{"KeyE", "e", "e"}}) {
+        EXPECT_EQ(Typed_key_text(c.Code, c.Key), c.Typed) << c.Code << " " << c.Key;
+    }
+}
+
+TEST(PageWorksheet, RefusalTextsNameWhatWasDroppedAndTheWaitingField) {
+    EXPECT_NE(Refusal_note(",").find("\",\""), std::string::npos);
+    for (int k = 1; k <= MeasureCount; ++k) {
+        const std::string name(Measure(k).ReportName);
+        EXPECT_EQ(Refusal_pending_text(k, false).rfind(name + ", test:", 0), 0u) << k;
+        EXPECT_EQ(Refusal_pending_text(k, true).rfind(name + ", retest:", 0), 0u) << k;
+    }
+}
+
+// A measure counts as scored when both of its scores were entered.
+TEST(PageWorksheet, AnnouncementCountsTheMeasuresScored) {
+    ComputedCase computed;
+    EXPECT_EQ(Results_announcement(computed).rfind("Computed: 7 of 7 measures scored.", 0), 0u);
+    computed.Scores.TestMissing[2] = true;
+    computed.Scores.RetestMissing[5] = true;
+    computed.Scores.TestMissing[6] = true;
+    computed.Scores.RetestMissing[6] = true;
+    EXPECT_EQ(Results_announcement(computed).rfind("Computed: 4 of 7 measures scored.", 0), 0u);
+    for (int k = 1; k <= MeasureCount; ++k) computed.Scores.TestMissing[k] = true;
+    EXPECT_NE(Results_announcement(computed).find("no measure has both"), std::string::npos);
 }
 
 }  // namespace

@@ -261,3 +261,38 @@ test('the notes\' and fields\' rules on text beyond ASCII', () => {
   assert.deepEqual(engine.messageLines('INPUT ERROR\r\rEnter numeric data only.'),
                    ['INPUT ERROR', '', 'Enter numeric data only.']);
 });
+
+test('the results table holds the report\'s printed numbers of every measure', () => {
+  for (const c of cases) {
+    const result = engine.computeWorksheet(c.test, c.retest, c.notes, false);
+    const lines = native(csvOf([c]), 'report').split('\n');
+    assert.equal(result.table.length, measures.length, c.name);
+    result.table.forEach((row, k) => {
+      assert.equal(row.name, measures[k].reportName, c.name);
+      const line = lines.find((l) => l.startsWith(` ${row.name} `));
+      assert.equal(row.computed, c.test[k] !== '' && c.retest[k] !== '', `${c.name} ${row.name}`);
+      if (!row.computed) {
+        assert.equal(row.notEntered, engine.texts().profileNotEntered);
+        return;
+      }
+      const [, , t, tLow, tHigh, p, pLow, pHigh] = line.match(/-?\d+(\.\d+)?/g).slice(-8);
+      assert.deepEqual([row.tscore, row.tscoreLimits, row.percentLower, row.percentLimits],
+                       [t, `${tLow} to ${tHigh}`, p, `${pLow} to ${pHigh}`], `${c.name} ${row.name}`);
+    });
+  }
+});
+
+test('a refused key\'s texts name what was dropped and which field waits', () => {
+  assert.match(engine.refusalNote(','), /","/);
+  assert.match(engine.refusalNote('7'), /"7"/);
+  measures.forEach((m, i) => {
+    assert.ok(engine.refusalPendingText(i + 1, false).startsWith(`${m.reportName}, test:`));
+    assert.ok(engine.refusalPendingText(i + 1, true).startsWith(`${m.reportName}, retest:`));
+  });
+  assert.equal(engine.refusalPendingText(0, false), '');
+  assert.equal(engine.refusalPendingText(8, true), '');
+  // The keypad's decimal key types the point whatever the layout gives it; other keys as given.
+  const table = [['NumpadDecimal', ',', '.'], ['NumpadDecimal', '.', '.'], ['Comma', ',', ','],
+                 ['Digit1', '1', '1'], ['Period', '.', '.']];
+  for (const [code, key, typed] of table) assert.equal(engine.typedKeyText(code, key), typed, code);
+});

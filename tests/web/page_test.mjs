@@ -15,6 +15,8 @@ import { pathToFileURL } from 'node:url';
 
 import puppeteer from 'puppeteer-core';
 
+const axeSource = readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
+
 import { cases, csvOf as sharedCsvOf, nativeOutput } from './cases.mjs';
 
 const [webDirArg, nativeScorer, screenshotPath] = process.argv.slice(2);
@@ -80,6 +82,12 @@ async function enterCase(c) {
 
 const reportText = () => page.$eval('#memoResults', (e) => e.value);
 const messageText = () => page.$eval('#message', (e) => (e.hidden ? '' : e.textContent));
+// The warning beside a score field, and whether the field is marked invalid.
+const fieldMessage = (id) => page.$eval(`#${id}-message`, (e) => (e.hidden ? '' : e.textContent));
+const fieldInvalid = (id) => page.$eval(`#${id}`, (e) => e.getAttribute('aria-invalid') === 'true');
+// A warning of the typing checks with the line saying what the field did not take.
+const refusalText = (warning, dropped) =>
+  [...engine.messageLines(warning), engine.refusalNote(dropped)].join('\n');
 const focused = () => page.evaluate(() => document.activeElement?.id ?? '');
 
 before(async () => {
@@ -216,11 +224,88 @@ test('a bad entry shows the worksheet message and puts the focus on its field', 
 test('the key filter and the six-character limit while typing', async () => {
   await typeInto('#txtInput2', '12a');
   assert.equal(await page.$eval('#txtInput2', (e) => e.value), '12');
-  assert.equal(await messageText(), 'INPUT ERROR\n\nEnter numeric data only.');
+  assert.equal(await fieldMessage('txtInput2'),
+               'INPUT ERROR\n\nEnter numeric data only.\n' + engine.refusalNote('a'));
+  assert.ok(await fieldInvalid('txtInput2'));
   await typeInto('#Edit3', '1234567');
   assert.equal(await page.$eval('#Edit3', (e) => e.value), '123456');
-  assert.equal(await messageText(), 'Maximum length of input is 6 characters.');
+  assert.equal(await fieldMessage('Edit3'),
+               'Maximum length of input is 6 characters.\n' + engine.refusalNote('7'));
   assert.deepEqual(await page.$eval('#Edit3', (e) => [e.selectionStart, e.selectionEnd]), [0, 6]);
+  // Retyped, each field is itself again.
+  await typeInto('#txtInput2', '12');
+  await typeInto('#Edit3', '12');
+  for (const id of ['txtInput2', 'Edit3']) {
+    assert.equal(await fieldMessage(id), '', id);
+    assert.equal(await fieldInvalid(id), false, id);
+  }
+});
+
+// A typed text that a field did not take leaves it holding another score than was typed: the
+// field stays marked with its warning however fast more keys follow, and Compute scores nothing
+// until the field is corrected.
+test('a refused key stands at its field and Compute waits for its correction', async () => {
+  const table = [
+    // typed, measure, field holds, correction (keys after Backspaces), corrected value
+    { typed: '1,5', k: 1, held: '15', backspaces: 1, keys: '.5', value: '1.5', dropped: ',' },
+    { typed: '1e3', k: 7, held: '13', backspaces: 1, keys: '000', value: '1000', dropped: 'e' },
+    { typed: '0x10', k: 2, held: '010', backspaces: 2, keys: '16', value: '016', dropped: 'x' },
+  ];
+  for (const c of table) {
+    const id = `txtInput${c.k}`;
+    await page.click('#cmdClearResults');
+    await enterCase(cases[2]);
+    await page.click(`#${id}`, { clickCount: 3 });
+    await page.keyboard.press('Backspace');
+    await page.keyboard.type(c.typed, { delay: 0 });
+    assert.equal(await page.$eval(`#${id}`, (e) => e.value), c.held, c.typed);
+    assert.ok(await fieldInvalid(id), c.typed);
+    assert.equal(await fieldMessage(id), refusalText(texts.numericOnlyWarning, c.dropped), c.typed);
+    // The warning lies beside its field: under it, within the view.
+    const [field, message] = await page.$$eval([`#${id}`, `#${id}-message`].join(','),
+                                               (all) => all.map((e) => e.getBoundingClientRect().toJSON()));
+    assert.ok(message.top >= field.bottom - 1 && message.top - field.bottom < 40, c.typed);
+    await page.click('#cmdCompute');
+    assert.equal(await reportText(), '', `${c.typed}: nothing computed`);
+    assert.equal(await messageText(), engine.refusalPendingText(c.k, false), c.typed);
+    assert.equal(await focused(), id, c.typed);
+    // A key more at the field's end is no answer.
+    await page.keyboard.press('End');
+    await page.keyboard.type('1');
+    assert.ok(await fieldInvalid(id), c.typed);
+    await page.click('#cmdCompute');
+    assert.equal(await reportText(), '', `${c.typed}: still nothing computed`);
+    assert.equal(await focused(), id, c.typed);
+    // Corrected: the warnings go and the report is the corrected value's.
+    await page.keyboard.press('End');
+    for (let i = 0; i <= c.backspaces; ++i) await page.keyboard.press('Backspace');
+    assert.equal(await fieldMessage(id), '', c.typed);
+    assert.equal(await fieldInvalid(id), false, c.typed);
+    assert.equal(await messageText(), '', `${c.typed}: the message goes with the edit`);
+    await page.keyboard.type(c.keys);
+    assert.equal(await page.$eval(`#${id}`, (e) => e.value), c.value, c.typed);
+    await page.click('#cmdCompute');
+    const corrected = { ...cases[2], test: cases[2].test.map((t, i) => (i === c.k - 1 ? c.value : t)) };
+    assert.equal(await reportText(), native(csvOf([corrected]), 'report'), c.typed);
+  }
+});
+
+// Under a layout whose keypad types a comma, its decimal key types the point, as on the desktop.
+test('the keypad\'s decimal key types the decimal point under a comma layout', async () => {
+  await typeInto('#Edit5', '1');
+  const cdp = await page.createCDPSession();
+  for (const type of ['keyDown', 'keyUp']) {
+    await cdp.send('Input.dispatchKeyEvent', {
+      type, code: 'NumpadDecimal', key: ',', text: type === 'keyDown' ? ',' : undefined,
+      windowsVirtualKeyCode: 110, location: 3,
+    });
+  }
+  await cdp.detach();
+  await page.keyboard.type('5');
+  assert.equal(await page.$eval('#Edit5', (e) => e.value), '1.5');
+  assert.equal(await fieldMessage('Edit5'), '');
+  assert.equal(engine.typedKeyText('NumpadDecimal', ','), '.');
+  assert.equal(engine.typedKeyText('Comma', ','), ',');
 });
 
 test('the notes take at most 250 characters, a line break counting as two', async () => {
@@ -264,24 +349,31 @@ function typedByEngine(typed) {
   let value = '';
   let selected = false;
   let message = '';
+  let refused = false;
   for (const c of typed) {
     if (!engine.keyAdmitted(c.charCodeAt(0))) {
-      message = texts.numericOnlyWarning;
+      message = refusalText(texts.numericOnlyWarning, c);
+      refused = true;
       continue;
     }
+    // A key that replaces the selection corrects the field; one at its end does not.
+    if (selected) refused = false;
     value = selected ? c : value + c;
+    if (!refused) message = '';
     selected = false;
     const kept = engine.fieldWithinLength(value);
     if (kept !== value) {
+      message = refusalText(texts.lengthWarning, value.slice(kept.length));
+      refused = true;
       value = kept;
       selected = true;
-      message = texts.lengthWarning;
     }
   }
-  return { value, message };
+  return { value, message, refused };
 }
 
-// Typed texts of one field: what the field keeps and the message shown, after typing and after
+// Typed texts of one field: what the field keeps and the warning shown beside it, after typing;
+// after Compute, that a refused text is not scored; corrected (retyped as kept), the message of
 // Compute, against the engine's key filter, length limit and checkField.
 test('typed field texts keep and tell what the engine\'s checks keep and tell', async () => {
   const table = [
@@ -298,7 +390,16 @@ test('typed field texts keep and tell what the engine\'s checks keep and tell', 
     await typeInto(field, typed);
     const expected = typedByEngine(typed);
     assert.equal(await page.$eval(field, (e) => e.value), expected.value, typed);
-    assert.equal(await messageText(), lines(expected.message), typed);
+    assert.equal(await fieldMessage(`txtInput${k}`), expected.message, typed);
+    assert.equal(await messageText(), '', typed);
+    if (expected.refused) {
+      await page.click('#cmdCompute');
+      assert.equal(await messageText(), engine.refusalPendingText(k, false), typed);
+      assert.equal(await focused(), `txtInput${k}`, typed);
+      assert.equal(await reportText(), '', typed);
+      await typeInto(field, expected.value);
+      assert.equal(await fieldMessage(`txtInput${k}`), '', typed);
+    }
     await page.click('#cmdCompute');
     const check = engine.checkField(expected.value, k);
     if (expected.value === '' || check.ok) {
@@ -439,6 +540,196 @@ test('printed: the report in 8 point, then the profile; the worksheet not', asyn
   assert.ok(printed.profileAfter);
 });
 
+test('results of other entries are marked until the next Compute succeeds', async () => {
+  const stale = () => page.evaluate(() => ({
+    banner: document.getElementById('stale-banner').hidden ? ''
+                                                             : document.getElementById('stale-banner').textContent,
+    marked: document.getElementById('results-shown').classList.contains('stale'),
+  }));
+  const current = { banner: '', marked: false };
+  const marked = { banner: texts.staleResults, marked: true };
+  await page.click('#cmdClearResults');
+  await enterCase(cases[0]);
+  assert.deepEqual(await stale(), current, 'nothing shown yet');
+  await page.click('#cmdCompute');
+  assert.deepEqual(await stale(), current, 'computed');
+  await typeInto('#Edit2', '31');
+  assert.deepEqual(await stale(), marked, 'a score edited');
+  await page.click('#cmdCompute');
+  assert.deepEqual(await stale(), current, 'computed again');
+  await typeInto('#memoComments', 'other notes');
+  assert.deepEqual(await stale(), marked, 'the notes edited');
+  await page.click('#cmdCompute');
+  await typeInto('#txtInput1', '81');
+  await page.click('#cmdCompute');
+  assert.deepEqual(await stale(), marked, 'a Compute that failed');
+  await page.click('#cmdClearResults');
+  assert.deepEqual(await stale(), current, 'cleared');
+});
+
+test('after Compute the results are announced and the focus is on their heading', async () => {
+  // The same case twice: the second is announced again.
+  const table = [cases[0], cases[0], { notes: '', test: emptyFields, retest: emptyFields }];
+  await page.evaluate(() => {
+    window.__announced = [];
+    const region = document.getElementById('results-announcement');
+    new MutationObserver(() => {
+      if (region.textContent !== '') window.__announced.push(region.textContent);
+    }).observe(region, { childList: true, characterData: true, subtree: true });
+  });
+  const announced = [];
+  for (const c of table) {
+    await enterCase(c);
+    await page.click('#cmdCompute');
+    const expected = engine.computeWorksheet(c.test, c.retest, c.notes, false).announcement;
+    assert.ok(expected.length > 0);
+    await page.waitForFunction((text) => document.getElementById('results-announcement')
+                                 .textContent === text, { timeout: 2000 }, expected);
+    assert.equal(await page.$eval('#results-announcement', (e) => e.getAttribute('role')), 'status');
+    assert.equal(await focused(), 'results-heading');
+    announced.push(expected);
+  }
+  assert.deepEqual(await page.evaluate(() => window.__announced), announced);
+});
+
+// The numbers of a report's result line, as printed: test, retest, T score and its limits,
+// percent lower and its limits.
+function printedNumbers(line) { return line.match(/-?\d+(\.\d+)?/g).slice(-8); }
+
+test('on a 375 px phone every result shows with its limits, and the profile reads', async () => {
+  await page.setViewport({ width: 375, height: 800 });
+  try {
+    const c = cases[2];
+    await page.click('#cmdClearResults');
+    await enterCase(c);
+    await page.click('#cmdCompute');
+    if (screenshotPath) {
+      await page.screenshot({ path: screenshotPath.replace(/\.png$/, '-375.png'), fullPage: true });
+    }
+    const shown = await page.evaluate(() => {
+      const box = document.getElementById('result-table-box');
+      const inView = (e) => {
+        const r = e.getBoundingClientRect();
+        return r.width > 0 && r.left >= 0 && r.right <= window.innerWidth;
+      };
+      const svg = document.querySelector('#profile svg');
+      return {
+        box: [box.scrollWidth, box.clientWidth],
+        page: [document.documentElement.scrollWidth, window.innerWidth],
+        rows: [...document.querySelectorAll('#result-rows tr')].map((tr) => ({
+          name: tr.querySelector('th').textContent,
+          values: [...tr.querySelectorAll('td span')].map((e) => e.textContent),
+          inView: [...tr.querySelectorAll('th, td span')].every(inView),
+        })),
+        textScale: svg.getBoundingClientRect().width / svg.viewBox.baseVal.width,
+        fontSize: Number(svg.getAttribute('font-size')),
+        svgTexts: [...svg.querySelectorAll('text')].every((t) => {
+          const r = t.getBoundingClientRect();
+          const s = svg.getBoundingClientRect();
+          return r.left >= s.left - 0.5 && r.right <= s.right + 0.5;
+        }),
+      };
+    });
+    assert.ok(shown.box[0] <= shown.box[1], `the table scrolls: ${shown.box}`);
+    assert.ok(shown.page[0] <= shown.page[1], `the page scrolls: ${shown.page}`);
+    const lines = native(csvOf([c]), 'report').split('\n');
+    const measures = engine.measures();
+    assert.equal(shown.rows.length, 7);
+    shown.rows.forEach((row, k) => {
+      assert.equal(row.name, measures[k].reportName);
+      const line = lines.find((l) => l.startsWith(` ${measures[k].reportName} `));
+      const [, , t, tLow, tHigh, p, pLow, pHigh] = printedNumbers(line);
+      assert.deepEqual(row.values, [t, `${tLow} to ${tHigh}`, p, `${pLow} to ${pHigh}`], row.name);
+      assert.ok(row.inView, `${row.name} within the view`);
+    });
+    // The profile's text at no less than 12 px, none of it cut at the picture's edges.
+    assert.ok(shown.fontSize * shown.textScale >= 12, `${shown.fontSize * shown.textScale} px`);
+    assert.ok(shown.svgTexts, 'a text of the profile beyond its edges');
+  } finally {
+    await page.setViewport({ width: 1000, height: 900 });
+  }
+});
+
+test('axe finds nothing serious in light, dark and 375 px views', async () => {
+  const views = [
+    { name: 'light', width: 1000, scheme: 'light' },
+    { name: 'dark', width: 1000, scheme: 'dark' },
+    { name: '375 px', width: 375, scheme: 'light' },
+  ];
+  await page.click('#cmdClearResults');
+  await enterCase(cases[2]);
+  await page.click('#cmdCompute');
+  // A refused key's warning and the stale banner are on show too.
+  await page.click('#txtInput1');
+  await page.keyboard.press('End');
+  await page.keyboard.type('x');
+  await page.evaluate(axeSource);
+  try {
+    for (const view of views) {
+      await page.setViewport({ width: view.width, height: 900 });
+      await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: view.scheme }]);
+      const found = await page.evaluate(async () => (await globalThis.axe.run(document))
+        .violations.filter((v) => v.impact === 'serious' || v.impact === 'critical')
+        .map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`));
+      assert.deepEqual(found, [], view.name);
+    }
+  } finally {
+    await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: 'light' }]);
+    await page.setViewport({ width: 1000, height: 900 });
+  }
+});
+
+test('Copy report puts the report on the clipboard, by the old way where there is no other',
+     async () => {
+  const table = [{ clipboard: true }, { clipboard: false }];
+  for (const c of table) {
+    await page.click('#cmdClearResults');
+    await enterCase(cases[0]);
+    await page.click('#cmdCompute');
+    await page.evaluate((working) => {
+      window.__copied = null;
+      navigator.clipboard.writeText = working
+        ? async (text) => { window.__copied = text; }
+        : async () => { throw new Error('no clipboard'); };
+      document.addEventListener('copy', (event) => {
+        const area = document.activeElement;
+        window.__copied = area.value.slice(area.selectionStart, area.selectionEnd);
+      }, { once: true });
+    }, c.clipboard);
+    await page.click('#cmdCopy');
+    await page.waitForFunction(() => document.getElementById('copy-status').textContent !== '');
+    assert.equal(await page.evaluate(() => window.__copied), native(csvOf([cases[0]]), 'report'));
+    assert.equal(await page.$eval('#copy-status', (e) => e.textContent), texts.reportCopied);
+  }
+});
+
+test('leaving the page warns of a report not saved or copied', async () => {
+  const warns = () => page.evaluate(() => {
+    const event = new Event('beforeunload', { cancelable: true });
+    window.dispatchEvent(event);
+    return event.defaultPrevented;
+  });
+  await page.click('#cmdClearResults');
+  assert.equal(await warns(), false, 'nothing shown');
+  await enterCase(cases[0]);
+  await page.click('#cmdCompute');
+  assert.equal(await warns(), true, 'computed');
+  await page.click('#cmdSave');
+  await waitForDownload('NORAV_Zorevudo report.txt');
+  assert.equal(await warns(), false, 'saved');
+  await page.click('#cmdCompute');
+  assert.equal(await warns(), true, 'computed again');
+  await page.evaluate(() => { navigator.clipboard.writeText = async () => {}; });
+  await page.click('#cmdCopy');
+  await page.waitForFunction(() => document.getElementById('copy-status').textContent !== '');
+  assert.equal(await warns(), false, 'copied');
+});
+
+test('no element has a positive tab index', async () => {
+  assert.deepEqual(await page.$$eval('[tabindex]', (all) => all.filter((e) => e.tabIndex > 0)
+                                                         .map((e) => e.id)), []);
+});
+
 test('Tab goes through the fields in the worksheet\'s order, then the commands', async () => {
   await page.focus('#txtInput1');
   const seen = ['txtInput1'];
@@ -474,7 +765,7 @@ test('every command is reached with the Tab key', async () => {
     reached.add(await focused());
   }
   for (const id of ['Edit7', 'memoComments', 'cmdCompute', 'btnclearData', 'memoResults',
-                    'cmdSave', 'cmdPrint', 'cmdClearResults', 'batchFile', 'batchFormat',
+                    'cmdSave', 'cmdCopy', 'cmdPrint', 'cmdClearResults', 'batchFile', 'batchFormat',
                     'cmdBatch']) {
     assert.ok(reached.has(id), id);
   }
@@ -495,8 +786,15 @@ test('on a tablet and in a dark scheme the page fits its width', async () => {
 
 test('the folder form served over HTTP computes the same report', async () => {
   const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css',
-                  '.wasm': 'application/wasm' };
+                  '.wasm': 'application/wasm', '.webmanifest': 'application/manifest+json',
+                  '.svg': 'image/svg+xml', '.png': 'image/png' };
+  let offline = false;
   const server = createServer((request, response) => {
+    if (offline) {
+      response.writeHead(503);
+      response.end();
+      return;
+    }
     const name = new URL(request.url, 'http://x').pathname.replace(/^\/$/, '/index.html');
     try {
       const body = readFileSync(join(webDir, 'site', name.replace(/\.\./g, '')));
@@ -523,6 +821,38 @@ test('the folder form served over HTTP computes the same report', async () => {
     const bytes = await waitForDownload('folder-report.txt');
     assert.equal(bytes.toString('utf8'), native(csvOf(cases), 'report'));
     assert.equal(await page.evaluate(() => document.body.dataset.batchRunner), 'worker');
+    // Installable: the manifest, and a service worker that caches the page's files under a
+    // name with the program's version.
+    const installed = await page.evaluate(async () => {
+      await navigator.serviceWorker.ready;
+      const names = await caches.keys();
+      const cache = await caches.open(names[0]);
+      const manifest = await (await fetch(document.querySelector('link[rel="manifest"]').href)).json();
+      return { names, files: (await cache.keys()).map((r) => new URL(r.url).pathname), manifest };
+    });
+    assert.equal(installed.names.length, 1);
+    assert.ok(installed.names[0].startsWith(`${texts.pageTitle}-${texts.version}-`), installed.names[0]);
+    for (const name of ['/', '/index.html', '/app.js', '/norav_engine.wasm', '/style.css']) {
+      assert.ok(installed.files.includes(name), name);
+    }
+    assert.equal(installed.manifest.name, texts.pageTitle);
+    assert.equal(installed.manifest.start_url, './');
+    // With the server gone the page starts and computes from the cache.
+    offline = true;
+    // The report not saved: leaving asks first (here, yes).
+    const asked = [];
+    page.on('dialog', (dialog) => {
+      asked.push(dialog.type());
+      dialog.accept();
+    });
+    await page.reload();
+    assert.deepEqual(asked, ['beforeunload']);
+    await page.waitForSelector('body[data-ready="true"]', { timeout: 30000 });
+    await page.click('#cmdClearResults');
+    await enterCase(cases[1]);
+    await page.click('#cmdCompute');
+    assert.equal(await reportText(), native(csvOf([cases[1]]), 'report'));
+    offline = false;
     assert.deepEqual(await page.evaluate(() => window.__violations ?? []), []);
     await page.close();
   } finally {
@@ -531,6 +861,21 @@ test('the folder form served over HTTP computes the same report', async () => {
   }
   for (const url of requests.filter((u) => u.startsWith('http'))) {
     assert.ok(url.startsWith(`${origin}/`), url);
+  }
+});
+
+test('the folder form opened from disk says it needs a web server', async () => {
+  const p = await browser.newPage();
+  try {
+    await p.goto(pathToFileURL(join(webDir, 'site', 'index.html')).href);
+    await p.waitForSelector('#message:not([hidden])', { timeout: 10000 });
+    assert.equal(await p.$eval('#message', (e) => e.textContent), texts.needsServer);
+    assert.match(texts.needsServer, /python3 -m http\.server/);
+    assert.equal(await p.$eval('#cmdCompute', (e) => e.disabled), true);
+    // Registered over http(s) only.
+    assert.equal(await p.evaluate(() => document.body.dataset.worker), undefined);
+  } finally {
+    await p.close();
   }
 });
 

@@ -127,6 +127,11 @@ function fillTexts(texts, paragraphs) {
     cmdCompute: texts.compute, btnclearData: texts.clearData,
     'results-heading': texts.resultsHeading, 'report-caption': texts.reportCaption,
     cmdSave: texts.saveReport, cmdPrint: texts.print, cmdClearResults: texts.clearResults,
+    cmdCopy: texts.copyReport, 'result-measure-heading': texts.resultsMeasureHeading,
+    'result-tscore-heading': texts.resultsTscoreHeading,
+    'result-tscore-limits': texts.resultsLimitsHeading,
+    'result-percent-heading': texts.resultsPercentHeading,
+    'result-percent-limits': texts.resultsLimitsHeading,
     'profile-caption': texts.noProfile,
     'batch-heading': texts.batchHeading, 'batch-intro': texts.batchIntro,
     'batch-file-caption': texts.batchFile, 'batch-format-caption': texts.batchFormat,
@@ -142,71 +147,125 @@ function fillTexts(texts, paragraphs) {
   }));
 }
 
-function buildRows(engine, measures) {
+// A score field's refusal: a typed text the field did not take (a key the filter refused, or
+// what went past the length limit) stands, marked, with its warning beside the field, until the
+// field is corrected; Compute will not score the field meanwhile. More keys typed at the field's
+// end do not answer it (a fast typist's "1,5" leaves "15"): an edit elsewhere in the field, a
+// deletion, a replaced selection or a paste does.
+class ScoreField {
+  constructor(engine, input, message, k, retest) {
+    this.engine = engine;
+    this.input = input;
+    this.message = message;
+    this.k = k;
+    this.retest = retest;
+    this.refused = false;
+  }
+
+  refuse(warning, dropped) {
+    beep();
+    this.refused = true;
+    this.input.setAttribute('aria-invalid', 'true');
+    this.input.classList.add('refused');
+    this.message.textContent = [...this.engine.messageLines(warning),
+                                this.engine.refusalNote(dropped)].join('\n');
+    this.message.hidden = false;
+  }
+
+  // The field changed: its warning and mark go, unless a refusal stands that this edit does not
+  // answer.
+  clear() {
+    this.refused = false;
+    this.input.removeAttribute('aria-invalid');
+    this.input.classList.remove('refused');
+    this.message.hidden = true;
+    this.message.textContent = '';
+  }
+}
+
+function buildRows(engine, measures, onEdit) {
   const body = $('score-rows');
-  const fields = [];
+  const texts = engine.texts();
+  const makeField = (k, retest) => {
+    const id = retest ? `Edit${k}` : `txtInput${k}`;
+    const input = document.createElement('input');
+    input.type = 'text';
+    input.id = id;
+    input.className = `score ${retest ? 'retest' : 'test'}`;
+    input.inputMode = 'decimal';
+    input.autocomplete = 'off';
+    input.spellcheck = false;
+    input.setAttribute('aria-labelledby', `Label${k} ${retest ? 'retest-heading' : 'test-heading'}`);
+    input.setAttribute('aria-describedby', `${id}-message message`);
+    const message = document.createElement('p');
+    message.id = `${id}-message`;
+    message.className = 'field-message';
+    message.setAttribute('role', 'alert');
+    message.hidden = true;
+    // Each measure takes three rows of the grid: its fields, then room for the test field's
+    // message and for the retest field's.
+    const row = 2 + 3 * (k - 1);
+    input.style.gridRow = String(row);
+    input.style.gridColumn = retest ? '3' : '2';
+    message.style.gridRow = String(row + (retest ? 2 : 1));
+    body.append(input, message);
+    return new ScoreField(engine, input, message, k, retest);
+  };
+  const tests = [];
   measures.forEach((measure, i) => {
     const k = i + 1;
-    const row = document.createElement('tr');
-    const labelCell = document.createElement('td');
     const label = document.createElement('label');
     label.id = `Label${k}`;
     label.htmlFor = `txtInput${k}`;
     label.textContent = measure.caption;
-    labelCell.append(label);
-    row.append(labelCell);
-    const make = (id, heading) => {
-      const cell = document.createElement('td');
-      const input = document.createElement('input');
-      input.type = 'text';
-      input.id = id;
-      input.className = 'score';
-      input.inputMode = 'decimal';
-      input.autocomplete = 'off';
-      input.spellcheck = false;
-      input.setAttribute('aria-labelledby', `Label${k} ${heading}`);
-      input.setAttribute('aria-describedby', 'message');
-      cell.append(input);
-      row.append(cell);
-      return input;
-    };
-    const test = make(`txtInput${k}`, 'test-heading');
-    const retest = make(`Edit${k}`, 'retest-heading');
-    body.append(row);
-    fields.push({ test, retest });
+    label.style.gridRow = String(2 + 3 * i);
+    body.append(label);
+    tests.push(makeField(k, false));
   });
+  const retests = measures.map((measure, i) => makeField(i + 1, true));
+  const fields = tests.map((test, i) => ({ test, retest: retests[i] }));
 
-  // The worksheet's tab order: the test fields 1 to 7, the retest fields 1 to 7, the notes,
-  // Compute, Clear Data; the rest of the page follows in its own order.
-  const order = [...fields.map((f) => f.test), ...fields.map((f) => f.retest), $('memoComments'),
-                 $('cmdCompute'), $('btnclearData')];
-  order.forEach((element, i) => { element.tabIndex = i + 1; });
-
-  const texts = engine.texts();
-  for (const input of fields.flatMap((f) => [f.test, f.retest])) {
-    // The key filter: typed characters only, one at a time as the worksheet sees them.
+  for (const field of [...tests, ...retests]) {
+    const input = field.input;
+    let answers = false;
+    input.addEventListener('keydown', (event) => {
+      // The keypad's decimal key types what the engine says (the point, under any layout).
+      if (event.ctrlKey || event.altKey || event.metaKey || event.key.length !== 1) return;
+      const typed = engine.typedKeyText(event.code, event.key);
+      if (typed === event.key) return;
+      event.preventDefault();
+      if (!document.execCommand('insertText', false, typed)) {
+        input.setRangeText(typed, input.selectionStart, input.selectionEnd, 'end');
+        input.dispatchEvent(new Event('input', { bubbles: true }));
+      }
+    });
     input.addEventListener('beforeinput', (event) => {
+      const atEnd = input.selectionStart === input.value.length &&
+                    input.selectionEnd === input.value.length;
+      answers = !(event.inputType === 'insertText' && atEnd);
+      // The key filter: typed characters only, one at a time as the worksheet sees them.
       if (event.inputType !== 'insertText' || event.data === null) return;
       for (const c of event.data) {
         if (!engine.keyAdmitted(c.charCodeAt(0))) {
           event.preventDefault();
-          beep();
-          showMessage(engine.messageLines(texts.numericOnlyWarning));
+          field.refuse(texts.numericOnlyWarning, c);
           return;
         }
       }
+    });
+    input.addEventListener('input', () => {
+      if (!field.refused || answers) field.clear();
+      onEdit(field);
     });
     // The length limit, applied when a key is released in the field.
     input.addEventListener('keyup', () => {
       const kept = engine.fieldWithinLength(input.value);
       if (kept !== input.value) {
-        beep();
-        showMessage(engine.messageLines(texts.lengthWarning));
+        field.refuse(texts.lengthWarning, input.value.slice(kept.length));
         input.value = kept;
         input.select();
       }
     });
-    input.addEventListener('input', () => input.removeAttribute('aria-invalid'));
   }
   return fields;
 }
@@ -261,16 +320,103 @@ function limitNotes(engine, notes) {
   return count;
 }
 
+// The results at a glance: per measure the report's own printed T score and percent lower, each
+// with its limits under it.
+function fillResultTable(table, texts) {
+  const cell = (value, limits) => {
+    const td = document.createElement('td');
+    const shown = document.createElement('span');
+    shown.className = 'value';
+    shown.textContent = value;
+    const range = document.createElement('span');
+    range.className = 'limits';
+    range.textContent = limits;
+    td.append(shown, range);
+    return td;
+  };
+  $('result-rows').replaceChildren(...table.map((row) => {
+    const tr = document.createElement('tr');
+    const name = document.createElement('th');
+    name.scope = 'row';
+    name.textContent = row.name;
+    tr.append(name);
+    if (row.computed) {
+      tr.append(cell(row.tscore, row.tscoreLimits), cell(row.percentLower, row.percentLimits));
+    } else {
+      const td = document.createElement('td');
+      td.colSpan = 2;
+      td.className = 'not-entered';
+      td.textContent = row.notEntered;
+      tr.append(td);
+    }
+    return tr;
+  }));
+  $('result-table-caption').textContent = texts.resultsTableCaption;
+  $('result-table-box').hidden = false;
+}
+
+async function copyText(text, fallbackArea) {
+  try {
+    await navigator.clipboard.writeText(text);
+    return true;
+  } catch {
+    // No clipboard interface here (a page from disk, an older browser): the old way, from the
+    // report box's own selection.
+    fallbackArea.focus();
+    fallbackArea.select();
+    try {
+      return document.execCommand('copy');
+    } catch {
+      return false;
+    }
+  }
+}
+
+// The folder form, served over http(s), works offline once its files are cached; the
+// single-file page (and any page opened from disk) needs no worker.
+function registerWorker() {
+  if (!/^https?:$/.test(location.protocol) || !('serviceWorker' in navigator)) return;
+  if (!document.querySelector('link[rel="manifest"]')) return;
+  navigator.serviceWorker.register('sw.js').then(
+      () => { document.body.dataset.worker = 'registered'; },
+      () => { document.body.dataset.worker = 'failed'; });
+}
+
 async function main() {
   const engine = await loadEngine();
   const texts = engine.texts();
   const measures = engine.measures();
   fillTexts(texts, engine.methodDescription());
-  const fields = buildRows(engine, measures);
   const notes = $('memoComments');
   const report = $('memoResults');
+  const shown = $('results-shown');
+  const banner = $('stale-banner');
+  banner.textContent = texts.staleResults;
+
+  // Results whose entries changed since, or whose next Compute failed, are marked as not the
+  // current entries until a Compute succeeds.
+  const markStale = () => {
+    if (report.value === '') return;
+    banner.hidden = false;
+    shown.classList.add('stale');
+  };
+  const markCurrent = () => {
+    banner.hidden = true;
+    shown.classList.remove('stale');
+  };
+  // The field that the worksheet's message is about: editing it takes the message away.
+  let messageField = null;
+  const fields = buildRows(engine, measures, (field) => {
+    if (field === messageField) {
+      hideMessage();
+      messageField = null;
+    }
+    markStale();
+  });
+  const allFields = [...fields.map((f) => f.test), ...fields.map((f) => f.retest)];
   const countNotes = limitNotes(engine, notes);
   sizeNotes(engine, notes, texts);
+  notes.addEventListener('input', markStale);
 
   const selfTest = engine.selfTest();
   if (selfTest !== '') {
@@ -278,55 +424,118 @@ async function main() {
     return;
   }
 
+  // Whether the shown report was saved or copied since it last grew.
+  let reportKept = true;
+  report.addEventListener('input', () => { reportKept = report.value === ''; });
+  window.addEventListener('beforeunload', (event) => {
+    if (reportKept) return;
+    event.preventDefault();
+    event.returnValue = '';
+  });
+
+  // The live region's summary of a Compute. Emptied first, so that a summary the same as the
+  // last is announced too; one that is still to come is dropped by the next.
+  let announceTimer;
+  const announce = (text) => {
+    clearTimeout(announceTimer);
+    $('results-announcement').textContent = '';
+    if (text !== '') {
+      announceTimer = setTimeout(() => { $('results-announcement').textContent = text; }, 100);
+    }
+  };
+
+  let lastProfile = null;
+  const drawLastProfile = () => {
+    if (!lastProfile) return;
+    const box = $('profile');
+    box.replaceChildren(drawProfile({ ...lastProfile, width: box.clientWidth }));
+  };
+  let drawnWidth = 0;
+  new ResizeObserver(() => {
+    const width = $('profile').clientWidth;
+    if (width !== drawnWidth) {
+      drawnWidth = width;
+      drawLastProfile();
+    }
+  }).observe($('profile'));
+
   $('cmdCompute').addEventListener('click', () => {
     hideMessage();
-    for (const f of fields) {
-      f.test.removeAttribute('aria-invalid');
-      f.retest.removeAttribute('aria-invalid');
+    messageField = null;
+    const refused = allFields.find((f) => f.refused);
+    if (refused) {
+      showMessage([engine.refusalPendingText(refused.k, refused.retest)]);
+      messageField = refused;
+      markStale();
+      refused.input.focus();
+      return;
     }
-    const result = engine.computeWorksheet(fields.map((f) => f.test.value),
-                                           fields.map((f) => f.retest.value), notes.value,
+    for (const f of allFields) f.clear();
+    const result = engine.computeWorksheet(fields.map((f) => f.test.input.value),
+                                           fields.map((f) => f.retest.input.value), notes.value,
                                            report.value.length > 0);
     if (!result.ok) {
+      markStale();
       if (result.message === undefined) {
         showMessage(engine.messageLines(result.error));
         return;
       }
       const field = result.retest ? fields[result.measure - 1].retest
                                   : fields[result.measure - 1].test;
-      field.setAttribute('aria-invalid', 'true');
+      field.input.setAttribute('aria-invalid', 'true');
       showMessage(engine.messageLines(result.message));
-      field.focus();
+      messageField = field;
+      field.input.focus();
       return;
     }
     let text = report.value;
     if (text !== '' && !text.endsWith('\n')) text += '\n';
     report.value = text + result.lines.map((line) => line + '\n').join('');
     report.scrollTop = report.scrollHeight;
-    const svg = drawProfile({
+    reportKept = false;
+    fillResultTable(result.table, texts);
+    lastProfile = {
       title: texts.programTitle,
       computedAt: new Date(),
       notesCaption: texts.notesCaption,
       firstNoteLine: result.noteLines.length > 0 ? result.noteLines[0] : '',
       data: result.profile,
       ticks: engine.profileTicks,
-    });
-    $('profile').replaceChildren(svg);
+    };
+    drawLastProfile();
     $('profile-caption').textContent = texts.profileShown;
+    markCurrent();
+    $('copy-status').textContent = '';
     if (result.warnings.length > 0) showMessage(result.warnings);
-    $('results-heading').scrollIntoView({ block: 'nearest' });
+    // Emptied first, so that a Compute with the same summary as the last is announced too.
+    announce(result.announcement);
+    // One key from the results: the focus goes to their heading, and the next Tab into them.
+    $('results-heading').focus({ preventScroll: true });
+    $('results-heading').scrollIntoView({ block: 'start' });
   });
 
   $('btnclearData').addEventListener('click', () => {
-    for (const f of fields) f.test.value = '';
+    for (const f of fields) {
+      f.test.input.value = '';
+      f.test.clear();
+    }
     notes.value = '';
     countNotes();
     hideMessage();
-    fields[0].test.focus();
+    messageField = null;
+    markStale();
+    fields[0].test.input.focus();
   });
 
   $('cmdSave').addEventListener('click', () => {
     download(texts.reportFileName, engine.reportFileBytes(report.value), 'text/plain;charset=utf-8');
+    reportKept = true;
+  });
+
+  $('cmdCopy').addEventListener('click', async () => {
+    const copied = await copyText(report.value, report);
+    if (copied) reportKept = true;
+    $('copy-status').textContent = copied ? texts.reportCopied : texts.copyFailed;
   });
 
   const fillPrint = () => { $('print-report').textContent = report.value; };
@@ -338,8 +547,15 @@ async function main() {
 
   $('cmdClearResults').addEventListener('click', () => {
     report.value = '';
+    reportKept = true;
+    lastProfile = null;
     $('profile').replaceChildren();
     $('profile-caption').textContent = texts.noProfile;
+    $('result-rows').replaceChildren();
+    $('result-table-box').hidden = true;
+    $('copy-status').textContent = '';
+    announce('');
+    markCurrent();
   });
 
   $('cmdBatch').addEventListener('click', async () => {
@@ -393,11 +609,14 @@ async function main() {
   });
 
   $('cmdCompute').disabled = false;
+  registerWorker();
   document.body.dataset.ready = 'true';
-  if (fields[0].test.value === '') fields[0].test.focus();
+  if (fields[0].test.input.value === '') fields[0].test.input.focus();
 }
 
 main().catch((error) => {
+  // The folder form opened from disk has said why already.
+  if ($('message').dataset.startup) return;
   // Without the engine there is no text of its to show, so this one is the page's own.
   showMessage([`The calculator could not start: ${error}`]);
 });

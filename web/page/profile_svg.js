@@ -5,10 +5,16 @@
 const SVG = 'http://www.w3.org/2000/svg';
 const FONT_SIZE = 13;
 const U = 16;  // line spacing
-const WIDTH = 760;
+const WIDE_WIDTH = 760;
 const MARGIN = 0.5 * U;
 const LABEL_WIDTH = 12.5 * U;
 const ROW_HEIGHT = 2 * U;
+// Narrower than this (in CSS pixels) the profile is laid out for a phone at its own width, so
+// that its text keeps its size: each measure's name over its row, the legend one item a line.
+const NARROW_WIDTH = 600;
+const MIN_WIDTH = 280;
+const NARROW_ROW_HEIGHT = 3 * U;
+const LEGEND_LINE = 1.3 * U;
 const ROWS = 7;
 const MARKER_COLOUR = '#1b2a6b';
 const BAND_COLOUR = '#dcdcdc';
@@ -69,6 +75,17 @@ function beyondMark(mark, edge, y) {
   return group;
 }
 
+// A text in lines of whole words within the width, as the page estimates widths.
+function wrapped(text, width) {
+  const lines = [];
+  for (const word of text.split(' ')) {
+    const last = lines.length - 1;
+    if (last >= 0 && textWidth(`${lines[last]} ${word}`) <= width) lines[last] += ` ${word}`;
+    else lines.push(word);
+  }
+  return lines;
+}
+
 function twoDigits(n) { return String(n).padStart(2, '0'); }
 
 export function computedAtText(date) {
@@ -76,21 +93,27 @@ export function computedAtText(date) {
       `${twoDigits(date.getHours())}:${twoDigits(date.getMinutes())}:${twoDigits(date.getSeconds())}`;
 }
 
-// profile: { title, computedAt (Date), notesCaption, firstNoteLine, data, ticks } where data is
-// the engine's profile (rows, axis, marks beyond the axis, words) and ticks(low, high, minSpacing)
-// the engine's ticks for labels that need minSpacing T units. Returns the <svg> element.
+// profile: { title, computedAt (Date), notesCaption, firstNoteLine, data, ticks, width } where
+// data is the engine's profile (rows, axis, marks beyond the axis, words), ticks(low, high,
+// minSpacing) the engine's ticks for labels that need minSpacing T units, and width the room on
+// the page in CSS pixels (the wide layout when not given). Returns the <svg> element.
 export function drawProfile(profile) {
+  const narrow = profile.width > 0 && profile.width < NARROW_WIDTH;
+  const width = narrow ? Math.max(MIN_WIDTH, Math.floor(profile.width)) : WIDE_WIDTH;
+  const rowHeight = narrow ? NARROW_ROW_HEIGHT : ROW_HEIGHT;
   const data = profile.data;
   const axis = data.axis;
   const words = data.texts;
   const hasNotes = profile.firstNoteLine !== '';
+  const titleLines = narrow ? wrapped(profile.title, width - 2 * MARGIN) : [profile.title];
   let y = MARGIN + 0.8 * U;
   const titleBaseline = y;
+  y += (titleLines.length - 1) * U;
   const computedBaseline = (y += 1.1 * U);
   const notesBaseline = hasNotes ? (y += U) : y;
   const legendCentre = y + 0.5 * U + U / 2 + 0.3 * U;
-  const rowsTop = legendCentre + (0.5 + 0.5) * U;
-  const axisLine = rowsTop + ROWS * ROW_HEIGHT;
+  const rowsTop = legendCentre + (narrow ? 2 * LEGEND_LINE : 0) + (0.5 + 0.5) * U;
+  const axisLine = rowsTop + ROWS * rowHeight;
   const tickLabelBaseline = axisLine + 0.5 * U + 0.8 * U;
   const axisTitleBaseline = tickLabelBaseline + U;
   const height = axisTitleBaseline + 0.3 * U + MARGIN;
@@ -99,20 +122,23 @@ export function drawProfile(profile) {
   const room = (side) => Math.max(0, ...data.beyond.filter((m) => m.side === side)
                                       .map((m) => BEYOND_GAP + textWidth(m.text)));
   const labelLeft = MARGIN;
-  const plotLeft = labelLeft + LABEL_WIDTH + U + room('below');
-  const plotRight = WIDTH - MARGIN - Math.max(U, room('above'));
+  const plotLeft = narrow ? labelLeft + Math.max(U / 2, room('below'))
+                         : labelLeft + LABEL_WIDTH + U + room('below');
+  const plotRight = width - MARGIN - Math.max(U, room('above'));
   const x = (t) => plotLeft + (t - axis.low) / (axis.high - axis.low) * (plotRight - plotLeft);
 
   const svg = element('svg', {
-    xmlns: SVG, viewBox: `0 0 ${WIDTH} ${height}`, width: WIDTH, height,
+    xmlns: SVG, viewBox: `0 0 ${width} ${height}`, width: width, height,
     role: 'img', 'font-family': 'Liberation Sans, Arial, Helvetica, sans-serif',
     'font-size': FONT_SIZE, 'data-axis-low': axis.low, 'data-axis-high': axis.high,
   });
   svg.append(element('title', {}, 'Change profile: T score for change and its 95% limits per measure'));
-  svg.append(element('rect', { x: 0, y: 0, width: WIDTH, height, fill: '#ffffff' }));
+  svg.append(element('rect', { x: 0, y: 0, width: width, height, fill: '#ffffff' }));
 
   const text = (attrs, content) => element('text', { fill: '#000000', ...attrs }, content);
-  svg.append(text({ x: labelLeft, y: titleBaseline, 'font-weight': 'bold' }, profile.title));
+  titleLines.forEach((line, i) => {
+    svg.append(text({ x: labelLeft, y: titleBaseline + i * U, 'font-weight': 'bold' }, line));
+  });
   svg.append(text({ x: labelLeft, y: computedBaseline },
                   words.computedPrefix + computedAtText(profile.computedAt)));
   if (hasNotes) {
@@ -120,24 +146,30 @@ export function drawProfile(profile) {
                     `${profile.notesCaption} ${profile.firstNoteLine}`));
   }
 
-  // The legend: marker, whisker, band.
+  // The legend: marker, whisker, band; in a row, or one under another when narrow.
   const legend = element('g', { class: 'legend' });
   let lx = labelLeft;
+  let ly = legendCentre;
+  const next = (wideStep) => {
+    if (narrow) {
+      lx = labelLeft;
+      ly += LEGEND_LINE;
+    } else {
+      lx += wideStep;
+    }
+  };
   const middle = { 'dominant-baseline': 'central' };
-  legend.append(diamond(lx + 0.4 * U, legendCentre));
-  lx += 0.8 * U + U / 3;
-  legend.append(text({ x: lx, y: legendCentre, ...middle }, words.legendMarker));
-  lx += 4 * U;
-  whisker(legend, lx, lx + 1.6 * U, legendCentre);
-  lx += 1.6 * U + U / 3;
-  legend.append(text({ x: lx, y: legendCentre, ...middle }, words.legendWhisker));
-  lx += 5.2 * U;
+  legend.append(diamond(lx + 0.4 * U, ly));
+  legend.append(text({ x: lx + 0.8 * U + U / 3, y: ly, ...middle }, words.legendMarker));
+  next(0.8 * U + U / 3 + 4 * U);
+  whisker(legend, lx, lx + 1.6 * U, ly);
+  legend.append(text({ x: lx + 1.6 * U + U / 3, y: ly, ...middle }, words.legendWhisker));
+  next(1.6 * U + U / 3 + 5.2 * U);
   legend.append(element('rect', {
-    x: lx, y: legendCentre - 0.4 * U, width: 1.2 * U, height: 0.8 * U, fill: BAND_COLOUR,
+    x: lx, y: ly - 0.4 * U, width: 1.2 * U, height: 0.8 * U, fill: BAND_COLOUR,
     stroke: CENTRE_LINE_COLOUR, 'stroke-width': U / 24,
   }));
-  lx += 1.2 * U + U / 3;
-  legend.append(text({ x: lx, y: legendCentre, ...middle }, words.legendBand));
+  legend.append(text({ x: lx + 1.2 * U + U / 3, y: ly, ...middle }, words.legendBand));
   svg.append(legend);
 
   // The band and the centre line under the rows, so that no interval is hidden.
@@ -151,16 +183,17 @@ export function drawProfile(profile) {
   }));
 
   for (let row = 1; row < ROWS; ++row) {
-    const ry = rowsTop + row * ROW_HEIGHT;
+    const ry = rowsTop + row * rowHeight;
     svg.append(element('line', {
       x1: labelLeft, y1: ry, x2: plotRight, y2: ry, stroke: SEPARATOR_COLOUR,
       'stroke-width': U / 24,
     }));
   }
   data.rows.forEach((r, row) => {
-    const cy = rowsTop + (row + 0.5) * ROW_HEIGHT;
+    // The row's plot line; when narrow, the name stands over it.
+    const cy = narrow ? rowsTop + row * rowHeight + 2 * U : rowsTop + (row + 0.5) * rowHeight;
     const group = element('g', { class: 'row', 'data-measure': row + 1 });
-    group.append(text({ x: labelLeft, y: cy, ...middle }, r.label));
+    group.append(text({ x: labelLeft, y: narrow ? cy - 1.1 * U : cy, ...middle }, r.label));
     if (r.missing) {
       group.append(text({
         x: plotLeft + U / 2, y: cy, fill: NOT_ENTERED_COLOUR, 'font-style': 'italic', ...middle,
