@@ -26,7 +26,8 @@ struct BatchOptions {
     char Delimiter = '\0';      // ',', ';' or '\t'; '\0' takes it from the header line
     bool DecimalComma = false;  // also without ';' between cells
     std::vector<std::string> MissingTexts = CellRules::Default_missing_texts();
-    bool Bom = false;        // a byte-order mark before the CSV output
+    std::string MissingArgument;  // CellRules::MissingArgument: empty for the command line
+    bool Bom = false;             // a byte-order mark before the CSV output
     bool SafeCells = false;  // CSV text cells that a spreadsheet would take for a formula get a '
     std::string OutputFile;  // the file the xlsx format writes its workbook to
     std::string OutputName;  // what messages call that file, when not its own name
@@ -58,8 +59,9 @@ class BatchScorer {
                          MeasureComputer compute = Measure_computer_with_scratch(),
                          SecondsClock clock = {});
 
-    // Returns the exit status. Messages (a bad header, rejected rows in the report format, a read
-    // error) and progress values go to progress; on a bad header nothing is written to out.
+    // Returns the exit status. Messages (a bad header, a read error), notes (the carried columns,
+    // each rejected row, the summary that closes a run that scored its rows) and progress values
+    // go to progress; on a bad header nothing is written to out.
     int Run(std::istream& in, std::ostream& out, Progress& progress);
 
     // The same from records already split into cells (a workbook's sheet).
