@@ -27,7 +27,7 @@ ProgressValue Progress_value(std::uint64_t rows, std::uint64_t bytesRead, std::u
 // "50000 rows, 25000 rows/s, 0:06 left": what is known of the value.
 std::string Progress_text(const ProgressValue& value);
 
-// "9 rows in 0.4 s": the summary of a finished run.
+// "9 rows in 0.4 s": the page's summary of a finished run.
 std::string Progress_summary(const ProgressValue& value);
 
 // What a run did with its rows: the count that closes it.
@@ -73,6 +73,7 @@ class Progress {
     virtual ~Progress() = default;
     // Why the run or a part of it failed, or a warning: every front end shows it.
     virtual void Print_line(const std::string& line) = 0;
+    // What the run did: a front end shows the kinds it wants, the terminal all unless quiet.
     virtual void Print_note(NoteKind kind, const std::string& line) = 0;
     virtual void Update(const ProgressValue& value) = 0;
     // The run has ended (also when it failed) at value.
