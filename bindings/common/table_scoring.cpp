@@ -125,7 +125,6 @@ std::string Run_scorer(RecordSource& source, bool rowsCounted, const TableOption
     batch.Format = format;
     batch.Threads = 0;  // the caller's thread alone: R and Python are not to be entered twice
     if (options.MissingTexts) batch.MissingTexts = *options.MissingTexts;
-    batch.MissingArgument = "na";  // both packages take missing texts as na
     std::ostringstream out;
     Messages errors;
     {

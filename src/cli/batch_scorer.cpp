@@ -54,7 +54,6 @@ std::variant<InputColumns, std::string> Read_header(RecordSource& source,
     if (header.Blank) return std::string("the header row is empty");
     CellRules rules;
     rules.MissingTexts = options.MissingTexts;
-    rules.MissingArgument = options.MissingArgument;
     // Where cells are split at semicolons, a comma is the decimal separator.
     rules.DecimalComma = options.DecimalComma || source.Delimiter() == ';';
     try {

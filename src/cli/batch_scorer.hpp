@@ -26,8 +26,7 @@ struct BatchOptions {
     char Delimiter = '\0';      // ',', ';' or '\t'; '\0' takes it from the header line
     bool DecimalComma = false;  // also without ';' between cells
     std::vector<std::string> MissingTexts = CellRules::Default_missing_texts();
-    std::string MissingArgument;  // CellRules::MissingArgument: empty for the command line
-    bool Bom = false;             // a byte-order mark before the CSV output
+    bool Bom = false;        // a byte-order mark before the CSV output
     bool SafeCells = false;  // CSV text cells that a spreadsheet would take for a formula get a '
     std::string OutputFile;  // the file the xlsx format writes its workbook to
     std::string OutputName;  // what messages call that file, when not its own name

@@ -72,18 +72,6 @@ std::string Shell_word(std::string_view text) {
 // The cell as a message quotes it, on one line.
 std::string Quoted(std::string_view cell) { return "\"" + Escape_line_breaks(cell) + "\""; }
 
-// How to make text a missing score: the command line's option, or a string for the binding's
-// argument as R and Python write one.
-std::string Missing_advice(std::string_view text, const std::string& argument) {
-    if (argument.empty()) return "add --na " + Shell_word(text);
-    std::string literal = "\"";
-    for (const char c : text) {
-        if (c == '"' || c == '\\') literal += '\\';
-        literal += c;
-    }
-    return "add " + literal + "\" to " + argument;
-}
-
 }  // namespace
 
 ScoreCell Read_score_cell(std::string_view cell, const CellRules& rules) {
@@ -95,8 +83,9 @@ ScoreCell Read_score_cell(std::string_view cell, const CellRules& rules) {
     }
     if (!Has_digit(text)) {
         read.Refusal = Looks_like_missing_code(text)
-                           ? Quoted(text) + " is not a score; if it marks a missing score, " +
-                                 Missing_advice(text, rules.MissingArgument)
+                           ? Quoted(text) +
+                                 " is not a score; if it marks a missing score, add --na " +
+                                 Shell_word(text)
                            : Quoted(text) + " is not a score: it has no digit";
         return read;
     }

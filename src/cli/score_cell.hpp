@@ -12,9 +12,6 @@ struct CellRules {
     // blanks around them.
     std::vector<std::string> MissingTexts = Default_missing_texts();
     bool DecimalComma = false;  // a comma in a score cell is a decimal point
-    // What a refused cell's advice tells to add a missing text to: empty for norav-score's --na,
-    // else a binding's argument (add "." to na).
-    std::string MissingArgument;
 
     static std::vector<std::string> Default_missing_texts() { return {"NA", "N/A", "NaN", "#N/A"}; }
 };

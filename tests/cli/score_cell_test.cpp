@@ -18,8 +18,6 @@ TEST(ScoreCell, MissingScoredOrRefused) {
     comma.DecimalComma = true;
     CellRules only;  // --na-only -99 --na " . "
     only.MissingTexts = {"-99", " . "};
-    CellRules binding;  // as R and Python call the scorer
-    binding.MissingArgument = "na";
     const std::string advice = " is not a score; if it marks a missing score, add --na ";
     const std::string blank = " is not a score: it has a blank between its characters";
     const std::string noDigit = " is not a score: it has no digit";
@@ -72,11 +70,6 @@ TEST(ScoreCell, MissingScoredOrRefused) {
         {&plain, "\u2014", Missing, "\"\u2014\"" + advice + "\u2014"},
         {&comma, ",", Missing, "\",\"" + advice + ","},
         {&only, "NA", Missing, "\"NA\"" + advice + "NA"},
-        {&binding, ".", Missing,
-         "\".\" is not a score; if it marks a missing score, add \".\" to na"},
-        {&binding, "say \"no\"", Missing,
-         "\"say \"no\"\" is not a score; if it marks a missing score, add \"say \\\"no\\\"\" to "
-         "na"},
         {&plain, "did not come to the visit", Missing, "\"did not come to the visit\"" + noDigit},
         {&plain, "a\r\nb", Missing, "\"a\\r\\nb\"" + noDigit},
         // A blank between the characters: no one number.

@@ -140,9 +140,9 @@ def test_options_id_and_missing_texts():
     assert round(scored.loc[0, "story_immediate_t_score"]) == 44
     rejected = norav.score(data, id="subject")
     assert rejected["status"].tolist() == ["ok", "error"]
-    # A text without digits is no score; the message says how to make it a missing one.
-    assert rejected.loc[1, "message"].endswith('"skip" is not a score; if it marks a missing '
-                                               'score, add "skip" to na')
+    # A text without digits is no score; the message says how norav-score makes it a missing one.
+    assert rejected.loc[1, "message"].endswith(
+        '"skip" is not a score; if it marks a missing score, add --na skip')
 
 
 def test_carried_extension_dtypes_are_kept():
