@@ -10,7 +10,7 @@ namespace {
 
 constexpr std::string_view NoBreakSpace = "\xC2\xA0";  // U+00A0 in UTF-8
 
-// A missing value code is a short word or mark; longer text is left unquoted in the advice.
+// A missing value code is a short word or mark; longer text gets no advice to name it to --na.
 constexpr std::size_t LongestCode = 20;
 
 char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
