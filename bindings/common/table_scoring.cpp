@@ -86,8 +86,8 @@ class TableSource : public RecordSource {
 };
 
 // What the scorer tells that a binding passes on, as lines: errors, warnings and the rows that
-// the output leaves out or cuts. A scored table says in its own rows which were rejected and
-// which measures are missing, and a table has no columns of its own to name.
+// the output leaves out or whose notes it cuts. A scored table's own rows and columns already
+// show which rows were rejected, which measures are missing and which columns were carried.
 class Messages : public Progress {
   public:
     const std::vector<std::string>& Lines() const { return lines_; }
