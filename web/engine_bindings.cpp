@@ -422,6 +422,10 @@ class PageProgress : public Progress {
     }
 
     void Print_line(const std::string& line) override { messages_ += Escape_controls(line) + '\n'; }
+    // The downloaded result shows its rejected rows, and the page closes with its own summary.
+    void Print_note(NoteKind kind, const std::string& line) override {
+        if (kind != NoteKind::RowRejectedShown && kind != NoteKind::Summary) Print_line(line);
+    }
     void Update(const ProgressValue& value) override {
         if (callable_ && throttle_.Due(value.Seconds)) onProgress_(Progress_object(value, false));
     }

@@ -24,6 +24,15 @@ EXTRA = [
 ]
 
 
+def file_score(text):
+    """A score as a file holds it: the worksheet reads "-", "." and "-." as a zero with that sign,
+    which the batch scorer refuses (in a file they mark missing values), so the file has the
+    digit."""
+    if text in ("-", ".", "-."):
+        return "-0" if text.startswith("-") else "0"
+    return text
+
+
 def rows(cases):
     header = ["id", "site", "age", "notes"]
     for key in MEASURES:
@@ -32,7 +41,7 @@ def rows(cases):
     for i, case in enumerate(cases + EXTRA):
         row = ["P%02d" % (i + 1), "north" if i % 2 else "south, east", str(40 + i), case["notes"]]
         for test, retest in zip(case["test"], case["retest"]):
-            row += [test, retest]
+            row += [file_score(test), file_score(retest)]
         yield row
 
 

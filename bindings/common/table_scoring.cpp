@@ -11,6 +11,7 @@
 #include "cli/input_columns.hpp"
 #include "cli/progress.hpp"
 #include "cli/record_source.hpp"
+#include "cli/text_lines.hpp"
 #include "numeric/warning_sink.hpp"
 #include "outcome/output_columns.hpp"
 #include "scoring/self_test.hpp"
@@ -87,25 +88,26 @@ class TableSource : public RecordSource {
     std::uint64_t bytes_ = 0;
 };
 
-// The scorer's standard error, kept as lines.
-class Messages {
+// What the scorer tells that a binding passes on, as lines: errors, warnings and the rows that
+// the output leaves out or whose notes it cuts. A scored table's own rows and columns already
+// show which rows were rejected, which measures are missing and which columns were carried.
+class Messages : public Progress {
   public:
-    Messages() : progress_(stream_, false) {}
-    Progress& Sink() { return progress_; }
+    const std::vector<std::string>& Lines() const { return lines_; }
 
-    std::vector<std::string> Lines() const {
-        std::vector<std::string> lines;
-        std::istringstream in(stream_.str());
-        for (std::string line; std::getline(in, line);) {
-            if (line.starts_with(ScorerPrefix)) line.erase(0, ScorerPrefix.size());
-            lines.push_back(line);
-        }
-        return lines;
+    void Print_line(const std::string& line) override {
+        std::string kept = Escape_controls(line);
+        if (kept.starts_with(ScorerPrefix)) kept.erase(0, ScorerPrefix.size());
+        lines_.push_back(std::move(kept));
     }
+    void Print_note(NoteKind kind, const std::string& line) override {
+        if (kind == NoteKind::RowRejected || kind == NoteKind::NotesCut) Print_line(line);
+    }
+    void Update(const ProgressValue& /*value*/) override {}
+    void Finish(const ProgressValue& /*value*/) override {}
 
   private:
-    std::ostringstream stream_;
-    TerminalProgress progress_;
+    std::vector<std::string> lines_;
 };
 
 // Collects the numerical routines' warnings while one call lasts.
@@ -131,18 +133,15 @@ std::string Run_scorer(RecordSource& source, bool rowsCounted, const TableOption
     Messages errors;
     {
         const CollectedWarnings warnings(messages);
-        status = BatchScorer(batch).Run(source, out, errors.Sink());
+        status = BatchScorer(batch).Run(source, out, errors);
     }
-    const std::vector<std::string> lines = errors.Lines();
+    const std::vector<std::string>& lines = errors.Lines();
     if (status == ExitFailure) {
         std::string why;
-        for (const std::string& line : lines) {
-            if (!line.starts_with("carried through")) why += (why.empty() ? "" : "; ") + line;
-        }
+        for (const std::string& line : lines) why += (why.empty() ? "" : "; ") + line;
         throw TableError(why);
     }
     for (const std::string& line : lines) {
-        if (line.starts_with("carried through")) continue;
         // A table's records are counted from its first row; a file's lines stay lines.
         messages.push_back(rowsCounted && line.starts_with("line ") ? "row " + line.substr(5)
                                                                     : line);

@@ -105,14 +105,27 @@ std::string Located(const ScoredRow& row, const std::string& message) {
     return text + ", " + message;
 }
 
-// What a row tells on standard error: why it was rejected, unless the output says so, and that
-// its notes were cut, where the output shows them.
+// What a row tells on standard error: why it was rejected, in every format (a rejection in the
+// output is easily missed among thousands of rows), and that its notes were cut, where the output
+// shows them.
 void Tell(const ScoredRow& row, const SinkNeeds& needs, Progress& progress) {
     if (!row.Accepted) {
-        if (!needs.ShowsRejections)
-            progress.Print_line("norav-score: " + Located(row, row.Message));
+        progress.Print_note(
+            needs.ShowsRejections ? NoteKind::RowRejectedShown : NoteKind::RowRejected,
+            "norav-score: " + Located(row, row.Message));
     } else if (row.NotesCut) {
-        progress.Print_line("norav-score: " + Located(row, NotesCutNote));
+        progress.Print_note(NoteKind::NotesCut, "norav-score: " + Located(row, NotesCutNote));
+    }
+}
+
+void Count(const ScoredRow& row, RowCounts& counts) {
+    ++counts.Read;
+    if (!row.Accepted) {
+        ++counts.Rejected;
+        return;
+    }
+    for (int k = 1; k <= MeasureCount; ++k) {
+        if (row.Computed[k] == nullptr) ++counts.MissingMeasures;
     }
 }
 
@@ -149,7 +162,8 @@ int BatchScorer::Run(RecordSource& source, std::ostream& out, Progress& progress
         progress.Print_line("norav-score: " + Earlier_results_message(*columns));
     }
     if (!columns->Carried().empty()) {
-        progress.Print_line("norav-score: " + Carried_columns_message(*columns));
+        progress.Print_note(NoteKind::CarriedColumns,
+                            "norav-score: " + Carried_columns_message(*columns));
     }
     std::unique_ptr<RowSink> sink;
     try {
@@ -178,10 +192,10 @@ int BatchScorer::Run(RecordSource& source, std::ostream& out, Progress& progress
         sink->Prepare(scored);
         return scored;
     };
-    bool anyRejected = false;
+    RowCounts counts;
     auto consume = [&](ScoredBatch&& batch) {
         for (const ScoredRow& row : batch.Rows) {
-            anyRejected = anyRejected || !row.Accepted;
+            Count(row, counts);
             Tell(row, needs, progress);
         }
         sink->Add(batch);
@@ -204,7 +218,8 @@ int BatchScorer::Run(RecordSource& source, std::ostream& out, Progress& progress
         return ExitFailure;
     }
     progress.Finish(now());
-    return anyRejected ? ExitSomeRejected : ExitAllAccepted;
+    progress.Print_note(NoteKind::Summary, "norav-score: " + Rows_summary(counts));
+    return counts.Rejected > 0 ? ExitSomeRejected : ExitAllAccepted;
 }
 
 }  // namespace norav

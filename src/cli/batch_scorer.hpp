@@ -59,8 +59,9 @@ class BatchScorer {
                          MeasureComputer compute = Measure_computer_with_scratch(),
                          SecondsClock clock = {});
 
-    // Returns the exit status. Messages (a bad header, rejected rows in the report format, a read
-    // error) and progress values go to progress; on a bad header nothing is written to out.
+    // Returns the exit status. Messages (a bad header, a read error), notes (the carried columns,
+    // each rejected row, the summary that closes a run that scored its rows) and progress values
+    // go to progress; on a bad header nothing is written to out.
     int Run(std::istream& in, std::ostream& out, Progress& progress);
 
     // The same from records already split into cells (a workbook's sheet).

@@ -46,14 +46,18 @@ std::string Usage_text() {
         "like a score column but is none: its name ends in _test or _retest, differs from a score\n"
         "column's by two letters or fewer, or is one with a copy's number added\n"
         "(story_immediate_test.1 or _2); --carry keeps such a column as data. An empty score\n"
-        "cell, or NA, N/A, NaN or #N/A, is a missing score; any other is checked like a worksheet\n"
-        "field, and a row that fails is rejected whole. Empty lines are skipped.\n"
+        "cell, or NA, N/A, NaN or #N/A, is a missing score (blanks around a cell are ignored);\n"
+        "a cell with no digit ('.', '-') or a blank inside ('3 0') is refused; any other is\n"
+        "checked like a worksheet field. A row that fails is rejected whole. Empty lines are\n"
+        "skipped.\n"
         "\n"
         "Input:\n"
         "  --delimiter C    ',', ';' or 'tab' between cells (default: found from the header)\n"
         "  --decimal-comma  a comma in a score cell is a decimal point (always so with ';')\n"
-        "  --na TEXT        TEXT marks a missing score; repeat for several; replaces the\n"
-        "                   default NA, N/A, NaN, #N/A\n"
+        "  --na TEXT        TEXT also marks a missing score (besides NA, N/A, NaN and #N/A);\n"
+        "                   repeat for several\n"
+        "  --na-only TEXT   only TEXT marks a missing score, not NA, N/A, NaN or #N/A; repeat\n"
+        "                   for several\n"
         "  --id COL         the ids are in column COL (default: the column named id)\n"
         "  --carry COL      carry column COL as data whatever its name (age_at_retest); repeat\n"
         "                   for several\n"
@@ -62,8 +66,7 @@ std::string Usage_text() {
         "  --format csv     one output row per input row, in the output columns below (the\n"
         "                   default)\n"
         "  --format report  the text of the results viewer after computing the accepted rows\n"
-        "                   in turn; rejected rows are reported on standard error with their\n"
-        "                   line, id and column\n"
+        "                   in turn; rejected rows are left out\n"
         "  --format xlsx    the csv rows as a workbook, numbers as numbers, with the report on\n"
         "                   a second sheet (needs -o)\n"
         "  -o, --output FILE  write to FILE instead of standard output; FILE is replaced only\n"
@@ -72,6 +75,13 @@ std::string Usage_text() {
         "  --safe-cells     put ' before a csv id or carried cell that starts with =, +, -, @,\n"
         "                   a tab or a carriage return (other than a plain number), so that a\n"
         "                   spreadsheet program shows it instead of running it as a formula\n"
+        "\n"
+        "Standard error names each rejected row with its line, id, column and why, in every\n"
+        "format, and ends a run that scored its rows with one line: rows read, scored and\n"
+        "rejected, and the measures of the scored rows left missing.\n"
+        "  --quiet          only errors and warnings on standard error: not the carried columns,\n"
+        "                   the rejected rows, the summary or the progress (the exit status\n"
+        "                   still tells of rejected rows)\n"
         "\n"
         "Output columns, each measure's for its key K in turn:\n";
     text += Output_columns_help("  ");
@@ -89,7 +99,8 @@ std::string Usage_text() {
         "Examples:\n"
         "  norav-score data.csv > scored.csv\n"
         "  norav-score --bom export.csv -o scored.csv      a spreadsheet's ';' export\n"
-        "  norav-score --na -99 --format report data.csv  -99 marks a missing score\n"
+        "  norav-score --na -99 --format report data.csv  -99 marks a missing score too\n"
+        "  norav-score --na-only . sas-export.csv         only '.' marks a missing score\n"
         "  norav-score --id participant_id --carry age_at_retest data.csv > scored.csv\n"
         "  norav-score --format xlsx -o scored.xlsx data.xlsx\n"
         "\n"
@@ -111,6 +122,7 @@ std::variant<CommandLine, UsageError> Parse_command_line(std::span<const char* c
     std::string delimiter;
     bool noCache = false;
     std::vector<std::string> missing;
+    std::vector<std::string> missingOnly;
     std::vector<std::string> files;
 
     CLI::App app{"", "norav-score"};
@@ -130,7 +142,9 @@ std::variant<CommandLine, UsageError> Parse_command_line(std::span<const char* c
     app.add_option("--delimiter", delimiter)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     app.add_option("-o,--output", line.Output)
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
-    CLI::Option* na = app.add_option("--na", missing)->allow_extra_args(false);
+    app.add_option("--na", missing)->allow_extra_args(false);
+    CLI::Option* naOnly = app.add_option("--na-only", missingOnly)->allow_extra_args(false);
+    app.add_flag("--quiet", line.Quiet);
     // Columns named on the command line: the id column, and columns carried whatever their names.
     app.add_option("--id", line.Options.Columns.IdColumn)
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
@@ -161,7 +175,9 @@ std::variant<CommandLine, UsageError> Parse_command_line(std::span<const char* c
     if (files.size() > 1) return UsageError{"only one input file may be given"};
     line.File = files.empty() ? "-" : files.front();
     line.Options.UseCache = !noCache;
-    if (na->count() > 0) line.Options.MissingTexts = missing;
+    if (naOnly->count() > 0) line.Options.MissingTexts = missingOnly;
+    line.Options.MissingTexts.insert(line.Options.MissingTexts.end(), missing.begin(),
+                                     missing.end());
     if (app.count("--id") > 0 && line.Options.Columns.IdColumn.empty()) {
         return UsageError{"--id needs a column name"};
     }

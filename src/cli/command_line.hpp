@@ -16,6 +16,7 @@ struct CommandLine {
     bool Help = false;
     bool Version = false;
     bool SelfTest = false;
+    bool Quiet = false;  // standard error keeps errors and warnings only
 };
 
 // A command line that cannot be followed; the message says why.

@@ -12,14 +12,6 @@ namespace {
 
 char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
-bool Same_ignoring_case(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (Lower(a[i]) != Lower(b[i])) return false;
-    }
-    return true;
-}
-
 std::string_view Trimmed(std::string_view text) {
     const auto first = text.find_first_not_of(" \t");
     if (first == std::string_view::npos) return {};
@@ -268,26 +260,20 @@ std::string_view InputColumns::Cell(const std::vector<std::string>& row, int col
     return row[static_cast<std::size_t>(column)];
 }
 
-void InputColumns::Read_score(std::string_view cell, std::string& text) const {
-    for (const std::string& missing : rules_.MissingTexts) {
-        if (Same_ignoring_case(cell, missing)) {
-            text.clear();
-            return;
-        }
+void InputColumns::Read_score(int k, bool retest, std::string_view cell,
+                              RowEntries& entries) const {
+    ScoreCell read = Read_score_cell(cell, rules_);
+    (retest ? entries.Scores.RetestTexts : entries.Scores.TestTexts)[k] = std::move(read.Text);
+    // The fields are read in the worksheet's order, so the first refusal is the one to tell.
+    if (read.Refused() && !entries.Refused) {
+        entries.Refused = FieldFailure{retest, k, std::move(read.Refusal)};
     }
-    // A line break is no character of a number, so such a cell is rejected whatever it holds;
-    // escaped, it shows on the one line of its message (the warning's own lines are CRs).
-    text = cell.find_first_of("\r\n") == std::string_view::npos ? std::string(cell)
-                                                                : Escape_line_breaks(cell);
-    if (rules_.DecimalComma) std::replace(text.begin(), text.end(), ',', '.');
 }
 
-ComputeEntries InputColumns::Entries(const std::vector<std::string>& row) const {
-    ComputeEntries entries;
-    for (int k = 1; k <= MeasureCount; ++k) {
-        Read_score(Cell(row, test_[k]), entries.TestTexts[k]);
-        Read_score(Cell(row, retest_[k]), entries.RetestTexts[k]);
-    }
+RowEntries InputColumns::Entries(const std::vector<std::string>& row) const {
+    RowEntries entries;
+    for (int k = 1; k <= MeasureCount; ++k) Read_score(k, false, Cell(row, test_[k]), entries);
+    for (int k = 1; k <= MeasureCount; ++k) Read_score(k, true, Cell(row, retest_[k]), entries);
     return entries;
 }
 

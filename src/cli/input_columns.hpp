@@ -1,12 +1,14 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "checks/collect_scores.hpp"
+#include "cli/score_cell.hpp"
 #include "scoring/measure_catalogue.hpp"
 
 namespace norav {
@@ -27,13 +29,10 @@ struct HeaderRules {
     std::string CarryOption;
 };
 
-// How score cells are read before the worksheet's checks see them.
-struct CellRules {
-    // Texts that stand for a missing score, compared without regard to ASCII case.
-    std::vector<std::string> MissingTexts = Default_missing_texts();
-    bool DecimalComma = false;  // a comma in a score cell is a decimal point
-
-    static std::vector<std::string> Default_missing_texts() { return {"NA", "N/A", "NaN", "#N/A"}; }
+// The score texts of a row, and the first cell the batch refuses (its text left empty).
+struct RowEntries {
+    ComputeEntries Scores;
+    std::optional<FieldFailure> Refused;
 };
 
 // Where each input column stands, from the header row. The scorer's names are id, notes, and
@@ -61,9 +60,10 @@ class InputColumns {
     std::string_view Id(const std::vector<std::string>& row) const { return Cell(row, id_); }
     std::string_view Notes(const std::vector<std::string>& row) const { return Cell(row, notes_); }
 
-    // The fourteen score texts of a row, as the worksheet fields would hold them: a missing
-    // value text reads as empty, and a decimal comma as a point when the rules say so.
-    ComputeEntries Entries(const std::vector<std::string>& row) const;
+    // The fourteen score texts of a row as the worksheet fields would hold them, each cell read
+    // by Read_score_cell (a missing score empty), and the first cell that it refuses, in the
+    // order the worksheet checks its fields.
+    RowEntries Entries(const std::vector<std::string>& row) const;
 
     // The carried columns, in input order: their positions and their header texts as written.
     const std::vector<int>& Carried() const { return carried_; }
@@ -79,7 +79,7 @@ class InputColumns {
 
   private:
     static std::string_view Cell(const std::vector<std::string>& row, int column);
-    void Read_score(std::string_view cell, std::string& text) const;
+    void Read_score(int k, bool retest, std::string_view cell, RowEntries& entries) const;
 
     std::vector<std::string> header_;
     std::size_t count_ = 0;

@@ -194,7 +194,7 @@ int Run(int argc, char** argv) {
                                : STDOUT_FILENO;
 
     options.InputBytes = size;
-    TerminalProgress progress(std::cerr, isatty(STDERR_FILENO) != 0);
+    TerminalProgress progress(std::cerr, isatty(STDERR_FILENO) != 0, line.Quiet);
     const WarningsToProgress warnings(progress);
     int status = ExitFailure;
     {

@@ -21,6 +21,13 @@ std::string Clock_text(double seconds) {
     return text;
 }
 
+// "0.4": seconds to a tenth.
+std::string Seconds_text(double seconds) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f", seconds);
+    return text;
+}
+
 }  // namespace
 
 ProgressValue Progress_value(std::uint64_t rows, std::uint64_t bytesRead, std::uint64_t totalBytes,
@@ -49,9 +56,18 @@ std::string Progress_text(const ProgressValue& value) {
 }
 
 std::string Progress_summary(const ProgressValue& value) {
-    char seconds[32];
-    std::snprintf(seconds, sizeof seconds, "%.1f", value.Seconds);
-    return std::to_string(value.Rows) + " rows in " + seconds + " s";
+    return std::to_string(value.Rows) + " rows in " + Seconds_text(value.Seconds) + " s";
+}
+
+std::string Rows_summary(const RowCounts& counts) {
+    const auto count = [](std::uint64_t n, const char* one, const char* many) {
+        return std::to_string(n) + (n == 1 ? one : many);
+    };
+    return count(counts.Read, " row read, ", " rows read, ") +
+           std::to_string(counts.Read - counts.Rejected) + " scored, " +
+           std::to_string(counts.Rejected) + " rejected; " +
+           count(counts.MissingMeasures, " missing measure", " missing measures") +
+           " in the scored rows";
 }
 
 void TerminalProgress::Erase() {
@@ -64,6 +80,17 @@ void TerminalProgress::Print_line(const std::string& line) {
     std::lock_guard lock(mutex_);
     Erase();
     err_ << Escape_controls(line) << '\n' << std::flush;
+}
+
+void TerminalProgress::Print_note(NoteKind kind, const std::string& line) {
+    if (quiet_) return;
+    std::lock_guard lock(mutex_);
+    Erase();
+    err_ << Escape_controls(line);
+    // Where progress was shown, the summary tells how long the run took.
+    if (kind == NoteKind::Summary && finishedAt_)
+        err_ << " (" << Seconds_text(*finishedAt_) << " s)";
+    err_ << '\n' << std::flush;
 }
 
 void TerminalProgress::Update(const ProgressValue& value) {
@@ -80,7 +107,7 @@ void TerminalProgress::Finish(const ProgressValue& value) {
     if (!enabled_) return;
     std::lock_guard lock(mutex_);
     Erase();
-    err_ << "norav-score: " << Progress_summary(value) << '\n' << std::flush;
+    finishedAt_ = value.Seconds;
 }
 
 }  // namespace norav

@@ -27,8 +27,19 @@ ProgressValue Progress_value(std::uint64_t rows, std::uint64_t bytesRead, std::u
 // "50000 rows, 25000 rows/s, 0:06 left": what is known of the value.
 std::string Progress_text(const ProgressValue& value);
 
-// "9 rows in 0.4 s": the summary of a finished run.
+// "9 rows in 0.4 s": the page's summary of a finished run.
 std::string Progress_summary(const ProgressValue& value);
+
+// What a run did with its rows: the count that closes it.
+struct RowCounts {
+    std::uint64_t Read = 0;      // rows read (blank lines are none)
+    std::uint64_t Rejected = 0;  // of them, rows rejected; the others are scored
+    // Measures of the scored rows that are not computed because a score is missing.
+    std::uint64_t MissingMeasures = 0;
+};
+
+// "300 rows read, 296 scored, 4 rejected; 12 missing measures in the scored rows".
+std::string Rows_summary(const RowCounts& counts);
 
 // Shows a progress line at most every Interval seconds of the run, the first after Interval, so
 // that a quick run shows none and a long one is not slowed by its display.
@@ -45,12 +56,25 @@ class ProgressThrottle {
     double lastShown_ = 0;
 };
 
+// What a line about the run, rather than a failure of it, tells: each front end keeps the kinds
+// it shows.
+enum class NoteKind {
+    CarriedColumns,    // the input columns carried through unchanged
+    RowRejected,       // a rejected row that the output leaves out (the report)
+    RowRejectedShown,  // a rejected row that the output shows too, with its message
+    NotesCut,          // an accepted row whose notes were cut
+    Summary,           // the run's closing count (Rows_summary), after Finish
+};
+
 // Where the batch scorer tells how a run goes: messages from any thread, progress values from the
 // thread that writes the output, in order.
 class Progress {
   public:
     virtual ~Progress() = default;
+    // Why the run or a part of it failed, or a warning: every front end shows it.
     virtual void Print_line(const std::string& line) = 0;
+    // What the run did: a front end shows the kinds it wants, the terminal all unless quiet.
+    virtual void Print_note(NoteKind kind, const std::string& line) = 0;
     virtual void Update(const ProgressValue& value) = 0;
     // The run has ended (also when it failed) at value.
     virtual void Finish(const ProgressValue& value) = 0;
@@ -59,12 +83,15 @@ class Progress {
 // Standard error of the batch scorer. Messages have their control characters shown as escapes
 // (Escape_controls): they quote the input. When enabled (standard error is a terminal) it also
 // keeps a progress line, rewritten in place at most a few times a second and erased before each
-// message, and closes with a summary; otherwise it shows no progress.
+// message, and gives the closing summary the run's time; otherwise it shows no progress. Quiet,
+// it shows the messages of Print_line alone: no notes and no progress.
 class TerminalProgress : public Progress {
   public:
-    TerminalProgress(std::ostream& err, bool enabled) : err_(err), enabled_(enabled) {}
+    TerminalProgress(std::ostream& err, bool enabled, bool quiet = false)
+        : err_(err), enabled_(enabled && !quiet), quiet_(quiet) {}
 
     void Print_line(const std::string& line) override;
+    void Print_note(NoteKind kind, const std::string& line) override;
     void Update(const ProgressValue& value) override;
     void Finish(const ProgressValue& value) override;
 
@@ -73,8 +100,10 @@ class TerminalProgress : public Progress {
 
     std::ostream& err_;
     const bool enabled_;
+    const bool quiet_;
     ProgressThrottle throttle_;
     std::size_t shownWidth_ = 0;
+    std::optional<double> finishedAt_;  // the run's seconds, once it has ended with progress shown
     std::mutex mutex_;
 };
 

@@ -34,6 +34,12 @@ void Reject(ScoredRow& scored, std::string message) {
     scored.Message = std::move(message);
 }
 
+// Whether the worksheet checks field a before field b: the test fields 1..7, then the retest
+// fields.
+bool Checked_before(const FieldFailure& a, const FieldFailure& b) {
+    return a.Retest != b.Retest ? b.Retest : a.Measure < b.Measure;
+}
+
 }  // namespace
 
 void RowScorer::Score(InputRow& row, ScoredBatch& batch) const {
@@ -80,11 +86,18 @@ void RowScorer::Score_into(const InputRow& row, ScoredRow& scored, ScoredBatch& 
         Reject(scored, std::move(message));
         return;
     }
+    RowEntries read = columns_.Entries(row.Cells);
     // Notes only where the report shows them: elsewhere no time goes into cutting and wrapping.
-    CaseEntries entries{columns_.Entries(row.Cells), {}};
+    CaseEntries entries{std::move(read.Scores), {}};
     if (assembler_ != nullptr) entries.Notes = columns_.Notes(row.Cells);
     const auto checked = Check_case(entries);
-    if (const auto* failure = std::get_if<FieldFailure>(&checked)) {
+    // The row tells of its first field that fails, whether the batch refused the cell or the
+    // worksheet's checks failed it.
+    const FieldFailure* failure = std::get_if<FieldFailure>(&checked);
+    if (read.Refused && (failure == nullptr || Checked_before(*read.Refused, *failure))) {
+        failure = &*read.Refused;
+    }
+    if (failure != nullptr) {
         Reject(scored, columns_.Score_column_name(failure->Measure, failure->Retest) + ": " +
                            Join_message_lines(failure->Message));
         return;

@@ -13,6 +13,7 @@
 #include <tuple>
 #include <vector>
 
+#include "cli/csv_writer.hpp"
 #include "support/failing_input.hpp"
 
 namespace norav::tests {
@@ -48,7 +49,29 @@ class CountingComputer {
 struct Outcome {
     int Status;
     std::string Out;
-    std::string Err;
+    std::string Err;      // standard error before the summary
+    std::string Summary;  // the summary line that closes a run that scored its rows
+};
+
+// Standard error as the terminal writes it, with the closing summary kept apart.
+class SummaryApart : public Progress {
+  public:
+    explicit SummaryApart(std::ostream& err) : terminal_(err, false) {}
+    void Print_line(const std::string& line) override { terminal_.Print_line(line); }
+    void Print_note(NoteKind kind, const std::string& line) override {
+        if (kind == NoteKind::Summary) {
+            Summary += line + "\n";
+        } else {
+            terminal_.Print_note(kind, line);
+        }
+    }
+    void Update(const ProgressValue& value) override { terminal_.Update(value); }
+    void Finish(const ProgressValue& value) override { terminal_.Finish(value); }
+
+    std::string Summary;
+
+  private:
+    TerminalProgress terminal_;
 };
 
 BatchOptions Options(OutputFormat format, int threads, bool cache) {
@@ -66,11 +89,11 @@ Outcome Run_scorer(const std::string& input, BatchOptions options, CountingCompu
     std::istringstream in(input);
     std::ostringstream out;
     std::ostringstream err;
-    TerminalProgress progress(err, false);
+    SummaryApart progress(err);
     BatchScorer scorer(options,
                        [&](int k, double test, double retest) { return counter(k, test, retest); });
     const int status = scorer.Run(in, out, progress);
-    return {status, out.str(), err.str()};
+    return {status, out.str(), err.str(), progress.Summary};
 }
 
 // 2000 rows in which three pairs of story scores repeat, with a blank line and a bad row.
@@ -360,28 +383,31 @@ TEST(BatchScorer, HeaderOnlyGivesHeaderOnly) {
 }
 
 // A rejected row names the line where its record starts (notes with line breaks in between),
-// its id and the cell that failed, test or retest, in the header's spelling.
+// its id and the cell that failed, test or retest, in the header's spelling, on standard error
+// in every format.
 TEST(BatchScorer, RejectionsPointAtLineIdAndColumn) {
     const std::string header = "ID,Notes,Story_Delayed_Test,story_delayed_retest\r\n";
     const struct {
         std::string Rows;
         std::string Err;      // report format
-        std::string Message;  // the csv message cell
+        std::string Message;  // the csv message cell, as written
     } cases[] = {
         {"a,,61,12\r\n",
          "norav-score: line 2, id a, Story_Delayed_Test: INPUT ERROR / (  Story Delayed Recall raw "
          "score :  61.000  ) / The valid range for NORAV Story scores is 0 to 60  \n",
          "Story_Delayed_Test: INPUT ERROR / (  Story Delayed Recall raw score :  61.000  ) / The "
          "valid range for NORAV Story scores is 0 to 60  "},
-        {"a,\"two\r\nlines\",10,12\r\nb,,10,x\r\n",
+        {"a,\"two\r\nlines\",10,12\r\nb,,10,3x\r\n",
          "norav-score: line 4, id b, story_delayed_retest: INPUT ERROR / (  Story Delayed Recall "
-         "raw score :  x  ) /  / Enter numeric data only.\n",
-         "story_delayed_retest: INPUT ERROR / (  Story Delayed Recall raw score :  x  ) /  / Enter "
+         "raw score :  3x  ) /  / Enter numeric data only.\n",
+         "story_delayed_retest: INPUT ERROR / (  Story Delayed Recall raw score :  3x  ) /  / "
+         "Enter "
          "numeric data only."},
-        {"\r\n,,10,x\r\n",
+        {"\r\n,,10,3x\r\n",
          "norav-score: line 3, story_delayed_retest: INPUT ERROR / (  Story Delayed Recall raw "
-         "score :  x  ) /  / Enter numeric data only.\n",
-         "story_delayed_retest: INPUT ERROR / (  Story Delayed Recall raw score :  x  ) /  / Enter "
+         "score :  3x  ) /  / Enter numeric data only.\n",
+         "story_delayed_retest: INPUT ERROR / (  Story Delayed Recall raw score :  3x  ) /  / "
+         "Enter "
          "numeric data only."},
         // Line breaks in a score cell or an id show escaped, on the message's one line.
         {"a,,\"3\n4\",12\r\n",
@@ -394,11 +420,18 @@ TEST(BatchScorer, RejectionsPointAtLineIdAndColumn) {
          "raw score :  \\r\\n12\\r  ) /  / Enter numeric data only.\n",
          "story_delayed_retest: INPUT ERROR / (  Story Delayed Recall raw score :  \\r\\n12\\r  ) "
          "/  / Enter numeric data only."},
-        {"\"P\r\n1\",,10,x\r\n",
+        {"\"P\r\n1\",,10,3x\r\n",
          "norav-score: line 2, id P\\r\\n1, story_delayed_retest: INPUT ERROR / (  Story Delayed "
-         "Recall raw score :  x  ) /  / Enter numeric data only.\n",
-         "story_delayed_retest: INPUT ERROR / (  Story Delayed Recall raw score :  x  ) /  / Enter "
+         "Recall raw score :  3x  ) /  / Enter numeric data only.\n",
+         "story_delayed_retest: INPUT ERROR / (  Story Delayed Recall raw score :  3x  ) /  / "
+         "Enter "
          "numeric data only."},
+        // A cell the batch refuses (the worksheet would take it as 0) is named the same way.
+        {"a,,10,12\r\nb,, . ,12\r\n",
+         "norav-score: line 3, id b, Story_Delayed_Test: \".\" is not a score; if it marks a "
+         "missing score, add --na .\n",
+         "\"Story_Delayed_Test: \"\".\"\" is not a score; if it marks a missing score, add "
+         "--na .\""},
         // A quoted cell that took the next line in: the message names both lines.
         {"a,\"n\r\nb\",10\r\n",
          "norav-score: line 2, id a, the row has 3 fields but the header has 4; lines 2 to 3 are "
@@ -414,7 +447,7 @@ TEST(BatchScorer, RejectionsPointAtLineIdAndColumn) {
         EXPECT_EQ(report.Err, c.Err);
         const Outcome csv =
             Run_scorer(header + c.Rows, Options(OutputFormat::Csv, 1, true), counter);
-        EXPECT_EQ(csv.Err, "");
+        EXPECT_EQ(csv.Err, c.Err);
         EXPECT_NE(csv.Out.find(",error," + c.Message + ","), std::string::npos) << csv.Out;
     }
 }
@@ -480,7 +513,8 @@ TEST(BatchScorer, CarriedColumnsEnteredScoresAndCellRules) {
         {"story_delayed_test\tstory_delayed_retest\n20,5\t\n",
          '\0',
          false,
-         "",
+         "norav-score: line 2, story_delayed_test: INPUT ERROR / (  Story Delayed Recall raw "
+         "score :  20,5  ) /  / Enter numeric data only.\n",
          {{"status", "error"}}},
         // Split at commas, the header is one name that looks like a misspelt score column.
         {"story_delayed_test;story_delayed_retest\n20;22\n",
@@ -509,6 +543,70 @@ TEST(BatchScorer, CarriedColumnsEnteredScoresAndCellRules) {
             EXPECT_EQ(at->second, value) << name << " in " << c.Input;
         }
         EXPECT_EQ(counter.Total(), 0);  // no measure had both scores
+    }
+}
+
+// A run that scores its rows ends with their count: rows read (blank lines are none), scored and
+// rejected, and the measures of the scored rows that are missing; a run that stops has none.
+TEST(BatchScorer, SummaryCountsTheRowsAndTheMissingMeasures) {
+    const std::string header = "id,story_immediate_test,story_immediate_retest,speed_info_test\n";
+    const struct {
+        std::string Rows;
+        std::string Summary;
+    } cases[] = {
+        // Speed of information has no retest column: missing in every scored row.
+        {"P1,30,35,70\n\nP2,NA,35,\nP3,.,35,70\nP4,30,3 5,\n",
+         "norav-score: 4 rows read, 2 scored, 2 rejected; 13 missing measures in the scored "
+         "rows\n"},
+        {"",
+         "norav-score: 0 rows read, 0 scored, 0 rejected; 0 missing measures in the scored rows\n"},
+        {"P1,30,35\n",
+         "norav-score: 1 row read, 0 scored, 1 rejected; 0 missing measures in the scored rows\n"},
+    };
+    for (const auto& c : cases) {
+        for (const OutputFormat format : {OutputFormat::Csv, OutputFormat::Report}) {
+            CountingComputer counter;
+            const Outcome outcome = Run_scorer(header + c.Rows, Options(format, 2, true), counter);
+            EXPECT_EQ(outcome.Summary, c.Summary) << c.Rows;
+        }
+    }
+    CountingComputer counter;
+    EXPECT_EQ(
+        Run_scorer("id,story_imediate_test\n1,2\n", Options(OutputFormat::Csv, 2, true), counter)
+            .Summary,
+        "");
+}
+
+// A row with a cell the batch refuses and a field the worksheet's checks fail tells of the one
+// the worksheet checks first: test fields before retest fields, in catalogue order.
+TEST(BatchScorer, TheFirstFieldThatFailsIsTold) {
+    const std::string header =
+        "id,story_delayed_retest,story_delayed_test,figure_immediate_test,speed_info_retest\n";
+    const struct {
+        std::string Row;
+        std::string Message;
+    } cases[] = {
+        {"P1,.,20,81,\n",
+         "figure_immediate_test: INPUT ERROR / (  Figure Immediate Recall raw score :  81.000  ) "
+         "/ The valid range for NORAV Figure scores is 0 to 80  "},
+        {"P1,61,-,20,\n",
+         "story_delayed_test: \"-\" is not a score; if it marks a missing score, add --na -"},
+        {"P1,61,20,20,4 4\n",
+         "story_delayed_retest: INPUT ERROR / (  Story Delayed Recall raw score :  61.000  ) / "
+         "The valid range for NORAV Story scores is 0 to 60  "},
+        {"P1,20,20,20,4 4\n",
+         "speed_info_retest: \"4 4\" is not a score: it has a blank between "
+         "its characters"},
+    };
+    for (const auto& c : cases) {
+        CountingComputer counter;
+        const Outcome outcome =
+            Run_scorer(header + c.Row, Options(OutputFormat::Csv, 1, true), counter);
+        EXPECT_EQ(outcome.Status, ExitSomeRejected) << c.Row;
+        EXPECT_EQ(outcome.Err, "norav-score: line 2, id P1, " + c.Message + "\n") << c.Row;
+        std::string cell;
+        Append_csv_text(cell, c.Message, false);
+        EXPECT_NE(outcome.Out.find("P1,error," + cell + ","), std::string::npos) << outcome.Out;
     }
 }
 

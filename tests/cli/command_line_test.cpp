@@ -110,16 +110,40 @@ TEST(CommandLine, InputAndOutputOptions) {
          OutputFormat::Csv,
          "",
          "-"},
-        // --na is repeatable, takes one value each time and replaces the default set.
+        // --na is repeatable, takes one value each time and adds to the default set; --na-only
+        // the same, replacing it, with any --na added after it.
         {{"--na", "-99", "--na", "", "in.csv"},
          '\0',
          false,
-         {"-99", ""},
+         {"NA", "N/A", "NaN", "#N/A", "-99", ""},
          false,
          OutputFormat::Csv,
          "",
          "in.csv"},
-        {{"--na=.", "in.csv"}, '\0', false, {"."}, false, OutputFormat::Csv, "", "in.csv"},
+        {{"--na=.", "in.csv"},
+         '\0',
+         false,
+         {"NA", "N/A", "NaN", "#N/A", "."},
+         false,
+         OutputFormat::Csv,
+         "",
+         "in.csv"},
+        {{"--na-only", "-99", "--na-only=.", "in.csv"},
+         '\0',
+         false,
+         {"-99", "."},
+         false,
+         OutputFormat::Csv,
+         "",
+         "in.csv"},
+        {{"--na", "-", "--na-only", "-99", "in.csv"},
+         '\0',
+         false,
+         {"-99", "-"},
+         false,
+         OutputFormat::Csv,
+         "",
+         "in.csv"},
         {{"-o", "out.csv", "in.csv"},
          '\0',
          false,
@@ -212,12 +236,18 @@ TEST(CommandLine, SafeCellsOnlyWhenAsked) {
     EXPECT_TRUE(std::get<CommandLine>(Parse({"--safe-cells", "in.csv"})).Options.SafeCells);
 }
 
+TEST(CommandLine, QuietOnlyWhenAsked) {
+    EXPECT_FALSE(std::get<CommandLine>(Parse({"in.csv"})).Quiet);
+    EXPECT_TRUE(std::get<CommandLine>(Parse({"--quiet", "in.csv"})).Quiet);
+}
+
 TEST(CommandLine, UsageNamesTheContract) {
     const std::string usage = Usage_text();
     EXPECT_EQ(usage.rfind("Usage: norav-score [OPTIONS] [FILE]\n", 0), 0u);
-    for (const char* word : {"--threads", "--no-cache", "--version", "speed_info_retest", "notes",
-                             "--delimiter", "--decimal-comma", "--na", "--bom", "--output", "xlsx",
-                             "--safe-cells", "--id", "--carry", "Examples:"}) {
+    for (const char* word :
+         {"--threads", "--no-cache", "--version", "speed_info_retest", "notes", "--delimiter",
+          "--decimal-comma", "--na", "--na-only", "--quiet", "--bom", "--output", "xlsx",
+          "--safe-cells", "--id", "--carry", "Examples:"}) {
         EXPECT_NE(usage.find(word), std::string::npos) << word;
     }
 }

@@ -17,7 +17,7 @@ TEST(InputColumns, AnyOrderAndAbsentColumnsReadEmpty) {
     const std::vector<std::string> row = {"35", "n", "P1", "30", "7"};
     EXPECT_EQ(columns.Id(row), "P1");
     EXPECT_EQ(columns.Notes(row), "n");
-    const ComputeEntries entries = columns.Entries(row);
+    const ComputeEntries entries = columns.Entries(row).Scores;
     EXPECT_EQ(entries.TestTexts[3], "30");
     EXPECT_EQ(entries.RetestTexts[3], "35");
     EXPECT_EQ(entries.RetestTexts[7], "7");
@@ -75,7 +75,8 @@ TEST(InputColumns, NamesMatchWithoutCaseAndBlanksAndOthersAreCarried) {
         const InputColumns columns(c.Header);
         std::vector<std::string> row(c.Header.size());
         for (std::size_t i = 0; i < row.size(); ++i) row[i] = "v" + std::to_string(i);
-        EXPECT_EQ(columns.Entries(row).TestTexts[1], row[static_cast<std::size_t>(c.TestColumn)])
+        EXPECT_EQ(columns.Entries(row).Scores.TestTexts[1],
+                  row[static_cast<std::size_t>(c.TestColumn)])
             << c.Header[0];
         EXPECT_EQ(columns.Id(row), c.IdColumn == InputColumns::Absent
                                        ? ""
@@ -135,13 +136,13 @@ std::string Reading(const std::vector<std::string>& header, const HeaderRules& r
     try {
         const InputColumns columns(header, {}, rules);
         std::vector<std::string> row(header.size());
-        row[0] = "first";
-        if (columns.Id(row) == "first") return "id";
-        if (columns.Notes(row) == "first") return "notes";
-        const ComputeEntries entries = columns.Entries(row);
+        row[0] = "first1";
+        if (columns.Id(row) == "first1") return "id";
+        if (columns.Notes(row) == "first1") return "notes";
+        const ComputeEntries entries = columns.Entries(row).Scores;
         for (int k = 1; k <= MeasureCount; ++k) {
-            if (entries.TestTexts[k] == "first") return std::string(Measure_key(k)) + "_test";
-            if (entries.RetestTexts[k] == "first") return std::string(Measure_key(k)) + "_retest";
+            if (entries.TestTexts[k] == "first1") return std::string(Measure_key(k)) + "_test";
+            if (entries.RetestTexts[k] == "first1") return std::string(Measure_key(k)) + "_retest";
         }
         if (!columns.Carried().empty() && columns.Carried().front() == 0) return "carried";
         if (!columns.Earlier_results().empty() && columns.Earlier_results().front() == 0) {
@@ -333,9 +334,9 @@ TEST(InputColumns, AnEarlierRunsOutputIsReadAsItsInput) {
     ASSERT_EQ(columns.Earlier_results().size(), results);
     EXPECT_EQ(columns.Header_text(columns.Earlier_results().front()), "status");
     std::vector<std::string> row(header.size());
-    for (std::size_t i = 0; i < row.size(); ++i) row[i] = header[i];
-    EXPECT_EQ(columns.Id(row), "id");
-    EXPECT_EQ(columns.Entries(row).RetestTexts[7], "speed_info_retest");
+    for (std::size_t i = 0; i < row.size(); ++i) row[i] = header[i] + "1";
+    EXPECT_EQ(columns.Id(row), "id1");
+    EXPECT_EQ(columns.Entries(row).Scores.RetestTexts[7], "speed_info_retest1");
     EXPECT_EQ(Earlier_results_message(columns),
               "the input holds an earlier run's results (status, message, "
               "figure_immediate_t_score, ..., " +
@@ -345,33 +346,34 @@ TEST(InputColumns, AnEarlierRunsOutputIsReadAsItsInput) {
               "this run's");
 }
 
-// Missing value texts read as empty score cells; a decimal comma as a point when asked.
-TEST(InputColumns, MissingTextsAndDecimalCommas) {
-    const CellRules plain;
+// Each score cell is read by the batch's cell rule (score_cell_test.cpp has its cases), the
+// notes are not; the first refused cell is the one the worksheet would check first: test fields
+// before retest fields, each in catalogue order.
+TEST(InputColumns, ScoreCellsByTheCellRuleFirstRefusalInCheckingOrder) {
     CellRules comma;
     comma.DecimalComma = true;
-    CellRules own;
-    own.MissingTexts = {"-99"};
-    const struct {
-        const CellRules* Rules;
-        std::string Cell;
-        std::string Entry;
-    } cases[] = {
-        {&plain, "NA", ""},       {&plain, "na", ""},       {&plain, "N/A", ""},
-        {&plain, "n/a", ""},      {&plain, "NaN", ""},      {&plain, "NAN", ""},
-        {&plain, "#N/A", ""},     {&plain, "#n/a", ""},     {&plain, "NA ", "NA "},
-        {&plain, "NAs", "NAs"},   {&plain, "30,5", "30,5"}, {&plain, "30.5", "30.5"},
-        {&comma, "30,5", "30.5"}, {&comma, "NA", ""},       {&own, "-99", ""},
-        {&own, "NA", "NA"},       {&own, "-99.0", "-99.0"},
-    };
-    for (const auto& c : cases) {
-        const InputColumns columns({"story_delayed_test", "story_delayed_retest", "notes"},
-                                   *c.Rules);
-        const ComputeEntries entries = columns.Entries({c.Cell, c.Cell, c.Cell});
-        EXPECT_EQ(entries.TestTexts[4], c.Entry) << c.Cell;
-        EXPECT_EQ(entries.RetestTexts[4], c.Entry) << c.Cell;
-        EXPECT_EQ(columns.Notes({c.Cell, c.Cell, c.Cell}), c.Cell);  // only score cells
-    }
+    const InputColumns columns({"notes", "speed_info_test", "story_delayed_retest",
+                                "figure_immediate_retest", "story_delayed_test"},
+                               comma);
+    const std::vector<std::string> row = {" . ", " NA", "30,5 ", ".", "-"};
+    const RowEntries entries = columns.Entries(row);
+    EXPECT_EQ(entries.Scores.TestTexts[7], "");
+    EXPECT_EQ(entries.Scores.RetestTexts[4], "30.5");
+    EXPECT_EQ(entries.Scores.RetestTexts[1], "");  // refused, so not scored
+    EXPECT_EQ(entries.Scores.TestTexts[4], "");
+    EXPECT_EQ(columns.Notes(row), " . ");
+    // Retest 1 stands before test 4 in the row, but test fields are checked first.
+    ASSERT_TRUE(entries.Refused);
+    EXPECT_FALSE(entries.Refused->Retest);
+    EXPECT_EQ(entries.Refused->Measure, 4);
+    EXPECT_EQ(entries.Refused->Message,
+              "\"-\" is not a score; if it marks a missing score, add --na -");
+
+    const RowEntries retestOnly = columns.Entries({"", "", "", "1 2", "20"});
+    ASSERT_TRUE(retestOnly.Refused);
+    EXPECT_TRUE(retestOnly.Refused->Retest);
+    EXPECT_EQ(retestOnly.Refused->Measure, 1);
+    EXPECT_FALSE(columns.Entries({"", "", "", "12", "20"}).Refused);
 }
 
 }  // namespace

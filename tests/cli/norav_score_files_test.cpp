@@ -278,7 +278,9 @@ TEST_F(NoravScoreFiles, WhatIsWrongIsNamed) {
          {"--format", "report"},
          1,
          "norav-score: line 5, id P2, story_immediate_retest: INPUT ERROR / (  Story Immediate "
-         "Recall raw score :  3x  ) /  / Enter numeric data only.\n"},
+         "Recall raw score :  3x  ) /  / Enter numeric data only.\n"
+         "norav-score: 2 rows read, 1 scored, 1 rejected; 6 missing measures in the scored "
+         "rows\n"},
         {"bad test cell in a sheet, after an empty sheet row",
          "bad.xlsx",
          "import openpyxl\n"
@@ -293,7 +295,9 @@ TEST_F(NoravScoreFiles, WhatIsWrongIsNamed) {
          {"--format", "report"},
          1,
          "norav-score: line 4, id P2, story_immediate_test: INPUT ERROR / (  Story Immediate "
-         "Recall raw score :  5-  ) /  / Enter numeric data only.\n"},
+         "Recall raw score :  5-  ) /  / Enter numeric data only.\n"
+         "norav-score: 2 rows read, 1 scored, 1 rejected; 6 missing measures in the scored "
+         "rows\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -343,7 +347,12 @@ TEST_F(NoravScoreFiles, WorkbookOutputReadsBackInOpenpyxl) {
     const Outcome outcome = Run({"--format", "xlsx", "-o", "scored.xlsx", "in.csv"});
     EXPECT_EQ(outcome.Status, 1);
     EXPECT_EQ(outcome.Out, "");
-    EXPECT_EQ(outcome.Err, "norav-score: carried through unchanged: \"age\"\n");
+    EXPECT_EQ(outcome.Err,
+              "norav-score: carried through unchanged: \"age\"\n"
+              "norav-score: line 3, id P2, story_immediate_test: INPUT ERROR / (  Story Immediate "
+              "Recall raw score :  5-  ) /  / Enter numeric data only.\n"
+              "norav-score: 2 rows read, 1 scored, 1 rejected; 6 missing measures in the scored "
+              "rows\n");
     if (!Python("import openpyxl\n"
                 "wb = openpyxl.load_workbook('scored.xlsx')\n"
                 "print(wb.sheetnames)\n"
@@ -388,7 +397,9 @@ TEST_F(NoravScoreFiles, WorkbookOfBadTextStillOpens) {
         "norav-score: carried through unchanged: \"site\"\n"
         "norav-score: the workbook shows U+FFFD for characters it cannot hold (bytes that are "
         "not UTF-8, control characters), first at row 2, column A (\"id\") of the Results "
-        "sheet\n");
+        "sheet\n"
+        "norav-score: 2 rows read, 2 scored, 0 rejected; 12 missing measures in the scored "
+        "rows\n");
     if (!Python("import openpyxl\n"
                 "wb = openpyxl.load_workbook('scored.xlsx')\n"
                 "ws = wb['Results']\n"

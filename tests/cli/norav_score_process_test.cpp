@@ -87,18 +87,125 @@ const std::string& StoryImmediateLine = tests::StoryImmediate30And35;
 const std::string& FigureDelayedLine = tests::FigureDelayed20And30;
 const std::string RejectedMessage =
     "INPUT ERROR / (  Story Immediate Recall raw score :  5-  ) /  / Enter numeric data only.";
+// Each scored row of ClinicInput has one measure of seven.
+const std::string ClinicSummary =
+    "norav-score: 3 rows read, 2 scored, 1 rejected; 12 missing measures in the scored rows\n";
 
 TEST_F(NoravScoreProcess, ReportFormat) {
     const fs::path input = Write_input("clinic.csv", ClinicInput);
     const Outcome outcome = Run({"--format", "report", input.string()});
     EXPECT_EQ(outcome.Status, 1);
     // The rejected record starts on line 5: the notes above it hold two line breaks.
-    EXPECT_EQ(outcome.Err,
-              "norav-score: line 5, id P2, story_immediate_test: " + RejectedMessage + "\n");
+    EXPECT_EQ(outcome.Err, "norav-score: line 5, id P2, story_immediate_test: " + RejectedMessage +
+                               "\n" + ClinicSummary);
     const std::string expected =
         Report({"Case 7, seen twice", "second line", "third, \"quoted\""}, 3, StoryImmediateLine) +
         tests::HyphenRule + "\n" + Report({}, 2, FigureDelayedLine);
     EXPECT_EQ(outcome.Out, expected);
+}
+
+// Score cells as R, SAS, SPSS and spreadsheets write them. Blanks around a score do not matter
+// and a cell of blanks is missing; what the worksheet's parser would take as 0 or as another
+// number (".", "-", "3 0") rejects its row, named on standard error with the --na that would
+// make it missing. --na adds to NA, N/A, NaN and #N/A; --na-only replaces them.
+TEST_F(NoravScoreProcess, MissingValueCodesAreRefusedUnlessNamed) {
+    const fs::path input = Write_input("codes.csv",
+                                       "id,story_immediate_test,story_immediate_retest\n"
+                                       "P1, 30 ,\t35\xC2\xA0\n"
+                                       "P2,NA,35\n"
+                                       "P3,.,35\n"
+                                       "P4,30, \n"
+                                       "P5,3 0,35\n"
+                                       "P6,-99,35\n");
+    const std::string p3 =
+        "norav-score: line 4, id P3, story_immediate_test: \".\" is not a score; if "
+        "it marks a missing score, add --na .\n";
+    const std::string p5 =
+        "norav-score: line 6, id P5, story_immediate_test: \"3 0\" is not a "
+        "score: it has a blank between its characters\n";
+    const std::string p6 =
+        "norav-score: line 7, id P6, story_immediate_test: INPUT ERROR / (  Story "
+        "Immediate Recall raw score :  -99.000  ) / The valid range for NORAV "
+        "Story scores is 0 to 60  \n";
+    const std::string p2 =
+        "norav-score: line 3, id P2, story_immediate_test: \"NA\" is not a score; "
+        "if it marks a missing score, add --na NA\n";
+    const struct {
+        std::vector<std::string> Options;
+        std::string Err;
+        std::vector<std::string> Status;  // of P1 to P6
+    } cases[] = {
+        {{},
+         p3 + p5 + p6 +
+             "norav-score: 6 rows read, 3 scored, 3 rejected; 20 missing measures in the scored "
+             "rows\n",
+         {"ok", "ok", "error", "ok", "error", "error"}},
+        // The help's example: -99 is missing too, and NA still is.
+        {{"--na", "-99", "--na", "."},
+         p5 + "norav-score: 6 rows read, 5 scored, 1 rejected; 34 missing measures in the scored "
+              "rows\n",
+         {"ok", "ok", "ok", "ok", "error", "ok"}},
+        {{"--na-only", "."},
+         p2 + p5 + p6 +
+             "norav-score: 6 rows read, 3 scored, 3 rejected; 20 missing measures in the scored "
+             "rows\n",
+         {"ok", "error", "ok", "ok", "error", "error"}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = c.Options;
+        args.push_back(input.string());
+        const Outcome outcome = Run(args);
+        const std::string what = c.Options.empty() ? "(no option)" : c.Options.front();
+        EXPECT_EQ(outcome.Status, 1) << what;
+        EXPECT_EQ(outcome.Err, c.Err) << what;
+        std::istringstream lines(outcome.Out);
+        std::string line;
+        std::getline(lines, line);
+        for (std::size_t row = 0; row < c.Status.size(); ++row) {
+            ASSERT_TRUE(std::getline(lines, line)) << what;
+            const std::string lead = "P" + std::to_string(row + 1) + "," + c.Status[row] + ",";
+            EXPECT_EQ(line.rfind(lead, 0), 0u) << what << ": " << line;
+        }
+        // The blanks around P1's scores are not part of them.
+        EXPECT_NE(outcome.Out.find("\nP1,ok," + std::string(17, ',') + "30,35,43.59"),
+                  std::string::npos)
+            << what;
+    }
+}
+
+// --quiet leaves errors alone on standard error, in every format: no carried columns, no
+// rejected rows, no summary; the exit status still tells of rejected rows, and a run that stops
+// still says why.
+TEST_F(NoravScoreProcess, QuietKeepsOnlyErrors) {
+    const fs::path input = Write_input("clinic.csv", ClinicInput);
+    const fs::path carried = Write_input(
+        "carried.csv", "id,site,story_immediate_test,story_immediate_retest\nP1,x,.,35\n");
+    const fs::path typo = Write_input("typo.csv", "id,story_imediate_test\nP1,30\n");
+    std::vector<std::vector<std::string>> formats = {{"--format", "csv"}, {"--format", "report"}};
+#ifdef NORAV_HAVE_XLSX
+    formats.push_back({"--format", "xlsx", "-o", (dir_ / "scored.xlsx").string()});
+#endif
+    for (const auto& format : formats) {
+        for (const fs::path& file : {input, carried}) {
+            std::vector<std::string> args = format;
+            args.push_back(file.string());
+            EXPECT_NE(Run(args).Err, "") << format[1];
+            args.insert(args.begin(), "--quiet");
+            const Outcome quiet = Run(args);
+            EXPECT_EQ(quiet.Status, 1) << format[1];
+            EXPECT_EQ(quiet.Err, "") << format[1];
+        }
+        std::vector<std::string> args = format;
+        args.insert(args.begin(), "--quiet");
+        args.push_back(typo.string());
+        const Outcome stopped = Run(args);
+        EXPECT_EQ(stopped.Status, 2) << format[1];
+        EXPECT_EQ(stopped.Err,
+                  "norav-score: unknown score column \"story_imediate_test\" in the header (the "
+                  "closest known column is \"story_immediate_test\"); if it is data, --carry "
+                  "\"story_imediate_test\" keeps it\n")
+            << format[1];
+    }
 }
 
 TEST_F(NoravScoreProcess, ReportNotesWrapAsTheWorksheetMemoShowsThem) {
@@ -131,7 +238,9 @@ TEST_F(NoravScoreProcess, CsvFormatIsTheDefault) {
     const fs::path input = Write_input("clinic.csv", ClinicInput);
     const Outcome outcome = Run({input.string()});
     EXPECT_EQ(outcome.Status, 1);
-    EXPECT_EQ(outcome.Err, "");  // the rejection is in the output row
+    // The rejection is in the output row, and named on standard error too.
+    EXPECT_EQ(outcome.Err, "norav-score: line 5, id P2, story_immediate_test: " + RejectedMessage +
+                               "\n" + ClinicSummary);
 
     std::istringstream lines(outcome.Out);
     std::string header, p1, p2, p3, extra;
@@ -172,7 +281,9 @@ TEST_F(NoravScoreProcess, StandardInput) {
     const Outcome dash = Run({"--format=report", "-"}, input);
     const Outcome none = Run({"--format=report"}, input);
     EXPECT_EQ(dash.Status, 0);
-    EXPECT_EQ(dash.Err, "");
+    EXPECT_EQ(dash.Err,
+              "norav-score: 1 row read, 1 scored, 0 rejected; 6 missing measures in the scored "
+              "rows\n");
     EXPECT_NE(dash.Out.find(" Design Learning (1 to 5)    30        35         57  ( 54 to  60 ) "
                             "        74.55  (64.03 to 83.60)\n"),
               std::string::npos);
@@ -292,7 +403,10 @@ TEST_F(NoravScoreProcess, ScoringAScoredFileGivesTheSameOutput) {
     args.push_back(input.string());
     const Outcome first = Run(args);
     ASSERT_EQ(first.Status, 0) << first.Err;
-    EXPECT_EQ(first.Err, "norav-score: carried through unchanged: \"Age\", \"Site\"\n");
+    EXPECT_EQ(first.Err,
+              "norav-score: carried through unchanged: \"Age\", \"Site\"\n"
+              "norav-score: 3 rows read, 3 scored, 0 rejected; 18 missing measures in the scored "
+              "rows\n");
     EXPECT_EQ(first.Out.rfind("id,Age,Site,status,message,figure_immediate_test,", 0), 0u);
 
     const fs::path scored = Write_input("scored.csv", first.Out);
@@ -322,7 +436,10 @@ TEST_F(NoravScoreProcess, HelpAndAllAccepted) {
         Write_input("ok.csv", "speed_info_retest,speed_info_test,id\n0,120,a\n,,b\n");
     const Outcome ok = Run({input.string()});
     EXPECT_EQ(ok.Status, 0);
-    EXPECT_EQ(ok.Err, "");  // no progress when standard error is not a terminal
+    // No progress when standard error is not a terminal, and the summary without the time.
+    EXPECT_EQ(ok.Err,
+              "norav-score: 2 rows read, 2 scored, 0 rejected; 13 missing measures in the scored "
+              "rows\n");
 }
 
 // The version is the one set for the whole project, printed alone on standard output.
@@ -644,9 +761,12 @@ TEST_F(NoravScoreProcess, LineOfTenMillionFieldsIsRejectedAndTheNextRowGoesOn) {
     const fs::path input =
         Write_input("wide.csv", "id,story_immediate_test,story_immediate_retest\nP1,30,35\n" +
                                     std::string(10'000'000, ',') + "\nP2,31,36\n");
+    const std::string err =
+        "norav-score: line 3, malformed CSV: record of more than 4096 fields\n"
+        "norav-score: 3 rows read, 2 scored, 1 rejected; 12 missing measures in the scored rows\n";
     const Outcome csv = Run({input.string()});
     EXPECT_EQ(csv.Status, 1);
-    EXPECT_EQ(csv.Err, "");
+    EXPECT_EQ(csv.Err, err);
     std::vector<std::string> lines;
     std::istringstream rows(csv.Out);
     for (std::string line; std::getline(rows, line);) lines.push_back(line.substr(0, 60));
@@ -657,7 +777,7 @@ TEST_F(NoravScoreProcess, LineOfTenMillionFieldsIsRejectedAndTheNextRowGoesOn) {
 
     const Outcome report = Run({"--format", "report", input.string()});
     EXPECT_EQ(report.Status, 1);
-    EXPECT_EQ(report.Err, "norav-score: line 3, malformed CSV: record of more than 4096 fields\n");
+    EXPECT_EQ(report.Err, err);
     EXPECT_EQ(report.Out, Run({"--format", "report",
                                Write_input("two.csv",
                                            "id,story_immediate_test,"

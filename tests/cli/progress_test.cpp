@@ -46,13 +46,48 @@ TEST(Progress, Text) {
     EXPECT_EQ(Progress_summary(Progress_value(9, 10, 10, 0.44)), "9 rows in 0.4 s");
 }
 
+TEST(Progress, RowsSummary) {
+    const struct {
+        RowCounts Counts;
+        const char* Text;
+    } cases[] = {
+        {{300, 4, 12},
+         "300 rows read, 296 scored, 4 rejected; 12 missing measures in the scored rows"},
+        {{1, 0, 1}, "1 row read, 1 scored, 0 rejected; 1 missing measure in the scored rows"},
+        {{0, 0, 0}, "0 rows read, 0 scored, 0 rejected; 0 missing measures in the scored rows"},
+        {{2, 2, 0}, "2 rows read, 0 scored, 2 rejected; 0 missing measures in the scored rows"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Rows_summary(c.Counts), c.Text);
+}
+
 TEST(Progress, SilentWhenNotATerminal) {
     std::ostringstream err;
     TerminalProgress progress(err, false);
     progress.Update(Progress_value(10, 500, 1000, 5.0));
     progress.Print_line("row 2: bad");
+    progress.Print_note(NoteKind::RowRejectedShown, "row 3: \x1b[2Jbad");
     progress.Finish(Progress_value(10, 1000, 1000, 6.0));
-    EXPECT_EQ(err.str(), "row 2: bad\n");
+    progress.Print_note(NoteKind::Summary, "10 rows read");
+    EXPECT_EQ(err.str(), "row 2: bad\nrow 3: \\x1b[2Jbad\n10 rows read\n");
+}
+
+// Quiet, only the lines of Print_line show: errors and warnings, never notes or progress, on a
+// terminal too.
+TEST(Progress, QuietKeepsErrorsAndWarningsOnly) {
+    for (const bool terminal : {false, true}) {
+        std::ostringstream err;
+        TerminalProgress progress(err, terminal, true);
+        for (const NoteKind kind : {NoteKind::CarriedColumns, NoteKind::RowRejected,
+                                    NoteKind::RowRejectedShown, NoteKind::NotesCut}) {
+            progress.Print_note(kind, "note");
+        }
+        progress.Update(Progress_value(7, 100, 0, 0.3));
+        progress.Print_line("warning: far out");
+        progress.Update(Progress_value(9, 120, 0, 0.9));
+        progress.Finish(Progress_value(9, 120, 0, 1.24));
+        progress.Print_note(NoteKind::Summary, "9 rows read");
+        EXPECT_EQ(err.str(), "warning: far out\n") << terminal;
+    }
 }
 
 TEST(Progress, OnATerminalTheLineIsErasedBeforeMessages) {
@@ -69,8 +104,13 @@ TEST(Progress, OnATerminalTheLineIsErasedBeforeMessages) {
     progress.Print_line("row 8: \x1b[2Jbad");
     const std::string erase = "\r" + std::string(shown.size(), ' ') + "\r";
     EXPECT_EQ(err.str(), shown + erase + "row 8: \\x1b[2Jbad\n");
+    // The run's time goes with the summary that closes it, on the same line.
+    progress.Update(Progress_value(9, 120, 0, 0.8));
     progress.Finish(Progress_value(9, 120, 0, 1.24));
-    EXPECT_EQ(err.str(), shown + erase + "row 8: \\x1b[2Jbad\nnorav-score: 9 rows in 1.2 s\n");
+    progress.Print_note(NoteKind::Summary, "norav-score: 9 rows read");
+    EXPECT_EQ(err.str(), shown + erase + "row 8: \\x1b[2Jbad\n" + "norav-score: 9 rows, 11 rows/s" +
+                             "\r" + std::string(30, ' ') + "\r" +
+                             "norav-score: 9 rows read (1.2 s)\n");
 }
 
 }  // namespace

@@ -111,6 +111,7 @@ TEST(RowSinks, ReportJoinsTheAcceptedRowsAsTheViewerDoes) {
 class Silent : public Progress {
   public:
     void Print_line(const std::string& line) override { Lines.push_back(line); }
+    void Print_note(NoteKind /*kind*/, const std::string& line) override { Lines.push_back(line); }
     void Update(const ProgressValue&) override {}
     void Finish(const ProgressValue&) override {}
     std::vector<std::string> Lines;

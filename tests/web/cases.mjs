@@ -10,11 +10,18 @@ function csvField(text) {
   return /[",\r\n]/.test(text) ? `"${text.replace(/"/g, '""')}"` : text;
 }
 
+// A score as a file holds it: the worksheet reads '-', '.' and '-.' as a zero with that sign,
+// which the batch scorer refuses (in a file they mark missing values), so the file has the digit.
+function fileScore(text) {
+  return /^-?\.?$/.test(text) && text !== '' ? (text.startsWith('-') ? '-0' : '0') : text;
+}
+
 // The cases as the batch scorer's input, one row each; keys are the measures' column stems.
 export function csvOf(list, keys) {
   const header = ['id', 'notes', ...keys.flatMap((k) => [`${k}_test`, `${k}_retest`])];
   const rows = list.map((c, i) => [String(i + 1), c.notes,
-                                   ...c.test.flatMap((t, k) => [t, c.retest[k]])]);
+                                   ...c.test.flatMap((t, k) => [fileScore(t),
+                                                                fileScore(c.retest[k])])]);
   return [header, ...rows].map((row) => row.map(csvField).join(',')).join('\n') + '\n';
 }
 

@@ -146,7 +146,9 @@ def test_options_id_and_missing_texts(tmp_path):
     assert round(scored.loc[0, "story_immediate_t_score"]) == 44
     rejected = norav.score(data, id="subject")
     assert rejected["status"].tolist() == ["ok", "error"]
-    assert rejected.loc[1, "message"].endswith("Enter numeric data only.")
+    # A text without digits is no score; the message says how norav-score makes it a missing one.
+    assert rejected.loc[1, "message"].endswith(
+        '"skip" is not a score; if it marks a missing score, add --na skip')
 
 
 def test_a_scored_frame_scored_again_is_the_same():

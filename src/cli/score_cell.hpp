@@ -1,0 +1,37 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace norav {
+
+// How score cells are read before the worksheet's checks see them.
+struct CellRules {
+    // Texts that stand for a missing score, compared without regard to ASCII case and the
+    // blanks around them.
+    std::vector<std::string> MissingTexts = Default_missing_texts();
+    bool DecimalComma = false;  // a comma in a score cell is a decimal point
+
+    static std::vector<std::string> Default_missing_texts() { return {"NA", "N/A", "NaN", "#N/A"}; }
+};
+
+// A score cell of the batch input as the rules read it: the text the worksheet's field would
+// hold (empty for a missing score), or why the cell is refused.
+struct ScoreCell {
+    std::string Text;
+    std::string Refusal;  // on one line; empty unless the cell is refused
+
+    bool Refused() const { return !Refusal.empty(); }
+};
+
+// The batch's reading of one score cell. The worksheet's parser skips blanks anywhere and takes a
+// text without digits ("-", ".") as 0, which is right for keys typed into a field but wrong for a
+// file from a program: there "." is how SAS and SPSS write a missing value and "3 0" is no one
+// number. So blanks (space, tab, no-break space) around the cell are dropped; a cell of blanks,
+// or one of the missing texts, is a missing score; a cell with no digit, or with a blank between
+// its characters, is refused, and one that looks like a missing value code is told to be given
+// to --na. Everything else is left to the worksheet's checks.
+ScoreCell Read_score_cell(std::string_view cell, const CellRules& rules);
+
+}  // namespace norav
