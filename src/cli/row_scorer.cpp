@@ -40,6 +40,7 @@ void RowScorer::Score(InputRow& row, ScoredBatch& batch) const {
     ScoredRow& scored = batch.Rows.emplace_back();
     scored.Line = row.Line;
     scored.Id = columns_.Id(row.Cells);
+    scored.Notes = columns_.Notes(row.Cells);  // the output shows them whole, whatever the report
     scored.Carried.reserve(columns_.Carried().size());
     // Carried columns are none of the scorer's own, which are still to be read.
     for (const int column : columns_.Carried()) {
