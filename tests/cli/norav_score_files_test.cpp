@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "support/csv_table.hpp"
 #include "support/run_process.hpp"
 #include "support/temp_folder.hpp"
 
@@ -23,44 +24,6 @@ namespace {
 namespace fs = std::filesystem;
 
 using Outcome = ProcessOutcome;
-
-using Table = std::vector<std::vector<std::string>>;
-
-// RFC 4180 as the scorer writes it: quoted fields may hold commas, quotes and line breaks.
-Table Parse_csv(const std::string& text) {
-    Table rows(1);
-    std::string cell;
-    bool quoted = false;
-    bool any = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (quoted) {
-            if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') {
-                cell.push_back('"');
-                ++i;
-            } else if (c == '"') {
-                quoted = false;
-            } else {
-                cell.push_back(c);
-            }
-        } else if (c == '"') {
-            quoted = true;
-        } else if (c == ',') {
-            rows.back().push_back(std::move(cell));
-            cell.clear();
-        } else if (c == '\n') {
-            rows.back().push_back(std::move(cell));
-            cell.clear();
-            rows.emplace_back();
-        } else {
-            cell.push_back(c);
-        }
-        any = true;
-    }
-    if (!cell.empty() || (any && !rows.back().empty())) rows.back().push_back(cell);
-    if (rows.back().empty()) rows.pop_back();
-    return rows;
-}
 
 // The cells of the output row whose id is id, by column name.
 std::map<std::string, std::string> Row_of(const Table& table, const std::string& id) {
@@ -144,7 +107,7 @@ TEST_F(NoravScoreFiles, ResearchFilesAreReadAsTheyAre) {
          "",
          {},
          0,
-         "id,,age,sex,status,message,",
+         "id,,age,sex,notes,status,message,",
          "carried through unchanged: \"\", \"age\""},
         {"pandas to_csv, NA for missing values",
          "na.csv",
@@ -152,7 +115,7 @@ TEST_F(NoravScoreFiles, ResearchFilesAreReadAsTheyAre) {
          "",
          {},
          0,
-         "id,age,sex,status,",
+         "id,age,sex,notes,status,",
          ""},
         {"pandas to_csv, ';' and decimal comma",
          "euro.csv",
@@ -160,7 +123,7 @@ TEST_F(NoravScoreFiles, ResearchFilesAreReadAsTheyAre) {
          "",
          {},
          0,
-         "id,age,sex,status,",
+         "id,age,sex,notes,status,",
          ""},
         {"pandas to_excel through openpyxl",
          "pandas.xlsx",
@@ -168,7 +131,7 @@ TEST_F(NoravScoreFiles, ResearchFilesAreReadAsTheyAre) {
          "",
          {},
          0,
-         "id,age,sex,status,",
+         "id,age,sex,notes,status,",
          ""},
         {"openpyxl sheet with #N/A, text numbers and a header in other case",
          "sheet.xlsx",
@@ -183,7 +146,7 @@ TEST_F(NoravScoreFiles, ResearchFilesAreReadAsTheyAre) {
          "",
          {},
          0,
-         "id,age,status,",
+         "id,age,notes,status,",
          ""},
         {"spreadsheet export: byte-order mark, ';', decimal comma, CR LF",
          "export.csv",
@@ -192,7 +155,7 @@ TEST_F(NoravScoreFiles, ResearchFilesAreReadAsTheyAre) {
          "P1;\"first; visit\";30;35\r\nP2;;;35\r\nP3;;30,5;35\r\n",
          {},
          0,
-         "id,status,",
+         "id,notes,status,",
          ""},
         {"R write.csv",
          "r.csv",
@@ -202,7 +165,7 @@ TEST_F(NoravScoreFiles, ResearchFilesAreReadAsTheyAre) {
          "35\n",
          {},
          0,
-         "id,,age,sex,status,",
+         "id,,age,sex,notes,status,",
          ""},
         {"R write.csv2",
          "r2.csv",
@@ -212,7 +175,7 @@ TEST_F(NoravScoreFiles, ResearchFilesAreReadAsTheyAre) {
          "35\n",
          {},
          0,
-         "id,,age,sex,status,",
+         "id,,age,sex,notes,status,",
          ""},
         {"case and blanks in the header, tab between cells",
          "tab.txt",
@@ -221,7 +184,7 @@ TEST_F(NoravScoreFiles, ResearchFilesAreReadAsTheyAre) {
          "\nP1\t30\t35\nP2\tN/A\t35\nP3\t30.5\t35\n",
          {},
          0,
-         "id,status,",
+         "id,notes,status,",
          ""},
         {"blank after the comma",
          "blank.csv",
@@ -229,7 +192,7 @@ TEST_F(NoravScoreFiles, ResearchFilesAreReadAsTheyAre) {
          "id, story_immediate_test, story_immediate_retest\nP1,30,35\nP2,,35\nP3,30.5,35\n",
          {},
          0,
-         "id,status,",
+         "id,notes,status,",
          ""},
         {"own missing value text",
          "own.csv",
@@ -237,7 +200,7 @@ TEST_F(NoravScoreFiles, ResearchFilesAreReadAsTheyAre) {
          "id,story_immediate_test,story_immediate_retest\nP1,30,35\nP2,-99,35\nP3,30.5,35\n",
          {"--na", "-99"},
          0,
-         "id,status,",
+         "id,notes,status,",
          ""},
         {"decimal comma asked for with commas between cells",
          "dc.csv",
@@ -245,7 +208,7 @@ TEST_F(NoravScoreFiles, ResearchFilesAreReadAsTheyAre) {
          "id\tstory_immediate_test\tstory_immediate_retest\nP1\t30\t35\nP2\t\t35\nP3\t30,5\t35\n",
          {"--decimal-comma"},
          0,
-         "id,status,",
+         "id,notes,status,",
          ""},
     };
     for (const Shape& shape : shapes) {
@@ -278,6 +241,7 @@ TEST_F(NoravScoreFiles, ResearchFilesAreReadAsTheyAre) {
 
         const auto p1 = Row_of(table, "P1");
         EXPECT_EQ(p1.at("status"), "ok");
+        EXPECT_EQ(p1.at("notes"), shape.File == "export.csv" ? "first; visit" : "");
         EXPECT_EQ(p1.at("story_immediate_test"), "30");
         EXPECT_EQ(p1.at("story_immediate_retest"), "35");
         EXPECT_EQ(p1.at("story_immediate_t_score").substr(0, 6), "43.591");
@@ -413,8 +377,8 @@ TEST_F(NoravScoreFiles, WorkbookOutputReadsBackInOpenpyxl) {
     }
     EXPECT_EQ(Python_output(),
               "['Results', 'Report']\n"
-              "A2 3 60\n"
-              "['id', 'age', 'status', 'message', 'figure_immediate_test']\n"
+              "A2 3 61\n"
+              "['id', 'age', 'notes', 'status', 'message']\n"
               "'007' '40' 'ok'\n"
               "int 35 43.591\n"
               "error story_immediate_test: INPUT ERROR / (  S None\n"
@@ -442,11 +406,13 @@ TEST_F(NoravScoreFiles, WorkbookOfBadTextStillOpens) {
                 "wb = openpyxl.load_workbook('scored.xlsx')\n"
                 "ws = wb['Results']\n"
                 "print(ascii([c.value for c in ws['A']]), ascii([c.value for c in ws['B']]))\n"
+                "print(ascii([c.value for c in ws['C']]))\n"
                 "print(sum(1 for c in wb['Report']['A'] if c.value and '\\ufffd' in c.value))\n")) {
         GTEST_SKIP() << "no python3 with openpyxl";
     }
     EXPECT_EQ(Python_output(),
               "['id', 'P\\ufffd[31m1', 'P2'] ['site', '\\ufffdnorth', '\\ufffd']\n"
+              "['notes', 'seen \\ufffd twice', None]\n"
               "1\n");
 }
 

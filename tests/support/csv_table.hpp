@@ -1,0 +1,48 @@
+#pragma once
+
+// The scorer's CSV output read back in tests that run it as a process.
+
+#include <string>
+#include <vector>
+
+namespace norav::tests {
+
+using Table = std::vector<std::vector<std::string>>;
+
+// RFC 4180 as the scorer writes it: quoted fields may hold commas, quotes and line breaks.
+inline Table Parse_csv(const std::string& text) {
+    Table rows(1);
+    std::string cell;
+    bool quoted = false;
+    bool any = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (quoted) {
+            if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') {
+                cell.push_back('"');
+                ++i;
+            } else if (c == '"') {
+                quoted = false;
+            } else {
+                cell.push_back(c);
+            }
+        } else if (c == '"') {
+            quoted = true;
+        } else if (c == ',') {
+            rows.back().push_back(std::move(cell));
+            cell.clear();
+        } else if (c == '\n') {
+            rows.back().push_back(std::move(cell));
+            cell.clear();
+            rows.emplace_back();
+        } else {
+            cell.push_back(c);
+        }
+        any = true;
+    }
+    if (!cell.empty() || (any && !rows.back().empty())) rows.back().push_back(cell);
+    if (rows.back().empty()) rows.pop_back();
+    return rows;
+}
+
+}  // namespace norav::tests
