@@ -40,7 +40,6 @@ void RowScorer::Score(InputRow& row, ScoredBatch& batch) const {
     ScoredRow& scored = batch.Rows.emplace_back();
     scored.Line = row.Line;
     scored.Id = columns_.Id(row.Cells);
-    scored.Notes = columns_.Notes(row.Cells);  // the output shows them whole, whatever the report
     scored.Carried.reserve(columns_.Carried().size());
     // Carried columns are none of the scorer's own, which are still to be read.
     for (const int column : columns_.Carried()) {
@@ -53,6 +52,12 @@ void RowScorer::Score(InputRow& row, ScoredBatch& batch) const {
         Reject(scored, e.what());
     } catch (...) {
         Reject(scored, "unexpected failure");
+    }
+    // The output shows the notes whole, whatever the report made of them; moved, not copied,
+    // since they may be large.
+    const int notes = columns_.Notes_column();
+    if (notes != InputColumns::Absent && static_cast<std::size_t>(notes) < row.Cells.size()) {
+        scored.Notes = std::move(row.Cells[static_cast<std::size_t>(notes)]);
     }
 }
 
