@@ -1,12 +1,13 @@
 #!/bin/bash
 # Peak resident memory of norav-score on inputs built to pile up in memory, in both output
-# formats: 1,500 rows that each carry a notes cell of 1,000,000 bytes (about 1.5 GB); one line of
-# 10,000,000 empty fields between two good rows; 256 lines of 1,000,000 empty fields, each after
-# a good row (256 MB). Before those, workbooks built to do the same (bench/hostile_workbooks.py
-# lists them: declared or real sizes of gigabytes, millions of shared strings, cells at the
-# sheet's far columns, deep nesting, an .xls and an .ods; building them takes some minutes the
-# first time) and the scorer's own output of 200,000 rows read back as a workbook; each run's
-# first line of errors shows what stopped it. Release build; /usr/bin/time reports the peak.
+# formats and the csv format's long form: 1,500 rows that each carry a notes cell of 1,000,000
+# bytes (about 1.5 GB); one line of 10,000,000 empty fields between two good rows; 256 lines of
+# 1,000,000 empty fields, each after a good row (256 MB). Before those, workbooks built to do
+# the same (bench/hostile_workbooks.py lists them: declared or real sizes of gigabytes,
+# millions of shared strings, cells at the sheet's far columns, deep nesting, an .xls and an
+# .ods; building them takes some minutes the first time) and the scorer's own output of
+# 200,000 rows read back as a workbook; each run's first line of errors shows what stopped it.
+# Release build; /usr/bin/time reports the peak.
 # Usage: bash bench/peak_memory.sh path/to/norav-score [work folder, default: a fresh temporary
 # one] [csv | workbooks, default: both]
 set -euo pipefail
@@ -71,10 +72,13 @@ if [[ ! -s $wides ]]; then
 fi
 
 for input in "$notes" "$wide" "$wides"; do
-    for format in csv report; do
+    for format in csv long report; do
+        # The long form is the csv format's, a line per row and measure.
+        options=(--format "$format")
+        [[ $format == long ]] && options=(--format csv --long)
         for threads in 1 2 4; do
             status=0
-            /usr/bin/time -f '%M' -o "$work/peak" "$score" --format "$format" \
+            /usr/bin/time -f '%M' -o "$work/peak" "$score" "${options[@]}" \
                 --threads "$threads" "$input" > /dev/null 2> /dev/null || status=$?
             echo "$(basename "$input"), $format, $threads thread(s): peak resident" \
                 "$(tail -n 1 "$work/peak") kB, exit $status"

@@ -56,7 +56,7 @@ echo "== installed norav-score"
 norav-score --version
 row="$(printf 'id,story_immediate_test,story_immediate_retest\nP1,30,35\n' | norav-score)"
 echo "$row"
-grep -q '^P1,ok,' <<<"$row" || fail "the installed norav-score did not score the row"
+grep -q '^P1,,ok,' <<<"$row" || fail "the installed norav-score did not score the row"
 # Workbooks need the libraries the package depends on.
 for library in libxlsxwriter libzip libexpat; do
     dpkg-deb --field "$deb" Depends | grep -q "$library" || fail "the package does not depend on $library"
@@ -65,7 +65,7 @@ book="$(mktemp --suffix=.xlsx)"
 printf 'id,story_immediate_test,story_immediate_retest\nP1,30,35\n' |
     norav-score --format xlsx -o "$book" || fail "the installed norav-score wrote no workbook"
 file "$book" | grep -q "Excel 2007" || fail "the workbook is not an xlsx file"
-norav-score "$book" | grep -q '^P1,ok,' || fail "the installed norav-score did not read its workbook"
+norav-score "$book" | grep -q '^P1,,ok,' || fail "the installed norav-score did not read its workbook"
 rm -f "$book"
 
 echo "== installed desktop program"

@@ -127,6 +127,7 @@ std::string Run_scorer(RecordSource& source, bool rowsCounted, const TableOption
     BatchOptions batch;
     batch.Format = format;
     batch.Threads = 0;  // the caller's thread alone: R and Python are not to be entered twice
+    batch.Long = options.Long;
     if (options.MissingTexts) batch.MissingTexts = *options.MissingTexts;
     batch.Columns = Header_rules_of(options);
     std::ostringstream out;
@@ -165,34 +166,49 @@ struct InputPlaces {
     std::vector<int> Carried;
 };
 
+// The kinds of the output's own columns, in the order they come with the carried columns left
+// out: the row's, then each measure's; or in the long form the measure and its columns among the
+// row's.
+std::vector<CellKind> Own_column_kinds(bool isLong) {
+    std::vector<CellKind> kinds;
+    for (std::size_t i = 0; i < RowColumns.size(); ++i) {
+        if (isLong && i == LongMeasureAt) {
+            kinds.push_back(CellKind::Text);  // the measure's key
+            for (const MeasureColumn& column : MeasureColumns) kinds.push_back(column.Kind);
+        }
+        kinds.push_back(RowColumns[i].Kind);
+    }
+    for (int k = 1; k <= MeasureCount && !isLong; ++k) {
+        for (const MeasureColumn& column : MeasureColumns) kinds.push_back(column.Kind);
+    }
+    return kinds;
+}
+
 // The scorer's CSV as typed columns. The output's own columns and the measures' are told apart
 // by the output column table; what lies between them is carried. With places, the id and the
 // carried columns name the input columns they repeat; without, they are text.
-ScoredTable Read_scored(const std::string& csv, const InputPlaces* places) {
+ScoredTable Read_scored(const std::string& csv, const InputPlaces* places, bool isLong) {
     std::istringstream in(csv);
     CsvReader reader(in, ',');
     CsvRecord record;
     if (!reader.Next(record)) throw TableError("the scorer wrote no header");
-    const std::size_t own = RowColumns.size() + MeasureCount * Measure_column_count();
-    if (record.Fields.size() < own) throw TableError("the scorer wrote a short header");
-    const std::size_t carried = record.Fields.size() - own;
+    const std::vector<CellKind> own = Own_column_kinds(isLong);
+    if (record.Fields.size() < own.size()) throw TableError("the scorer wrote a short header");
+    const std::size_t carried = record.Fields.size() - own.size();
     ScoredTable scored;
+    if (isLong) scored.RowsPerInputRow = MeasureCount;
     for (std::size_t i = 0; i < record.Fields.size(); ++i) {
         ScoredColumn column;
         column.Name = record.Fields[i];
         const bool isCarried = i >= CarriedAfter && i < CarriedAfter + carried;
-        const std::size_t at = i < CarriedAfter ? i : i - carried;  // in the table of columns
+        const std::size_t at = i < CarriedAfter ? i : i - carried;  // among the own columns
         if (places != nullptr && isCarried) {
             column.ColumnKind = ScoredColumn::Kind::Input;
             column.InputColumn = places->Carried.at(i - CarriedAfter);
         } else if (places != nullptr && i == 0 && places->Id >= 0) {
             column.ColumnKind = ScoredColumn::Kind::Input;
             column.InputColumn = places->Id;
-        } else if (!isCarried && at >= RowColumns.size()) {
-            const MeasureColumn& measure =
-                MeasureColumns[(at - RowColumns.size()) % Measure_column_count()];
-            if (measure.Kind == CellKind::Number) column.ColumnKind = ScoredColumn::Kind::Number;
-        } else if (!isCarried && RowColumns[at].Kind == CellKind::Number) {
+        } else if (!isCarried && own[at] == CellKind::Number) {
             column.ColumnKind = ScoredColumn::Kind::Number;
         }
         scored.Columns.push_back(std::move(column));
@@ -264,7 +280,7 @@ ScoredTable Score_table(const std::vector<TableColumn>& table, const TableOption
     InputPlaces places;
     places.Id = idCell.empty() ? -1 : std::stoi(std::string(idCell));
     places.Carried = columns.Carried();
-    return Read_scored(csv, &places);
+    return Read_scored(csv, &places, options.Long);
 }
 
 ScoredTable Score_file(const std::string& path, const TableOptions& options,
@@ -273,7 +289,7 @@ ScoredTable Score_file(const std::string& path, const TableOptions& options,
     int status = 0;
     const std::string csv =
         Run_scorer(file.Source(), false, options, OutputFormat::Csv, warnings, status);
-    return Read_scored(csv, nullptr);
+    return Read_scored(csv, nullptr, options.Long);
 }
 
 std::vector<std::string> Report_file(const std::string& path, const TableOptions& options,

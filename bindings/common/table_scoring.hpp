@@ -29,6 +29,8 @@ struct TableOptions {
     // The column that holds the ids, matched as the scorer matches its column names (norav-score
     // --id); "id" or empty: the column named id, when there is one. Another name must be there.
     std::string IdColumn = "id";
+    // The long form, norav-score --long: a row per input row and measure.
+    bool Long = false;
 };
 
 // An output column: numbers for a number column of the output table, the input column's own
@@ -45,6 +47,9 @@ struct ScoredColumn {
 struct ScoredTable {
     std::vector<ScoredColumn> Columns;
     std::size_t Rows = 0;
+    // How many output rows each input row gives, one after another (MeasureCount in the long
+    // form): a column that repeats an input column repeats each of its values so often.
+    std::size_t RowsPerInputRow = 1;
 };
 
 // The table cannot be scored at all: a bad header (a repeated or misspelt score column, no score
@@ -55,7 +60,8 @@ class TableError : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// What norav-score --format csv gives for the table, one output column after another. Warnings
+// What norav-score --format csv (with --long when options.Long) gives for the table, one output
+// column after another. Warnings
 // of the numerical routines are appended to warnings. Throws TableError.
 ScoredTable Score_table(const std::vector<TableColumn>& table, const TableOptions& options,
                         std::vector<std::string>& warnings);

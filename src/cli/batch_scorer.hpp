@@ -29,6 +29,7 @@ struct BatchOptions {
     HeaderRules Columns;     // the id column and the columns carried, by name
     bool Bom = false;        // a byte-order mark before the CSV output
     bool SafeCells = false;  // CSV text cells that a spreadsheet would take for a formula get a '
+    bool Long = false;       // the CSV format's long form: a line per row and measure
     std::string OutputFile;  // the file the xlsx format writes its workbook to
     std::string OutputName;  // what messages call that file, when not its own name
     std::uint64_t InputBytes = 0;  // the input's size when known (a regular file), else 0

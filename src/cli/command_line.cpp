@@ -20,6 +20,24 @@ std::variant<char, UsageError> Delimiter_of(std::string_view text) {
     if (text == "tab" || text == "\t" || text == "\\t") return '\t';
     return UsageError{"--delimiter is one of ',', ';' or 'tab', not '" + std::string(text) + "'"};
 }
+
+// The long form's columns for the usage text, wrapped to its width after indent.
+std::string Long_columns_text(std::string_view indent) {
+    constexpr std::size_t Width = 87;
+    std::string text;
+    std::string line(indent);
+    const std::vector<std::string> names = Long_column_names({"..."});
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const std::string word = names[i] + (i + 1 < names.size() ? "," : "");
+        if (line.size() > indent.size() && line.size() + 1 + word.size() > Width) {
+            text.append(line).push_back('\n');
+            line = indent;
+        }
+        if (line.size() > indent.size()) line.push_back(' ');
+        line.append(word);
+    }
+    return text.append(line).append("\n");
+}
 }  // namespace
 
 std::string Usage_text() {
@@ -71,10 +89,17 @@ std::string Usage_text() {
         "                   a second sheet (needs -o)\n"
         "  -o, --output FILE  write to FILE instead of standard output; FILE is replaced only\n"
         "                   when the run ends with status 0 or 1, and stays as it was otherwise\n"
+        "  --long           with csv: the long form, tidy data as R and ggplot take it: a line\n"
+        "                   per input row and measure, the measures in turn, in the columns\n";
+    text += Long_columns_text("                     ");
+    text +=
+        "                   (measure is the key K, the numbers are K's columns below without\n"
+        "                   K_; a rejected row has a line per measure, each saying error)\n"
         "  --bom            start csv output with a byte-order mark, for spreadsheet programs\n"
-        "  --safe-cells     put ' before a csv id or carried cell that starts with =, +, -, @,\n"
-        "                   a tab or a carriage return (other than a plain number), so that a\n"
-        "                   spreadsheet program shows it instead of running it as a formula\n"
+        "  --safe-cells     put ' before a csv id, notes or carried cell that starts with =, +,\n"
+        "                   -, @, a tab or a carriage return (other than a plain number), so\n"
+        "                   that a spreadsheet program shows it instead of running it as a\n"
+        "                   formula\n"
         "\n"
         "Standard error names each rejected row with its line, id, column and why, in every\n"
         "format, and ends a run that scored its rows with one line: rows read, scored and\n"
@@ -102,6 +127,7 @@ std::string Usage_text() {
         "  norav-score --na -99 --format report data.csv  -99 marks a missing score too\n"
         "  norav-score --na-only . sas-export.csv         only '.' marks a missing score\n"
         "  norav-score --id participant_id --carry age_at_retest data.csv > scored.csv\n"
+        "  norav-score --long data.csv > long.csv          a line per person and measure\n"
         "  norav-score --format xlsx -o scored.xlsx data.xlsx\n"
         "\n"
         "Exit status: 0 every row accepted, 1 some rows rejected (the others are written),\n"
@@ -137,6 +163,7 @@ std::variant<CommandLine, UsageError> Parse_command_line(std::span<const char* c
     app.add_flag("--decimal-comma", line.Options.DecimalComma);
     app.add_flag("--bom", line.Options.Bom);
     app.add_flag("--safe-cells", line.Options.SafeCells);
+    app.add_flag("--long", line.Options.Long);
     app.add_option("--format", format)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     app.add_option("--threads", threads)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     app.add_option("--delimiter", delimiter)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
@@ -208,6 +235,9 @@ std::variant<CommandLine, UsageError> Parse_command_line(std::span<const char* c
         const auto parsed = Delimiter_of(delimiter);
         if (const auto* error = std::get_if<UsageError>(&parsed)) return *error;
         line.Options.Delimiter = std::get<char>(parsed);
+    }
+    if (line.Options.Long && line.Options.Format != OutputFormat::Csv) {
+        return UsageError{"--long is a form of the csv format, not of --format " + format};
     }
     if (line.Options.Format == OutputFormat::Xlsx) {
         if (line.Output.empty() || line.Output == "-") {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <ostream>
+#include <string>
+#include <vector>
 
 #include "cli/row_sink.hpp"
 
@@ -27,5 +29,23 @@ class CsvSink : public RowSink {
     const bool bom_;
     const bool safeCells_;
 };
+
+// What the CSV sinks share.
+
+// The carried column names as a CSV header shows them: with safeCells, those that look like
+// formulas after a '.
+std::vector<std::string> Csv_carried_names(const std::vector<std::string>& carried, bool safeCells);
+
+// The byte-order mark when bom, then header: the text of a CSV sink's Begin.
+std::string Csv_start(bool bom, const std::string& header);
+
+// Each measure's cells of a row, each after its comma: a computed measure's as
+// Append_measure_text made them, a missing measure's entered score formatted into entered; an
+// empty view stands for a measure of empty cells.
+PerMeasure<std::string_view> Measure_cell_texts(const ScoredRow& row,
+                                                PerMeasure<std::string>& entered);
+
+// The id and the carried cells, as Append_csv_text writes them.
+void Append_id_and_carried(std::string& out, const ScoredRow& row, bool safeCells);
 
 }  // namespace norav

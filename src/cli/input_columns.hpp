@@ -59,6 +59,7 @@ class InputColumns {
     // The cell of a column in a row, empty when the column is absent.
     std::string_view Id(const std::vector<std::string>& row) const { return Cell(row, id_); }
     std::string_view Notes(const std::vector<std::string>& row) const { return Cell(row, notes_); }
+    int Notes_column() const { return notes_; }  // Absent when there is none
 
     // The fourteen score texts of a row as the worksheet fields would hold them, each cell read
     // by Read_score_cell (a missing score empty), and the first cell that it refuses, in the

@@ -15,6 +15,11 @@ void ViewerText::Append(std::string& out, const ScoredBatch& batch) {
     }
 }
 
+// The report holds what it shows of the notes and carries no column.
+void ReportSink::Prepare(ScoredBatch& batch) const {
+    for (ScoredRow& row : batch.Rows) Release_carried(row);
+}
+
 void ReportSink::Add(ScoredBatch& batch) {
     text_.clear();
     viewer_.Append(text_, batch);

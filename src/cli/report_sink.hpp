@@ -27,6 +27,7 @@ class ReportSink : public RowSink {
 
     SinkNeeds Needs() const override { return {true, false, false}; }
     void Begin(const std::vector<std::string>& /*carried*/) override {}
+    void Prepare(ScoredBatch& batch) const override;
     void Add(ScoredBatch& batch) override;
 
   private:

@@ -5,19 +5,15 @@
 
 namespace norav {
 
-namespace {
-
-void Append_empty_cells(std::string& out, std::size_t count) { out.append(count, ','); }
-
-// The row's own columns after the id and the carried cells, each after its comma.
-void Append_row_tail(std::string& out, const RowCellSource& source) {
-    for (std::size_t i = CarriedAfter; i < RowColumns.size(); ++i) {
+void Append_row_columns(std::string& out, const RowCellSource& row, std::size_t first,
+                        std::size_t last, bool safe) {
+    for (std::size_t i = first; i < last; ++i) {
         out.push_back(',');
-        Append_csv_field(out, RowColumns[i].Value(source));
+        Append_csv_text(out, RowColumns[i].Value(row), safe && RowColumns[i].Input);
     }
 }
 
-}  // namespace
+void Append_empty_measure_cells(std::string& out) { out.append(MeasureColumns.size(), ','); }
 
 void Append_measure_cells(std::string& out, const MeasureCellSource& source) {
     for (const MeasureColumn& column : MeasureColumns) {
@@ -28,20 +24,31 @@ void Append_measure_cells(std::string& out, const MeasureCellSource& source) {
     }
 }
 
-void Append_result_header(std::string& out, const std::vector<std::string>& carried) {
+namespace {
+void Append_header(std::string& out, const std::vector<std::string>& names) {
     bool first = true;
-    for (const std::string& name : Output_column_names(carried)) {
+    for (const std::string& name : names) {
         if (!first) out.push_back(',');
         first = false;
         Append_csv_field(out, name);
     }
     out.push_back('\n');
 }
+}  // namespace
+
+void Append_result_header(std::string& out, const std::vector<std::string>& carried) {
+    Append_header(out, Output_column_names(carried));
+}
+
+void Append_long_header(std::string& out, const std::vector<std::string>& carried) {
+    Append_header(out, Long_column_names(carried));
+}
 
 void Append_result_row(std::string& out, std::string_view id, const TScoreVector& scores,
                        const PerMeasure<TChangeResult>& results) {
     Append_csv_field(out, id);
-    Append_row_tail(out, RowCellSource{id, true, {}});
+    Append_row_columns(out, RowCellSource{.Id = id, .Accepted = true}, CarriedAfter,
+                       RowColumns.size(), false);
     for (int k = 1; k <= MeasureCount; ++k) {
         if (scores.Missing(k)) {
             Append_missing_measure_cells(out, scores, k);
@@ -70,14 +77,15 @@ MeasureCellSource Missing_measure_source(const TScoreVector& scores, int k) {
 void Append_result_row_cells(std::string& out, std::string_view id,
                              const PerMeasure<std::string_view>& cells) {
     Append_csv_field(out, id);
-    Append_ok_cells(out, cells);
+    Append_ok_cells(out, RowCellSource{.Id = id, .Accepted = true}, cells, false);
 }
 
-void Append_ok_cells(std::string& out, const PerMeasure<std::string_view>& cells) {
-    Append_row_tail(out, RowCellSource{{}, true, {}});
+void Append_ok_cells(std::string& out, const RowCellSource& row,
+                     const PerMeasure<std::string_view>& cells, bool safe) {
+    Append_row_columns(out, row, CarriedAfter, RowColumns.size(), safe);
     for (int k = 1; k <= MeasureCount; ++k) {
         if (cells[k].empty()) {
-            Append_empty_cells(out, MeasureColumns.size());
+            Append_empty_measure_cells(out);
         } else {
             out.append(cells[k]);
         }
@@ -87,13 +95,11 @@ void Append_ok_cells(std::string& out, const PerMeasure<std::string_view>& cells
 
 void Append_error_row(std::string& out, std::string_view id, std::string_view message) {
     Append_csv_field(out, id);
-    Append_error_cells(out, message);
+    Append_error_cells(out, RowCellSource{.Id = id, .Accepted = false, .Message = message}, false);
 }
 
-void Append_error_cells(std::string& out, std::string_view message) {
-    Append_row_tail(out, RowCellSource{{}, false, message});
-    Append_empty_cells(out, MeasureColumns.size() * MeasureCount);
-    out.push_back('\n');
+void Append_error_cells(std::string& out, const RowCellSource& row, bool safe) {
+    Append_ok_cells(out, row, {}, safe);
 }
 
 }  // namespace norav

@@ -17,9 +17,12 @@ namespace norav {
 // catalogue order. Every line ends with a line feed.
 void Append_result_header(std::string& out, const std::vector<std::string>& carried = {});
 
-// An accepted row: status "ok", an empty message, and the numbers of each measure that is
-// not missing. A missing measure echoes the score that was entered, if one was, and leaves its
-// other cells empty.
+// The long form's header (Long_column_names).
+void Append_long_header(std::string& out, const std::vector<std::string>& carried = {});
+
+// An accepted row without notes: status "ok", an empty message, and the numbers of each measure
+// that is not missing. A missing measure echoes the score that was entered, if one was, and leaves
+// its other cells empty.
 void Append_result_row(std::string& out, std::string_view id, const TScoreVector& scores,
                        const PerMeasure<TChangeResult>& results);
 
@@ -41,12 +44,21 @@ MeasureCellSource Missing_measure_source(const TScoreVector& scores, int k);
 void Append_result_row_cells(std::string& out, std::string_view id,
                              const PerMeasure<std::string_view>& cells);
 
-// A rejected row: status "error", the message on one line, every number cell empty.
+// A rejected row without notes: status "error", the message on one line, every number cell empty.
 void Append_error_row(std::string& out, std::string_view id, std::string_view message);
 
+// The row's columns from first up to last (RowColumns), each after its comma; the input's own
+// text (the notes) as Append_csv_text writes it.
+void Append_row_columns(std::string& out, const RowCellSource& row, std::size_t first,
+                        std::size_t last, bool safe);
+
 // The same two rows after an id and carried cells already written: from the comma before the
-// status to the line feed.
-void Append_ok_cells(std::string& out, const PerMeasure<std::string_view>& cells);
-void Append_error_cells(std::string& out, std::string_view message);
+// row's next column to the line feed, the notes as Append_csv_text writes them.
+void Append_ok_cells(std::string& out, const RowCellSource& row,
+                     const PerMeasure<std::string_view>& cells, bool safe);
+void Append_error_cells(std::string& out, const RowCellSource& row, bool safe);
+
+// The cells of a measure that shows nothing, each after its comma.
+void Append_empty_measure_cells(std::string& out);
 
 }  // namespace norav

@@ -59,6 +59,12 @@ void RowScorer::Score(InputRow& row, ScoredBatch& batch) const {
     } catch (...) {
         Reject(scored, "unexpected failure");
     }
+    // The output shows the notes whole, whatever the report made of them; moved, not copied,
+    // since they may be large.
+    const int notes = columns_.Notes_column();
+    if (notes != InputColumns::Absent && static_cast<std::size_t>(notes) < row.Cells.size()) {
+        scored.Notes = std::move(row.Cells[static_cast<std::size_t>(notes)]);
+    }
 }
 
 const MeasureOutcome& RowScorer::Measure(int k, double test, double retest,

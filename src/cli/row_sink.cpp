@@ -6,6 +6,7 @@
 
 #include "cli/batch_scorer.hpp"
 #include "cli/csv_sink.hpp"
+#include "cli/long_csv_sink.hpp"
 #include "cli/report_sink.hpp"
 #include "cli/xlsx_sink.hpp"
 
@@ -15,7 +16,7 @@ std::size_t ScoredBatch::Bytes() const {
     std::size_t bytes =
         Text.size() + Rows.size() * sizeof(ScoredRow) + Owned.size() * sizeof(MeasureOutcome);
     for (const ScoredRow& row : Rows) {
-        bytes += row.Report.size() + row.Message.size() + row.Id.size();
+        bytes += row.Report.size() + row.Message.size() + row.Id.size() + row.Notes.size();
         for (const std::string& cell : row.Carried) bytes += sizeof(std::string) + cell.size();
     }
     for (const std::vector<OutputCell>& row : Cells) {
@@ -33,6 +34,8 @@ std::unique_ptr<RowSink> Make_row_sink(const BatchOptions& options, std::ostream
         case OutputFormat::Xlsx:
             return std::make_unique<XlsxSink>(options.OutputFile, options.OutputName, progress);
         case OutputFormat::Csv:
+            if (options.Long)
+                return std::make_unique<LongCsvSink>(out, options.Bom, options.SafeCells);
             break;
     }
     // A workbook holds text as text; only a CSV file's cells can be taken for formulas.

@@ -35,6 +35,7 @@ struct ScoredRow {
     bool Accepted = false;
     std::string Id;
     std::vector<std::string> Carried;  // the carried input cells, in input order
+    std::string Notes;                 // the notes cell as read, whole
     std::string Message;               // why the row was rejected, on one line
     bool NotesCut = false;             // the notes passed the worksheet's limit and were cut
     // Each measure's scores as entered (bit k - 1 of TestEntered, RetestEntered tells whether
@@ -114,9 +115,12 @@ class RowSink {
     virtual void Finish() {}
 };
 
-// Frees the row's carried cells once a sink's Prepare has what it writes of them, so that a batch
-// in flight does not hold them twice.
-inline void Release_carried(ScoredRow& row) { std::vector<std::string>().swap(row.Carried); }
+// Frees the row's carried cells and notes once a sink's Prepare has what it writes of them, so
+// that a batch in flight does not hold them twice.
+inline void Release_carried(ScoredRow& row) {
+    std::vector<std::string>().swap(row.Carried);
+    std::string().swap(row.Notes);
+}
 
 // The sink of options.Format, writing to out (the text formats) or to options.OutputFile (a
 // workbook); messages about the output go to progress.

@@ -16,8 +16,8 @@ void XlsxSink::Prepare(ScoredBatch& batch) const {
     std::vector<std::string_view> carried;
     for (ScoredRow& row : batch.Rows) {
         carried.assign(row.Carried.begin(), row.Carried.end());
-        batch.Cells.push_back(
-            Output_row(RowCellSource{row.Id, row.Accepted, row.Message}, carried, row.Measures()));
+        batch.Cells.push_back(Output_row(
+            RowCellSource{row.Id, row.Accepted, row.Message, row.Notes}, carried, row.Measures()));
         Release_carried(row);
     }
 }

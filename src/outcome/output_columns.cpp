@@ -19,6 +19,9 @@ constexpr bool Kinds_agree() {
     return true;
 }
 static_assert(Kinds_agree());
+// A row starts with its id, and the long form's measure stands among the row's columns.
+static_assert(RowColumns[0].Name == "id" && CarriedAfter >= 1);
+static_assert(LongMeasureAt >= CarriedAfter && LongMeasureAt < RowColumns.size());
 }  // namespace
 
 std::vector<std::string> Output_column_names(const std::vector<std::string>& carried) {
@@ -32,6 +35,22 @@ std::vector<std::string> Output_column_names(const std::vector<std::string>& car
         for (const MeasureColumn& column : MeasureColumns) {
             names.push_back(std::string(Measure_key(k)).append(column.Suffix));
         }
+    }
+    return names;
+}
+
+std::vector<std::string> Long_column_names(const std::vector<std::string>& carried) {
+    std::vector<std::string> names;
+    names.reserve(RowColumns.size() + carried.size() + 1 + MeasureColumns.size());
+    for (std::size_t i = 0; i < RowColumns.size(); ++i) {
+        if (i == CarriedAfter) names.insert(names.end(), carried.begin(), carried.end());
+        if (i == LongMeasureAt) {
+            names.emplace_back(LongMeasureColumn);
+            for (const MeasureColumn& column : MeasureColumns) {
+                names.emplace_back(Long_column_name(column));
+            }
+        }
+        names.emplace_back(RowColumns[i].Name);
     }
     return names;
 }

@@ -15,13 +15,6 @@ namespace norav {
 // How a cell is written: text as it is, a number as a number.
 enum class CellKind { Text, Number };
 
-// What a row's own cells are taken from.
-struct RowCellSource {
-    std::string_view Id;
-    bool Accepted = false;
-    std::string_view Message;  // why the row was rejected; empty for an accepted row
-};
-
 // What a measure's cells are taken from: the scores that were entered and, for a measure that
 // was computed, its statistics.
 struct MeasureCellSource {
@@ -30,9 +23,21 @@ struct MeasureCellSource {
     const TChangeResult* Result = nullptr;  // null for a missing measure
 };
 
+// What a row's own cells are taken from.
+struct RowCellSource {
+    std::string_view Id{};
+    bool Accepted = false;
+    std::string_view Message{};  // why the row was rejected; empty for an accepted row
+    std::string_view Notes{};    // the notes cell as read, whole
+    // A line of the long form: its measure, whose status the line shows; null in the wide form.
+    const MeasureCellSource* Measure = nullptr;
+};
+
+// Input says whether the cell is the input's own text (which --safe-cells defuses).
 struct RowColumn {
     std::string_view Name;
     CellKind Kind;
+    bool Input;
     std::string_view (*Value)(const RowCellSource&);
     std::string_view Help;
 };
@@ -47,18 +52,32 @@ struct MeasureColumn {
     std::string_view Help;
 };
 
+namespace detail {
+constexpr std::string_view Row_status(const RowCellSource& s) {
+    if (!s.Accepted) return "error";
+    return s.Measure != nullptr && s.Measure->Result == nullptr ? "missing" : "ok";
+}
+}  // namespace detail
+
 // The columns every output row starts with; the input's carried columns stand after the first
 // CarriedAfter of them, so that a row still reads from its id.
 inline constexpr auto RowColumns = std::to_array<RowColumn>({
-    {"id", CellKind::Text, [](const RowCellSource& s) { return s.Id; },
+    {"id", CellKind::Text, true, [](const RowCellSource& s) { return s.Id; },
      "the row's id, as in the input"},
-    {"status", CellKind::Text,
-     [](const RowCellSource& s) { return std::string_view(s.Accepted ? "ok" : "error"); },
-     "ok, or error for a rejected row"},
-    {"message", CellKind::Text, [](const RowCellSource& s) { return s.Message; },
+    {"notes", CellKind::Text, true, [](const RowCellSource& s) { return s.Notes; },
+     "the notes, as in the input (whole, where the report may cut them)"},
+    {"status", CellKind::Text, false, detail::Row_status,
+     "ok, or error for a rejected row (long form: missing, not computed)"},
+    {"message", CellKind::Text, false, [](const RowCellSource& s) { return s.Message; },
      "why a row was rejected: the failing cell's column and message"},
 });
 inline constexpr std::size_t CarriedAfter = 1;
+
+// The long form has a line per row and measure: the row's columns with the measure's key (in
+// LongMeasureColumn) and its columns (named by their suffixes without the '_') before the row's
+// column LongMeasureAt, so that each line still ends with its status and message.
+inline constexpr std::size_t LongMeasureAt = 2;
+inline constexpr std::string_view LongMeasureColumn = "measure";
 
 namespace detail {
 // A statistic is shown only for a measure that was computed.
@@ -101,6 +120,14 @@ struct OutputCell {
 
 // The names of an output row's columns, carried being the names of the input's carried columns.
 std::vector<std::string> Output_column_names(const std::vector<std::string>& carried = {});
+
+// The names of the long form's columns.
+std::vector<std::string> Long_column_names(const std::vector<std::string>& carried = {});
+
+// A measure column's name in the long form: its suffix without the '_'.
+constexpr std::string_view Long_column_name(const MeasureColumn& column) {
+    return column.Suffix.substr(1);
+}
 
 // How many columns each measure has, and every row.
 inline constexpr std::size_t Measure_column_count() { return MeasureColumns.size(); }

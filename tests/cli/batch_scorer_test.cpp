@@ -123,18 +123,29 @@ TEST(BatchScorer, EachDistinctTripleComputedOncePerRun) {
     EXPECT_EQ(uncached.Total(), 2000);
     EXPECT_EQ(fresh.Out, cached.Out);
     EXPECT_EQ(std::count(cached.Out.begin(), cached.Out.end(), '\n'), 2002);  // header, rows
-    EXPECT_NE(cached.Out.find("\nbad,error,story_immediate_test: INPUT ERROR / "),
+    EXPECT_NE(cached.Out.find("\nbad,,error,story_immediate_test: INPUT ERROR / "),
               std::string::npos);
 }
 
+// The long form among them: its lines too come from the per-triple text that the cache shares.
 TEST(BatchScorer, SameTextWithNoneOneOrTwoThreadsAndWithoutCache) {
     const std::string input = Repeating_input();
-    for (const OutputFormat format : {OutputFormat::Csv, OutputFormat::Report}) {
+    const struct {
+        OutputFormat Format;
+        bool Long;
+    } forms[] = {
+        {OutputFormat::Csv, false}, {OutputFormat::Csv, true}, {OutputFormat::Report, false}};
+    for (const auto& [format, isLong] : forms) {
+        const auto options = [&](int threads, bool cache) {
+            BatchOptions chosen = Options(format, threads, cache);
+            chosen.Long = isLong;
+            return chosen;
+        };
         CountingComputer a, b, c, d;
-        const Outcome one = Run_scorer(input, Options(format, 1, true), a);
-        const Outcome two = Run_scorer(input, Options(format, 2, true), b);
-        const Outcome plain = Run_scorer(input, Options(format, 2, false), c);
-        const Outcome inTurn = Run_scorer(input, Options(format, 0, true), d);
+        const Outcome one = Run_scorer(input, options(1, true), a);
+        const Outcome two = Run_scorer(input, options(2, true), b);
+        const Outcome plain = Run_scorer(input, options(2, false), c);
+        const Outcome inTurn = Run_scorer(input, options(0, true), d);
         EXPECT_EQ(one.Out, two.Out);
         EXPECT_EQ(one.Out, inTurn.Out);
         EXPECT_EQ(one.Out, plain.Out);
@@ -168,7 +179,7 @@ TEST(BatchScorer, StructuralFaultsRejectTheRowOnly) {
 
 // A notes cell is taken as the worksheet's notes box takes a paste: its first 250 characters, a
 // line break counting two. The report shows the notes so cut and standard error names the row;
-// the CSV format, which has no notes, is not affected.
+// the CSV format shows the notes whole, and says nothing of it.
 TEST(BatchScorer, NotesAreCutAsTheWorksheetTakesThem) {
     const std::string cutNote =
         "the notes were cut to the 250 characters the worksheet takes (a line break counts two)";
@@ -205,7 +216,16 @@ TEST(BatchScorer, NotesAreCutAsTheWorksheetTakesThem) {
             Run_scorer(input(c.notes), Options(OutputFormat::Csv, 2, true), counter);
         const Outcome csvKept =
             Run_scorer(input(c.kept), Options(OutputFormat::Csv, 2, true), counter);
-        EXPECT_EQ(csv.Out, csvKept.Out) << c.what;
+        const auto field = [](const std::string& notes) {
+            return notes.find('\n') == std::string::npos ? notes : "\"" + notes + "\"";
+        };
+        const std::size_t at = csv.Out.find("\nP1," + field(c.notes) + ",ok,");
+        ASSERT_NE(at, std::string::npos) << c.what;
+        // Nothing else differs from the run with the notes the report keeps.
+        EXPECT_EQ(csv.Out.substr(0, at + 4) + field(c.kept) +
+                      csv.Out.substr(at + 4 + field(c.notes).size()),
+                  csvKept.Out)
+            << c.what;
         EXPECT_EQ(csv.Err, "") << c.what;
     }
 }
@@ -527,7 +547,7 @@ TEST(BatchScorer, CarriedColumnsEnteredScoresAndCellRules) {
          '\0',
          false,
          "norav-score: carried through unchanged: \"\"\n",
-         {{"", "1"}, {"id", "P"}, {"story_delayed_test", "7"}, {"#cells", "60"}}},
+         {{"", "1"}, {"id", "P"}, {"story_delayed_test", "7"}, {"#cells", "61"}}},
     };
     for (const auto& c : cases) {
         BatchOptions options = Options(OutputFormat::Csv, 1, true);
@@ -606,7 +626,7 @@ TEST(BatchScorer, TheFirstFieldThatFailsIsTold) {
         EXPECT_EQ(outcome.Err, "norav-score: line 2, id P1, " + c.Message + "\n") << c.Row;
         std::string cell;
         Append_csv_text(cell, c.Message, false);
-        EXPECT_NE(outcome.Out.find("P1,error," + cell + ","), std::string::npos) << outcome.Out;
+        EXPECT_NE(outcome.Out.find("P1,,error," + cell + ","), std::string::npos) << outcome.Out;
     }
 }
 

@@ -70,6 +70,10 @@ TEST(CommandLine, UsageErrors) {
         {{"--id"}, "--id needs a value"},
         {{"--id", "", "in.csv"}, "--id needs a column name"},
         {{"--carry"}, "--carry needs a value"},
+        {{"--long", "--format", "report"},
+         "--long is a form of the csv format, not of --format report"},
+        {{"--format", "xlsx", "-o", "out.xlsx", "--long"},
+         "--long is a form of the csv format, not of --format xlsx"},
     };
     for (const auto& c : cases) {
         const auto parsed = Parse(c.Args);
@@ -241,13 +245,41 @@ TEST(CommandLine, QuietOnlyWhenAsked) {
     EXPECT_TRUE(std::get<CommandLine>(Parse({"--quiet", "in.csv"})).Quiet);
 }
 
+// The long form only when asked, and only of the csv format.
+TEST(CommandLine, LongOnlyWhenAsked) {
+    EXPECT_FALSE(std::get<CommandLine>(Parse({"in.csv"})).Options.Long);
+    for (const std::vector<const char*>& args :
+         {std::vector<const char*>{"--long", "in.csv"}, {"in.csv", "--format", "csv", "--long"}}) {
+        const auto parsed = Parse(args);
+        ASSERT_TRUE(std::holds_alternative<CommandLine>(parsed))
+            << std::get<UsageError>(parsed).Message;
+        EXPECT_TRUE(std::get<CommandLine>(parsed).Options.Long);
+        EXPECT_EQ(std::get<CommandLine>(parsed).Options.Format, OutputFormat::Csv);
+    }
+}
+
+// The usage text lists the long form's columns as the column table names them, in its order.
+TEST(CommandLine, UsageListsTheLongFormsColumns) {
+    const std::string usage = Usage_text();
+    std::size_t at = usage.find("in the columns\n", usage.find("--long"));
+    ASSERT_NE(at, std::string::npos);
+    for (const std::string& name : Long_column_names({"..."})) {
+        at = usage.find(name, at);
+        ASSERT_NE(at, std::string::npos) << name;
+        EXPECT_TRUE(usage[at - 1] == ' ' &&
+                    (usage[at + name.size()] == ',' || usage[at + name.size()] == '\n'))
+            << name;
+        at += name.size();
+    }
+}
+
 TEST(CommandLine, UsageNamesTheContract) {
     const std::string usage = Usage_text();
     EXPECT_EQ(usage.rfind("Usage: norav-score [OPTIONS] [FILE]\n", 0), 0u);
     for (const char* word :
          {"--threads", "--no-cache", "--version", "speed_info_retest", "notes", "--delimiter",
           "--decimal-comma", "--na", "--na-only", "--quiet", "--bom", "--output", "xlsx",
-          "--safe-cells", "--id", "--carry", "Examples:"}) {
+          "--safe-cells", "--id", "--carry", "--long", "Examples:"}) {
         EXPECT_NE(usage.find(word), std::string::npos) << word;
     }
 }

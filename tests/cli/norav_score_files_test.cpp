@@ -94,7 +94,7 @@ TEST_F(NoravScoreFiles, ResearchFilesAreReadAsTheyAre) {
          "",
          {},
          0,
-         "id,,age,sex,status,message,",
+         "id,,age,sex,notes,status,message,",
          "carried through unchanged: \"\", \"age\""},
         {"pandas to_csv, NA for missing values",
          "na.csv",
@@ -102,7 +102,7 @@ TEST_F(NoravScoreFiles, ResearchFilesAreReadAsTheyAre) {
          "",
          {},
          0,
-         "id,age,sex,status,",
+         "id,age,sex,notes,status,",
          ""},
         {"pandas to_csv, ';' and decimal comma",
          "euro.csv",
@@ -110,7 +110,7 @@ TEST_F(NoravScoreFiles, ResearchFilesAreReadAsTheyAre) {
          "",
          {},
          0,
-         "id,age,sex,status,",
+         "id,age,sex,notes,status,",
          ""},
         {"pandas to_excel through openpyxl",
          "pandas.xlsx",
@@ -118,7 +118,7 @@ TEST_F(NoravScoreFiles, ResearchFilesAreReadAsTheyAre) {
          "",
          {},
          0,
-         "id,age,sex,status,",
+         "id,age,sex,notes,status,",
          ""},
         {"openpyxl sheet with #N/A, text numbers and a header in other case",
          "sheet.xlsx",
@@ -133,7 +133,7 @@ TEST_F(NoravScoreFiles, ResearchFilesAreReadAsTheyAre) {
          "",
          {},
          0,
-         "id,age,status,",
+         "id,age,notes,status,",
          ""},
         {"spreadsheet export: byte-order mark, ';', decimal comma, CR LF",
          "export.csv",
@@ -142,7 +142,7 @@ TEST_F(NoravScoreFiles, ResearchFilesAreReadAsTheyAre) {
          "P1;\"first; visit\";30;35\r\nP2;;;35\r\nP3;;30,5;35\r\n",
          {},
          0,
-         "id,status,",
+         "id,notes,status,",
          ""},
         {"R write.csv",
          "r.csv",
@@ -152,7 +152,7 @@ TEST_F(NoravScoreFiles, ResearchFilesAreReadAsTheyAre) {
          "35\n",
          {},
          0,
-         "id,,age,sex,status,",
+         "id,,age,sex,notes,status,",
          ""},
         {"R write.csv2",
          "r2.csv",
@@ -162,7 +162,7 @@ TEST_F(NoravScoreFiles, ResearchFilesAreReadAsTheyAre) {
          "35\n",
          {},
          0,
-         "id,,age,sex,status,",
+         "id,,age,sex,notes,status,",
          ""},
         {"case and blanks in the header, tab between cells",
          "tab.txt",
@@ -171,7 +171,7 @@ TEST_F(NoravScoreFiles, ResearchFilesAreReadAsTheyAre) {
          "\nP1\t30\t35\nP2\tN/A\t35\nP3\t30.5\t35\n",
          {},
          0,
-         "id,status,",
+         "id,notes,status,",
          ""},
         {"blank after the comma",
          "blank.csv",
@@ -179,7 +179,7 @@ TEST_F(NoravScoreFiles, ResearchFilesAreReadAsTheyAre) {
          "id, story_immediate_test, story_immediate_retest\nP1,30,35\nP2,,35\nP3,30.5,35\n",
          {},
          0,
-         "id,status,",
+         "id,notes,status,",
          ""},
         {"own missing value text",
          "own.csv",
@@ -187,7 +187,7 @@ TEST_F(NoravScoreFiles, ResearchFilesAreReadAsTheyAre) {
          "id,story_immediate_test,story_immediate_retest\nP1,30,35\nP2,-99,35\nP3,30.5,35\n",
          {"--na", "-99"},
          0,
-         "id,status,",
+         "id,notes,status,",
          ""},
         {"decimal comma asked for with commas between cells",
          "dc.csv",
@@ -195,7 +195,7 @@ TEST_F(NoravScoreFiles, ResearchFilesAreReadAsTheyAre) {
          "id\tstory_immediate_test\tstory_immediate_retest\nP1\t30\t35\nP2\t\t35\nP3\t30,5\t35\n",
          {"--decimal-comma"},
          0,
-         "id,status,",
+         "id,notes,status,",
          ""},
     };
     for (const Shape& shape : shapes) {
@@ -228,6 +228,7 @@ TEST_F(NoravScoreFiles, ResearchFilesAreReadAsTheyAre) {
 
         const auto p1 = Row_of(table, "P1");
         EXPECT_EQ(p1.at("status"), "ok");
+        EXPECT_EQ(p1.at("notes"), shape.File == "export.csv" ? "first; visit" : "");
         EXPECT_EQ(p1.at("story_immediate_test"), "30");
         EXPECT_EQ(p1.at("story_immediate_retest"), "35");
         EXPECT_EQ(p1.at("story_immediate_t_score").substr(0, 6), "43.591");
@@ -373,8 +374,8 @@ TEST_F(NoravScoreFiles, WorkbookOutputReadsBackInOpenpyxl) {
     }
     EXPECT_EQ(Python_output(),
               "['Results', 'Report']\n"
-              "A2 3 60\n"
-              "['id', 'age', 'status', 'message', 'figure_immediate_test']\n"
+              "A2 3 61\n"
+              "['id', 'age', 'notes', 'status', 'message']\n"
               "'007' '40' 'ok'\n"
               "int 35 43.591\n"
               "error story_immediate_test: INPUT ERROR / (  S None\n"
@@ -404,11 +405,13 @@ TEST_F(NoravScoreFiles, WorkbookOfBadTextStillOpens) {
                 "wb = openpyxl.load_workbook('scored.xlsx')\n"
                 "ws = wb['Results']\n"
                 "print(ascii([c.value for c in ws['A']]), ascii([c.value for c in ws['B']]))\n"
+                "print(ascii([c.value for c in ws['C']]))\n"
                 "print(sum(1 for c in wb['Report']['A'] if c.value and '\\ufffd' in c.value))\n")) {
         GTEST_SKIP() << "no python3 with openpyxl";
     }
     EXPECT_EQ(Python_output(),
               "['id', 'P\\ufffd[31m1', 'P2'] ['site', '\\ufffdnorth', '\\ufffd']\n"
+              "['notes', 'seen \\ufffd twice', None]\n"
               "1\n");
 }
 

@@ -209,8 +209,12 @@ TEST_F(NoravScoreLabTools, EachFormScoresAsItsCleanCsvOrSaysWhyNot) {
             EXPECT_FALSE(got.empty()) << "no row " << id;
             if (got.empty()) continue;
             for (const auto& [column, cell] : want) {
-                EXPECT_EQ(got.count(column), 1u) << column;
-                if (got.count(column) == 1) EXPECT_EQ(got.at(column), cell) << id << ", " << column;
+                const auto found = got.find(column);
+                if (found == got.end()) {
+                    ADD_FAILURE() << "no column " << column;
+                } else {
+                    EXPECT_EQ(found->second, cell) << id << ", " << column;
+                }
             }
         }
     }

@@ -7,6 +7,7 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -21,7 +22,9 @@
 #include <thread>
 #include <vector>
 
+#include "scoring/measure_catalogue.hpp"
 #include "scoring/program_texts.hpp"
+#include "support/csv_table.hpp"
 #include "support/expected_report.hpp"
 #include "support/run_process.hpp"
 #include "support/temp_folder.hpp"
@@ -163,11 +166,11 @@ TEST_F(NoravScoreProcess, MissingValueCodesAreRefusedUnlessNamed) {
         std::getline(lines, line);
         for (std::size_t row = 0; row < c.Status.size(); ++row) {
             ASSERT_TRUE(std::getline(lines, line)) << what;
-            const std::string lead = "P" + std::to_string(row + 1) + "," + c.Status[row] + ",";
+            const std::string lead = "P" + std::to_string(row + 1) + ",," + c.Status[row] + ",";
             EXPECT_EQ(line.rfind(lead, 0), 0u) << what << ": " << line;
         }
         // The blanks around P1's scores are not part of them.
-        EXPECT_NE(outcome.Out.find("\nP1,ok," + std::string(17, ',') + "30,35,43.59"),
+        EXPECT_NE(outcome.Out.find("\nP1,,ok," + std::string(17, ',') + "30,35,43.59"),
                   std::string::npos)
             << what;
     }
@@ -242,23 +245,31 @@ TEST_F(NoravScoreProcess, CsvFormatIsTheDefault) {
     EXPECT_EQ(outcome.Err, "norav-score: line 5, id P2, story_immediate_test: " + RejectedMessage +
                                "\n" + ClinicSummary);
 
-    std::istringstream lines(outcome.Out);
+    // The notes come whole, as read, in one quoted cell over their three lines; taken out, each
+    // row is one line.
+    const std::string notesCell = "\"Case 7, seen twice\r\nsecond line\nthird, \"\"quoted\"\"\"";
+    std::string out = outcome.Out;
+    const std::size_t notesAt = out.find("\nP1," + notesCell + ",ok,");
+    ASSERT_NE(notesAt, std::string::npos) << out;
+    out.erase(notesAt + 4, notesCell.size());
+
+    std::istringstream lines(out);
     std::string header, p1, p2, p3, extra;
     std::getline(lines, header);
     std::getline(lines, p1);
     std::getline(lines, p2);
     std::getline(lines, p3);
     EXPECT_FALSE(std::getline(lines, extra));
-    EXPECT_EQ(header.rfind("id,status,message,figure_immediate_test,", 0), 0u);
+    EXPECT_EQ(header.rfind("id,notes,status,message,figure_immediate_test,", 0), 0u);
 
     // Story Immediate 30 and 35: T score 43.59 (41.38 to 45.71), 26.08 (19.45 to 33.41) with
     // all seventeen digits; the other measures' cells are empty.
     const std::string empty8(8, ',');
-    EXPECT_EQ(p1.substr(0, 6 + 16), "P1,ok," + empty8 + empty8);
-    EXPECT_EQ(p1.rfind(",30,35,43.59", 22), 22u);
+    EXPECT_EQ(p1.substr(0, 7 + 16), "P1,,ok," + empty8 + empty8);
+    EXPECT_EQ(p1.rfind(",30,35,43.59", 23), 23u);
     EXPECT_EQ(p1.substr(p1.size() - 4 * 8), std::string(4 * 8, ','));
-    EXPECT_EQ(p2, "P2,error,story_immediate_test: " + RejectedMessage + std::string(56, ','));
-    EXPECT_EQ(p3.rfind("\"P,3\",ok," + empty8 + ",20,30,45.", 0), 0u);
+    EXPECT_EQ(p2, "P2,,error,story_immediate_test: " + RejectedMessage + std::string(56, ','));
+    EXPECT_EQ(p3.rfind("\"P,3\",,ok," + empty8 + ",20,30,45.", 0), 0u);
 
     // Every number reads back to a double printed with 17 significant digits.
     std::istringstream cells(p1);
@@ -272,6 +283,98 @@ TEST_F(NoravScoreProcess, CsvFormatIsTheDefault) {
         ++numbers;
     }
     EXPECT_EQ(numbers, 8);
+}
+
+// --long writes a line per row and measure in catalogue order: the row's own cells on each, then
+// the measure's key and cells, the line's status (missing where the measure was not computed)
+// and the row's message.
+TEST_F(NoravScoreProcess, LongFormHasALinePerRowAndMeasure) {
+    const fs::path input = Write_input("small.csv",
+                                       "id,site,notes,story_immediate_test,story_immediate_retest,"
+                                       "speed_info_test\n"
+                                       "P1,north,\"seen, twice\",30,35,40\n"
+                                       "P2,south,,5-,3,\n");
+    const Outcome outcome = Run({"--long", input.string()});
+    EXPECT_EQ(outcome.Status, 1);
+    EXPECT_EQ(outcome.Err,
+              "norav-score: carried through unchanged: \"site\"\n"
+              "norav-score: line 3, id P2, story_immediate_test: INPUT ERROR / (  Story Immediate "
+              "Recall raw score :  5-  ) /  / Enter numeric data only.\n"
+              "norav-score: 2 rows read, 1 scored, 1 rejected; 6 missing measures in the scored "
+              "rows\n");
+    // The wide form's cells of Story Immediate, whose digits the long form repeats.
+    const std::string wide = Run({input.string()}).Out;
+    const std::size_t storyAt = wide.find(",30,35,43.59");
+    ASSERT_NE(storyAt, std::string::npos) << wide;
+    const std::string story = wide.substr(storyAt, wide.find(",,", storyAt + 1) - storyAt);
+    EXPECT_EQ(std::count(story.begin(), story.end(), ','), 8) << story;
+
+    const std::string empty8(8, ',');
+    const std::string p1 = "P1,north,\"seen, twice\",";
+    std::string expected =
+        "id,site,notes,measure,test,retest,t_score,t_low,t_high,percent_lower,percent_low,"
+        "percent_high,status,message\n" +
+        p1 + "figure_immediate" + empty8 + ",missing,\n" + p1 + "figure_delayed" + empty8 +
+        ",missing,\n" + p1 + "story_immediate" + story + ",ok,\n" + p1 + "story_delayed" + empty8 +
+        ",missing,\n" + p1 + "list_learning" + empty8 + ",missing,\n" + p1 + "design_learning" +
+        empty8 + ",missing,\n" + p1 + "speed_info,40" + std::string(7, ',') + ",missing,\n";
+    for (const char* key : {"figure_immediate", "figure_delayed", "story_immediate",
+                            "story_delayed", "list_learning", "design_learning", "speed_info"}) {
+        expected += "P2,south,," + std::string(key) + empty8 +
+                    ",error,story_immediate_test: " + RejectedMessage + "\n";
+    }
+    EXPECT_EQ(outcome.Out, expected);
+}
+
+// The long form holds the wide form's cells, cell for cell, whatever the rows hold: notes over
+// several lines, a quoted id, a rejected row, a measure with one score.
+TEST_F(NoravScoreProcess, LongFormHoldsTheWideFormsCells) {
+    const fs::path input =
+        Write_input("clinic.csv", ClinicInput + "P4,,12,,,\r\n\"=P5\",\"@a\",30,35,20,30\r\n");
+    for (const std::vector<std::string>& options :
+         {std::vector<std::string>{}, std::vector<std::string>{"--safe-cells", "--bom"}}) {
+        std::vector<std::string> args = options;
+        args.push_back(input.string());
+        const Outcome wideRun = Run(args);
+        args.insert(args.begin(), "--long");
+        const Outcome longRun = Run(args);
+        EXPECT_EQ(longRun.Status, wideRun.Status);
+        EXPECT_EQ(longRun.Err, wideRun.Err);
+        // A byte-order mark starts both or neither.
+        EXPECT_EQ(longRun.Out.substr(0, 3) == "\xEF\xBB\xBF", !options.empty());
+        EXPECT_EQ(wideRun.Out.substr(0, 3) == "\xEF\xBB\xBF", !options.empty());
+        const std::size_t start = options.empty() ? 0 : 3;
+        const Table wide = Parse_csv(wideRun.Out.substr(start));
+        const Table lines = Parse_csv(longRun.Out.substr(start));
+        ASSERT_EQ(wide.size(), 6u);
+        ASSERT_EQ(lines.size(), 1 + 5 * static_cast<std::size_t>(MeasureCount));
+        const auto column = [](const Table& table, const std::string& name) {
+            const auto at = std::find(table[0].begin(), table[0].end(), name);
+            EXPECT_NE(at, table[0].end()) << name;
+            return static_cast<std::size_t>(at - table[0].begin());
+        };
+        for (std::size_t line = 1; line < lines.size(); ++line) {
+            const std::vector<std::string>& cells = lines[line];
+            const std::vector<std::string>& row = wide[1 + (line - 1) / MeasureCount];
+            const int k = static_cast<int>((line - 1) % MeasureCount) + 1;
+            ASSERT_EQ(cells.size(), lines[0].size()) << line;
+            const std::string key(Measure_key(k));
+            EXPECT_EQ(cells[column(lines, "measure")], key);
+            for (const char* name : {"id", "notes", "message"}) {
+                EXPECT_EQ(cells[column(lines, name)], row[column(wide, name)]) << name;
+            }
+            for (const char* name : {"test", "retest", "t_score", "t_low", "t_high",
+                                     "percent_lower", "percent_low", "percent_high"}) {
+                EXPECT_EQ(cells[column(lines, name)], row[column(wide, key + "_" + name)])
+                    << key << "_" << name << " of line " << line;
+            }
+            const std::string wideStatus = row[column(wide, "status")];
+            const bool computed = !cells[column(lines, "t_score")].empty();
+            EXPECT_EQ(cells[column(lines, "status")],
+                      wideStatus == "ok" && !computed ? "missing" : wideStatus)
+                << line;
+        }
+    }
 }
 
 TEST_F(NoravScoreProcess, StandardInput) {
@@ -306,6 +409,8 @@ TEST_F(NoravScoreProcess, FailuresWriteNothingAndExitTwo) {
         {{(dir_ / "no-such-file.csv").string()}, "cannot read"},
         {{dir_.string()}, "it is a directory"},
         {{"--format", "xml"}, "unknown format 'xml'"},
+        {{"--long", "--format", "report", unknown.string()}, "--long is a form of the csv format"},
+        {{"--long", "--format", "xlsx", "-o", "out.xlsx"}, "--long is a form of the csv format"},
         {{"--bogus"}, "unknown option '--bogus'"},
         {{"a.csv", "b.csv"}, "only one input file"},
         {{}, "has no header row"},  // empty standard input
@@ -329,16 +434,16 @@ TEST_F(NoravScoreProcess, HeadersAsLabsWriteThem) {
         int Status;
         std::string Found;  // in standard output when the status is 0, else in standard error
     } cases[] = {
-        {"id,age,story.immediate.test,story.immediate.retest", {}, 0, "P1,70,ok,"},
-        {"ID,Age,Story Immediate Test,StoryImmediateRetest", {}, 0, "\nP1,70,ok,"},
+        {"id,age,story.immediate.test,story.immediate.retest", {}, 0, "P1,70,,ok,"},
+        {"ID,Age,Story Immediate Test,StoryImmediateRetest", {}, 0, "\nP1,70,,ok,"},
         {"participant_id,age,story-immediate-test,story_immediate_retest",
          {"--id", "participant_id"},
          0,
-         "id,age,status,"},
+         "id,age,notes,status,"},
         {"id,age_at_retest,story_immediate_test,story_immediate_retest",
          {"--carry", "age_at_retest"},
          0,
-         "id,age_at_retest,status,"},
+         "id,age_at_retest,notes,status,"},
         {"id,age_at_retest,story_immediate_test,story_immediate_retest",
          {},
          2,
@@ -407,7 +512,7 @@ TEST_F(NoravScoreProcess, ScoringAScoredFileGivesTheSameOutput) {
               "norav-score: carried through unchanged: \"Age\", \"Site\"\n"
               "norav-score: 3 rows read, 3 scored, 0 rejected; 18 missing measures in the scored "
               "rows\n");
-    EXPECT_EQ(first.Out.rfind("id,Age,Site,status,message,figure_immediate_test,", 0), 0u);
+    EXPECT_EQ(first.Out.rfind("id,Age,Site,notes,status,message,figure_immediate_test,", 0), 0u);
 
     const fs::path scored = Write_input("scored.csv", first.Out);
     const std::string replaced =
@@ -521,7 +626,7 @@ TEST_F(NoravScoreProcess, SafeCellsDefuseFormulasOnlyInTextCells) {
     std::string plainLine;
     std::string safeLine;
     ASSERT_TRUE(std::getline(plainLines, plainLine) && std::getline(safeLines, safeLine));
-    EXPECT_EQ(plainLine.rfind("id,@site,status,", 0), 0u);
+    EXPECT_EQ(plainLine.rfind("id,@site,notes,status,", 0), 0u);
     EXPECT_EQ(safeLine, "id,'@site" + plainLine.substr(8));
     for (const auto& row : rows) {
         ASSERT_TRUE(std::getline(plainLines, plainLine) && std::getline(safeLines, safeLine));
@@ -750,7 +855,7 @@ TEST_F(NoravScoreProcess, EndlessInputEndsWithTheBoundNamed) {
             EXPECT_NE(written.find("Story Immediate             30        35"), std::string::npos)
                 << written;
         } else {
-            EXPECT_NE(written.find("\nP1,ok,"), std::string::npos) << written;
+            EXPECT_NE(written.find("\nP1,,ok,"), std::string::npos) << written;
         }
     }
 }
@@ -771,9 +876,9 @@ TEST_F(NoravScoreProcess, LineOfTenMillionFieldsIsRejectedAndTheNextRowGoesOn) {
     std::istringstream rows(csv.Out);
     for (std::string line; std::getline(rows, line);) lines.push_back(line.substr(0, 60));
     ASSERT_EQ(lines.size(), 4u) << csv.Out.substr(0, 1000);
-    EXPECT_EQ(lines[1].substr(0, 6), "P1,ok,");
-    EXPECT_EQ(lines[2].substr(0, 55), ",error,malformed CSV: record of more than 4096 fields,,");
-    EXPECT_EQ(lines[3].substr(0, 6), "P2,ok,");
+    EXPECT_EQ(lines[1].substr(0, 7), "P1,,ok,");
+    EXPECT_EQ(lines[2].substr(0, 56), ",,error,malformed CSV: record of more than 4096 fields,,");
+    EXPECT_EQ(lines[3].substr(0, 7), "P2,,ok,");
 
     const Outcome report = Run({"--format", "report", input.string()});
     EXPECT_EQ(report.Status, 1);

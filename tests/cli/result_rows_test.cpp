@@ -15,14 +15,21 @@ std::size_t Count(const std::string& text, char c) {
 TEST(ResultRows, Header) {
     std::string out;
     Append_result_header(out);
-    EXPECT_EQ(out.rfind("id,status,message,figure_immediate_test,figure_immediate_retest,"
+    EXPECT_EQ(out.rfind("id,notes,status,message,figure_immediate_test,figure_immediate_retest,"
                         "figure_immediate_t_score,figure_immediate_t_low,figure_immediate_t_high,"
                         "figure_immediate_percent_lower,figure_immediate_percent_low,"
                         "figure_immediate_percent_high,figure_delayed_test,",
                         0),
               0u);
     EXPECT_TRUE(out.ends_with(",speed_info_percent_high\n"));
-    EXPECT_EQ(Count(out, ','), 2u + 8 * MeasureCount);
+    EXPECT_EQ(Count(out, ','), 3u + 8 * MeasureCount);
+
+    // The long form: the measure and its columns between the notes and the status.
+    std::string longOut;
+    Append_long_header(longOut, {"site"});
+    EXPECT_EQ(longOut,
+              "id,site,notes,measure,test,retest,t_score,t_low,t_high,percent_lower,percent_low,"
+              "percent_high,status,message\n");
 }
 
 // A missing measure prints no statistics but echoes the one score that was entered.
@@ -51,7 +58,7 @@ TEST(ResultRows, AcceptedRowEchoesTheEnteredScoreOfAMissingMeasure) {
     std::string out;
     Append_result_row(out, "P,1", scores, results);
     const std::string empty8(8, ',');
-    EXPECT_EQ(out, "\"P,1\",ok," + empty8 + empty8 +
+    EXPECT_EQ(out, "\"P,1\",,ok," + empty8 + empty8 +
                        ",30,35,43.5,41.25,46,0.10000000000000001,19,33" + empty8 + ",12.5,,,,,,," +
                        ",,0,,,,,," + empty8 + "\n");
 }
@@ -59,7 +66,7 @@ TEST(ResultRows, AcceptedRowEchoesTheEnteredScoreOfAMissingMeasure) {
 TEST(ResultRows, ErrorRowHasOnlyTheMessage) {
     std::string out;
     Append_error_row(out, "7", "INPUT ERROR / (  x  \"5-\"  )");
-    EXPECT_EQ(out, "7,error,\"INPUT ERROR / (  x  \"\"5-\"\"  )\"" + std::string(56, ',') + "\n");
+    EXPECT_EQ(out, "7,,error,\"INPUT ERROR / (  x  \"\"5-\"\"  )\"" + std::string(56, ',') + "\n");
 }
 
 // The batch scorer formats each measure's cells once and assembles rows from them: the rows

@@ -72,13 +72,43 @@ TEST(OutputColumns, ZeroHasNoSign) {
 
 TEST(OutputColumns, NamesPutTheCarriedColumnsAfterTheId) {
     const auto names = Output_column_names({"site", ""});
-    ASSERT_EQ(names.size(), 5 + MeasureCount * MeasureColumns.size());
-    EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + 5),
-              (std::vector<std::string>{"id", "site", "", "status", "message"}));
-    EXPECT_EQ(names[5], std::string(Measure_key(1)) + "_test");
+    ASSERT_EQ(names.size(), 6 + MeasureCount * MeasureColumns.size());
+    EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + 6),
+              (std::vector<std::string>{"id", "site", "", "notes", "status", "message"}));
+    EXPECT_EQ(names[6], std::string(Measure_key(1)) + "_test");
     EXPECT_EQ(names.back(), std::string(Measure_key(MeasureCount)) + "_percent_high");
-    EXPECT_EQ(std::set<std::string>(names.begin() + 5, names.end()).size(),
+    EXPECT_EQ(std::set<std::string>(names.begin() + 6, names.end()).size(),
               MeasureCount * MeasureColumns.size());
+}
+
+// The long form names a measure's columns by their suffixes, between the notes and the status.
+TEST(OutputColumns, LongNamesPutTheMeasureBeforeTheStatus) {
+    EXPECT_EQ(Long_column_names({"site", ""}),
+              (std::vector<std::string>{"id", "site", "", "notes", "measure", "test", "retest",
+                                        "t_score", "t_low", "t_high", "percent_lower",
+                                        "percent_low", "percent_high", "status", "message"}));
+}
+
+// A line of the long form says whether its measure was computed; a rejected row's lines say
+// error whatever their measure.
+TEST(OutputColumns, StatusOfARowAndOfALongLine) {
+    const TChangeResult r = Distinct_result();
+    const MeasureCellSource computed{30.0, 27.0, &r};
+    const MeasureCellSource testOnly{30.0, std::nullopt, nullptr};
+    const RowColumn& status = RowColumns[2];
+    ASSERT_EQ(status.Name, "status");
+    const struct {
+        bool Accepted;
+        const MeasureCellSource* Measure;
+        std::string_view Status;
+    } cases[] = {
+        {true, nullptr, "ok"},        {false, nullptr, "error"},   {true, &computed, "ok"},
+        {true, &testOnly, "missing"}, {false, &computed, "error"}, {false, &testOnly, "error"},
+    };
+    for (const auto& c : cases) {
+        const RowCellSource row{.Id = "P1", .Accepted = c.Accepted, .Measure = c.Measure};
+        EXPECT_EQ(status.Value(row), c.Status) << c.Accepted << " " << (c.Measure == &computed);
+    }
 }
 
 TEST(OutputColumns, RowsAreTypedCells) {
@@ -86,23 +116,27 @@ TEST(OutputColumns, RowsAreTypedCells) {
     PerMeasure<MeasureCellSource> sources{};
     sources[1] = MeasureCellSource{30.0, 27.0, &r};
     sources[2] = MeasureCellSource{std::nullopt, 12.0, nullptr};
-    const auto ok = Output_row(RowCellSource{"P1", true, {}}, {"north"}, sources);
-    ASSERT_EQ(ok.size(), 4 + MeasureCount * MeasureColumns.size());
+    const auto ok = Output_row(RowCellSource{.Id = "P1", .Accepted = true, .Notes = "seen\ntwice"},
+                               {"north"}, sources);
+    ASSERT_EQ(ok.size(), 5 + MeasureCount * MeasureColumns.size());
     EXPECT_EQ(ok[0], (OutputCell{std::nullopt, "P1"}));
     EXPECT_EQ(ok[1], (OutputCell{std::nullopt, "north"}));
-    EXPECT_EQ(ok[2], (OutputCell{std::nullopt, "ok"}));
-    EXPECT_EQ(ok[3], (OutputCell{}));
-    EXPECT_EQ(ok[4], (OutputCell{30.0, ""}));
-    EXPECT_EQ(ok[6], (OutputCell{41.5, ""}));
-    EXPECT_EQ(ok[11], (OutputCell{28.0625, ""}));
-    EXPECT_EQ(ok[12], (OutputCell{}));  // the second measure's test, not entered
-    EXPECT_EQ(ok[13], (OutputCell{12.0, ""}));
-    EXPECT_EQ(ok[14], (OutputCell{}));
+    EXPECT_EQ(ok[2], (OutputCell{std::nullopt, "seen\ntwice"}));
+    EXPECT_EQ(ok[3], (OutputCell{std::nullopt, "ok"}));
+    EXPECT_EQ(ok[4], (OutputCell{}));
+    EXPECT_EQ(ok[5], (OutputCell{30.0, ""}));
+    EXPECT_EQ(ok[7], (OutputCell{41.5, ""}));
+    EXPECT_EQ(ok[12], (OutputCell{28.0625, ""}));
+    EXPECT_EQ(ok[13], (OutputCell{}));  // the second measure's test, not entered
+    EXPECT_EQ(ok[14], (OutputCell{12.0, ""}));
+    EXPECT_EQ(ok[15], (OutputCell{}));
 
-    const auto rejected = Output_row(RowCellSource{"P2", false, "bad cell"}, {"south"}, {});
-    EXPECT_EQ(rejected[2], (OutputCell{std::nullopt, "error"}));
-    EXPECT_EQ(rejected[3], (OutputCell{std::nullopt, "bad cell"}));
-    for (std::size_t i = 4; i < rejected.size(); ++i) EXPECT_EQ(rejected[i], OutputCell{}) << i;
+    const auto rejected = Output_row(
+        RowCellSource{.Id = "P2", .Accepted = false, .Message = "bad cell"}, {"south"}, {});
+    EXPECT_EQ(rejected[2], (OutputCell{}));
+    EXPECT_EQ(rejected[3], (OutputCell{std::nullopt, "error"}));
+    EXPECT_EQ(rejected[4], (OutputCell{std::nullopt, "bad cell"}));
+    for (std::size_t i = 5; i < rejected.size(); ++i) EXPECT_EQ(rejected[i], OutputCell{}) << i;
 }
 
 // The usage text describes every column once, its help beside it.
@@ -135,7 +169,7 @@ TEST(OutputColumns, HelpHasALineForEachColumn) {
 }
 
 // The manual page names every column the table gives: a row's own in bold, a measure's as the
-// key K followed by its suffix.
+// key K followed by its suffix, and the long form's in bold.
 TEST(OutputColumns, ManualPageListsEveryColumn) {
     std::ifstream in(NORAV_MANUAL_PAGE);
     ASSERT_TRUE(in) << NORAV_MANUAL_PAGE;
@@ -159,6 +193,9 @@ TEST(OutputColumns, ManualPageListsEveryColumn) {
     }
     for (const MeasureColumn& column : MeasureColumns) {
         EXPECT_TRUE(bold.contains(std::string("K").append(column.Suffix))) << column.Suffix;
+    }
+    for (const std::string& name : Long_column_names()) {
+        EXPECT_TRUE(bold.contains(name)) << name;
     }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+// The scorer's CSV output read back in tests that run it as a process.
+
 #include <map>
 #include <string>
 #include <utility>

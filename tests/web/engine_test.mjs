@@ -138,13 +138,15 @@ test('the profile comes as data, its values and axis from the engine', () => {
     const result = engine.computeWorksheet(c.test, c.retest, c.notes, false);
     const profile = result.profile;
     // Notes left out of the native run: they change no number, and hold commas and line breaks.
-    const cells = native(csvOf([{ ...c, notes: '' }]), 'csv').trim().split('\n')[1].split(',');
+    const [header, cells] = native(csvOf([{ ...c, notes: '' }]), 'csv').trim().split('\n')
+      .map((line) => line.split(','));
+    const first = header.indexOf(`${keys[0]}_t_score`);
     const values = [];
     profile.rows.forEach((r, k) => {
       assert.equal(r.label, measures[k].reportName);
-      assert.equal(r.missing, cells[5 + 8 * k] === '', `${c.name}: measure ${k + 1}`);
+      assert.equal(r.missing, cells[first + 8 * k] === '', `${c.name}: measure ${k + 1}`);
       if (r.missing) return;
-      const [tscore, low, high] = cells.slice(5 + 8 * k, 8 + 8 * k).map(Number);
+      const [tscore, low, high] = cells.slice(first + 8 * k, first + 3 + 8 * k).map(Number);
       for (const [a, b] of [[r.tscore, tscore], [r.tscoreLow, low], [r.tscoreHigh, high]]) {
         assert.ok(Math.abs(a - b) <= 1e-9 * Math.max(1, Math.abs(b)), `${c.name}: ${a} ${b}`);
       }

@@ -130,7 +130,10 @@ test('the profile places each marker and whisker at its T scores on the axis', a
   await page.click('#cmdClearResults');
   await enterCase(c);
   await page.click('#cmdCompute');
-  const rows = native(csvOf([c]), 'csv').trim().split('\n')[1].split(',');
+  // The native row without notes, so that its cells split at commas.
+  const [header, rows] = native(csvOf([{ ...c, notes: '' }]), 'csv').trim().split('\n')
+    .map((line) => line.split(','));
+  const first = header.indexOf(`${keys[0]}_t_score`);
   const drawn = await page.$$eval('#profile svg', ([svg]) => ({
     ticks: [...svg.querySelectorAll('line.tick')].map((t) => [Number(t.dataset.t),
                                                             Number(t.getAttribute('x1'))]),
@@ -147,7 +150,7 @@ test('the profile places each marker and whisker at its T scores on the axis', a
   const [[t0, x0], [t1, x1]] = [drawn.ticks[0], drawn.ticks.at(-1)];
   const xOf = (t) => x0 + (t - t0) / (t1 - t0) * (x1 - x0);
   for (let k = 0; k < 7; ++k) {
-    const [tscore, low, high] = rows.slice(5 + 8 * k, 8 + 8 * k).map(Number);
+    const [tscore, low, high] = rows.slice(first + 8 * k, first + 3 + 8 * k).map(Number);
     assert.ok(drawn.markers[k], `marker of measure ${k + 1}`);
     assert.ok(Math.abs(drawn.markers[k].centre - xOf(tscore)) < 0.01, `T of measure ${k + 1}`);
     assert.ok(Math.abs(drawn.markers[k].low - xOf(low)) < 0.01, `low limit of ${k + 1}`);

@@ -116,8 +116,8 @@ def score(
             ``story_immediate_retest``, ...; matched without regard to case, surrounding
             blanks and how the words are joined, as ``Story Immediate Test``), or the path of a
             CSV file, read as norav-score reads it.
-        long: a table with one row per person and measure. The batch scorer has no long form,
-            so this raises NotImplementedError.
+        long: the long form of ``norav-score --long``, tidy data as plotting libraries take it:
+            a row per input row and measure instead of a row per input row.
         na: the texts that stand for a missing score, replacing the default set ("NA", "N/A",
             "NaN", "#N/A"); an empty cell and a missing value are always missing.
         id: the column that holds the ids; it is matched and written as ``id``. A name other
@@ -125,38 +125,51 @@ def score(
 
     Returns:
         One row per input row, in input order with the input's index: ``id``, the carried
-        columns (every column the scorer does not know, with its dtype), ``status`` ("ok" or
-        "error"), ``message`` (why a row was rejected) and per measure ``K_test``, ``K_retest``,
-        ``K_t_score``, ``K_t_low``, ``K_t_high``, ``K_percent_lower``, ``K_percent_low``,
-        ``K_percent_high`` as float64, NaN where norav-score writes an empty cell. Text cells
-        are str, empty where norav-score's are. From a path, the id and carried columns are str.
+        columns (every column the scorer does not know, with its dtype), ``notes`` (as in the
+        input, whole), ``status`` ("ok" or "error"), ``message`` (why a row was rejected) and per
+        measure ``K_test``, ``K_retest``, ``K_t_score``, ``K_t_low``, ``K_t_high``,
+        ``K_percent_lower``, ``K_percent_low``, ``K_percent_high`` as float64, NaN where
+        norav-score writes an empty cell. Text cells are str, empty where norav-score's are.
+        From a path, the id and carried columns are str.
+
+        With ``long=True``, one row per input row and measure, the measures in catalogue order,
+        with a RangeIndex: ``id``, the carried columns (their dtypes kept, each value repeated
+        on its row's rows), ``notes``, ``measure`` (the measure's key, str), ``test``,
+        ``retest``, ``t_score``, ``t_low``, ``t_high``, ``percent_lower``, ``percent_low``,
+        ``percent_high`` (float64, the wide form's ``K_`` columns), ``status`` ("ok", "missing"
+        for a measure that was not computed, or "error" on each row of a rejected input row)
+        and ``message``.
 
     Raises:
         ValueError: the header cannot be used (a repeated or misspelt score column).
         SelfTestError: this build does not reproduce the published examples.
-        NotImplementedError: ``long=True``.
     """
-    if long:
-        raise NotImplementedError(
-            "norav.score(long=True): the batch scorer reads one row per person with a column per "
-            "score; it has no long form (a row per person and measure) to run"
-        )
     _require_self_test()
+    long = bool(long)
     if isinstance(data, (str, os.PathLike)):
-        columns, rows, messages = _engine.score_file(os.fspath(data), _missing(na), id)
+        columns, rows, messages, per_row = _engine.score_file(
+            os.fspath(data), _missing(na), id, long
+        )
         index = pd.RangeIndex(rows)
         frame = None
     else:
         frame = data
-        columns, rows, messages = _engine.score_table(_table(frame), _missing(na), id)
-        index = frame.index
+        columns, rows, messages, per_row = _engine.score_table(
+            _table(frame), _missing(na), id, long
+        )
+        index = pd.RangeIndex(rows) if long else frame.index
     _warn(messages)
     series = []
     for _, kind, input_column, values in columns:
         if kind == "input":
             assert frame is not None
-            # The input's own column: its dtype and values, whatever they are.
-            series.append(frame.iloc[:, input_column].copy())
+            # The input's own column: its dtype and values, whatever they are, each value on
+            # as many rows as its input row gives.
+            column = frame.iloc[:, input_column]
+            if per_row != 1:
+                column = column.iloc[np.repeat(np.arange(len(column)), per_row)]
+                column.index = index
+            series.append(column.copy())
         elif kind == "number":
             series.append(pd.Series(values, index=index, dtype="float64"))
         else:

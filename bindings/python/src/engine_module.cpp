@@ -26,15 +26,18 @@ std::vector<TableColumn> Table_of(PyColumns columns) {
     return table;
 }
 
-TableOptions Options_of(std::optional<std::vector<std::string>> missing, std::string id) {
+TableOptions Options_of(std::optional<std::vector<std::string>> missing, std::string id,
+                        bool isLong = false) {
     TableOptions options;
     options.MissingTexts = std::move(missing);
     options.IdColumn = std::move(id);
+    options.Long = isLong;
     return options;
 }
 
 // Each column as (name, kind, input column, values): kind "number" (a float array), "text" (a
-// list of str) or "input" (the input column of that position, kept as it is).
+// list of str) or "input" (the input column of that position, kept as it is, each value standing
+// for the rows per input row that come last in the tuple).
 py::tuple Scored_tuple(const ScoredTable& scored, const std::vector<std::string>& warnings) {
     py::list columns;
     for (const ScoredColumn& column : scored.Columns) {
@@ -50,7 +53,7 @@ py::tuple Scored_tuple(const ScoredTable& scored, const std::vector<std::string>
         }
         columns.append(py::make_tuple(column.Name, kind, column.InputColumn, values));
     }
-    return py::make_tuple(columns, scored.Rows, warnings);
+    return py::make_tuple(columns, scored.Rows, warnings, scored.RowsPerInputRow);
 }
 
 template <typename Call>
@@ -70,27 +73,29 @@ PYBIND11_MODULE(_engine, module) {
     module.doc() = "The scoring engine behind the norav package.";
     module.def(
         "score_table",
-        [](PyColumns columns, std::optional<std::vector<std::string>> missing, std::string id) {
-            return Translated([&] {
-                std::vector<std::string> warnings;
-                const ScoredTable scored = Score_table(
-                    Table_of(std::move(columns)), Options_of(std::move(missing), id), warnings);
-                return Scored_tuple(scored, warnings);
-            });
-        },
-        py::arg("columns"), py::arg("missing"), py::arg("id"));
-    module.def(
-        "score_file",
-        [](const std::string& path, std::optional<std::vector<std::string>> missing,
-           std::string id) {
+        [](PyColumns columns, std::optional<std::vector<std::string>> missing, std::string id,
+           bool isLong) {
             return Translated([&] {
                 std::vector<std::string> warnings;
                 const ScoredTable scored =
-                    Score_file(path, Options_of(std::move(missing), id), warnings);
+                    Score_table(Table_of(std::move(columns)),
+                                Options_of(std::move(missing), id, isLong), warnings);
                 return Scored_tuple(scored, warnings);
             });
         },
-        py::arg("path"), py::arg("missing"), py::arg("id"));
+        py::arg("columns"), py::arg("missing"), py::arg("id"), py::arg("long") = false);
+    module.def(
+        "score_file",
+        [](const std::string& path, std::optional<std::vector<std::string>> missing, std::string id,
+           bool isLong) {
+            return Translated([&] {
+                std::vector<std::string> warnings;
+                const ScoredTable scored =
+                    Score_file(path, Options_of(std::move(missing), id, isLong), warnings);
+                return Scored_tuple(scored, warnings);
+            });
+        },
+        py::arg("path"), py::arg("missing"), py::arg("id"), py::arg("long") = false);
     module.def(
         "report_table",
         [](PyColumns columns, std::optional<std::vector<std::string>> missing, std::string id) {

@@ -83,6 +83,36 @@ def test_cases_byte_for_byte(cases_csv, native, read):
         assert csv_text(scored) == expected
 
 
+@pytest.mark.parametrize("read", ["texts", "path"])
+def test_long_form_byte_for_byte(cases_csv, native, read):
+    expected = native("--long", str(cases_csv))
+    data = read_texts(cases_csv) if read == "texts" else cases_csv
+    assert csv_text(norav.score(data, long=True)) == expected
+
+
+def test_long_form_types_and_cells(cases_csv):
+    data = pd.read_csv(cases_csv, keep_default_na=False, na_values=[""])
+    data.index = data.index + 100
+    keys = [m.key for m in norav.measures()]
+    long = norav.score(data, long=True)
+    assert list(long.columns[:6]) == ["id", "site", "age", "notes", "measure", "test"]
+    assert long.index.equals(pd.RangeIndex(len(data) * len(keys)))
+    # Carried columns keep their dtype, each value on its row's rows.
+    assert long["age"].dtype == data["age"].dtype == np.int64
+    assert long["age"].tolist() == np.repeat(data["age"].to_numpy(), len(keys)).tolist()
+    assert long["measure"].dtype == object and long["measure"].tolist() == keys * len(data)
+    assert set(long["status"]) == {"ok", "missing", "error"}
+    # The wide form's numbers, bit for bit, a row's measures one after another.
+    wide = norav.score(data)
+    for name in ("test", "retest", "t_score", "t_low", "t_high", "percent_lower",
+                 "percent_low", "percent_high"):
+        cells = wide[[key + "_" + name for key in keys]].to_numpy().reshape(-1)
+        np.testing.assert_array_equal(long[name].to_numpy().view(np.uint64), cells.view(np.uint64))
+        assert long[name].dtype == np.float64
+    for name in ("id", "notes", "message"):
+        assert long[name].tolist() == np.repeat(wide[name].to_numpy(), len(keys)).tolist()
+
+
 @pytest.mark.parametrize("from_path", [False, True])
 def test_report_is_norav_scores_report(cases_csv, native, from_path):
     expected = native("--format", "report", str(cases_csv))
@@ -97,7 +127,8 @@ def test_rejected_rows_missing_measures_and_carried_columns(cases_csv):
     data = pd.read_csv(cases_csv, keep_default_na=False, na_values=[""])
     data.index = data.index + 100  # the input's index is kept
     scored = norav.score(data)  # rejected rows say why in their message, not as warnings
-    assert list(scored.columns[:5]) == ["id", "site", "age", "status", "message"]
+    assert list(scored.columns[:6]) == ["id", "site", "age", "notes", "status", "message"]
+    assert scored["notes"].tolist() == [v if isinstance(v, str) else "" for v in data["notes"]]
     assert scored["age"].dtype == data["age"].dtype == np.int64
     assert scored["site"].tolist() == data["site"].tolist()
     assert scored.index.tolist() == data.index.tolist()
@@ -174,6 +205,10 @@ def test_carried_extension_dtypes_are_kept():
     assert isinstance(scored["arm"].dtype, pd.CategoricalDtype)
     assert scored["id"].tolist() == ["", ""]
     assert scored["status"].tolist() == ["ok", "ok"]
+    long = norav.score(data, long=True)
+    assert long["visit"].dtype == "Int64" and long["visit"].isna().sum() == 7
+    assert isinstance(long["arm"].dtype, pd.CategoricalDtype)
+    assert long["arm"].tolist() == ["a"] * 7 + ["b"] * 7
 
 
 def test_measures_and_self_test():

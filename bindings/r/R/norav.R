@@ -45,32 +45,32 @@ norav_measures <- function() {
 }
 
 norav_score <- function(data, long = FALSE, na = c("", "NA"), id = "id") {
-  if (isTRUE(long)) {
-    stop("norav_score(long = TRUE): the batch scorer reads one row per person with a ",
-         "column per score; it has no long form (a row per person and measure) to run",
-         call. = FALSE)
+  if (!is.logical(long) || length(long) != 1L || is.na(long)) {
+    stop("long must be TRUE or FALSE", call. = FALSE)
   }
   .require_self_test()
   if (.is_path(data)) {
     # Read as norav-score reads it; the id and carried columns are text then.
-    scored <- .Call(C_norav_score_file, path.expand(data), .missing(na), as.character(id))
+    scored <- .Call(C_norav_score_file, path.expand(data), .missing(na), as.character(id), long)
     table <- list(data = data.frame(row.names = seq_len(scored$rows)))
   } else {
     table <- .table(data)
     scored <- .Call(C_norav_score_table, table$cells, table$names, .missing(na),
-                    as.character(id))
+                    as.character(id), long)
   }
   .warn(scored$warnings)
   out <- scored$columns
   inputs <- scored$inputs
+  # In the long form each input row stands for per_row rows, one after another.
+  rows <- rep(seq_len(nrow(table$data)), each = scored$per_row)
   for (i in seq_along(out)) {
-    if (inputs[i] > 0L) out[[i]] <- table$data[[inputs[i]]]
+    if (inputs[i] > 0L) out[[i]] <- table$data[[inputs[i]]][rows]
   }
   names(out) <- scored$names
   result <- as.data.frame(out, stringsAsFactors = FALSE, check.names = FALSE,
                           optional = TRUE)
   names(result) <- scored$names
-  row.names(result) <- row.names(table$data)
+  if (!long) row.names(result) <- row.names(table$data)
   result
 }
 

@@ -4,7 +4,8 @@
 \description{
 Scores every row of a data frame with the checks and statistics of the batch scorer
 \code{norav-score}: the result has exactly the columns and values that
-\code{norav-score --format csv} writes for the same table.
+\code{norav-score --format csv} (with \code{long = TRUE}, \code{norav-score --long}) writes for
+the same table.
 }
 \usage{
 norav_score(data, long = FALSE, na = c("", "NA"), id = "id")
@@ -16,8 +17,8 @@ blanks and how the words are joined (\code{Story.Immediate.Test} names
 \code{story_immediate_test}); optionally \code{id} and \code{notes}. Or the path of a CSV file, read as
 \code{norav-score} reads it (the delimiter found from the header, decimal commas where cells
 are split at semicolons); the id and carried columns are text then.}
-\item{long}{a table with one row per person and measure; the batch scorer has no long form, so
-\code{TRUE} is an error.}
+\item{long}{\code{TRUE} for the long form, tidy data as ggplot takes it: a row per input row and
+measure instead of a row per input row.}
 \item{na}{texts that stand for a missing score. An empty cell and \code{NA} are always missing.}
 \item{id}{the column that holds the ids; it is matched and returned as \code{id}. A name other
 than \code{id} must be a column of \code{data}.}
@@ -31,11 +32,20 @@ error, as is a repeated score column.
 }
 \value{
 A data frame with one row per input row: \code{id}, the carried columns (every other input
-column, unchanged, with its type), \code{status} (\code{"ok"} or \code{"error"}),
-\code{message} (why a row was rejected), and for each measure \code{K_test}, \code{K_retest},
-\code{K_t_score}, \code{K_t_low}, \code{K_t_high}, \code{K_percent_lower},
-\code{K_percent_low}, \code{K_percent_high} as doubles, \code{NA} for a missing measure's
-statistics and for every number of a rejected row.
+column, unchanged, with its type), \code{notes} (as in the input, whole), \code{status}
+(\code{"ok"} or \code{"error"}), \code{message} (why a row was rejected), and for each measure
+\code{K_test}, \code{K_retest}, \code{K_t_score}, \code{K_t_low}, \code{K_t_high},
+\code{K_percent_lower}, \code{K_percent_low}, \code{K_percent_high} as doubles, \code{NA} for a
+missing measure's statistics and for every number of a rejected row.
+
+With \code{long = TRUE}, one row per input row and measure, the measures in catalogue order:
+\code{id}, the carried columns (with their types, each value repeated on its row's rows),
+\code{notes}, \code{measure} (the measure's key, character), \code{test}, \code{retest},
+\code{t_score}, \code{t_low}, \code{t_high}, \code{percent_lower}, \code{percent_low},
+\code{percent_high} (doubles, the wide form's \code{K_} columns), \code{status}
+(\code{"ok"}, \code{"missing"} for a measure that was not computed, or \code{"error"} on each
+row of a rejected input row) and \code{message}. The row names are \code{1} to the number of
+rows.
 }
 \seealso{\code{\link{norav_report}}, \code{\link{norav_measures}}}
 \examples{
@@ -44,4 +54,6 @@ scores <- data.frame(id = c("P1", "P2"), age = c(40L, 41L),
                      story_immediate_retest = c(35, 35))
 scored <- norav_score(scores)
 scored[, c("id", "age", "status", "story_immediate_t_score")]
+long <- norav_score(scores, long = TRUE)
+long[long$status == "ok", c("id", "measure", "t_score", "t_low", "t_high")]
 }

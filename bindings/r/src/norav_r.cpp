@@ -37,11 +37,12 @@ std::vector<TableColumn> Table_of(SEXP cells, SEXP names) {
     return table;
 }
 
-TableOptions Options_of(SEXP missing, SEXP id) {
+TableOptions Options_of(SEXP missing, SEXP id, bool isLong = false) {
     TableOptions options;
     options.MissingTexts = Rcpp::as<std::vector<std::string>>(missing);
     const Rcpp::CharacterVector idName(id);
     if (idName.size() > 0) options.IdColumn = Rcpp::as<std::string>(idName[0]);
+    options.Long = isLong;
     return options;
 }
 
@@ -69,7 +70,8 @@ Rcpp::List Lines_list(const std::vector<std::string>& lines,
 namespace norav {
 namespace {
 
-// The columns by kind: numbers, text, or NULL with its input column (1-based) in inputs.
+// The columns by kind: numbers, text, or NULL with its input column (1-based) in inputs, whose
+// values each stand for per_row rows.
 Rcpp::List Scored_list(const ScoredTable& scored, const std::vector<std::string>& warnings) {
     Rcpp::List columns(scored.Columns.size());
     Rcpp::CharacterVector columnNames(scored.Columns.size());
@@ -91,19 +93,20 @@ Rcpp::List Scored_list(const ScoredTable& scored, const std::vector<std::string>
     return Rcpp::List::create(Rcpp::Named("columns") = columns, Rcpp::Named("names") = columnNames,
                               Rcpp::Named("inputs") = inputs,
                               Rcpp::Named("rows") = static_cast<double>(scored.Rows),
+                              Rcpp::Named("per_row") = static_cast<double>(scored.RowsPerInputRow),
                               Rcpp::Named("warnings") = Rcpp::wrap(warnings));
 }
 
 }  // namespace
 }  // namespace norav
 
-extern "C" SEXP norav_score_table(SEXP cells, SEXP names, SEXP missing, SEXP id) {
+extern "C" SEXP norav_score_table(SEXP cells, SEXP names, SEXP missing, SEXP id, SEXP isLong) {
     BEGIN_RCPP
     using namespace norav;
     std::vector<std::string> warnings;
     try {
-        const ScoredTable scored =
-            Score_table(Table_of(cells, names), Options_of(missing, id), warnings);
+        const ScoredTable scored = Score_table(
+            Table_of(cells, names), Options_of(missing, id, Rcpp::as<bool>(isLong)), warnings);
         return Scored_list(scored, warnings);
     } catch (const TableError& e) {
         throw Rcpp::exception(e.what(), false);
@@ -112,13 +115,13 @@ extern "C" SEXP norav_score_table(SEXP cells, SEXP names, SEXP missing, SEXP id)
 }
 
 // A CSV file read as norav-score reads it (its delimiter and decimal commas found as there).
-extern "C" SEXP norav_score_file(SEXP path, SEXP missing, SEXP id) {
+extern "C" SEXP norav_score_file(SEXP path, SEXP missing, SEXP id, SEXP isLong) {
     BEGIN_RCPP
     using namespace norav;
     std::vector<std::string> warnings;
     try {
-        const ScoredTable scored =
-            Score_file(Rcpp::as<std::string>(path), Options_of(missing, id), warnings);
+        const ScoredTable scored = Score_file(
+            Rcpp::as<std::string>(path), Options_of(missing, id, Rcpp::as<bool>(isLong)), warnings);
         return Scored_list(scored, warnings);
     } catch (const TableError& e) {
         throw Rcpp::exception(e.what(), false);
@@ -178,9 +181,9 @@ extern "C" SEXP norav_measures() {
 
 namespace {
 const R_CallMethodDef CallEntries[] = {
-    {"C_norav_score_table", reinterpret_cast<DL_FUNC>(&norav_score_table), 4},
+    {"C_norav_score_table", reinterpret_cast<DL_FUNC>(&norav_score_table), 5},
     {"C_norav_report_table", reinterpret_cast<DL_FUNC>(&norav_report_table), 4},
-    {"C_norav_score_file", reinterpret_cast<DL_FUNC>(&norav_score_file), 3},
+    {"C_norav_score_file", reinterpret_cast<DL_FUNC>(&norav_score_file), 4},
     {"C_norav_report_file", reinterpret_cast<DL_FUNC>(&norav_report_file), 3},
     {"C_norav_self_test_failure", reinterpret_cast<DL_FUNC>(&norav_self_test_failure), 0},
     {"C_norav_measures", reinterpret_cast<DL_FUNC>(&norav_measures), 0},

@@ -30,6 +30,9 @@ csv_lines <- function(frame) {
   c(paste(cell(names(frame)), collapse = ","), do.call(paste, c(cells, sep = ",")))
 }
 
+# Lines joined as one text: a notes cell may hold line breaks, which split the native lines.
+csv_text <- function(x) paste(if (is.data.frame(x)) csv_lines(x) else x, collapse = "\n")
+
 cases_file <- function() test_path("cases.csv")
 read_cases <- function() {
   utils::read.csv(cases_file(), colClasses = "character", na.strings = character(0),

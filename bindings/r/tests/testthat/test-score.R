@@ -22,11 +22,32 @@ test_that("the published worked examples give the published T scores and limits"
 
 test_that("every case scores as norav-score does, byte for byte", {
   native <- run_native("--format", "csv", cases_file())
-  expect_identical(csv_lines(norav_score(read_cases())), native)
+  expect_identical(csv_text(norav_score(read_cases())), csv_text(native))
   # Read as R reads a CSV (numbers typed), the cells are the same numbers.
   typed <- suppressWarnings(norav_score(utils::read.csv(cases_file(), check.names = FALSE)))
   expect_identical(typed$story_immediate_t_score,
                    norav_score(read_cases())$story_immediate_t_score)
+})
+
+test_that("the long form is norav-score --long's, byte for byte, with the wide form's types", {
+  native <- csv_text(run_native("--long", cases_file()))
+  expect_identical(csv_text(norav_score(read_cases(), long = TRUE)), native)
+  expect_identical(csv_text(norav_score(cases_file(), long = TRUE)), native)
+  cases <- utils::read.csv(cases_file(), check.names = FALSE, na.strings = character(0))
+  keys <- norav_measures()$key
+  long <- norav_score(cases, long = TRUE)
+  expect_identical(names(long)[1:6], c("id", "site", "age", "notes", "measure", "test"))
+  expect_identical(long$age, rep(cases$age, each = length(keys)))
+  expect_type(long$age, "integer")
+  expect_identical(long$measure, rep(keys, nrow(cases)))
+  expect_identical(row.names(long), as.character(seq_len(nrow(long))))
+  expect_setequal(unique(long$status), c("ok", "missing", "error"))
+  # The wide form's numbers, cell for cell, a row's measures one after another.
+  wide <- norav_score(cases)
+  for (name in c("test", "retest", "t_score", "t_low", "percent_lower", "percent_high")) {
+    cells <- as.matrix(wide[paste0(keys, "_", name)])
+    expect_identical(long[[name]], as.vector(t(cells)))
+  }
 })
 
 test_that("the report is norav-score's report", {
@@ -47,7 +68,8 @@ test_that("a file is read as norav-score reads it: semicolons and decimal commas
 test_that("a rejected row, missing measures and carried columns", {
   cases <- utils::read.csv(cases_file(), check.names = FALSE, na.strings = character(0))
   scored <- norav_score(cases)
-  expect_identical(names(scored)[1:5], c("id", "site", "age", "status", "message"))
+  expect_identical(names(scored)[1:6], c("id", "site", "age", "notes", "status", "message"))
+  expect_identical(scored$notes, cases$notes)
   expect_identical(scored$age, cases$age)
   expect_type(scored$age, "integer")
   rejected <- scored$status == "error"
@@ -77,7 +99,7 @@ test_that("measures, the self-test, and what is refused", {
   expect_identical(nrow(m), 7L)
   expect_identical(m$key[3], "story_immediate")
   expect_error(norav_score(data.frame(story_immediat_test = 1)), "story_immediate_test")
-  expect_error(norav_score(data.frame(id = 1), long = TRUE), "no long form")
+  expect_error(norav_score(data.frame(id = 1), long = NA), "TRUE or FALSE")
   renamed <- norav_score(data.frame(subject = "S1", story_immediate_test = 30,
                                     story_immediate_retest = 35), id = "subject")
   expect_identical(renamed$id, "S1")
