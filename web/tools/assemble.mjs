@@ -1,5 +1,5 @@
 // Builds the page's two forms from web/page and the engine that emscripten built:
-//   <out>/site/        index.html, style.css, app.js, profile_svg.js, norav_engine.{js,wasm}
+//   <out>/site/        index.html, style.css, the page's modules, norav_engine.{js,wasm}
 //   <out>/norav.html   the same page in one file: style, scripts and the wasm (base64) inside
 // Usage: node web/tools/assemble.mjs <cmake build dir> <out dir>
 
@@ -27,7 +27,9 @@ const common = "default-src 'none'; base-uri 'none'; form-action 'none'; img-src
 
 const site = join(outDir, 'site');
 mkdirSync(site, { recursive: true });
-for (const name of ['style.css', 'app.js', 'profile_svg.js']) {
+// app.js imports the others.
+const modules = ['profile_svg.js', 'batch.js'];
+for (const name of ['style.css', 'app.js', ...modules]) {
   copyFileSync(join(pageDir, name), join(site, name));
 }
 for (const name of ['norav_engine.js', 'norav_engine.wasm']) {
@@ -38,14 +40,21 @@ writeFileSync(join(site, 'index.html'), fill(
     '<link rel="stylesheet" href="style.css">',
     '<script src="norav_engine.js" data-engine></script>\n<script type="module" src="app.js"></script>'));
 
-// The single file: the modules become one inline module (the import of profile_svg.js is
-// dropped, its exports become plain declarations), and each inline block is allowed by its
-// hash rather than by allowing every inline script.
+// The single file: the modules become one inline module. Each imported module keeps its own
+// scope (its top-level names may repeat another's) and hands out what it exports; app.js's
+// imports are dropped. Each inline block is allowed by its hash rather than by allowing every
+// inline script.
 const sha = (text) => `'sha256-${createHash('sha256').update(text, 'utf8').digest('base64')}'`;
 const guard = (text) => text.replace(/<\/(script|style)/gi, '<\\/$1');
-const profileModule = read(join(pageDir, 'profile_svg.js')).replace(/^export /gm, '');
-const appModule = read(join(pageDir, 'app.js')).replace(/^import .*from '\.\/profile_svg\.js';$/m, '');
-const moduleText = guard(`\n${profileModule}\n${appModule}\n`);
+const scoped = (name) => {
+  const text = read(join(pageDir, name));
+  const exported = [...text.matchAll(/^export (?:async )?(?:function|const|let|class) (\w+)/gm)]
+    .map((m) => m[1]);
+  const body = text.replace(/^export /gm, '');
+  return `const { ${exported.join(', ')} } = (() => {\n${body}\nreturn { ${exported.join(', ')} };\n})();`;
+};
+const appModule = read(join(pageDir, 'app.js')).replace(/^import .*from '\.\/[\w]+\.js';$/gm, '');
+const moduleText = guard(`\n${modules.map(scoped).join('\n')}\n${appModule}\n`);
 const engineText = guard(`\n${read(join(engineDir, 'norav_engine.js'))}\n`);
 const styleText = `\n${read(join(pageDir, 'style.css'))}\n`;
 const wasm = readFileSync(join(engineDir, 'norav_engine.wasm')).toString('base64');
