@@ -1,14 +1,17 @@
 // The engine as the browser page calls it: one field's check, a worksheet's Compute, and the
-// batch scorer on a CSV text. Every entry point returns a plain JavaScript object and never lets
+// batch scorer on a CSV file's bytes, whole or split into ranges of records for the page's
+// workers. Every entry point returns a plain JavaScript object and never lets
 // a C++ exception reach the page.
 
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <exception>
 #include <optional>
 #include <sstream>
+#include <streambuf>
 #include <string>
 #include <utility>
 #include <variant>
@@ -19,6 +22,9 @@
 #include "checks/notes_limit.hpp"
 #include "checks/notes_wrap.hpp"
 #include "cli/batch_scorer.hpp"
+#include "cli/csv_reader.hpp"
+#include "cli/csv_writer.hpp"
+#include "cli/input_format.hpp"
 #include "cli/progress.hpp"
 #include "cli/text_lines.hpp"
 #include "numeric/warning_sink.hpp"
@@ -30,6 +36,7 @@
 #include "scoring/compute_command.hpp"
 #include "scoring/measure_catalogue.hpp"
 #include "scoring/program_texts.hpp"
+#include "scoring/report.hpp"
 #include "scoring/self_test.hpp"
 
 namespace norav {
@@ -119,23 +126,30 @@ val Texts() {
     texts.set("batchCsvFormat", std::string(BatchCsvFormatCaption));
     texts.set("batchReportFormat", std::string(BatchReportFormatCaption));
     texts.set("batchScore", std::string(BatchScoreCaption));
+    texts.set("batchCancel", std::string(BatchCancelCaption));
+    texts.set("batchRejectedCaption", std::string(BatchRejectedCaption));
+    texts.set("batchLineHeading", std::string(BatchLineHeading));
+    texts.set("batchIdHeading", std::string(BatchIdHeading));
+    texts.set("batchColumnHeading", std::string(BatchColumnHeading));
+    texts.set("batchMessageHeading", std::string(BatchMessageHeading));
+    texts.set("batchRejectedDownload", std::string(BatchRejectedDownloadCaption));
+    texts.set("batchNotesCaption", std::string(BatchNotesCaption));
+    texts.set("batchListedRows", BatchListedRows);
     texts.set("notesCollapsedHeight", NotesCollapsedHeight);
     texts.set("notesExpandedHeight", NotesExpandedHeight);
     return texts;
 }
 
 // The batch section's status line at a step of a run ("noFile", "reading", "scoring",
-// "progress", "notScored", "allAccepted" or "someRejected"), in the report format or not.
+// "progress", "notScored", "cancelled", "allAccepted" or "someRejected"), in the report format or
+// not.
 std::string Batch_status(const std::string& step, const std::string& fileName, bool report,
                          const std::string& detail) {
     static const std::pair<std::string_view, BatchStep> steps[] = {
-        {"noFile", BatchStep::NoFile},
-        {"reading", BatchStep::Reading},
-        {"scoring", BatchStep::Scoring},
-        {"progress", BatchStep::Progress},
-        {"notScored", BatchStep::NotScored},
-        {"allAccepted", BatchStep::AllAccepted},
-        {"someRejected", BatchStep::SomeRejected},
+        {"noFile", BatchStep::NoFile},           {"reading", BatchStep::Reading},
+        {"scoring", BatchStep::Scoring},         {"progress", BatchStep::Progress},
+        {"notScored", BatchStep::NotScored},     {"cancelled", BatchStep::Cancelled},
+        {"allAccepted", BatchStep::AllAccepted}, {"someRejected", BatchStep::SomeRejected},
     };
     for (const auto& [name, value] : steps) {
         if (name == step) return Batch_status_text(value, fileName, report, detail);
@@ -146,6 +160,20 @@ std::string Batch_status(const std::string& step, const std::string& fileName, b
 // The name of the file a batch run downloads.
 std::string Batch_file_name(const std::string& fileName, bool report) {
     return Batch_result_file_name(fileName, report);
+}
+
+// The counts of a finished run, and the line under a cut list of rejected rows.
+std::string Batch_counts_text_of(double rowsRead, double rejected) {
+    return Batch_counts_text(static_cast<std::uint64_t>(rowsRead),
+                             static_cast<std::uint64_t>(rejected));
+}
+std::string Batch_more_text_of(double more) {
+    return Batch_more_rejected_text(static_cast<std::uint64_t>(more));
+}
+
+// The name of the file of a run's rejected rows.
+std::string Batch_rejected_name(const std::string& fileName) {
+    return Batch_rejected_file_name(fileName);
 }
 
 // The description of the method, one entry per paragraph.
@@ -413,6 +441,260 @@ val Score_csv(const std::string& csv, const std::string& format, const val& onPr
     }
 }
 
+// The bytes of a Uint8Array, copied once into the engine's memory.
+std::vector<char> Bytes_of(const val& bytes) {
+    std::vector<char> data(bytes["length"].as<std::size_t>());
+    val(emscripten::typed_memory_view(data.size(), reinterpret_cast<unsigned char*>(data.data())))
+        .call<void>("set", bytes);
+    return data;
+}
+
+// An input stream over bytes held elsewhere, read where they lie.
+class BytesBuffer : public std::streambuf {
+  public:
+    explicit BytesBuffer(std::vector<char>& bytes) {
+        setg(bytes.data(), bytes.data(), bytes.data() + bytes.size());
+    }
+};
+
+// Hands the output to onChunk in pieces of about ChunkBytes (a Uint8Array view of the engine's
+// memory, valid only while the call lasts), leaving out its first skip bytes: the page never
+// holds the whole result as one string, and later ranges of a split file drop the CSV header.
+class ChunkedOutput : public std::streambuf {
+  public:
+    static constexpr std::size_t ChunkBytes = std::size_t{1} << 20;
+    ChunkedOutput(val onChunk, std::uint64_t skip) : onChunk_(std::move(onChunk)), skip_(skip) {
+        buffer_.reserve(ChunkBytes + ChunkBytes / 4);
+    }
+    void Flush() {
+        if (buffer_.empty()) return;
+        onChunk_(val(emscripten::typed_memory_view(
+            buffer_.size(), reinterpret_cast<const unsigned char*>(buffer_.data()))));
+        buffer_.clear();
+    }
+
+  protected:
+    std::streamsize xsputn(const char* text, std::streamsize count) override {
+        Put(std::string_view(text, static_cast<std::size_t>(count)));
+        return count;
+    }
+    int_type overflow(int_type c) override {
+        if (!traits_type::eq_int_type(c, traits_type::eof())) {
+            const char ch = traits_type::to_char_type(c);
+            Put(std::string_view(&ch, 1));
+        }
+        return traits_type::not_eof(c);
+    }
+
+  private:
+    void Put(std::string_view text) {
+        const auto dropped = static_cast<std::size_t>(std::min<std::uint64_t>(skip_, text.size()));
+        text.remove_prefix(dropped);
+        skip_ -= dropped;
+        buffer_.append(text);
+        if (buffer_.size() >= ChunkBytes) Flush();
+    }
+
+    val onChunk_;
+    std::uint64_t skip_;
+    std::string buffer_;
+};
+
+// A message line of the scorer as the page lists it: without the program's name, which the page
+// does not show, and with control characters as escapes.
+std::string Page_line(std::string_view line) {
+    if (line.starts_with(ScorerMessagePrefix)) line.remove_prefix(ScorerMessagePrefix.size());
+    return Escape_controls(line);
+}
+
+// What one run of the batch scorer on bytes tells the page: its message lines, the rejected
+// rows (the first BatchListedRows as objects for the list, every one as CSV rows for their
+// file), the rows finished, and progress values to onProgress at most a few times a second.
+class RangeProgress : public Progress {
+  public:
+    explicit RangeProgress(val onProgress)
+        : onProgress_(std::move(onProgress)),
+          callable_(onProgress_.typeOf().as<std::string>() == "function") {}
+
+    void Print_line(const std::string& line) override { lines_.push_back(Page_line(line)); }
+    void Update(const ProgressValue& value) override {
+        if (callable_ && throttle_.Due(value.Seconds)) onProgress_(Progress_object(value, false));
+    }
+    void Finish(const ProgressValue& value) override {
+        rows_ = value.Rows;
+        if (callable_) onProgress_(Progress_object(value, true));
+    }
+    void Row_rejected(std::uint64_t line, const std::string& id, const std::string& column,
+                      std::string_view message) override {
+        const std::string shown = Escape_controls(message);
+        if (rejected_ < static_cast<std::uint64_t>(BatchListedRows)) {
+            val row = val::object();
+            row.set("line", static_cast<double>(line));
+            row.set("id", Escape_controls(id));
+            row.set("column", Escape_controls(column));
+            row.set("message", shown);
+            listed_.call<void>("push", row);
+        }
+        ++rejected_;
+        rejectedCsv_ += std::to_string(line);
+        rejectedCsv_ += ',';
+        Append_csv_text(rejectedCsv_, id, true);
+        rejectedCsv_ += ',';
+        Append_csv_text(rejectedCsv_, column, true);
+        rejectedCsv_ += ',';
+        Append_csv_field(rejectedCsv_, message);
+        rejectedCsv_ += '\n';
+    }
+    void Add_warning(const std::string& warning) {
+        lines_.push_back("warning: " + Join_message_lines(warning));
+    }
+
+    val Result(int status) const {
+        val result = val::object();
+        result.set("ok", true);
+        result.set("status", status);
+        result.set("rows", static_cast<double>(rows_));
+        result.set("rejectedCount", static_cast<double>(rejected_));
+        result.set("rejected", listed_);
+        result.set("rejectedCsv", rejectedCsv_);
+        result.set("messages", Strings(lines_));
+        return result;
+    }
+
+  private:
+    val onProgress_;
+    const bool callable_;
+    ProgressThrottle throttle_;
+    std::vector<std::string> lines_;
+    val listed_ = val::array();
+    std::uint64_t rejected_ = 0;
+    std::string rejectedCsv_;
+    std::uint64_t rows_ = 0;
+};
+
+// The batch scorer on a CSV file's bytes (a Uint8Array), on this one thread, through the same
+// stream path as the native scorer's, so that the bytes are decoded as it decodes them. format
+// is "csv" or "report". When the bytes are the file's header followed by a range of its records
+// (Batch_ranges), firstLine is the line the range begins on, else 0; the output's first
+// skipBytes bytes (the header a range shares with the first) are left out. The output goes to
+// onOutput in pieces (ChunkedOutput); progress values to onProgress when it is a function.
+val Score_bytes(const val& bytes, const std::string& format, double firstLine, double skipBytes,
+                const val& onProgress, const val& onOutput) {
+    try {
+        std::vector<char> data = Bytes_of(bytes);
+        BytesBuffer inBuffer(data);
+        std::istream in(&inBuffer);
+        ChunkedOutput outBuffer(onOutput, static_cast<std::uint64_t>(skipBytes));
+        std::ostream out(&outBuffer);
+        BatchOptions options;
+        options.Format = format == "report" ? OutputFormat::Report : OutputFormat::Csv;
+        options.Threads = 0;  // one worker, one thread: read, score and write in turn
+        options.InputBytes = data.size();
+        options.RangeFirstLine = static_cast<std::uint64_t>(firstLine);
+        RangeProgress progress(onProgress);
+        int status = ExitFailure;
+        {
+            const CollectedWarnings warnings;
+            status = BatchScorer(options).Run(in, out, progress);
+            for (const std::string& w : warnings.Messages()) progress.Add_warning(w);
+        }
+        out.flush();
+        outBuffer.Flush();
+        return progress.Result(status);
+    } catch (const std::exception& e) {
+        return Failure(e.what());
+    }
+}
+
+// Why the page does not score a file that begins with head (its first bytes, a Uint8Array), or
+// nothing when it is text. The page has no workbook reader of its own: a workbook is refused
+// too, with what to do.
+std::string Batch_refusal(const val& head) {
+    const std::vector<char> bytes = Bytes_of(head);
+    switch (Input_format_of(std::string_view(bytes.data(), bytes.size()))) {
+        case InputFormat::Zip:
+            return Batch_refusal_text(BatchRefusal::Workbook);
+        case InputFormat::CompoundFile:
+            return Batch_refusal_text(BatchRefusal::CompoundFile);
+        case InputFormat::Binary:
+            return Batch_refusal_text(BatchRefusal::Binary);
+        case InputFormat::Text:
+            break;
+    }
+    return {};
+}
+
+// A CSV file's bytes split at record boundaries into at most parts ranges of about equal size,
+// as the scorer's own reader finds them (a quoted cell may hold line breaks): headerEnd, where
+// the first record after the header begins, and per range its start and end offsets and the
+// line it begins on. Each range, after the header's bytes, is an input of its own (Score_bytes).
+// Where the reader cannot go on, the rest is one range, and its scoring says why.
+val Batch_ranges(const val& bytes, int parts) {
+    val result = val::object();
+    val ranges = val::array();
+    try {
+        std::vector<char> data = Bytes_of(bytes);
+        BytesBuffer inBuffer(data);
+        std::istream in(&inBuffer);
+        CsvReader reader(in, CsvReader::DetectDelimiter);
+        CsvRecord record;
+        const bool any = reader.Next(record);
+        const std::uint64_t headerEnd = any ? reader.Bytes_read() : 0;
+        const std::uint64_t size = data.size();
+        const std::uint64_t target =
+            (size - headerEnd) / static_cast<std::uint64_t>(std::max(parts, 1)) + 1;
+        std::uint64_t start = headerEnd;
+        std::uint64_t line = 0;
+        const auto close = [&](std::uint64_t end) {
+            val range = val::object();
+            range.set("start", static_cast<double>(start));
+            range.set("end", static_cast<double>(end));
+            range.set("line", static_cast<double>(line));
+            ranges.call<void>("push", range);
+        };
+        try {
+            for (;;) {
+                const std::uint64_t at = reader.Bytes_read();
+                if (!any || !reader.Next(record)) break;
+                if (line == 0) {
+                    line = record.Line;
+                } else if (at - start >= target) {
+                    close(at);
+                    start = at;
+                    line = record.Line;
+                }
+            }
+        } catch (const std::exception&) {
+            // The scorer meets the same fault and says where.
+        }
+        if (line != 0) close(size);
+        result.set("headerEnd", static_cast<double>(headerEnd));
+        result.set("ranges", ranges);
+        return result;
+    } catch (const std::exception& e) {
+        return Failure(e.what());
+    }
+}
+
+// The words of the page's progress over a whole run: rows finished and bytes scored of the
+// file's size after seconds. The time left waits until the run has lasted BatchEstimateSeconds
+// and scored BatchEstimateShare of the file, before which the rate is mostly the workers' start.
+std::string Batch_progress_text(double rows, double bytesDone, double totalBytes, double seconds) {
+    ProgressValue value =
+        Progress_value(static_cast<std::uint64_t>(rows), static_cast<std::uint64_t>(bytesDone),
+                       static_cast<std::uint64_t>(totalBytes), seconds);
+    if (seconds < BatchEstimateSeconds || totalBytes <= 0 ||
+        bytesDone < BatchEstimateShare * totalBytes) {
+        value.SecondsLeft.reset();
+        value.RowsPerSecond.reset();
+    }
+    return Progress_text(value);
+}
+
+// What goes between two ranges' reports when both hold one: the rule the viewer draws between
+// reports.
+std::string Report_separator_line() { return Report_separator() + "\n"; }
+
 // The published worked examples computed here: empty when this build prints them as it must.
 std::string Self_test() {
     try {
@@ -445,6 +727,15 @@ EMSCRIPTEN_BINDINGS(norav_engine) {
     emscripten::function("computeWorksheet", &norav::Compute_worksheet);
     emscripten::function("profileTicks", &norav::Profile_ticks_value);
     emscripten::function("scoreCsv", &norav::Score_csv);
+    emscripten::function("scoreCsvBytes", &norav::Score_bytes);
+    emscripten::function("batchRefusal", &norav::Batch_refusal);
+    emscripten::function("batchRanges", &norav::Batch_ranges);
+    emscripten::function("batchProgressText", &norav::Batch_progress_text);
+    emscripten::function("batchCountsText", &norav::Batch_counts_text_of);
+    emscripten::function("batchMoreRejectedText", &norav::Batch_more_text_of);
+    emscripten::function("batchRejectedFileName", &norav::Batch_rejected_name);
+    emscripten::function("batchRejectedHeader", &norav::Batch_rejected_header);
+    emscripten::function("batchReportSeparator", &norav::Report_separator_line);
     emscripten::function("progressText", &norav::Progress_words);
     emscripten::function("selfTest", &norav::Self_test);
 }

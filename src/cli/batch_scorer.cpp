@@ -46,6 +46,8 @@ std::variant<InputColumns, std::string> Read_header(RecordSource& source,
                     "from a file given by its name, not from standard input");
             case InputFormat::CompoundFile:
                 return Compound_file_message("the input");
+            case InputFormat::Binary:
+                return Binary_file_message("the input");
             case InputFormat::Text:
                 break;
         }
@@ -109,6 +111,9 @@ std::string Located(const ScoredRow& row, const std::string& message) {
 // its notes were cut, where the output shows them.
 void Tell(const ScoredRow& row, const SinkNeeds& needs, Progress& progress) {
     if (!row.Accepted) {
+        const std::string_view message(row.Message);
+        progress.Row_rejected(row.Line, row.Id, row.Column,
+                              row.Column.empty() ? message : message.substr(row.Column.size() + 2));
         if (!needs.ShowsRejections)
             progress.Print_line("norav-score: " + Located(row, row.Message));
     } else if (row.NotesCut) {
@@ -132,6 +137,7 @@ BatchScorer::BatchScorer(BatchOptions options, MeasureComputer compute, SecondsC
 
 int BatchScorer::Run(std::istream& in, std::ostream& out, Progress& progress) {
     CsvReader reader(in, options_.Delimiter);
+    if (options_.RangeFirstLine != 0) reader.Number_after_first_from(options_.RangeFirstLine);
     return Run(reader, out, progress);
 }
 

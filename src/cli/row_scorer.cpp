@@ -32,6 +32,7 @@ void Reject(ScoredRow& scored, std::string message) {
     scored.Computed = {};
     scored.Report.clear();
     scored.Message = std::move(message);
+    scored.Column.clear();
 }
 
 }  // namespace
@@ -85,8 +86,9 @@ void RowScorer::Score_into(const InputRow& row, ScoredRow& scored, ScoredBatch& 
     if (assembler_ != nullptr) entries.Notes = columns_.Notes(row.Cells);
     const auto checked = Check_case(entries);
     if (const auto* failure = std::get_if<FieldFailure>(&checked)) {
-        Reject(scored, columns_.Score_column_name(failure->Measure, failure->Retest) + ": " +
-                           Join_message_lines(failure->Message));
+        std::string column = columns_.Score_column_name(failure->Measure, failure->Retest);
+        Reject(scored, column + ": " + Join_message_lines(failure->Message));
+        scored.Column = std::move(column);
         return;
     }
     const CheckedCase& checkedCase = std::get<CheckedCase>(checked);

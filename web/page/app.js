@@ -292,7 +292,7 @@ async function main() {
     $('profile-caption').textContent = texts.noProfile;
   });
 
-  setUpBatch(engine, decodeBase64);
+  setUpBatch(engine, texts, decodeBase64);
 
   $('cmdCompute').disabled = false;
   document.body.dataset.ready = 'true';
