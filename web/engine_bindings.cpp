@@ -8,11 +8,15 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <exception>
 #include <optional>
 #include <sstream>
+#include <stdexcept>
 #include <streambuf>
 #include <string>
+#include <type_traits>
+#include <unordered_map>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -33,6 +37,7 @@
 #include "outcome/method_description.hpp"
 #include "outcome/page_batch.hpp"
 #include "outcome/page_worksheet.hpp"
+#include "scoring/change_result.hpp"
 #include "scoring/compute_command.hpp"
 #include "scoring/measure_catalogue.hpp"
 #include "scoring/program_texts.hpp"
@@ -457,6 +462,13 @@ class BytesBuffer : public std::streambuf {
     }
 };
 
+// Output that goes nowhere, and succeeds.
+class DroppedOutput : public std::streambuf {
+  protected:
+    std::streamsize xsputn(const char* /*text*/, std::streamsize count) override { return count; }
+    int_type overflow(int_type c) override { return traits_type::not_eof(c); }
+};
+
 // Hands the output to onChunk in pieces of about ChunkBytes (a Uint8Array view of the engine's
 // memory, valid only while the call lasts), leaving out its first skip bytes: the page never
 // holds the whole result as one string, and later ranges of a split file drop the CSV header.
@@ -572,6 +584,178 @@ class RangeProgress : public Progress {
     std::uint64_t rows_ = 0;
 };
 
+// The statistics of the (measure, test, retest) triples this engine knows, kept from one run to
+// the next: computed here, or by another of the page's workers and handed over as bytes. They
+// are the costly part of a run (the browser's extended type is computed in software), and every
+// range of a file needs nearly all of a file's triples: the page has each worker compute a share
+// of them once (Batch_compute) and teaches every worker the others' (Batch_learn) before the
+// ranges are scored. A triple whose computation failed is kept with its message, so that a row
+// that needs it is rejected as the native scorer rejects it.
+class KnownTriples {
+  public:
+    struct Known {
+        TChangeResult Result;
+        std::string Failure;  // the exception's message, when the computation failed
+    };
+
+    const Known& Get(int k, double test, double retest) {
+        const Key key{k, Bits(test), Bits(retest)};
+        auto found = known_.find(key);
+        if (found == known_.end()) found = known_.emplace(key, Computed(k, test, retest)).first;
+        return found->second;
+    }
+    TChangeResult Result(int k, double test, double retest) {
+        const Known& known = Get(k, test, retest);
+        if (!known.Failure.empty()) throw std::runtime_error(known.Failure);
+        return known.Result;
+    }
+
+    // Each triple's key and what it gave, as bytes: the same build reads them back exactly.
+    static void Append(std::string& out, int k, double test, double retest, const Known& known) {
+        static_assert(std::is_trivially_copyable_v<TChangeResult>);
+        Append_raw(out, k);
+        Append_raw(out, test);
+        Append_raw(out, retest);
+        Append_raw(out, known.Result);
+        Append_raw(out, static_cast<std::uint32_t>(known.Failure.size()));
+        out += known.Failure;
+    }
+    void Learn(std::string_view bytes) {
+        while (!bytes.empty()) {
+            const auto k = Take_raw<int>(bytes);
+            const auto test = Take_raw<double>(bytes);
+            const auto retest = Take_raw<double>(bytes);
+            Known known;
+            known.Result = Take_raw<TChangeResult>(bytes);
+            const auto length = Take_raw<std::uint32_t>(bytes);
+            if (length > bytes.size()) throw std::runtime_error("cut short");
+            known.Failure = std::string(bytes.substr(0, length));
+            bytes.remove_prefix(length);
+            known_.insert_or_assign(Key{k, Bits(test), Bits(retest)}, std::move(known));
+        }
+    }
+
+  private:
+    struct Key {
+        int K;
+        std::uint64_t Test;
+        std::uint64_t Retest;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        std::size_t operator()(const Key& key) const {
+            return Score_triple_hash(key.K, key.Test, key.Retest);
+        }
+    };
+    static std::uint64_t Bits(double value) {
+        std::uint64_t bits = 0;
+        std::memcpy(&bits, &value, sizeof bits);
+        return bits;
+    }
+    template <typename T>
+    static void Append_raw(std::string& out, const T& value) {
+        out.append(reinterpret_cast<const char*>(&value), sizeof value);
+    }
+    template <typename T>
+    static T Take_raw(std::string_view& bytes) {
+        if (bytes.size() < sizeof(T)) throw std::runtime_error("cut short");
+        T value;
+        std::memcpy(&value, bytes.data(), sizeof value);
+        bytes.remove_prefix(sizeof value);
+        return value;
+    }
+    Known Computed(int k, double test, double retest) {
+        Known known;
+        try {
+            known.Result = compute_(k, test, retest);
+        } catch (const std::exception& e) {
+            known.Failure = e.what();
+            if (known.Failure.empty()) known.Failure = "unexpected failure";
+        }
+        return known;
+    }
+
+    MeasureComputer compute_ = Measure_computer_with_scratch();
+    std::unordered_map<Key, Known, KeyHash> known_;
+};
+
+KnownTriples& Known_triples() {
+    static KnownTriples known;
+    return known;
+}
+
+// The triples a header and range of records need, without computing any: the batch scorer run
+// with a computer that only notes what it is asked (its output is dropped). A Float64Array of
+// measure, test and retest in turn.
+val Batch_survey(const val& bytes, double firstLine) {
+    try {
+        std::vector<char> data = Bytes_of(bytes);
+        BytesBuffer inBuffer(data);
+        std::istream in(&inBuffer);
+        DroppedOutput dropped;
+        std::ostream out(&dropped);
+        BatchOptions options;
+        options.Threads = 0;
+        options.RangeFirstLine = static_cast<std::uint64_t>(firstLine);
+        std::vector<double> triples;
+        const MeasureComputer note = [&triples](int k, double test, double retest) {
+            triples.insert(triples.end(), {static_cast<double>(k), test, retest});
+            return TChangeResult{};
+        };
+        RangeProgress progress(val::null());
+        {
+            const CollectedWarnings warnings;
+            BatchScorer(options, note).Run(in, out, progress);
+        }
+        return val::global("Float64Array")
+            .new_(emscripten::typed_memory_view(triples.size(), triples.data()));
+    } catch (const std::exception& e) {
+        return Failure(e.what());
+    }
+}
+
+// Computes the triples (a Float64Array as Batch_survey gives) that this engine does not know
+// yet: their statistics as bytes for the other workers (Batch_learn), and the numerical
+// routines' warnings meanwhile.
+val Batch_compute(const val& list) {
+    try {
+        std::vector<double> triples(list["length"].as<std::size_t>());
+        val(emscripten::typed_memory_view(triples.size(), triples.data())).call<void>("set", list);
+        std::string bytes;
+        const CollectedWarnings warnings;
+        for (std::size_t i = 0; i + 2 < triples.size(); i += 3) {
+            const int k = static_cast<int>(triples[i]);
+            const auto& known = Known_triples().Get(k, triples[i + 1], triples[i + 2]);
+            KnownTriples::Append(bytes, k, triples[i + 1], triples[i + 2], known);
+        }
+        std::vector<std::string> lines;
+        for (const std::string& w : warnings.Messages()) {
+            lines.push_back("warning: " + Join_message_lines(w));
+        }
+        val result = val::object();
+        result.set("ok", true);
+        result.set("bytes",
+                   val::global("Uint8Array")
+                       .new_(emscripten::typed_memory_view(
+                           bytes.size(), reinterpret_cast<const unsigned char*>(bytes.data()))));
+        result.set("warnings", Strings(lines));
+        return result;
+    } catch (const std::exception& e) {
+        return Failure(e.what());
+    }
+}
+
+// Takes the statistics that another worker computed (Batch_compute's bytes).
+std::string Batch_learn(const val& bytes) {
+    try {
+        const std::vector<char> data = Bytes_of(bytes);
+        Known_triples().Learn(std::string_view(data.data(), data.size()));
+        return {};
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+}
+
 // The batch scorer on a CSV file's bytes (a Uint8Array), on this one thread, through the same
 // stream path as the native scorer's, so that the bytes are decoded as it decodes them. format
 // is "csv" or "report". When the bytes are the file's header followed by a range of its records
@@ -595,7 +779,10 @@ val Score_bytes(const val& bytes, const std::string& format, double firstLine, d
         int status = ExitFailure;
         {
             const CollectedWarnings warnings;
-            status = BatchScorer(options).Run(in, out, progress);
+            const MeasureComputer known = [](int k, double test, double retest) {
+                return Known_triples().Result(k, test, retest);
+            };
+            status = BatchScorer(options, known).Run(in, out, progress);
             for (const std::string& w : warnings.Messages()) progress.Add_warning(w);
         }
         out.flush();
@@ -677,16 +864,21 @@ val Batch_ranges(const val& bytes, int parts) {
 }
 
 // The words of the page's progress over a whole run: rows finished and bytes scored of the
-// file's size after seconds. The time left waits until the run has lasted BatchEstimateSeconds
-// and scored BatchEstimateShare of the file, before which the rate is mostly the workers' start.
-std::string Batch_progress_text(double rows, double bytesDone, double totalBytes, double seconds) {
+// file's size after seconds, the time left from bytesPerSecond, the rate of late (the rate
+// since the start counts the workers' start and the computations that come first). The time
+// left waits until the run has lasted BatchEstimateSeconds and scored BatchEstimateShare of the
+// file.
+std::string Batch_progress_text(double rows, double bytesDone, double totalBytes, double seconds,
+                                double bytesPerSecond) {
     ProgressValue value =
         Progress_value(static_cast<std::uint64_t>(rows), static_cast<std::uint64_t>(bytesDone),
                        static_cast<std::uint64_t>(totalBytes), seconds);
     if (seconds < BatchEstimateSeconds || totalBytes <= 0 ||
-        bytesDone < BatchEstimateShare * totalBytes) {
+        bytesDone < BatchEstimateShare * totalBytes || !(bytesPerSecond > 0)) {
         value.SecondsLeft.reset();
         value.RowsPerSecond.reset();
+    } else {
+        value.SecondsLeft = std::max(0.0, totalBytes - bytesDone) / bytesPerSecond;
     }
     return Progress_text(value);
 }
@@ -730,6 +922,9 @@ EMSCRIPTEN_BINDINGS(norav_engine) {
     emscripten::function("scoreCsvBytes", &norav::Score_bytes);
     emscripten::function("batchRefusal", &norav::Batch_refusal);
     emscripten::function("batchRanges", &norav::Batch_ranges);
+    emscripten::function("batchSurvey", &norav::Batch_survey);
+    emscripten::function("batchCompute", &norav::Batch_compute);
+    emscripten::function("batchLearn", &norav::Batch_learn);
     emscripten::function("batchProgressText", &norav::Batch_progress_text);
     emscripten::function("batchCountsText", &norav::Batch_counts_text_of);
     emscripten::function("batchMoreRejectedText", &norav::Batch_more_text_of);

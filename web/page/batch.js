@@ -10,20 +10,23 @@ const $ = (id) => document.getElementById(id);
 const MaxWorkers = 8;
 // A range smaller than this is not worth a worker of its own.
 const MinRangeBytes = 64 * 1024;
-// Ranges per worker: a worker that finishes early takes another, so the run ends evenly.
-const RangesPerWorker = 4;
 // How many first bytes the engine looks at to tell text from a binary file.
 const HeadBytes = 512;
 // The status shows progress at most this often (milliseconds).
 const ProgressInterval = 250;
+// The span of the rate that the time left goes by (milliseconds).
+const RateWindow = 2000;
 
 // Each worker is the engine's script followed by this handler. It gets the engine compiled once
 // on the page (a WebAssembly.Module, shared, not compiled again), then jobs on the chosen File,
-// whose bytes it reads itself: split the file into ranges and score its header alone, or score
-// one range after the header. Outputs come back as Blobs of the engine's pieces, which cross to
-// the page without a copy.
+// whose bytes it reads itself. The splitter tells text from a binary file, splits the file into
+// ranges of records and scores the header alone. A scorer surveys its range for the triples
+// (measure, test, retest) that it needs, computes its share of the file's triples, learns the
+// others' from the other scorers, and then scores its range. Outputs come back as Blobs of the
+// engine's pieces, which cross to the page without a copy.
 const WORKER_MAIN = `
 let engine;
+let held;  // the header and range bytes of this scorer's range, read once
 const start = (module) => createNoravEngine({
   instantiateWasm(imports, done) {
     WebAssembly.instantiate(module, imports).then((instance) => done(instance, module));
@@ -32,39 +35,65 @@ const start = (module) => createNoravEngine({
 });
 const bytesOf = async (file, pieces) =>
   new Uint8Array(await new Blob(pieces.map(([from, to]) => file.slice(from, to))).arrayBuffer());
+const rangeBytes = async ({ file, headerEnd, range }) => {
+  held ??= await bytesOf(file, [[0, headerEnd], [range.start, range.end]]);
+  return held;
+};
+// Each piece of the output goes straight from the engine's memory into a Blob of its own, which
+// the browser keeps outside this worker's memory.
 const score = (bytes, format, line, skip, onProgress) => {
   const pieces = [];
   const run = engine.scoreCsvBytes(bytes, format, line, skip, onProgress,
-                                   (view) => pieces.push(view.slice()));
+                                   (view) => pieces.push(new Blob([view])));
   if (run.ok) {
     run.output = new Blob(pieces);
     run.rejectedCsv = new Blob([run.rejectedCsv]);
   }
   return run;
 };
+const jobs = {
+  async split({ file, format, parts, headBytes }) {
+    const refusal = engine.batchRefusal(await bytesOf(file, [[0, headBytes]]));
+    if (refusal !== '') return { refusal };
+    const bytes = await bytesOf(file, [[0, file.size]]);
+    const split = engine.batchRanges(bytes, parts);
+    if (split.error !== undefined) throw new Error(split.error);
+    return { split, header: score(bytes.subarray(0, split.headerEnd), format, 0, 0, null) };
+  },
+  async survey(job) {
+    const triples = engine.batchSurvey(await rangeBytes(job), job.range.line);
+    if (triples.error !== undefined) throw new Error(triples.error);
+    return [{ triples }, [triples.buffer]];
+  },
+  async compute({ triples }) {
+    const computed = engine.batchCompute(triples);
+    if (!computed.ok) throw new Error(computed.error);
+    return [computed, [computed.bytes.buffer]];
+  },
+  async learn({ parts }) {
+    for (const part of parts) {
+      const error = engine.batchLearn(part);
+      if (error !== '') throw new Error(error);
+    }
+    return { learned: true };
+  },
+  async range(job) {
+    const bytes = await rangeBytes(job);
+    held = undefined;
+    return { run: score(bytes, job.format, job.range.line, job.skip,
+                        (value) => postMessage({ progress: value })) };
+  },
+};
 onmessage = async ({ data }) => {
   try {
     if (data.module) {
       engine = await start(data.module);
       postMessage({ ready: true });
-    } else if (data.job === 'split') {
-      const head = await bytesOf(data.file, [[0, data.headBytes]]);
-      const refusal = engine.batchRefusal(head);
-      if (refusal !== '') {
-        postMessage({ refusal });
-        return;
-      }
-      const bytes = await bytesOf(data.file, [[0, data.file.size]]);
-      const split = engine.batchRanges(bytes, data.parts);
-      if (!split.ok && split.error !== undefined) throw new Error(split.error);
-      const header = score(bytes.subarray(0, split.headerEnd), data.format, 0, 0, null);
-      postMessage({ split, header });
-    } else if (data.job === 'range') {
-      const { file, headerEnd, range } = data;
-      const bytes = await bytesOf(file, [[0, headerEnd], [range.start, range.end]]);
-      postMessage({ run: score(bytes, data.format, range.line, data.skip,
-                               (value) => postMessage({ progress: value })) });
+      return;
     }
+    const answer = await jobs[data.job](data);
+    if (Array.isArray(answer)) postMessage(...answer);
+    else postMessage(answer);
   } catch (error) {
     postMessage({ error: String(error) });
   }
@@ -128,8 +157,8 @@ function startWorker(sources, run) {
   });
 }
 
-// One job for a worker: resolves with its last answer; progress answers go to onProgress.
-function ask(worker, job, onProgress) {
+// One job for a worker: resolves with its answer; progress answers go to onProgress.
+function ask(worker, job, onProgress, transfer = []) {
   return new Promise((resolve, reject) => {
     worker.onmessage = ({ data }) => {
       if (data.progress !== undefined) onProgress?.(data.progress);
@@ -137,23 +166,43 @@ function ask(worker, job, onProgress) {
       else resolve(data);
     };
     worker.onerror = (event) => reject(new Error(event.message));
-    worker.postMessage(job);
+    worker.postMessage(job, transfer);
   });
 }
 
 class Cancelled extends Error {}
 
-// The whole of one run on file: the split, the ranges shared out between the workers as each
-// becomes free, and the outputs in the order of the ranges.
+// The triples that the scorers' surveys found, each once, dealt out in turn into one share per
+// scorer.
+function shares(surveys) {
+  const seen = new Set();
+  const lists = surveys.map(() => []);
+  let turn = 0;
+  for (const { triples } of surveys) {
+    for (let i = 0; i + 2 < triples.length; i += 3) {
+      const key = `${triples[i]} ${triples[i + 1]} ${triples[i + 2]}`;
+      if (seen.has(key)) continue;
+      seen.add(key);
+      lists[turn].push(triples[i], triples[i + 1], triples[i + 2]);
+      turn = (turn + 1) % lists.length;
+    }
+  }
+  return lists.map((list) => Float64Array.from(list));
+}
+
+// The whole of one run on file: the split, one range per scorer, the computations shared out
+// between the scorers, and the outputs in the order of the ranges.
 async function runWorkers(run, file, format, onScoring, onProgress) {
   const sources = await workerSources();
-  const count = workerCount();
-  const parts = Math.max(1, Math.min(count * RangesPerWorker, Math.ceil(file.size / MinRangeBytes)));
-  const first = await startWorker(sources, run);
-  // The others start while the first splits the file.
-  const others = [];
-  for (let i = 1; i < Math.min(count, parts); ++i) others.push(startWorker(sources, run));
-  const answer = await ask(first, { job: 'split', file, format, parts, headBytes: HeadBytes });
+  const parts = Math.max(1, Math.min(workerCount(), Math.ceil(file.size / MinRangeBytes)));
+  // The scorers start while the splitter, which holds the whole file, splits it; it is ended
+  // when it has, and its memory goes with it.
+  const splitter = startWorker(sources, run);
+  const starting = [];
+  for (let i = 0; i < parts; ++i) starting.push(startWorker(sources, run));
+  const answer = await ask(await splitter, { job: 'split', file, format, parts,
+                                             headBytes: HeadBytes });
+  (await splitter).terminate();
   if (run.cancelled) throw new Cancelled();
   if (answer.refusal !== undefined) return { refusal: answer.refusal };
   const { split, header } = answer;
@@ -161,40 +210,42 @@ async function runWorkers(run, file, format, onScoring, onProgress) {
   if (header.status === 2) return { header };
   const ranges = split.ranges;
   onScoring();
+  const scorers = await Promise.all(starting);
+  for (const extra of scorers.splice(ranges.length)) extra.terminate();
 
-  const runs = new Array(ranges.length);
+  const common = { file, format, headerEnd: split.headerEnd, skip: header.output.size };
+  const warnings = [];
+  if (scorers.length > 1) {
+    const surveys = await Promise.all(scorers.map(
+        (worker, i) => ask(worker, { ...common, job: 'survey', range: ranges[i] })));
+    const computed = await Promise.all(shares(surveys).map(
+        (triples, i) => ask(scorers[i], { job: 'compute', triples }, null, [triples.buffer])));
+    await Promise.all(scorers.map((worker, i) => ask(worker, {
+      job: 'learn', parts: computed.filter((_, j) => j !== i).map((c) => c.bytes),
+    })));
+    for (const c of computed) warnings.push(...c.warnings);
+  }
+
   const scoredBytes = new Array(ranges.length).fill(0);
   const rows = new Array(ranges.length).fill(0);
   const total = file.size - split.headerEnd;
   const report = () => onProgress(rows.reduce((a, b) => a + b, 0),
                                   scoredBytes.reduce((a, b) => a + b, 0), total);
-  let next = 0;
-  const work = async (worker) => {
-    while (next < ranges.length) {
-      const index = next++;
-      const range = ranges[index];
-      const done = await ask(worker, {
-        job: 'range', file, format, headerEnd: split.headerEnd, range, skip: header.output.size,
-      }, (value) => {
-        rows[index] = value.rows;
-        scoredBytes[index] = Math.max(0, value.bytesRead - split.headerEnd);
-        report();
-      });
-      if (run.cancelled) throw new Cancelled();
-      if (!done.run.ok) throw new Error(done.run.error);
-      runs[index] = done.run;
-      rows[index] = done.run.rows;
-      scoredBytes[index] = range.end - range.start;
+  const runs = await Promise.all(scorers.map(async (worker, index) => {
+    const range = ranges[index];
+    const done = await ask(worker, { ...common, job: 'range', range }, (value) => {
+      rows[index] = value.rows;
+      scoredBytes[index] = Math.max(0, value.bytesRead - split.headerEnd);
       report();
-    }
-  };
-  const workers = [first];
-  // A worker that cannot start leaves its share to the others.
-  for (const started of await Promise.allSettled(others)) {
-    if (started.status === 'fulfilled') workers.push(started.value);
-  }
-  await Promise.all(workers.map(work));
-  return { header, runs };
+    });
+    if (!done.run.ok) throw new Error(done.run.error);
+    rows[index] = done.run.rows;
+    scoredBytes[index] = range.end - range.start;
+    report();
+    return done.run;
+  }));
+  if (run.cancelled) throw new Cancelled();
+  return { header, runs, warnings };
 }
 
 // The rejected rows as the list shows them, and the link to their file.
@@ -230,10 +281,12 @@ function showRejected(engine, texts, fileName, header, runs, rejectedCount) {
   };
 }
 
-// The run's other messages, one under another: the header's once, then each range's own.
-function showNotes(texts, header, runs) {
+// The run's other messages, one under another: the header's once, then each range's own, then
+// the warnings of the computations shared out before the ranges were scored.
+function showNotes(texts, header, runs, warnings) {
   const lines = [...header.messages];
   for (const run of runs) lines.push(...run.messages.slice(header.messages.length));
+  lines.push(...warnings);
   const list = $('batchNotes');
   list.replaceChildren(...lines.slice(0, texts.batchListedRows).map((line) => {
     const item = document.createElement('li');
@@ -292,11 +345,18 @@ async function scoreFile(engine, texts) {
     tell('scoring', String(file.size));
     progress.value = 0;
   };
+  // The time left goes by the rate of the last RateWindow ms, not the rate since the start,
+  // which the computations before the first row make slow.
+  const samples = [];
   const onProgress = (rows, bytesDone, total) => {
     const now = performance.now();
+    samples.push([now, bytesDone]);
+    while (samples.length > 2 && now - samples[1][0] >= RateWindow) samples.shift();
     if (now - shown < ProgressInterval) return;
     shown = now;
-    tell('progress', engine.batchProgressText(rows, bytesDone, total, (now - began) / 1000));
+    const [then, bytesThen] = samples[0];
+    const rate = now > then ? ((bytesDone - bytesThen) * 1000) / (now - then) : 0;
+    tell('progress', engine.batchProgressText(rows, bytesDone, total, (now - began) / 1000, rate));
     if (total > 0) progress.value = Math.min(bytesDone / total, 1);
   };
   try {
@@ -309,7 +369,7 @@ async function scoreFile(engine, texts) {
       tell('notScored', outcome.refusal);
       return;
     }
-    const { header, runs } = outcome;
+    const { header, runs, warnings } = outcome;
     if (runs === undefined) {
       tell('notScored', header.messages.join('\n'));
       return;
@@ -338,7 +398,7 @@ async function scoreFile(engine, texts) {
     const rejected = runs.reduce((sum, r) => sum + r.rejectedCount, 0);
     tell(rejected === 0 ? 'allAccepted' : 'someRejected', engine.batchCountsText(rowsRead, rejected));
     showRejected(engine, texts, file.name, header, runs, rejected);
-    showNotes(texts, header, runs);
+    showNotes(texts, header, runs, warnings);
   } catch (error) {
     if (error instanceof Cancelled || run.cancelled) {
       tell('cancelled');

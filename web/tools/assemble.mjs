@@ -17,8 +17,10 @@ const pageDir = join(dirname(fileURLToPath(import.meta.url)), '..', 'page');
 const engineDir = join(buildDir, 'engine');
 const read = (path) => readFileSync(path, 'utf8');
 const template = read(join(pageDir, 'index.html'));
+// Replaced by functions: a '$' in the scripts is no replacement pattern.
 const fill = (csp, style, scripts) =>
-  template.replace('%CSP%', csp).replace('%STYLE%', style).replace('%SCRIPTS%', scripts);
+  template.replace('%CSP%', () => csp).replace('%STYLE%', () => style)
+    .replace('%SCRIPTS%', () => scripts);
 
 // Nothing may reach another origin; the folder form fetches its own files, nothing else. The
 // batch scorer's worker is made from the engine's script in the page (a blob: URL).
