@@ -557,6 +557,7 @@ class RangeProgress : public Progress {
         Append_csv_field(rejectedCsv_, message);
         rejectedCsv_ += '\n';
     }
+    bool Lists_rejections() const override { return true; }
     void Add_warning(const std::string& warning) {
         lines_.push_back("warning: " + Join_message_lines(warning));
     }

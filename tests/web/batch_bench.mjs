@@ -75,15 +75,34 @@ const browser = await puppeteer.launch({
   args: ['--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-networking'],
 });
 
+// The longest task of the page's main thread in a trace, in milliseconds.
+const TraceCategories = ['devtools.timeline', 'disabled-by-default-devtools.timeline'];
+function longestTask(trace) {
+  const events = JSON.parse(Buffer.from(trace).toString('utf8')).traceEvents;
+  const main = new Set(events.filter((e) => e.name === 'thread_name' &&
+                                            e.args?.name === 'CrRendererMain')
+                         .map((e) => `${e.pid} ${e.tid}`));
+  let longest = 0;
+  for (const e of events) {
+    if (e.name === 'RunTask' && e.ph === 'X' && main.has(`${e.pid} ${e.tid}`)) {
+      longest = Math.max(longest, e.dur / 1000);
+    }
+  }
+  return longest;
+}
+
 async function pageRun(format) {
   const downloads = mkdtempSync(join(folder, 'downloads-'));
   const page = await browser.newPage();
   // Every task of the page's thread longer than 50 ms, as the browser measures them.
+  // Every status line with the time it was shown.
   await page.evaluateOnNewDocument(() => {
-    window.__longTasks = [];
-    new PerformanceObserver((list) => {
-      for (const entry of list.getEntries()) window.__longTasks.push(entry.duration);
-    }).observe({ type: 'longtask', buffered: true });
+    window.__statuses = [];
+    document.addEventListener('DOMContentLoaded', () => {
+      const status = document.getElementById('batchStatus');
+      new MutationObserver(() => window.__statuses.push([performance.now(), status.textContent]))
+        .observe(status, { childList: true, characterData: true, subtree: true });
+    });
   });
   const cdp = await page.createCDPSession();
   await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
@@ -98,7 +117,15 @@ async function pageRun(format) {
     const now = memory(browser.process().pid);
     peak = { renderer: Math.max(peak.renderer, now.renderer), total: Math.max(peak.total, now.total) };
   }, 100);
-  await page.evaluate(() => { window.__longTasks.length = 0; });
+  // The trace sees a task that is long on purpose, or it cannot be trusted to see the run's.
+  await page.tracing.start({ categories: TraceCategories });
+  await page.evaluate(() => {
+    const end = performance.now() + 120;
+    while (performance.now() < end);
+  });
+  const observed = longestTask(await page.tracing.stop()) >= 100;
+  await page.evaluate(() => { window.__statuses.length = 0; });
+  await page.tracing.start({ categories: TraceCategories });
   const started = performance.now();
   await page.click('#cmdBatch');
   await page.waitForFunction(() => document.body.dataset.batchRunning === undefined,
@@ -112,24 +139,58 @@ async function pageRun(format) {
   }
   clearInterval(sampler);
   const status = await page.$eval('#batchStatus', (e) => e.textContent);
-  const longest = await page.evaluate(() => Math.max(0, ...window.__longTasks));
-  const workers = await page.evaluate(() => Math.min(navigator.hardwareConcurrency, 8));
+  const longest = longestTask(await page.tracing.stop());
+  // The first time left shown, against the time the run then still took.
+  const firstEstimate = await page.evaluate(() => {
+    const end = window.__statuses.at(-1)[0];
+    const first = window.__statuses.find(([, text]) => / left$/.test(text));
+    return first ? { text: first[1], actual: (end - first[0]) / 1000,
+                     at: (first[0] - window.__statuses[0][0]) / 1000 } : undefined;
+  });
+  const workers = await page.evaluate(() => document.body.dataset.batchScorers);
   await page.close();
-  return { seconds, output, status, longest, workers,
+  return { seconds, output, status, longest, observed, firstEstimate, workers,
            renderer: peak.renderer - before.renderer, total: peak.total - before.total };
 }
 
 const mb = (bytes) => `${(bytes / (1 << 20)).toFixed(0)} MB`;
+
+// How two CSV outputs differ: the browser's long double is wider than the native one, so
+// numbers may differ in their last digits.
+function csvDifference(a, b) {
+  const x = a.toString('latin1').split(/[,\n]/);
+  const y = b.toString('latin1').split(/[,\n]/);
+  if (x.length !== y.length) return 'a different number of cells';
+  let digits = 0;
+  let worst = 0;
+  for (let i = 0; i < x.length; ++i) {
+    if (x[i] === y[i]) continue;
+    const p = Number(x[i]);
+    const q = Number(y[i]);
+    if (x[i] === '' || !Number.isFinite(p) || !Number.isFinite(q)) return `cell ${i} differs`;
+    ++digits;
+    worst = Math.max(worst, Math.abs(p - q) / Math.max(1, Math.abs(q)));
+  }
+  return digits === 0 ? 'byte-identical' : `identical but for ${digits} numbers in their last ` +
+                                           `digits (at most ${worst.toExponential(1)} relative)`;
+}
 console.log(`${rows} rows, ${mb(inputBytes)}, ${cpus().length} cores`);
 for (const format of ['csv', 'report']) {
   const n = native(format);
   const p = await pageRun(format);
-  const same = p.output !== undefined && Buffer.compare(p.output, n.output) === 0;
+  const same = p.output === undefined ? 'NOT DOWNLOADED'
+      : format === 'csv' ? csvDifference(p.output, n.output)
+      : Buffer.compare(p.output, n.output) === 0 ? 'byte-identical' : 'DIFFERENT';
   console.log(`${format}: native ${n.seconds.toFixed(2)} s; page ${p.seconds.toFixed(2)} s ` +
               `(${(p.seconds / n.seconds).toFixed(2)}x) with ${p.workers} workers; ` +
               `growth ${mb(p.renderer)} in the page's process, ${mb(p.total)} in all; ` +
-              `longest task ${p.longest.toFixed(0)} ms; output ${mb(n.output.length)}, ` +
-              `${same ? 'byte-identical' : 'DIFFERENT'} to the native`);
+              `longest task ${p.longest.toFixed(0)} ms` +
+              `${p.observed ? '' : ' (NO LONG TASK OBSERVED EVEN ON PURPOSE)'}; ` +
+              `output ${mb(n.output.length)}, ${same} to the native`);
+  if (p.firstEstimate) {
+    console.log(`  first time left at ${p.firstEstimate.at.toFixed(2)} s: ` +
+                `"${p.firstEstimate.text}"; the run went on ${p.firstEstimate.actual.toFixed(2)} s`);
+  }
   console.log(`  status: ${p.status}`);
 }
 await browser.close();

@@ -212,6 +212,7 @@ async function runWorkers(run, file, format, onScoring, onProgress) {
   onScoring();
   const scorers = await Promise.all(starting);
   for (const extra of scorers.splice(ranges.length)) extra.terminate();
+  document.body.dataset.batchScorers = String(scorers.length);
 
   const common = { file, format, headerEnd: split.headerEnd, skip: header.output.size };
   const warnings = [];
