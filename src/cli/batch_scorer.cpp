@@ -114,7 +114,7 @@ void Tell(const ScoredRow& row, const SinkNeeds& needs, Progress& progress) {
         const std::string_view message(row.Message);
         progress.Row_rejected(row.Line, row.Id, row.Column,
                               row.Column.empty() ? message : message.substr(row.Column.size() + 2));
-        if (!needs.ShowsRejections)
+        if (!needs.ShowsRejections && !progress.Lists_rejections())
             progress.Print_line("norav-score: " + Located(row, row.Message));
     } else if (row.NotesCut) {
         progress.Print_line("norav-score: " + Located(row, NotesCutNote));

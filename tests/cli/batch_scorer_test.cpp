@@ -509,13 +509,15 @@ TEST(BatchScorer, CarriedColumnsEnteredScoresAndCellRules) {
 class RejectedRows : public Progress {
   public:
     std::vector<std::string> Told;
-    void Print_line(const std::string& /*line*/) override {}
+    std::vector<std::string> Lines;
+    void Print_line(const std::string& line) override { Lines.push_back(line); }
     void Update(const ProgressValue& /*value*/) override {}
     void Finish(const ProgressValue& /*value*/) override {}
     void Row_rejected(std::uint64_t line, const std::string& id, const std::string& column,
                       std::string_view message) override {
         Told.push_back(std::to_string(line) + "|" + id + "|" + column + "|" + std::string(message));
     }
+    bool Lists_rejections() const override { return true; }
 };
 
 std::vector<std::string> Rejected_of(const std::string& input, OutputFormat format,
@@ -529,6 +531,10 @@ std::vector<std::string> Rejected_of(const std::string& input, OutputFormat form
     BatchScorer(options, [&](int k, double test, double retest) {
         return counter(k, test, retest);
     }).Run(in, out, progress);
+    // Listed, the rejected rows are not told again as message lines.
+    for (const std::string& line : progress.Lines) {
+        EXPECT_EQ(line.find("norav-score: line "), std::string::npos) << line;
+    }
     return progress.Told;
 }
 
