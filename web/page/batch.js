@@ -411,6 +411,8 @@ async function scoreFile(engine, texts) {
     for (const worker of run.workers) worker.terminate();
     current = undefined;
     score.disabled = false;
+    // The focus does not go with a hidden Cancel.
+    if (document.activeElement === cancel) score.focus();
     cancel.hidden = true;
     delete document.body.dataset.batchRunning;
   }
