@@ -37,9 +37,15 @@ std::variant<InputColumns, std::string> Read_header(RecordSource& source,
                                                     const BatchOptions& options) {
     CsvRecord header;
     if (!source.Next(header)) return std::string("the input is empty: it has no header row");
-    // A file given by name is recognised before reading; this is what comes through a pipe.
+    // A file given by name is recognised before reading; this is what comes through a pipe: the
+    // header line as it was read, its cells joined again.
     if (!header.Fields.empty()) {
-        switch (Input_format_of(header.Fields.front())) {
+        std::string head;
+        for (std::size_t i = 0; i < header.Fields.size() && head.size() < InputHeadBytes; ++i) {
+            if (i > 0) head += ',';
+            head += header.Fields[i];
+        }
+        switch (Input_format_of(head)) {
             case InputFormat::Zip:
                 return std::string(
                     "the input is a workbook or another zip file, which norav-score reads only "

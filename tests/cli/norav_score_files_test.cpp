@@ -471,6 +471,7 @@ TEST_F(NoravScoreFiles, FormatIsTakenFromTheBytesNotTheName) {
         std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16) + std::string(500, 'x');
     Write("picture.csv", png);
     Write("nul.csv", std::string("id,story_immediate_test\n\0\0\0\n", 28));
+    Write("nul-header.csv", std::string("id,story_imm\0ediate_test\nP1,30\n", 31));
     const struct {
         std::string Name;
         std::vector<std::string> Args;
@@ -516,6 +517,11 @@ TEST_F(NoravScoreFiles, FormatIsTakenFromTheBytesNotTheName) {
          "",
          "norav-score: cannot read nul.csv: it is not text but a binary file (a picture, a PDF, a "
          "compressed file or the like); save the sheet as CSV\n"},
+        {"a NUL byte in a header piped in",
+         {"-"},
+         "nul-header.csv",
+         "norav-score: cannot read the input: it is not text but a binary file (a picture, a PDF, "
+         "a compressed file or the like); save the sheet as CSV\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
