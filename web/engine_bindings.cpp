@@ -1,15 +1,22 @@
 // The engine as the browser page calls it: one field's check, a worksheet's Compute, and the
-// batch scorer on a CSV text. Every entry point returns a plain JavaScript object and never lets
+// batch scorer on a CSV file's bytes, whole or split into ranges of records for the page's
+// workers. Every entry point returns a plain JavaScript object and never lets
 // a C++ exception reach the page.
 
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <exception>
 #include <optional>
 #include <sstream>
+#include <stdexcept>
+#include <streambuf>
 #include <string>
+#include <type_traits>
+#include <unordered_map>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -19,6 +26,9 @@
 #include "checks/notes_limit.hpp"
 #include "checks/notes_wrap.hpp"
 #include "cli/batch_scorer.hpp"
+#include "cli/csv_reader.hpp"
+#include "cli/csv_writer.hpp"
+#include "cli/input_format.hpp"
 #include "cli/progress.hpp"
 #include "cli/text_lines.hpp"
 #include "numeric/warning_sink.hpp"
@@ -27,6 +37,7 @@
 #include "outcome/method_description.hpp"
 #include "outcome/page_batch.hpp"
 #include "outcome/page_worksheet.hpp"
+#include "scoring/change_result.hpp"
 #include "scoring/compute_command.hpp"
 #include "scoring/measure_catalogue.hpp"
 #include "scoring/program_texts.hpp"
@@ -133,23 +144,30 @@ val Texts() {
     texts.set("copyFailed", std::string(CopyFailedText));
     texts.set("needsServer", std::string(NeedsServerText));
     texts.set("version", std::string(ProgramVersion));
+    texts.set("batchCancel", std::string(BatchCancelCaption));
+    texts.set("batchRejectedCaption", std::string(BatchRejectedCaption));
+    texts.set("batchLineHeading", std::string(BatchLineHeading));
+    texts.set("batchIdHeading", std::string(BatchIdHeading));
+    texts.set("batchColumnHeading", std::string(BatchColumnHeading));
+    texts.set("batchMessageHeading", std::string(BatchMessageHeading));
+    texts.set("batchRejectedDownload", std::string(BatchRejectedDownloadCaption));
+    texts.set("batchNotesCaption", std::string(BatchNotesCaption));
+    texts.set("batchListedRows", BatchListedRows);
     texts.set("notesCollapsedHeight", NotesCollapsedHeight);
     texts.set("notesExpandedHeight", NotesExpandedHeight);
     return texts;
 }
 
 // The batch section's status line at a step of a run ("noFile", "reading", "scoring",
-// "progress", "notScored", "allAccepted" or "someRejected"), in the report format or not.
+// "progress", "notScored", "cancelled", "allAccepted" or "someRejected"), in the report format or
+// not.
 std::string Batch_status(const std::string& step, const std::string& fileName, bool report,
                          const std::string& detail) {
     static const std::pair<std::string_view, BatchStep> steps[] = {
-        {"noFile", BatchStep::NoFile},
-        {"reading", BatchStep::Reading},
-        {"scoring", BatchStep::Scoring},
-        {"progress", BatchStep::Progress},
-        {"notScored", BatchStep::NotScored},
-        {"allAccepted", BatchStep::AllAccepted},
-        {"someRejected", BatchStep::SomeRejected},
+        {"noFile", BatchStep::NoFile},           {"reading", BatchStep::Reading},
+        {"scoring", BatchStep::Scoring},         {"progress", BatchStep::Progress},
+        {"notScored", BatchStep::NotScored},     {"cancelled", BatchStep::Cancelled},
+        {"allAccepted", BatchStep::AllAccepted}, {"someRejected", BatchStep::SomeRejected},
     };
     for (const auto& [name, value] : steps) {
         if (name == step) return Batch_status_text(value, fileName, report, detail);
@@ -160,6 +178,20 @@ std::string Batch_status(const std::string& step, const std::string& fileName, b
 // The name of the file a batch run downloads.
 std::string Batch_file_name(const std::string& fileName, bool report) {
     return Batch_result_file_name(fileName, report);
+}
+
+// The counts of a finished run, and the line under a cut list of rejected rows.
+std::string Batch_counts_text_of(double rowsRead, double rejected) {
+    return Batch_counts_text(static_cast<std::uint64_t>(rowsRead),
+                             static_cast<std::uint64_t>(rejected));
+}
+std::string Batch_more_text_of(double more) {
+    return Batch_more_rejected_text(static_cast<std::uint64_t>(more));
+}
+
+// The name of the file of a run's rejected rows.
+std::string Batch_rejected_name(const std::string& fileName) {
+    return Batch_rejected_file_name(fileName);
 }
 
 // The description of the method, one entry per paragraph.
@@ -471,6 +503,448 @@ val Score_csv(const std::string& csv, const std::string& format, const val& onPr
     }
 }
 
+// The bytes of a Uint8Array, copied once into the engine's memory.
+std::vector<char> Bytes_of(const val& bytes) {
+    std::vector<char> data(bytes["length"].as<std::size_t>());
+    val(emscripten::typed_memory_view(data.size(), reinterpret_cast<unsigned char*>(data.data())))
+        .call<void>("set", bytes);
+    return data;
+}
+
+// An input stream over bytes held elsewhere, read where they lie.
+class BytesBuffer : public std::streambuf {
+  public:
+    explicit BytesBuffer(std::vector<char>& bytes) {
+        setg(bytes.data(), bytes.data(), bytes.data() + bytes.size());
+    }
+};
+
+// Output that goes nowhere, and succeeds.
+class DroppedOutput : public std::streambuf {
+  protected:
+    std::streamsize xsputn(const char* /*text*/, std::streamsize count) override { return count; }
+    int_type overflow(int_type c) override { return traits_type::not_eof(c); }
+};
+
+// Hands the output to onChunk in pieces of about ChunkBytes (a Uint8Array view of the engine's
+// memory, valid only while the call lasts), leaving out its first skip bytes: the page never
+// holds the whole result as one string, and later ranges of a split file drop the CSV header.
+class ChunkedOutput : public std::streambuf {
+  public:
+    static constexpr std::size_t ChunkBytes = std::size_t{1} << 20;
+    ChunkedOutput(val onChunk, std::uint64_t skip) : onChunk_(std::move(onChunk)), skip_(skip) {
+        buffer_.reserve(ChunkBytes + ChunkBytes / 4);
+    }
+    void Flush() {
+        if (buffer_.empty()) return;
+        onChunk_(val(emscripten::typed_memory_view(
+            buffer_.size(), reinterpret_cast<const unsigned char*>(buffer_.data()))));
+        buffer_.clear();
+    }
+
+  protected:
+    std::streamsize xsputn(const char* text, std::streamsize count) override {
+        Put(std::string_view(text, static_cast<std::size_t>(count)));
+        return count;
+    }
+    int_type overflow(int_type c) override {
+        if (!traits_type::eq_int_type(c, traits_type::eof())) {
+            const char ch = traits_type::to_char_type(c);
+            Put(std::string_view(&ch, 1));
+        }
+        return traits_type::not_eof(c);
+    }
+
+  private:
+    void Put(std::string_view text) {
+        const auto dropped = static_cast<std::size_t>(std::min<std::uint64_t>(skip_, text.size()));
+        text.remove_prefix(dropped);
+        skip_ -= dropped;
+        buffer_.append(text);
+        if (buffer_.size() >= ChunkBytes) Flush();
+    }
+
+    val onChunk_;
+    std::uint64_t skip_;
+    std::string buffer_;
+};
+
+// A message line of the scorer as the page lists it: without the program's name, which the page
+// does not show, and with control characters as escapes.
+std::string Page_line(std::string_view line) {
+    if (line.starts_with(ScorerMessagePrefix)) line.remove_prefix(ScorerMessagePrefix.size());
+    return Escape_controls(line);
+}
+
+// What one run of the batch scorer on bytes tells the page: its message lines, the rejected
+// rows (the first BatchListedRows as objects for the list, every one as CSV rows for their
+// file), the rows finished, and progress values to onProgress at most a few times a second.
+class RangeProgress : public Progress {
+  public:
+    explicit RangeProgress(val onProgress)
+        : onProgress_(std::move(onProgress)),
+          callable_(onProgress_.typeOf().as<std::string>() == "function") {}
+
+    void Print_line(const std::string& line) override { lines_.push_back(Page_line(line)); }
+    void Update(const ProgressValue& value) override {
+        if (callable_ && throttle_.Due(value.Seconds)) onProgress_(Progress_object(value, false));
+    }
+    void Finish(const ProgressValue& value) override {
+        rows_ = value.Rows;
+        if (callable_) onProgress_(Progress_object(value, true));
+    }
+    void Row_rejected(std::uint64_t line, const std::string& id, const std::string& column,
+                      std::string_view message) override {
+        const std::string shown = Escape_controls(message);
+        if (rejected_ < static_cast<std::uint64_t>(BatchListedRows)) {
+            val row = val::object();
+            row.set("line", static_cast<double>(line));
+            row.set("id", Escape_controls(id));
+            row.set("column", Escape_controls(column));
+            row.set("message", shown);
+            listed_.call<void>("push", row);
+        }
+        ++rejected_;
+        rejectedCsv_ += std::to_string(line);
+        rejectedCsv_ += ',';
+        Append_csv_text(rejectedCsv_, id, true);
+        rejectedCsv_ += ',';
+        Append_csv_text(rejectedCsv_, column, true);
+        rejectedCsv_ += ',';
+        Append_csv_field(rejectedCsv_, message);
+        rejectedCsv_ += '\n';
+    }
+    bool Lists_rejections() const override { return true; }
+    void Add_warning(const std::string& warning) {
+        lines_.push_back("warning: " + Join_message_lines(warning));
+    }
+
+    val Result(int status) const {
+        val result = val::object();
+        result.set("ok", true);
+        result.set("status", status);
+        result.set("rows", static_cast<double>(rows_));
+        result.set("rejectedCount", static_cast<double>(rejected_));
+        result.set("rejected", listed_);
+        result.set("rejectedCsv", rejectedCsv_);
+        result.set("messages", Strings(lines_));
+        return result;
+    }
+
+  private:
+    val onProgress_;
+    const bool callable_;
+    ProgressThrottle throttle_;
+    std::vector<std::string> lines_;
+    val listed_ = val::array();
+    std::uint64_t rejected_ = 0;
+    std::string rejectedCsv_;
+    std::uint64_t rows_ = 0;
+};
+
+// The statistics of the (measure, test, retest) triples this engine knows, kept from one run to
+// the next: computed here, or by another of the page's workers and handed over as bytes. They
+// are the costly part of a run (the browser's extended type is computed in software), and every
+// range of a file needs nearly all of a file's triples: the page has each worker compute a share
+// of them once (Batch_compute) and teaches every worker the others' (Batch_learn) before the
+// ranges are scored. A triple whose computation failed is kept with its message, so that a row
+// that needs it is rejected as the native scorer rejects it.
+class KnownTriples {
+  public:
+    struct Known {
+        TChangeResult Result;
+        std::string Failure;  // the exception's message, when the computation failed
+    };
+
+    const Known& Get(int k, double test, double retest) {
+        const Key key{k, Bits(test), Bits(retest)};
+        auto found = known_.find(key);
+        if (found == known_.end()) found = known_.emplace(key, Computed(k, test, retest)).first;
+        return found->second;
+    }
+    TChangeResult Result(int k, double test, double retest) {
+        const Known& known = Get(k, test, retest);
+        if (!known.Failure.empty()) throw std::runtime_error(known.Failure);
+        return known.Result;
+    }
+
+    // Each triple's key and what it gave, as bytes: the same build reads them back exactly.
+    static void Append(std::string& out, int k, double test, double retest, const Known& known) {
+        static_assert(std::is_trivially_copyable_v<TChangeResult>);
+        Append_raw(out, k);
+        Append_raw(out, test);
+        Append_raw(out, retest);
+        Append_raw(out, known.Result);
+        Append_raw(out, static_cast<std::uint32_t>(known.Failure.size()));
+        out += known.Failure;
+    }
+    void Learn(std::string_view bytes) {
+        while (!bytes.empty()) {
+            const auto k = Take_raw<int>(bytes);
+            const auto test = Take_raw<double>(bytes);
+            const auto retest = Take_raw<double>(bytes);
+            Known known;
+            known.Result = Take_raw<TChangeResult>(bytes);
+            const auto length = Take_raw<std::uint32_t>(bytes);
+            if (length > bytes.size()) throw std::runtime_error("cut short");
+            known.Failure = std::string(bytes.substr(0, length));
+            bytes.remove_prefix(length);
+            known_.insert_or_assign(Key{k, Bits(test), Bits(retest)}, std::move(known));
+        }
+    }
+
+  private:
+    struct Key {
+        int K;
+        std::uint64_t Test;
+        std::uint64_t Retest;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        std::size_t operator()(const Key& key) const {
+            return Score_triple_hash(key.K, key.Test, key.Retest);
+        }
+    };
+    static std::uint64_t Bits(double value) {
+        std::uint64_t bits = 0;
+        std::memcpy(&bits, &value, sizeof bits);
+        return bits;
+    }
+    template <typename T>
+    static void Append_raw(std::string& out, const T& value) {
+        out.append(reinterpret_cast<const char*>(&value), sizeof value);
+    }
+    template <typename T>
+    static T Take_raw(std::string_view& bytes) {
+        if (bytes.size() < sizeof(T)) throw std::runtime_error("cut short");
+        T value;
+        std::memcpy(&value, bytes.data(), sizeof value);
+        bytes.remove_prefix(sizeof value);
+        return value;
+    }
+    Known Computed(int k, double test, double retest) {
+        Known known;
+        try {
+            known.Result = compute_(k, test, retest);
+        } catch (const std::exception& e) {
+            known.Failure = e.what();
+            if (known.Failure.empty()) known.Failure = "unexpected failure";
+        }
+        return known;
+    }
+
+    MeasureComputer compute_ = Measure_computer_with_scratch();
+    std::unordered_map<Key, Known, KeyHash> known_;
+};
+
+KnownTriples& Known_triples() {
+    static KnownTriples known;
+    return known;
+}
+
+// The triples a header and range of records need, without computing any: the batch scorer run
+// with a computer that only notes what it is asked (its output is dropped). A Float64Array of
+// measure, test and retest in turn.
+val Batch_survey(const val& bytes, double firstLine) {
+    try {
+        std::vector<char> data = Bytes_of(bytes);
+        BytesBuffer inBuffer(data);
+        std::istream in(&inBuffer);
+        DroppedOutput dropped;
+        std::ostream out(&dropped);
+        BatchOptions options;
+        options.Threads = 0;
+        options.RangeFirstLine = static_cast<std::uint64_t>(firstLine);
+        std::vector<double> triples;
+        const MeasureComputer note = [&triples](int k, double test, double retest) {
+            triples.insert(triples.end(), {static_cast<double>(k), test, retest});
+            return TChangeResult{};
+        };
+        RangeProgress progress(val::null());
+        {
+            const CollectedWarnings warnings;
+            BatchScorer(options, note).Run(in, out, progress);
+        }
+        return val::global("Float64Array")
+            .new_(emscripten::typed_memory_view(triples.size(), triples.data()));
+    } catch (const std::exception& e) {
+        return Failure(e.what());
+    }
+}
+
+// Computes the triples (a Float64Array as Batch_survey gives) that this engine does not know
+// yet: their statistics as bytes for the other workers (Batch_learn), and the numerical
+// routines' warnings meanwhile.
+val Batch_compute(const val& list) {
+    try {
+        std::vector<double> triples(list["length"].as<std::size_t>());
+        val(emscripten::typed_memory_view(triples.size(), triples.data())).call<void>("set", list);
+        std::string bytes;
+        const CollectedWarnings warnings;
+        for (std::size_t i = 0; i + 2 < triples.size(); i += 3) {
+            const int k = static_cast<int>(triples[i]);
+            const auto& known = Known_triples().Get(k, triples[i + 1], triples[i + 2]);
+            KnownTriples::Append(bytes, k, triples[i + 1], triples[i + 2], known);
+        }
+        std::vector<std::string> lines;
+        for (const std::string& w : warnings.Messages()) {
+            lines.push_back("warning: " + Join_message_lines(w));
+        }
+        val result = val::object();
+        result.set("ok", true);
+        result.set("bytes",
+                   val::global("Uint8Array")
+                       .new_(emscripten::typed_memory_view(
+                           bytes.size(), reinterpret_cast<const unsigned char*>(bytes.data()))));
+        result.set("warnings", Strings(lines));
+        return result;
+    } catch (const std::exception& e) {
+        return Failure(e.what());
+    }
+}
+
+// Takes the statistics that another worker computed (Batch_compute's bytes).
+std::string Batch_learn(const val& bytes) {
+    try {
+        const std::vector<char> data = Bytes_of(bytes);
+        Known_triples().Learn(std::string_view(data.data(), data.size()));
+        return {};
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+}
+
+// The batch scorer on a CSV file's bytes (a Uint8Array), on this one thread, through the same
+// stream path as the native scorer's, so that the bytes are decoded as it decodes them. format
+// is "csv" or "report". When the bytes are the file's header followed by a range of its records
+// (Batch_ranges), firstLine is the line the range begins on, else 0; the output's first
+// skipBytes bytes (the header a range shares with the first) are left out. The output goes to
+// onOutput in pieces (ChunkedOutput); progress values to onProgress when it is a function.
+val Score_bytes(const val& bytes, const std::string& format, double firstLine, double skipBytes,
+                const val& onProgress, const val& onOutput) {
+    try {
+        std::vector<char> data = Bytes_of(bytes);
+        BytesBuffer inBuffer(data);
+        std::istream in(&inBuffer);
+        ChunkedOutput outBuffer(onOutput, static_cast<std::uint64_t>(skipBytes));
+        std::ostream out(&outBuffer);
+        BatchOptions options;
+        options.Format = format == "report" ? OutputFormat::Report : OutputFormat::Csv;
+        options.Threads = 0;  // one worker, one thread: read, score and write in turn
+        options.InputBytes = data.size();
+        options.RangeFirstLine = static_cast<std::uint64_t>(firstLine);
+        RangeProgress progress(onProgress);
+        int status = ExitFailure;
+        {
+            const CollectedWarnings warnings;
+            const MeasureComputer known = [](int k, double test, double retest) {
+                return Known_triples().Result(k, test, retest);
+            };
+            status = BatchScorer(options, known).Run(in, out, progress);
+            for (const std::string& w : warnings.Messages()) progress.Add_warning(w);
+        }
+        out.flush();
+        outBuffer.Flush();
+        return progress.Result(status);
+    } catch (const std::exception& e) {
+        return Failure(e.what());
+    }
+}
+
+// Why the page does not score a file that begins with head (its first bytes, a Uint8Array), or
+// nothing when it is text. The page has no workbook reader of its own: a workbook is refused
+// too, with what to do.
+std::string Batch_refusal(const val& head) {
+    const std::vector<char> bytes = Bytes_of(head);
+    switch (Input_format_of(std::string_view(bytes.data(), bytes.size()))) {
+        case InputFormat::Zip:
+            return Batch_refusal_text(BatchRefusal::Workbook);
+        case InputFormat::CompoundFile:
+            return Batch_refusal_text(BatchRefusal::CompoundFile);
+        case InputFormat::Binary:
+            return Batch_refusal_text(BatchRefusal::Binary);
+        case InputFormat::Text:
+            break;
+    }
+    return {};
+}
+
+// A CSV file's bytes split at record boundaries into at most parts ranges of about equal size,
+// as the scorer's own reader finds them (a quoted cell may hold line breaks): headerEnd, where
+// the first record after the header begins, and per range its start and end offsets and the
+// line it begins on. Each range, after the header's bytes, is an input of its own (Score_bytes).
+// Where the reader cannot go on, the rest is one range, and its scoring says why.
+val Batch_ranges(const val& bytes, int parts) {
+    val result = val::object();
+    val ranges = val::array();
+    try {
+        std::vector<char> data = Bytes_of(bytes);
+        BytesBuffer inBuffer(data);
+        std::istream in(&inBuffer);
+        CsvReader reader(in, CsvReader::DetectDelimiter);
+        CsvRecord record;
+        const bool any = reader.Next(record);
+        const std::uint64_t headerEnd = any ? reader.Bytes_read() : 0;
+        const std::uint64_t size = data.size();
+        const std::uint64_t target =
+            (size - headerEnd) / static_cast<std::uint64_t>(std::max(parts, 1)) + 1;
+        std::uint64_t start = headerEnd;
+        std::uint64_t line = 0;
+        const auto close = [&](std::uint64_t end) {
+            val range = val::object();
+            range.set("start", static_cast<double>(start));
+            range.set("end", static_cast<double>(end));
+            range.set("line", static_cast<double>(line));
+            ranges.call<void>("push", range);
+        };
+        try {
+            for (;;) {
+                const std::uint64_t at = reader.Bytes_read();
+                if (!any || !reader.Next(record)) break;
+                if (line == 0) {
+                    line = record.Line;
+                } else if (at - start >= target) {
+                    close(at);
+                    start = at;
+                    line = record.Line;
+                }
+            }
+        } catch (const std::exception&) {
+            // The scorer meets the same fault and says where.
+        }
+        if (line != 0) close(size);
+        result.set("headerEnd", static_cast<double>(headerEnd));
+        result.set("ranges", ranges);
+        return result;
+    } catch (const std::exception& e) {
+        return Failure(e.what());
+    }
+}
+
+// The words of the page's progress over a whole run: rows finished and bytes scored of the
+// file's size after seconds, the time left from bytesPerSecond, the rate of late (the rate
+// since the start counts the workers' start and the computations that come first). The time
+// left waits until the run has lasted BatchEstimateSeconds and scored BatchEstimateShare of the
+// file.
+std::string Batch_progress_text(double rows, double bytesDone, double totalBytes, double seconds,
+                                double bytesPerSecond) {
+    ProgressValue value =
+        Progress_value(static_cast<std::uint64_t>(rows), static_cast<std::uint64_t>(bytesDone),
+                       static_cast<std::uint64_t>(totalBytes), seconds);
+    if (seconds < BatchEstimateSeconds || totalBytes <= 0 ||
+        bytesDone < BatchEstimateShare * totalBytes || !(bytesPerSecond > 0)) {
+        value.SecondsLeft.reset();
+        value.RowsPerSecond.reset();
+    } else {
+        value.SecondsLeft = std::max(0.0, totalBytes - bytesDone) / bytesPerSecond;
+    }
+    return Progress_text(value);
+}
+
+// What goes between two ranges' reports when both hold one: the rule the viewer draws between
+// reports.
+std::string Report_separator_line() { return Report_separator() + "\n"; }
+
 // The published worked examples computed here: empty when this build prints them as it must.
 std::string Self_test() {
     try {
@@ -506,6 +980,18 @@ EMSCRIPTEN_BINDINGS(norav_engine) {
     emscripten::function("computeWorksheet", &norav::Compute_worksheet);
     emscripten::function("profileTicks", &norav::Profile_ticks_value);
     emscripten::function("scoreCsv", &norav::Score_csv);
+    emscripten::function("scoreCsvBytes", &norav::Score_bytes);
+    emscripten::function("batchRefusal", &norav::Batch_refusal);
+    emscripten::function("batchRanges", &norav::Batch_ranges);
+    emscripten::function("batchSurvey", &norav::Batch_survey);
+    emscripten::function("batchCompute", &norav::Batch_compute);
+    emscripten::function("batchLearn", &norav::Batch_learn);
+    emscripten::function("batchProgressText", &norav::Batch_progress_text);
+    emscripten::function("batchCountsText", &norav::Batch_counts_text_of);
+    emscripten::function("batchMoreRejectedText", &norav::Batch_more_text_of);
+    emscripten::function("batchRejectedFileName", &norav::Batch_rejected_name);
+    emscripten::function("batchRejectedHeader", &norav::Batch_rejected_header);
+    emscripten::function("batchReportSeparator", &norav::Report_separator_line);
     emscripten::function("progressText", &norav::Progress_words);
     emscripten::function("selfTest", &norav::Self_test);
 }

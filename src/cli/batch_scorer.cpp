@@ -37,15 +37,23 @@ std::variant<InputColumns, std::string> Read_header(RecordSource& source,
                                                     const BatchOptions& options) {
     CsvRecord header;
     if (!source.Next(header)) return std::string("the input is empty: it has no header row");
-    // A file given by name is recognised before reading; this is what comes through a pipe.
+    // A file given by name is recognised before reading; this is what comes through a pipe: the
+    // header line as it was read, its cells joined again.
     if (!header.Fields.empty()) {
-        switch (Input_format_of(header.Fields.front())) {
+        std::string head;
+        for (std::size_t i = 0; i < header.Fields.size() && head.size() < InputHeadBytes; ++i) {
+            if (i > 0) head += ',';
+            head += header.Fields[i];
+        }
+        switch (Input_format_of(head)) {
             case InputFormat::Zip:
                 return std::string(
                     "the input is a workbook or another zip file, which norav-score reads only "
                     "from a file given by its name, not from standard input");
             case InputFormat::CompoundFile:
                 return Compound_file_message("the input");
+            case InputFormat::Binary:
+                return Binary_file_message("the input");
             case InputFormat::Text:
                 break;
         }
@@ -110,9 +118,15 @@ std::string Located(const ScoredRow& row, const std::string& message) {
 // shows them.
 void Tell(const ScoredRow& row, const SinkNeeds& needs, Progress& progress) {
     if (!row.Accepted) {
-        progress.Print_note(
-            needs.ShowsRejections ? NoteKind::RowRejectedShown : NoteKind::RowRejected,
-            "norav-score: " + Located(row, row.Message));
+        const std::string_view message(row.Message);
+        progress.Row_rejected(row.Line, row.Id, row.Column,
+                              row.Column.empty() ? message : message.substr(row.Column.size() + 2));
+        // A front end that lists the rejected rows itself is not told them again as lines.
+        if (!progress.Lists_rejections()) {
+            progress.Print_note(
+                needs.ShowsRejections ? NoteKind::RowRejectedShown : NoteKind::RowRejected,
+                "norav-score: " + Located(row, row.Message));
+        }
     } else if (row.NotesCut) {
         progress.Print_note(NoteKind::NotesCut, "norav-score: " + Located(row, NotesCutNote));
     }
@@ -145,6 +159,7 @@ BatchScorer::BatchScorer(BatchOptions options, MeasureComputer compute, SecondsC
 
 int BatchScorer::Run(std::istream& in, std::ostream& out, Progress& progress) {
     CsvReader reader(in, options_.Delimiter);
+    if (options_.RangeFirstLine != 0) reader.Number_after_first_from(options_.RangeFirstLine);
     return Run(reader, out, progress);
 }
 

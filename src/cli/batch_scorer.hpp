@@ -33,6 +33,10 @@ struct BatchOptions {
     std::string OutputFile;  // the file the xlsx format writes its workbook to
     std::string OutputName;  // what messages call that file, when not its own name
     std::uint64_t InputBytes = 0;  // the input's size when known (a regular file), else 0
+    // When the input is the header followed by a range of a longer file's records (the page
+    // splits a file between its workers): the line the range begins on, for the rows' messages.
+    // 0: the input is the whole file.
+    std::uint64_t RangeFirstLine = 0;
 };
 
 // Seconds from some fixed start, for the progress values.

@@ -95,6 +95,10 @@ bool CsvReader::Next(CsvRecord& record) {
     record.Fields.clear();
     record.Error.clear();
     record.Blank = false;
+    if (started_ && lineAfterFirst_ != 0) {
+        line_ = lineAfterFirst_;
+        lineAfterFirst_ = 0;
+    }
     record.Line = line_;
     record.LastLine = line_;
 

@@ -36,6 +36,10 @@ class CsvReader : public RecordSource {
     // The delimiter in use; when detected, known once the first record has been read.
     char Delimiter() const override { return delimiter_; }
 
+    // Numbers the records after the first from line on: the input is a header followed by a
+    // range of a longer file's records that begins on that line.
+    void Number_after_first_from(std::uint64_t line) { lineAfterFirst_ = line; }
+
   private:
     int Get();   // next byte, or -1 at the end of the input
     int Peek();  // the byte Get would return, without taking it
@@ -53,6 +57,7 @@ class CsvReader : public RecordSource {
     char delimiter_;
     std::uint64_t bytesRead_ = 0;
     std::uint64_t line_ = 1;
+    std::uint64_t lineAfterFirst_ = 0;  // 0: the lines go on from the first record's
 };
 
 // A record that does not end within CsvReader::MaxRawRecordBytes; the reading cannot go on.

@@ -75,7 +75,7 @@ InputFormat Format_of_file(const std::string& path) {
     struct stat info {};
     if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return InputFormat::Text;
     std::ifstream file(path, std::ios::binary);
-    std::array<char, 8> head{};
+    std::array<char, InputHeadBytes> head{};
     file.read(head.data(), head.size());
     return Input_format_of(std::string_view(head.data(), static_cast<std::size_t>(file.gcount())));
 }
@@ -120,6 +120,10 @@ int Run(int argc, char** argv) {
     const InputFormat format = line.File != "-" ? Format_of_file(line.File) : InputFormat::Text;
     if (format == InputFormat::CompoundFile) {
         Say(Compound_file_message(line.File));
+        return ExitFailure;
+    }
+    if (format == InputFormat::Binary) {
+        Say(Binary_file_message(line.File));
         return ExitFailure;
     }
     // A workbook saved under another name is still read as one.

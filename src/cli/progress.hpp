@@ -5,6 +5,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 
 namespace norav {
 
@@ -78,6 +79,13 @@ class Progress {
     virtual void Update(const ProgressValue& value) = 0;
     // The run has ended (also when it failed) at value.
     virtual void Finish(const ProgressValue& value) = 0;
+    // A row was rejected, whether or not the output says why, for a front end that lists them:
+    // its line and id, the score column at fault when one is, and why.
+    virtual void Row_rejected(std::uint64_t /*line*/, const std::string& /*id*/,
+                              const std::string& /*column*/, std::string_view /*message*/) {}
+    // Whether this front end lists the rejected rows itself (Row_rejected), so that where the
+    // output does not say why a row was rejected no message line says it again.
+    virtual bool Lists_rejections() const { return false; }
 };
 
 // Standard error of the batch scorer. Messages have their control characters shown as escapes

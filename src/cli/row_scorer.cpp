@@ -32,6 +32,7 @@ void Reject(ScoredRow& scored, std::string message) {
     scored.Computed = {};
     scored.Report.clear();
     scored.Message = std::move(message);
+    scored.Column.clear();
 }
 
 // Whether the worksheet checks field a before field b: the test fields 1..7, then the retest
@@ -104,8 +105,9 @@ void RowScorer::Score_into(const InputRow& row, ScoredRow& scored, ScoredBatch& 
         failure = &*read.Refused;
     }
     if (failure != nullptr) {
-        Reject(scored, columns_.Score_column_name(failure->Measure, failure->Retest) + ": " +
-                           Join_message_lines(failure->Message));
+        std::string column = columns_.Score_column_name(failure->Measure, failure->Retest);
+        Reject(scored, column + ": " + Join_message_lines(failure->Message));
+        scored.Column = std::move(column);
         return;
     }
     const CheckedCase& checkedCase = std::get<CheckedCase>(checked);

@@ -37,7 +37,8 @@ struct ScoredRow {
     std::vector<std::string> Carried;  // the carried input cells, in input order
     std::string Notes;                 // the notes cell as read, whole
     std::string Message;               // why the row was rejected, on one line
-    bool NotesCut = false;             // the notes passed the worksheet's limit and were cut
+    std::string Column;     // the score column at fault, when one is (Message then begins with it)
+    bool NotesCut = false;  // the notes passed the worksheet's limit and were cut
     // Each measure's scores as entered (bit k - 1 of TestEntered, RetestEntered tells whether
     // measure k's was) and Computed[k], the outcome of a computed measure (null for a missing
     // one): held this tightly because rows wait in flight until written.

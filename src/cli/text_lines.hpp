@@ -9,6 +9,10 @@
 
 namespace norav {
 
+// What the batch scorer's messages begin with on standard error; a front end of its own (the
+// page) leaves it out.
+inline constexpr std::string_view ScorerMessagePrefix = "norav-score: ";
+
 // A warning's lines (joined by bare carriage returns) on one line, joined by " / ".
 std::string Join_message_lines(std::string_view message);
 

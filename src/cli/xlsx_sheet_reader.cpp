@@ -746,6 +746,7 @@ void Check_zip_file(const std::string& path, std::ifstream& file) {
             return;
         case InputFormat::CompoundFile:
             throw InputError(Compound_file_message(path));
+        case InputFormat::Binary:
         case InputFormat::Text:
             break;
     }

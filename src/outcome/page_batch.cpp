@@ -2,42 +2,83 @@
 
 namespace norav {
 
+namespace {
+
+std::string_view Base_name(std::string_view fileName) {
+    const std::size_t dot = fileName.rfind('.');
+    return dot == std::string_view::npos ? fileName : fileName.substr(0, dot);
+}
+
+}  // namespace
+
 std::string Batch_status_text(BatchStep step, std::string_view fileName, bool report,
                               std::string_view detail) {
     const std::string file(fileName);
     const std::string more(detail);
+    const std::string counts = more.empty() ? std::string() : " " + more;
     switch (step) {
         case BatchStep::NoFile:
             return "Choose a CSV file first.";
         case BatchStep::Reading:
             return "Reading " + file + "\u2026";
         case BatchStep::Scoring:
-            return "Scoring " + file + " (" + more + " characters)\u2026";
+            return "Scoring " + file + " (" + more + " bytes)\u2026";
         case BatchStep::Progress:
             return "Scoring " + file + ": " + more;
         case BatchStep::NotScored:
             return "Not scored: " + more;
+        case BatchStep::Cancelled:
+            return "Cancelled: " + file + " was not scored, and nothing was downloaded.";
         case BatchStep::AllAccepted:
-            return "Scored " + file + ": every row accepted; the result was downloaded.";
-        case BatchStep::SomeRejected: {
-            std::string text =
-                report ? "Scored " + file +
-                             ": some rows were rejected (listed below); the report of the "
-                             "others was downloaded."
-                       : "Scored " + file +
-                             ": some rows were rejected (see the result); it was downloaded.";
-            if (!more.empty()) text += "\n" + more;
-            return text;
-        }
+            return "Scored " + file + ": every row accepted; the result was downloaded." + counts;
+        case BatchStep::SomeRejected:
+            return report ? "Scored " + file +
+                                ": some rows were rejected; the report of the others was "
+                                "downloaded, and the rejected rows are listed below and in "
+                                "their own file." +
+                                counts
+                          : "Scored " + file +
+                                ": some rows were rejected; the result, which marks them, was "
+                                "downloaded, and they are listed below." +
+                                counts;
+    }
+    return {};
+}
+
+std::string Batch_counts_text(std::uint64_t rowsRead, std::uint64_t rejected) {
+    return std::to_string(rowsRead) + (rowsRead == 1 ? " row" : " rows") +
+           " read: " + std::to_string(rowsRead - rejected) + " scored, " +
+           std::to_string(rejected) + " rejected.";
+}
+
+std::string Batch_more_rejected_text(std::uint64_t more) {
+    return "and " + std::to_string(more) + (more == 1 ? " more row" : " more rows") +
+           ", all of them in the file of rejected rows";
+}
+
+std::string Batch_refusal_text(BatchRefusal refusal) {
+    switch (refusal) {
+        case BatchRefusal::Workbook:
+            return "the file is a workbook or another zip file, which this page does not read; "
+                   "save the sheet as CSV and choose that file";
+        case BatchRefusal::CompoundFile:
+            return "the file is an old-format workbook (.xls) or a password-protected workbook, "
+                   "which this page does not read; save the sheet as CSV and choose that file";
+        case BatchRefusal::Binary:
+            return "the file is not text but a binary file (a picture, a PDF, a compressed file "
+                   "or the like); choose the CSV file of the sheet";
     }
     return {};
 }
 
 std::string Batch_result_file_name(std::string_view fileName, bool report) {
-    const std::size_t dot = fileName.rfind('.');
-    const std::string_view base =
-        dot == std::string_view::npos ? fileName : fileName.substr(0, dot);
-    return std::string(base) + (report ? "-report.txt" : "-scored.csv");
+    return std::string(Base_name(fileName)) + (report ? "-report.txt" : "-scored.csv");
 }
+
+std::string Batch_rejected_file_name(std::string_view fileName) {
+    return std::string(Base_name(fileName)) + "-rejected.csv";
+}
+
+std::string Batch_rejected_header() { return "line,id,column,message\n"; }
 
 }  // namespace norav

@@ -1,8 +1,10 @@
 #pragma once
 
 // The page's section that scores a whole CSV file with the batch scorer: its captions, the status
-// line at each step of a run and the name of the file it downloads.
+// line at each step of a run, the counts and the list of rejected rows, and the names of the
+// files it downloads.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -17,25 +19,67 @@ inline constexpr std::string_view BatchFormatCaption = "Result";
 inline constexpr std::string_view BatchCsvFormatCaption = "CSV, one row per person";
 inline constexpr std::string_view BatchReportFormatCaption = "Report text";
 inline constexpr std::string_view BatchScoreCaption = "Score file";
+inline constexpr std::string_view BatchCancelCaption = "Cancel";
+
+// The list of rejected rows under the status line: its caption, column headings, and the link
+// that downloads every rejected row as a CSV file (Batch_rejected_file_name).
+inline constexpr std::string_view BatchRejectedCaption = "Rejected rows";
+inline constexpr std::string_view BatchLineHeading = "Line";
+inline constexpr std::string_view BatchIdHeading = "Id";
+inline constexpr std::string_view BatchColumnHeading = "Column";
+inline constexpr std::string_view BatchMessageHeading = "Why";
+inline constexpr std::string_view BatchRejectedDownloadCaption = "Download the rejected rows (CSV)";
+// The other messages of a run (carried columns, notes cut to the limit, the numerical routines'
+// warnings).
+inline constexpr std::string_view BatchNotesCaption = "Notes on the run";
+
+// How many rejected rows the list shows; the rest are in the file of rejected rows.
+inline constexpr int BatchListedRows = 1000;
+
+// The time left is shown once the run has lasted this long and scored this share of the file:
+// before, the rate is mostly the workers' start.
+inline constexpr double BatchEstimateSeconds = 1.0;
+inline constexpr double BatchEstimateShare = 0.05;
 
 // The steps of a run that the status line tells.
 enum class BatchStep {
     NoFile,        // Score file without a file chosen
-    Reading,       // the file is being read
-    Scoring,       // scoring has begun; detail: the file's length in characters
+    Reading,       // the file is being read and split between the workers
+    Scoring,       // scoring has begun; detail: the file's size in bytes
     Progress,      // detail: the progress value's words
     NotScored,     // detail: why
-    AllAccepted,   // every row accepted and the result downloaded
-    SomeRejected,  // detail: the rejected rows' messages, when any were printed
+    Cancelled,     // the run was cancelled
+    AllAccepted,   // every row accepted and the result downloaded; detail: the counts
+    SomeRejected,  // detail: the counts
 };
 
 // The status line of a run on the file fileName. With the report format a rejected row has no
-// place in the result, so the line says where its message is.
+// place in the result, so the line says where the rejected rows are.
 std::string Batch_status_text(BatchStep step, std::string_view fileName, bool report,
                               std::string_view detail);
+
+// "200000 rows read: 199990 scored, 10 rejected."
+std::string Batch_counts_text(std::uint64_t rowsRead, std::uint64_t rejected);
+
+// "and 120 more rows, all of them in the file of rejected rows": under a list cut short.
+std::string Batch_more_rejected_text(std::uint64_t more);
+
+// Why a file that is not text is not scored.
+enum class BatchRefusal {
+    Workbook,      // a workbook or another zip file, where the page has no workbook reader
+    CompoundFile,  // an old-format or password-protected workbook
+    Binary,        // a picture, a PDF, a compressed file or the like
+};
+std::string Batch_refusal_text(BatchRefusal refusal);
 
 // The name of the file a run downloads: the input's name without its extension, then what the
 // format holds.
 std::string Batch_result_file_name(std::string_view fileName, bool report);
+
+// The name of the file of rejected rows.
+std::string Batch_rejected_file_name(std::string_view fileName);
+
+// The header of the file of rejected rows, in the list's column order.
+std::string Batch_rejected_header();
 
 }  // namespace norav

@@ -630,5 +630,67 @@ TEST(BatchScorer, TheFirstFieldThatFailsIsTold) {
     }
 }
 
+// What a front end of its own (the page) hears of rejected rows.
+class RejectedRows : public Progress {
+  public:
+    std::vector<std::string> Told;
+    std::vector<std::string> Lines;
+    void Print_line(const std::string& line) override { Lines.push_back(line); }
+    void Print_note(NoteKind /*kind*/, const std::string& line) override { Lines.push_back(line); }
+    void Update(const ProgressValue& /*value*/) override {}
+    void Finish(const ProgressValue& /*value*/) override {}
+    void Row_rejected(std::uint64_t line, const std::string& id, const std::string& column,
+                      std::string_view message) override {
+        Told.push_back(std::to_string(line) + "|" + id + "|" + column + "|" + std::string(message));
+    }
+    bool Lists_rejections() const override { return true; }
+};
+
+std::vector<std::string> Rejected_of(const std::string& input, OutputFormat format,
+                                     std::uint64_t rangeFirstLine) {
+    BatchOptions options = Options(format, 0, true);
+    options.RangeFirstLine = rangeFirstLine;
+    std::istringstream in(input);
+    std::ostringstream out;
+    RejectedRows progress;
+    CountingComputer counter;
+    BatchScorer(options, [&](int k, double test, double retest) {
+        return counter(k, test, retest);
+    }).Run(in, out, progress);
+    // Listed, the rejected rows are not told again as message lines.
+    for (const std::string& line : progress.Lines) {
+        EXPECT_EQ(line.find("norav-score: line "), std::string::npos) << line;
+    }
+    return progress.Told;
+}
+
+// The page splits a file into ranges, each scored after the header: a range's rows keep the
+// lines they have in the whole file, past notes over several lines and a header over two, and
+// every rejected row is told with its column apart from the message, in either format.
+TEST(BatchScorer, RangeOfAFileKeepsTheFileLinesAndRejectedRowsAreTold) {
+    const std::string header = "id,\"no\ntes\",story_delayed_test,story_delayed_retest\n";
+    const std::string head = "a,\"one\r\ntwo\",10,12\nb,,61,12\n";         // lines 3 to 5
+    const std::string range = "c,\"x\ny\",10,3x\n\nd,,1,2,3\ne,,10,\"\n";  // from line 6
+    // line, id and column of each rejected row; the message after them
+    const std::vector<std::string> whole = {
+        "5|b|story_delayed_test|INPUT ERROR / (  Story Delayed Recall raw score :  61.000  ) / The "
+        "valid range for NORAV Story scores is 0 to 60  ",
+        "6|c|story_delayed_retest|INPUT ERROR / (  Story Delayed Recall raw score :  3x  ) /  / "
+        "Enter numeric data only.",
+        "9|d||the row has 5 fields but the header has 4",
+        "10|e||malformed CSV: ",
+    };
+    for (const OutputFormat format : {OutputFormat::Csv, OutputFormat::Report}) {
+        const auto all = Rejected_of(header + head + range, format, 0);
+        ASSERT_EQ(all.size(), whole.size());
+        for (std::size_t i = 0; i < whole.size(); ++i) {
+            EXPECT_EQ(all[i].substr(0, whole[i].size()), whole[i]);
+        }
+        // The range alone, after the header, says what the whole file says of its rows.
+        EXPECT_EQ(Rejected_of(header + range, format, 6),
+                  std::vector<std::string>(all.begin() + 1, all.end()));
+    }
+}
+
 }  // namespace
 }  // namespace norav::tests

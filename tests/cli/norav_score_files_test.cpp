@@ -432,6 +432,11 @@ TEST_F(NoravScoreFiles, FormatIsTakenFromTheBytesNotTheName) {
         std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + "\n" + std::string(1000, '\0');
     Write("locked.xlsx", ole2);
     Write("old.csv", ole2);
+    const std::string png =
+        std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16) + std::string(500, 'x');
+    Write("picture.csv", png);
+    Write("nul.csv", std::string("id,story_immediate_test\n\0\0\0\n", 28));
+    Write("nul-header.csv", std::string("id,story_imm\0ediate_test\nP1,30\n", 31));
     const struct {
         std::string Name;
         std::vector<std::string> Args;
@@ -461,6 +466,27 @@ TEST_F(NoravScoreFiles, FormatIsTakenFromTheBytesNotTheName) {
          "norav-score: cannot read the input: it is an old-format workbook (.xls) or a "
          "password-protected workbook, which norav-score does not read; save it as .xlsx without a "
          "password, or as CSV\n"},
+        // A picture or other binary file is refused, not scored into rows of junk.
+        {"a PNG named .csv",
+         {"picture.csv"},
+         "",
+         "norav-score: cannot read picture.csv: it is not text but a binary file (a picture, a "
+         "PDF, a compressed file or the like); save the sheet as CSV\n"},
+        {"a PNG piped in",
+         {"-"},
+         "picture.csv",
+         "norav-score: cannot read the input: it is not text but a binary file (a picture, a PDF, "
+         "a compressed file or the like); save the sheet as CSV\n"},
+        {"NUL bytes after a header",
+         {"nul.csv"},
+         "",
+         "norav-score: cannot read nul.csv: it is not text but a binary file (a picture, a PDF, a "
+         "compressed file or the like); save the sheet as CSV\n"},
+        {"a NUL byte in a header piped in",
+         {"-"},
+         "nul-header.csv",
+         "norav-score: cannot read the input: it is not text but a binary file (a picture, a PDF, "
+         "a compressed file or the like); save the sheet as CSV\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);

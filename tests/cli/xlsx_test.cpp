@@ -405,5 +405,36 @@ TEST(Xlsx, BuildsWithoutTheLibrariesSaySo) {
 
 #endif
 
+// What a file is, from its first bytes: in every build, since a binary file is refused whether
+// or not workbooks are read.
+TEST(InputFormat, BinaryFilesAreKnownByTheirFirstBytes) {
+    using namespace std::string_view_literals;
+    const struct {
+        std::string_view Head;
+        InputFormat Format;
+    } cases[] = {
+        {"id,notes\nP1,x\n"sv, InputFormat::Text},
+        {"\x89PNG\r\n\x1A\n\0\0\0\rIHDR"sv, InputFormat::Binary},
+        {"\x89PNG"sv, InputFormat::Binary},  // the first cell of a PNG read as CSV
+        {"%PDF-1.7\n"sv, InputFormat::Binary},
+        {"\x1F\x8B\x08\0"sv, InputFormat::Binary},
+        {"\xFF\xD8\xFF\xE0"sv, InputFormat::Binary},
+        {"\x7F"
+         "ELF\x02"sv,
+         InputFormat::Binary},
+        {"id,notes\nP1,\0\n"sv, InputFormat::Binary},       // a NUL byte among text
+        {"\xFF\xFEi\0d\0"sv, InputFormat::Text},            // UTF-16, its byte-order mark first
+        {"id,notes\nP1,Z\xFCrich\n"sv, InputFormat::Text},  // Windows-1252 is still text
+        {"%PDF"sv, InputFormat::Text},                      // too short to be the signature
+        {"PK\x03\x04\0\0"sv, InputFormat::Zip},
+        {"\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1\0"sv, InputFormat::CompoundFile},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Input_format_of(c.Head), c.Format) << testing::PrintToString(std::string(c.Head));
+    }
+    // Only the first bytes count: a NUL far into a text file is the scorer's to report.
+    EXPECT_EQ(Input_format_of(std::string(InputHeadBytes, 'a') + '\0'), InputFormat::Text);
+}
+
 }  // namespace
 }  // namespace norav::tests

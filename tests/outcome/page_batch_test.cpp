@@ -15,27 +15,40 @@ TEST(PageBatch, StatusLineTellsEachStep) {
     const Row rows[] = {
         {BatchStep::NoFile, false, "", "Choose a CSV file first."},
         {BatchStep::Reading, false, "", "Reading lab.csv\u2026"},
-        {BatchStep::Scoring, false, "120", "Scoring lab.csv (120 characters)\u2026"},
+        {BatchStep::Scoring, false, "120", "Scoring lab.csv (120 bytes)\u2026"},
         {BatchStep::Progress, false, "10 rows", "Scoring lab.csv: 10 rows"},
         {BatchStep::NotScored, false, "no score column", "Not scored: no score column"},
-        {BatchStep::AllAccepted, true, "",
-         "Scored lab.csv: every row accepted; the result was downloaded."},
+        {BatchStep::Cancelled, true, "",
+         "Cancelled: lab.csv was not scored, and nothing was downloaded."},
+        {BatchStep::AllAccepted, true, "3 rows read: 3 scored, 0 rejected.",
+         "Scored lab.csv: every row accepted; the result was downloaded. 3 rows read: 3 scored, "
+         "0 rejected."},
         {BatchStep::SomeRejected, false, "",
-         "Scored lab.csv: some rows were rejected (see the result); it was downloaded."},
-        // A report holds no rejected row: the line sends the reader to the messages below it.
-        {BatchStep::SomeRejected, true, "line 3: bad",
-         "Scored lab.csv: some rows were rejected (listed below); the report of the others was "
-         "downloaded.\nline 3: bad"},
+         "Scored lab.csv: some rows were rejected; the result, which marks them, was "
+         "downloaded, and they are listed below."},
+        // A report holds no rejected row: the line says where they are.
+        {BatchStep::SomeRejected, true, "2 rows read: 1 scored, 1 rejected.",
+         "Scored lab.csv: some rows were rejected; the report of the others was downloaded, and "
+         "the rejected rows are listed below and in their own file. 2 rows read: 1 scored, 1 "
+         "rejected."},
     };
     for (const Row& row : rows) {
         EXPECT_EQ(Batch_status_text(row.Step, "lab.csv", row.Report, row.Detail), row.Text);
     }
 }
 
+TEST(PageBatch, CountsAndTheRestOfACutList) {
+    EXPECT_EQ(Batch_counts_text(1, 0), "1 row read: 1 scored, 0 rejected.");
+    EXPECT_EQ(Batch_counts_text(200000, 10), "200000 rows read: 199990 scored, 10 rejected.");
+    EXPECT_EQ(Batch_more_rejected_text(1),
+              "and 1 more row, all of them in the file of rejected rows");
+}
+
 TEST(PageBatch, ResultFileNameDropsTheLastExtension) {
     EXPECT_EQ(Batch_result_file_name("lab.2024.csv", false), "lab.2024-scored.csv");
     EXPECT_EQ(Batch_result_file_name("lab.csv", true), "lab-report.txt");
     EXPECT_EQ(Batch_result_file_name("lab", false), "lab-scored.csv");
+    EXPECT_EQ(Batch_rejected_file_name("lab.2024.csv"), "lab.2024-rejected.csv");
 }
 
 }  // namespace

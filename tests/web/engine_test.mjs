@@ -9,6 +9,7 @@ import { createRequire } from 'node:module';
 import { join, resolve } from 'node:path';
 import { test } from 'node:test';
 
+import { batchFile } from './batch_file.mjs';
 import { cases, csvOf as sharedCsvOf, nativeOutput } from './cases.mjs';
 
 const [webDir, nativeScorer] = process.argv.slice(2);
@@ -127,6 +128,89 @@ test('rejected rows and bad headers as the native scorer reports them', () => {
   assert.equal(header.status, 2);
   assert.match(header.messages, /story_imediate_test.*story_immediate_test/);
   assert.equal(header.output, '');
+});
+
+// The engine on bytes, with its output in pieces.
+function scoreBytes(bytes, format, line = 0, skip = 0) {
+  const pieces = [];
+  const run = engine.scoreCsvBytes(bytes, format, line, skip, null,
+                                   (view) => pieces.push(Buffer.from(view)));
+  return { ...run, output: Buffer.concat(pieces) };
+}
+
+test('a file split at the records the engine finds scores as the whole, in either format', () => {
+  const file = new Uint8Array(batchFile(1200, measures));
+  const split = engine.batchRanges(file, 7);
+  assert.equal(split.ranges.length, 7);
+  const text = Buffer.from(file).toString('latin1');
+  let line = 2;
+  let at = split.headerEnd;
+  for (const range of split.ranges) {
+    // Ranges follow each other, each at the start of a record: never inside quoted notes.
+    assert.equal(range.start, at);
+    assert.equal(range.line, line);
+    line += text.slice(range.start, range.end).split(/\r\n|\n/).length - 1;
+    at = range.end;
+    assert.ok(/\n$/.test(text.slice(range.start, range.end)));
+    assert.match(text.slice(range.start, range.start + 2), /^P\d/);
+  }
+  assert.equal(at, file.length);
+  const header = file.subarray(0, split.headerEnd);
+  for (const format of ['csv', 'report']) {
+    const whole = scoreBytes(file, format);
+    const headerOnly = scoreBytes(header, format);
+    assert.equal(headerOnly.status, 0);
+    const parts = [headerOnly.output];
+    const separator = Buffer.from(engine.batchReportSeparator());
+    const rejected = [];
+    for (const range of split.ranges) {
+      const part = scoreBytes(Buffer.concat([header, file.subarray(range.start, range.end)]),
+                              format, range.line, headerOnly.output.length);
+      if (format === 'report' && parts.some((p) => p.length > 0)) parts.push(separator);
+      parts.push(part.output);
+      rejected.push(...part.rejected);
+    }
+    assert.ok(Buffer.concat(parts).equals(whole.output), format);
+    assert.deepEqual(rejected, whole.rejected);
+    assert.deepEqual(rejected.map((r) => [r.line, r.id, r.column]),
+                     [[1017, 'P997', 'figure_immediate_retest']]);
+  }
+});
+
+test('bytes are scored as the native scorer takes them: a Windows-1252 byte stays one byte', () => {
+  const file = batchFile(20, measures);
+  const result = scoreBytes(new Uint8Array(file), 'csv');
+  assert.equal(result.status, 0);
+  const zurich = Buffer.from('Z\u00fcrich', 'latin1');
+  assert.ok(result.output.includes(zurich), 'the carried cell as it was');
+  assert.ok(!result.output.includes(Buffer.from('\ufffd')));
+});
+
+test('binary files are refused by their first bytes; text is not', () => {
+  const table = [
+    ['89504e470d0a1a0a', /not text but a binary file/],
+    ['25504446', ''],  // "%PDF" alone is no signature
+    ['255044462d312e37', /not text but a binary file/],
+    ['1f8b0800', /not text but a binary file/],
+    ['504b0304', /workbook or another zip file/],
+    ['d0cf11e0a1b11ae1', /old-format workbook/],
+    [Buffer.from('id,notes\nP1,Z\u00fcrich\n', 'latin1').toString('hex'), ''],
+  ];
+  for (const [hex, says] of table) {
+    const refusal = engine.batchRefusal(new Uint8Array(Buffer.from(hex, 'hex')));
+    if (says === '') assert.equal(refusal, '', hex);
+    else assert.match(refusal, says, hex);
+  }
+});
+
+test('the time left waits for a second and 5% of the file, then goes by the recent rate', () => {
+  const table = [
+    [[100, 10, 1000, 0.5, 100], '100 rows'],           // too soon
+    [[100, 40, 1000, 2, 20], '100 rows'],              // too little of the file
+    [[5000, 500, 1000, 2, 250], '5000 rows, 2500 rows/s, 0:02 left'],
+    [[5000, 500, 1000, 2, 0], '5000 rows'],            // no rate of late
+  ];
+  for (const [args, text] of table) assert.equal(engine.batchProgressText(...args), text);
 });
 
 // The published examples with Speed of Information Processing from 120 to 0 (T -89).

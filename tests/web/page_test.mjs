@@ -1,10 +1,12 @@
 // The page in Chromium (headless, driven by puppeteer-core): entries typed as a user types them,
 // the report compared with the native batch scorer's, a bad entry's message and focus, the
-// profile's markers against the T scores, Save report's bytes, the batch scorer on a chosen file,
-// print, keyboard reach, and that the page asks the network for nothing.
+// profile's markers against the T scores, Save report's bytes, the batch scorer on a chosen file
+// (split between workers, cancelled, refusing binary files), print, keyboard reach, and that the
+// page asks the network for nothing.
 // Usage: node page_test.mjs <web build folder> <native norav-score> [screenshot.png]
 
 import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { createRequire } from 'node:module';
@@ -15,9 +17,10 @@ import { pathToFileURL } from 'node:url';
 
 import puppeteer from 'puppeteer-core';
 
-const axeSource = readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
-
+import { batchFile } from './batch_file.mjs';
 import { cases, csvOf as sharedCsvOf, nativeOutput } from './cases.mjs';
+
+const axeSource = readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
 
 const [webDirArg, nativeScorer, screenshotPath] = process.argv.slice(2);
 const webDir = resolve(webDirArg);
@@ -518,6 +521,143 @@ test('the batch scorer scores a chosen file and downloads the result', async () 
   assert.match(await page.$eval('#batchStatus', (e) => e.textContent), /every row accepted/);
   // Scored off the page's thread, as a long file needs.
   assert.equal(await page.evaluate(() => document.body.dataset.batchRunner), 'worker');
+});
+
+// The native scorer on bytes as they are (cases.mjs's nativeOutput takes text).
+function nativeBytes(bytes, format) {
+  const run = spawnSync(nativeScorer, ['--format', format, '--threads', '1'],
+                        { input: bytes, maxBuffer: 1 << 28 });
+  if (run.error) throw run.error;
+  return { out: run.stdout, err: run.stderr.toString('utf8') };
+}
+
+// Two CSV outputs cell by cell, as bytes: the browser's long double is wider than the native
+// one, so a 17-digit number may differ in its last digits, and a confidence limit, where its
+// search stops within its tolerance, by up to 1e-8 relative (seen: 1.2e-9 among 5,000 rows);
+// every other cell, the Windows-1252 bytes of a carried cell among them, must be the same.
+function assertSameCsvBytes(actual, expected) {
+  const a = actual.toString('latin1').split('\n');
+  const e = expected.toString('latin1').split('\n');
+  assert.equal(a.length, e.length, 'rows');
+  for (let r = 0; r < e.length; ++r) {
+    if (a[r] === e[r]) continue;
+    const ac = a[r].split(',');
+    const ec = e[r].split(',');
+    assert.equal(ac.length, ec.length, `cells of row ${r}`);
+    for (let c = 0; c < ec.length; ++c) {
+      if (ac[c] === ec[c]) continue;
+      const x = Number(ac[c]);
+      const y = Number(ec[c]);
+      assert.ok(ac[c] !== '' && Number.isFinite(x) && Number.isFinite(y) &&
+                    Math.abs(x - y) <= 1e-8 * Math.max(1, Math.abs(x), Math.abs(y)),
+                `row ${r} cell ${c}: ${ac[c]} against ${ec[c]}`);
+    }
+  }
+}
+
+async function chooseFile(name, bytes, format, workers) {
+  const path = join(downloads, name);
+  writeFileSync(path, bytes);
+  await (await page.$('#batchFile')).uploadFile(path);
+  await page.select('#batchFormat', format);
+  await page.evaluate((n) => { document.body.dataset.batchWorkers = n; }, String(workers));
+}
+
+const batchStatus = () => page.$eval('#batchStatus', (e) => e.textContent);
+const batchEnded = () => page.waitForFunction(
+    () => document.body.dataset.batchRunning === undefined, { timeout: 60000, polling: 20 });
+
+// 5,000 rows split between two workers: notes over two lines, a Windows-1252 carried cell,
+// a rejected row every 997.
+const longFile = batchFile(5000, engine.measures());
+
+test('a file split between two workers downloads what the native scorer writes', async () => {
+  // The same engine on the whole file at once: splitting must change no byte.
+  const pieces = [];
+  const whole = engine.scoreCsvBytes(new Uint8Array(longFile), 'csv', 0, 0, null,
+                                     (view) => pieces.push(Buffer.from(view)));
+  assert.equal(whole.status, 1);
+  for (const format of ['report', 'csv']) {
+    await chooseFile('long.csv', longFile, format, 2);
+    await page.click('#cmdBatch');
+    await batchEnded();
+    const name = format === 'report' ? 'long-report.txt' : 'long-scored.csv';
+    const bytes = await waitForDownload(name);
+    rmSync(join(downloads, name));
+    const native = nativeBytes(longFile, format);
+    if (format === 'report') {
+      assert.ok(bytes.equals(native.out), 'the report byte for byte');
+    } else {
+      assert.ok(bytes.equals(Buffer.concat(pieces)), 'the split file as the whole');
+      assertSameCsvBytes(bytes, native.out);
+    }
+    assert.equal(await page.evaluate(() => document.body.dataset.batchRunner), 'worker');
+    assert.ok((await batchStatus()).endsWith(engine.batchCountsText(5000, 5)), await batchStatus());
+    // The rejected rows listed one a line with their line, id and column apart, as the native
+    // scorer tells them (in the report format, on standard error), the second range's included.
+    const listed = await page.$$eval('#batchRejectedRows tr', (rows) => rows.map(
+        (row) => [...row.cells].map((cell) => cell.textContent)));
+    const told = nativeBytes(longFile, 'report').err.split('\n')
+        .filter((line) => line.startsWith('norav-score: line '));
+    assert.deepEqual(listed.map(([line, id, column, message]) =>
+                         `norav-score: line ${line}, id ${id}, ${column}: ${message}`), told);
+    assert.equal(await page.$eval('#batchRejected', (e) => e.hidden), false);
+    await page.click('#batchRejectedDownload');
+    const rejected = await waitForDownload('long-rejected.csv');
+    rmSync(join(downloads, 'long-rejected.csv'));
+    assert.equal(rejected.toString('utf8').split('\n').filter(Boolean).length, 1 + told.length);
+    assert.ok(!(await batchStatus()).includes('norav-score'));
+  }
+});
+
+test('Score is disabled while a run lasts, and Cancel stops it at any time', async () => {
+  const shown = (id) => page.$eval(id, (e) => !e.hidden && !e.disabled);
+  for (const when of ['at once', 'while scoring']) {
+    await chooseFile('stopped.csv', longFile, 'csv', 2);
+    const started = await page.evaluate(() => {
+      document.getElementById('cmdBatch').click();
+      return { score: document.getElementById('cmdBatch').disabled,
+               cancel: !document.getElementById('cmdBatchCancel').hidden };
+    });
+    assert.deepEqual(started, { score: true, cancel: true }, when);
+    if (when === 'while scoring') {
+      await page.waitForFunction(() => /^Scoring stopped\.csv/.test(
+          document.getElementById('batchStatus').textContent), { polling: 10 });
+    }
+    await page.click('#cmdBatchCancel');
+    await batchEnded();
+    assert.equal(await batchStatus(), engine.batchStatusText('cancelled', 'stopped.csv', false, ''));
+    assert.equal(await shown('#cmdBatch'), true);
+    assert.equal(await shown('#cmdBatchCancel'), false);
+  }
+  // Nothing comes down after a cancelled run; the next run goes as any.
+  await new Promise((r) => setTimeout(r, 500));
+  assert.ok(!readdirSync(downloads).some((name) => name.startsWith('stopped-')));
+  await page.click('#cmdBatch');
+  await batchEnded();
+  await waitForDownload('stopped-scored.csv');
+});
+
+test('a picture or a workbook named .csv is refused, not scored into rows', async () => {
+  const table = [
+    { name: 'photo.csv', bytes: Buffer.concat([Buffer.from('89504e470d0a1a0a0000000d49484452', 'hex'),
+                                               Buffer.alloc(2000, 7)]),
+      says: /^Not scored: the file is not text but a binary file/ },
+    { name: 'sheet.csv', bytes: Buffer.concat([Buffer.from('504b0304', 'hex'), Buffer.alloc(500)]),
+      says: /^Not scored: the file is a workbook or another zip file.*save the sheet as CSV/ },
+    { name: 'nul.csv', bytes: Buffer.from('id,story_immediate_test\n\0\0\0\n', 'latin1'),
+      says: /^Not scored: the file is not text but a binary file/ },
+  ];
+  for (const c of table) {
+    await chooseFile(c.name, c.bytes, 'csv', 2);
+    await page.click('#cmdBatch');
+    await batchEnded();
+    assert.match(await batchStatus(), c.says, c.name);
+  }
+  await new Promise((r) => setTimeout(r, 300));
+  for (const c of table) {
+    assert.ok(!readdirSync(downloads).includes(c.name.replace('.csv', '-scored.csv')), c.name);
+  }
 });
 
 test('printed: the report in 8 point, then the profile; the worksheet not', async () => {

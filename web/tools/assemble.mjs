@@ -1,5 +1,5 @@
 // Builds the page's two forms from web/page and the engine that emscripten built:
-//   <out>/site/        index.html, style.css, app.js, profile_svg.js, norav_engine.{js,wasm}, and
+//   <out>/site/        index.html, style.css, the page's modules, norav_engine.{js,wasm}, and
 //                      what makes it installable: its manifest, icons and service worker (sw.js)
 //   <out>/norav.html   the same page in one file: style, scripts and the wasm (base64) inside
 // Usage: node web/tools/assemble.mjs <cmake build dir> <out dir>
@@ -19,9 +19,10 @@ const pageDir = join(dirname(fileURLToPath(import.meta.url)), '..', 'page');
 const engineDir = join(buildDir, 'engine');
 const read = (path) => readFileSync(path, 'utf8');
 const template = read(join(pageDir, 'index.html'));
+// Replaced by functions: a '$' in the scripts is no replacement pattern.
 const fill = (csp, style, scripts, head = '') =>
-  template.replace('%CSP%', csp).replace('%HEAD%', head).replace('%STYLE%', style)
-    .replace('%SCRIPTS%', scripts);
+  template.replace('%CSP%', () => csp).replace('%HEAD%', () => head)
+    .replace('%STYLE%', () => style).replace('%SCRIPTS%', () => scripts);
 // The engine's texts for what the page says before its own script runs (its name, version and
 // the message of the folder form opened from disk).
 const engine = await createRequire(import.meta.url)(join(engineDir, 'norav_engine.js'))({
@@ -40,7 +41,9 @@ const sha = (text) => `'sha256-${createHash('sha256').update(text, 'utf8').diges
 const site = join(outDir, 'site');
 rmSync(site, { recursive: true, force: true });
 mkdirSync(site, { recursive: true });
-for (const name of ['style.css', 'app.js', 'profile_svg.js']) {
+// app.js imports the others.
+const modules = ['profile_svg.js', 'batch.js'];
+for (const name of ['style.css', 'app.js', ...modules]) {
   copyFileSync(join(pageDir, name), join(site, name));
 }
 for (const name of ['norav_engine.js', 'norav_engine.wasm']) {
@@ -86,13 +89,20 @@ writeFileSync(join(site, 'sw.js'), read(join(pageDir, 'sw.js'))
   .replace('%PREFIX%', prefix)
   .replace('%FILES%', JSON.stringify(['./', ...cached])));
 
-// The single file: the modules become one inline module (the import of profile_svg.js is
-// dropped, its exports become plain declarations), and each inline block is allowed by its
-// hash rather than by allowing every inline script.
+// The single file: the modules become one inline module. Each imported module keeps its own
+// scope (its top-level names may repeat another's) and hands out what it exports; app.js's
+// imports are dropped. Each inline block is allowed by its hash rather than by allowing every
+// inline script.
 const guard = (text) => text.replace(/<\/(script|style)/gi, '<\\/$1');
-const profileModule = read(join(pageDir, 'profile_svg.js')).replace(/^export /gm, '');
-const appModule = read(join(pageDir, 'app.js')).replace(/^import .*from '\.\/profile_svg\.js';$/m, '');
-const moduleText = guard(`\n${profileModule}\n${appModule}\n`);
+const scoped = (name) => {
+  const text = read(join(pageDir, name));
+  const exported = [...text.matchAll(/^export (?:async )?(?:function|const|let|class) (\w+)/gm)]
+    .map((m) => m[1]);
+  const body = text.replace(/^export /gm, '');
+  return `const { ${exported.join(', ')} } = (() => {\n${body}\nreturn { ${exported.join(', ')} };\n})();`;
+};
+const appModule = read(join(pageDir, 'app.js')).replace(/^import .*from '\.\/[\w]+\.js';$/gm, '');
+const moduleText = guard(`\n${modules.map(scoped).join('\n')}\n${appModule}\n`);
 const engineText = guard(`\n${read(join(engineDir, 'norav_engine.js'))}\n`);
 const styleText = `\n${read(join(pageDir, 'style.css'))}\n`;
 const wasm = readFileSync(join(engineDir, 'norav_engine.wasm')).toString('base64');

@@ -1,0 +1,39 @@
+// A batch scorer's input of any length, made when a test or the benchmark runs (never kept): the
+// same pseudo-random rows for the same count. It holds what splitting a file between workers can
+// get wrong: notes quoted over two lines (a record is not a line), a carried column with a
+// Windows-1252 byte (the bytes must come through as they are, not as U+FFFD), CR LF line ends,
+// missing measures, and a rejected row every 997 rows (their line numbers must be the file's).
+
+// measures: [{ key, maxScore }] as the engine lists them.
+export function batchFile(rows, measures) {
+  let seed = 12345;
+  const random = (n) => {
+    seed = (seed * 1103515245 + 12345) % 2147483648;
+    return seed % n;
+  };
+  const header = ['id', 'site', 'notes',
+                  ...measures.flatMap((m) => [`${m.key}_test`, `${m.key}_retest`])];
+  const parts = [Buffer.from(`${header.join(',')}\r\n`)];
+  const lines = [];
+  for (let i = 1; i <= rows; ++i) {
+    const cells = [`P${i}`, i % 7 === 0 ? 'Z\u00fcrich' : 'Lyon', ''];
+    if (i % 50 === 0) cells[2] = '"first line\nsecond, with ""quotes"""';
+    for (const m of measures) {
+      if (random(10) === 0) {
+        cells.push('', '');
+        continue;
+      }
+      const test = random(m.maxScore + 1);
+      const retest = Math.min(m.maxScore, Math.max(0, test + random(11) - 5));
+      cells.push(String(test), String(retest));
+    }
+    if (i % 997 === 0) cells[4] = String(measures[0].maxScore + 5);
+    lines.push(cells.join(','));
+    if (lines.length === 1000 || i === rows) {
+      // Windows-1252: ü is the one byte 0xFC.
+      parts.push(Buffer.from(`${lines.join(i % 2 ? '\r\n' : '\n')}\n`, 'latin1'));
+      lines.length = 0;
+    }
+  }
+  return Buffer.concat(parts);
+}

@@ -1,0 +1,434 @@
+// The page's batch section: a chosen file scored by the engine's batch scorer in workers, one per
+// core, each on ranges of the file's records; their outputs joined in order into one download.
+// The page's thread only hands out work and shows how it goes: it never reads the file, never
+// holds the result as one string, and never waits for the engine. Every text comes from the
+// engine.
+
+const $ = (id) => document.getElementById(id);
+
+// More workers than this cost more memory than they save time.
+const MaxWorkers = 8;
+// A range smaller than this is not worth a worker of its own.
+const MinRangeBytes = 64 * 1024;
+// How many first bytes the engine looks at to tell text from a binary file.
+const HeadBytes = 512;
+// The status shows progress at most this often (milliseconds).
+const ProgressInterval = 250;
+// The span of the rate that the time left goes by (milliseconds).
+const RateWindow = 2000;
+
+// Each worker is the engine's script followed by this handler. It gets the engine compiled once
+// on the page (a WebAssembly.Module, shared, not compiled again), then jobs on the chosen File,
+// whose bytes it reads itself. The splitter tells text from a binary file, splits the file into
+// ranges of records and scores the header alone. A scorer surveys its range for the triples
+// (measure, test, retest) that it needs, computes its share of the file's triples, learns the
+// others' from the other scorers, and then scores its range. Outputs come back as Blobs of the
+// engine's pieces, which cross to the page without a copy.
+const WORKER_MAIN = `
+let engine;
+let held;  // the header and range bytes of this scorer's range, read once
+const start = (module) => createNoravEngine({
+  instantiateWasm(imports, done) {
+    WebAssembly.instantiate(module, imports).then((instance) => done(instance, module));
+    return {};
+  },
+});
+const bytesOf = async (file, pieces) =>
+  new Uint8Array(await new Blob(pieces.map(([from, to]) => file.slice(from, to))).arrayBuffer());
+const rangeBytes = async ({ file, headerEnd, range }) => {
+  held ??= await bytesOf(file, [[0, headerEnd], [range.start, range.end]]);
+  return held;
+};
+// Each piece of the output goes straight from the engine's memory into a Blob of its own, which
+// the browser keeps outside this worker's memory.
+const score = (bytes, format, line, skip, onProgress) => {
+  const pieces = [];
+  const run = engine.scoreCsvBytes(bytes, format, line, skip, onProgress,
+                                   (view) => pieces.push(new Blob([view])));
+  if (run.ok) {
+    run.output = new Blob(pieces);
+    run.rejectedCsv = new Blob([run.rejectedCsv]);
+  }
+  return run;
+};
+const jobs = {
+  async split({ file, format, parts, headBytes }) {
+    const refusal = engine.batchRefusal(await bytesOf(file, [[0, headBytes]]));
+    if (refusal !== '') return { refusal };
+    const bytes = await bytesOf(file, [[0, file.size]]);
+    const split = engine.batchRanges(bytes, parts);
+    if (split.error !== undefined) throw new Error(split.error);
+    return { split, header: score(bytes.subarray(0, split.headerEnd), format, 0, 0, null) };
+  },
+  async survey(job) {
+    const triples = engine.batchSurvey(await rangeBytes(job), job.range.line);
+    if (triples.error !== undefined) throw new Error(triples.error);
+    return [{ triples }, [triples.buffer]];
+  },
+  async compute({ triples }) {
+    const computed = engine.batchCompute(triples);
+    if (!computed.ok) throw new Error(computed.error);
+    return [computed, [computed.bytes.buffer]];
+  },
+  async learn({ parts }) {
+    for (const part of parts) {
+      const error = engine.batchLearn(part);
+      if (error !== '') throw new Error(error);
+    }
+    return { learned: true };
+  },
+  async range(job) {
+    const bytes = await rangeBytes(job);
+    held = undefined;
+    return { run: score(bytes, job.format, job.range.line, job.skip,
+                        (value) => postMessage({ progress: value })) };
+  },
+};
+onmessage = async ({ data }) => {
+  try {
+    if (data.module) {
+      engine = await start(data.module);
+      postMessage({ ready: true });
+      return;
+    }
+    const answer = await jobs[data.job](data);
+    if (Array.isArray(answer)) postMessage(...answer);
+    else postMessage(answer);
+  } catch (error) {
+    postMessage({ error: String(error) });
+  }
+};
+`;
+
+let decodeBase64;
+let compiled;  // { url, module }: the workers' script and the engine compiled, once per page
+
+async function workerSources() {
+  if (compiled) return compiled;
+  const script = document.querySelector('script[data-engine]');
+  let code;
+  let wasm;
+  if (!script.src) {
+    code = script.textContent;
+    wasm = decodeBase64($('engine-wasm').textContent);
+  } else {
+    [code, wasm] = await Promise.all([
+      fetch(script.src).then((r) => r.text()),
+      fetch(new URL('norav_engine.wasm', script.src)).then((r) => r.arrayBuffer()),
+    ]);
+  }
+  const module = await WebAssembly.compile(wasm);
+  const url = URL.createObjectURL(new Blob([code, WORKER_MAIN], { type: 'text/javascript' }));
+  compiled = { url, module };
+  return compiled;
+}
+
+function downloadBlob(name, blob) {
+  const url = URL.createObjectURL(blob);
+  const link = document.createElement('a');
+  link.href = url;
+  link.download = name;
+  document.body.append(link);
+  link.click();
+  link.remove();
+  setTimeout(() => URL.revokeObjectURL(url), 60000);
+}
+
+// How many workers a run may have: one per core, within MaxWorkers. A test may ask for fewer
+// (or more) through the body's data-batch-workers.
+function workerCount() {
+  const asked = Number(document.body.dataset.batchWorkers);
+  if (Number.isInteger(asked) && asked > 0) return asked;
+  return Math.max(1, Math.min(navigator.hardwareConcurrency || 2, MaxWorkers));
+}
+
+// A worker of the run with its engine started.
+function startWorker(sources, run) {
+  if (run.cancelled) return Promise.reject(new Cancelled());
+  const worker = new Worker(sources.url);
+  run.workers.push(worker);
+  return new Promise((resolve, reject) => {
+    worker.onmessage = ({ data }) => {
+      if (data.ready) resolve(worker);
+      else if (data.error !== undefined) reject(new Error(data.error));
+    };
+    worker.onerror = (event) => reject(new Error(event.message));
+    worker.postMessage({ module: sources.module });
+  });
+}
+
+// One job for a worker: resolves with its answer; progress answers go to onProgress.
+function ask(worker, job, onProgress, transfer = []) {
+  return new Promise((resolve, reject) => {
+    worker.onmessage = ({ data }) => {
+      if (data.progress !== undefined) onProgress?.(data.progress);
+      else if (data.error !== undefined) reject(new Error(data.error));
+      else resolve(data);
+    };
+    worker.onerror = (event) => reject(new Error(event.message));
+    worker.postMessage(job, transfer);
+  });
+}
+
+class Cancelled extends Error {}
+
+// The triples that the scorers' surveys found, each once, dealt out in turn into one share per
+// scorer.
+function shares(surveys) {
+  const seen = new Set();
+  const lists = surveys.map(() => []);
+  let turn = 0;
+  for (const { triples } of surveys) {
+    for (let i = 0; i + 2 < triples.length; i += 3) {
+      const key = `${triples[i]} ${triples[i + 1]} ${triples[i + 2]}`;
+      if (seen.has(key)) continue;
+      seen.add(key);
+      lists[turn].push(triples[i], triples[i + 1], triples[i + 2]);
+      turn = (turn + 1) % lists.length;
+    }
+  }
+  return lists.map((list) => Float64Array.from(list));
+}
+
+// The whole of one run on file: the split, one range per scorer, the computations shared out
+// between the scorers, and the outputs in the order of the ranges.
+async function runWorkers(run, file, format, onScoring, onProgress) {
+  const sources = await workerSources();
+  const parts = Math.max(1, Math.min(workerCount(), Math.ceil(file.size / MinRangeBytes)));
+  // The scorers start while the splitter, which holds the whole file, splits it; it is ended
+  // when it has, and its memory goes with it.
+  const splitter = startWorker(sources, run);
+  const starting = [];
+  for (let i = 0; i < parts; ++i) starting.push(startWorker(sources, run));
+  const answer = await ask(await splitter, { job: 'split', file, format, parts,
+                                             headBytes: HeadBytes });
+  (await splitter).terminate();
+  if (run.cancelled) throw new Cancelled();
+  if (answer.refusal !== undefined) return { refusal: answer.refusal };
+  const { split, header } = answer;
+  if (!header.ok) throw new Error(header.error);
+  if (header.status === 2) return { header };
+  const ranges = split.ranges;
+  onScoring();
+  const scorers = await Promise.all(starting);
+  for (const extra of scorers.splice(ranges.length)) extra.terminate();
+  document.body.dataset.batchScorers = String(scorers.length);
+
+  const common = { file, format, headerEnd: split.headerEnd, skip: header.output.size };
+  const warnings = [];
+  if (scorers.length > 1) {
+    const surveys = await Promise.all(scorers.map(
+        (worker, i) => ask(worker, { ...common, job: 'survey', range: ranges[i] })));
+    const computed = await Promise.all(shares(surveys).map(
+        (triples, i) => ask(scorers[i], { job: 'compute', triples }, null, [triples.buffer])));
+    await Promise.all(scorers.map((worker, i) => ask(worker, {
+      job: 'learn', parts: computed.filter((_, j) => j !== i).map((c) => c.bytes),
+    })));
+    for (const c of computed) warnings.push(...c.warnings);
+  }
+
+  const scoredBytes = new Array(ranges.length).fill(0);
+  const rows = new Array(ranges.length).fill(0);
+  const total = file.size - split.headerEnd;
+  const report = () => onProgress(rows.reduce((a, b) => a + b, 0),
+                                  scoredBytes.reduce((a, b) => a + b, 0), total);
+  const runs = await Promise.all(scorers.map(async (worker, index) => {
+    const range = ranges[index];
+    const done = await ask(worker, { ...common, job: 'range', range }, (value) => {
+      rows[index] = value.rows;
+      scoredBytes[index] = Math.max(0, value.bytesRead - split.headerEnd);
+      report();
+    });
+    if (!done.run.ok) throw new Error(done.run.error);
+    rows[index] = done.run.rows;
+    scoredBytes[index] = range.end - range.start;
+    report();
+    return done.run;
+  }));
+  if (run.cancelled) throw new Cancelled();
+  return { header, runs, warnings };
+}
+
+// The rejected rows as the list shows them, and the link to their file.
+function showRejected(engine, texts, fileName, header, runs, rejectedCount) {
+  const box = $('batchRejected');
+  const body = $('batchRejectedRows');
+  body.replaceChildren();
+  box.hidden = rejectedCount === 0;
+  if (rejectedCount === 0) return;
+  const rows = document.createDocumentFragment();
+  let listed = 0;
+  for (const run of runs) {
+    for (const rejected of run.rejected) {
+      if (listed >= texts.batchListedRows) break;
+      const row = document.createElement('tr');
+      for (const text of [String(rejected.line), rejected.id, rejected.column, rejected.message]) {
+        const cell = document.createElement('td');
+        cell.textContent = text;
+        row.append(cell);
+      }
+      rows.append(row);
+      ++listed;
+    }
+  }
+  body.append(rows);
+  const more = $('batchRejectedMore');
+  more.hidden = listed >= rejectedCount;
+  more.textContent = more.hidden ? '' : engine.batchMoreRejectedText(rejectedCount - listed);
+  const csv = new Blob([engine.batchRejectedHeader(), ...runs.map((run) => run.rejectedCsv)],
+                       { type: 'text/csv;charset=utf-8' });
+  $('batchRejectedDownload').onclick = () => {
+    downloadBlob(engine.batchRejectedFileName(fileName), csv);
+  };
+}
+
+// The run's other messages, one under another: the header's once, then each range's own, then
+// the warnings of the computations shared out before the ranges were scored.
+function showNotes(texts, header, runs, warnings) {
+  const lines = [...header.messages];
+  for (const run of runs) lines.push(...run.messages.slice(header.messages.length));
+  lines.push(...warnings);
+  const list = $('batchNotes');
+  list.replaceChildren(...lines.slice(0, texts.batchListedRows).map((line) => {
+    const item = document.createElement('li');
+    item.textContent = line;
+    return item;
+  }));
+  $('batchNotesBox').hidden = lines.length === 0;
+}
+
+function clearLists() {
+  $('batchRejected').hidden = true;
+  $('batchRejectedRows').replaceChildren();
+  $('batchNotesBox').hidden = true;
+  $('batchNotes').replaceChildren();
+}
+
+let current;  // the run going on, if any
+
+async function scoreFile(engine, texts) {
+  if (current) return;
+  const file = $('batchFile').files[0];
+  const status = $('batchStatus');
+  const progress = $('batchProgress');
+  const score = $('cmdBatch');
+  const cancel = $('cmdBatchCancel');
+  const format = $('batchFormat').value;
+  const report = format === 'report';
+  const tell = (step, detail = '') => {
+    status.textContent = engine.batchStatusText(step, file ? file.name : '', report, detail);
+  };
+  clearLists();
+  if (!file) {
+    tell('noFile');
+    $('batchFile').focus();
+    return;
+  }
+  const run = { workers: [], cancelled: false };
+  current = run;
+  run.cancel = () => {
+    run.cancelled = true;
+    for (const worker of run.workers) worker.terminate();
+    run.stop?.(new Cancelled());
+  };
+  score.disabled = true;
+  cancel.hidden = false;
+  cancel.disabled = false;
+  progress.hidden = false;
+  progress.removeAttribute('value');
+  document.body.dataset.batchRunning = 'true';
+  tell('reading');
+
+  let began = 0;
+  let shown = 0;
+  const onScoring = () => {
+    began = performance.now();
+    tell('scoring', String(file.size));
+    progress.value = 0;
+  };
+  // The time left goes by the rate of the last RateWindow ms, not the rate since the start,
+  // which the computations before the first row make slow.
+  const samples = [];
+  const onProgress = (rows, bytesDone, total) => {
+    const now = performance.now();
+    samples.push([now, bytesDone]);
+    while (samples.length > 2 && now - samples[1][0] >= RateWindow) samples.shift();
+    if (now - shown < ProgressInterval) return;
+    shown = now;
+    const [then, bytesThen] = samples[0];
+    const rate = now > then ? ((bytesDone - bytesThen) * 1000) / (now - then) : 0;
+    tell('progress', engine.batchProgressText(rows, bytesDone, total, (now - began) / 1000, rate));
+    if (total > 0) progress.value = Math.min(bytesDone / total, 1);
+  };
+  try {
+    // Cancel ends the workers; this stops waiting for them.
+    const stopped = new Promise((resolve, reject) => { run.stop = reject; });
+    const outcome = await Promise.race([runWorkers(run, file, format, onScoring, onProgress),
+                                        stopped]);
+    document.body.dataset.batchRunner = 'worker';
+    if (outcome.refusal !== undefined) {
+      tell('notScored', outcome.refusal);
+      return;
+    }
+    const { header, runs, warnings } = outcome;
+    if (runs === undefined) {
+      tell('notScored', header.messages.join('\n'));
+      return;
+    }
+    const failed = runs.find((r) => r.status === 2);
+    if (failed) {
+      tell('notScored', failed.messages.slice(header.messages.length).join('\n'));
+      return;
+    }
+    // The header's output (the CSV header line; nothing in a report) once, then each range's; in
+    // a report the viewer's rule comes between two reports, as the native scorer writes it.
+    const pieces = [header.output];
+    let any = header.output.size > 0;
+    const separator = report ? engine.batchReportSeparator() : '';
+    for (const r of runs) {
+      if (r.output.size === 0) continue;
+      if (any && report) pieces.push(separator);
+      pieces.push(r.output);
+      any = true;
+    }
+    downloadBlob(engine.batchResultFileName(file.name, report),
+                 new Blob(pieces, { type: report ? 'text/plain;charset=utf-8'
+                                                 : 'text/csv;charset=utf-8' }));
+    progress.value = 1;
+    const rowsRead = runs.reduce((sum, r) => sum + r.rows, 0);
+    const rejected = runs.reduce((sum, r) => sum + r.rejectedCount, 0);
+    tell(rejected === 0 ? 'allAccepted' : 'someRejected', engine.batchCountsText(rowsRead, rejected));
+    showRejected(engine, texts, file.name, header, runs, rejected);
+    showNotes(texts, header, runs, warnings);
+  } catch (error) {
+    if (error instanceof Cancelled || run.cancelled) {
+      tell('cancelled');
+      progress.hidden = true;
+    } else {
+      tell('notScored', String(error.message ?? error));
+    }
+  } finally {
+    for (const worker of run.workers) worker.terminate();
+    current = undefined;
+    score.disabled = false;
+    // The focus does not go with a hidden Cancel.
+    if (document.activeElement === cancel) score.focus();
+    cancel.hidden = true;
+    delete document.body.dataset.batchRunning;
+  }
+}
+
+// Wires the section to the engine; decode turns the single-file page's base64 wasm into bytes.
+export function setUpBatch(engine, texts, decode) {
+  decodeBase64 = decode;
+  const captions = {
+    cmdBatchCancel: texts.batchCancel, 'batch-rejected-caption': texts.batchRejectedCaption,
+    'batch-line-heading': texts.batchLineHeading, 'batch-id-heading': texts.batchIdHeading,
+    'batch-column-heading': texts.batchColumnHeading,
+    'batch-message-heading': texts.batchMessageHeading,
+    batchRejectedDownload: texts.batchRejectedDownload, 'batch-notes-caption': texts.batchNotesCaption,
+  };
+  for (const [id, text] of Object.entries(captions)) $(id).textContent = text;
+  $('cmdBatch').addEventListener('click', () => scoreFile(engine, texts));
+  $('cmdBatchCancel').addEventListener('click', () => current?.cancel());
+}
