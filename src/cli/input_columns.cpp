@@ -105,6 +105,13 @@ InputColumns::InputColumns(const std::vector<std::string>& header, CellRules rul
     }
 }
 
+bool InputColumns::Has_score_columns() const {
+    for (int k = 1; k <= MeasureCount; ++k) {
+        if (test_[k] != Absent || retest_[k] != Absent) return true;
+    }
+    return false;
+}
+
 std::string InputColumns::Score_column_name(int k, bool retest) const {
     const int column = retest ? retest_[k] : test_[k];
     if (column == Absent) {

@@ -56,6 +56,9 @@ class InputColumns {
         return header_[static_cast<std::size_t>(column)];
     }
 
+    // Whether the header names any measure's test or retest column.
+    bool Has_score_columns() const;
+
     // The header name of a measure's test or retest column (blanks trimmed), for messages.
     std::string Score_column_name(int k, bool retest) const;
 

@@ -1,5 +1,8 @@
 #include "cli/input_format.hpp"
 
+#include <algorithm>
+#include <array>
+
 namespace norav {
 
 InputFormat Input_format_of(std::string_view head) {
@@ -12,10 +15,65 @@ InputFormat Input_format_of(std::string_view head) {
     return InputFormat::Text;
 }
 
+std::string Binary_kind_of(std::string_view head) {
+    using namespace std::string_view_literals;
+    struct Signature {
+        std::string_view Bytes;
+        std::string_view Kind;
+    };
+    static constexpr std::array<Signature, 8> Signatures = {{
+        {"%PDF-"sv, "a PDF document"},
+        {"\x1F\x8B"sv, "a gzip-compressed file"},
+        {"BZh"sv, "a bzip2-compressed file"},
+        {"\xFD"
+         "7zXZ\0"sv,
+         "an xz-compressed file"},
+        {"7z\xBC\xAF\x27\x1C"sv, "a 7-Zip archive"},
+        {"Rar!\x1A\x07"sv, "a RAR archive"},
+        {"\x89PNG\r\n\x1A\n"sv, "a PNG image"},
+        {"\xFF\xD8\xFF"sv, "a JPEG image"},
+    }};
+    for (const Signature& signature : Signatures) {
+        if (head.starts_with(signature.Bytes)) return std::string(signature.Kind);
+    }
+    return {};
+}
+
+HeadReplayBuffer::HeadReplayBuffer(std::streambuf& source) : source_(source) {
+    while (headSize_ < head_.size()) {
+        const std::streamsize got = source_.sgetn(
+            head_.data() + headSize_, static_cast<std::streamsize>(head_.size() - headSize_));
+        if (got <= 0) break;
+        headSize_ += static_cast<std::size_t>(got);
+    }
+}
+
+HeadReplayBuffer::int_type HeadReplayBuffer::underflow() {
+    if (!headGiven_) {
+        headGiven_ = true;
+        if (headSize_ > 0) {
+            setg(head_.data(), head_.data(), head_.data() + headSize_);
+            return traits_type::to_int_type(head_[0]);
+        }
+    }
+    if (traits_type::eq_int_type(source_.sgetc(), traits_type::eof())) return traits_type::eof();
+    const std::streamsize held = source_.in_avail();
+    const auto room = static_cast<std::streamsize>(buffer_.size());
+    const std::streamsize got = source_.sgetn(buffer_.data(), held > 0 ? std::min(held, room) : 1);
+    if (got <= 0) return traits_type::eof();
+    setg(buffer_.data(), buffer_.data(), buffer_.data() + got);
+    return traits_type::to_int_type(buffer_[0]);
+}
+
 std::string Compound_file_message(std::string_view name) {
     return "cannot read " + std::string(name) +
            ": it is an old-format workbook (.xls) or a password-protected workbook, which "
-           "norav-score does not read; save it as .xlsx without a password, or as CSV";
+           "norav-score does not read; remove any password and save it as .xlsx or .csv";
+}
+
+std::string Binary_file_message(std::string_view name, std::string_view kind) {
+    return "cannot read " + std::string(name) + ": it is " + std::string(kind) +
+           ", not a table; save the table as .xlsx or .csv";
 }
 
 }  // namespace norav

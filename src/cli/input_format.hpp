@@ -1,5 +1,8 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
+#include <streambuf>
 #include <string>
 #include <string_view>
 
@@ -10,9 +13,40 @@ namespace norav {
 // password-protected workbook, whatever its name). Anything else is taken as text.
 enum class InputFormat { Text, Zip, CompoundFile };
 
+// The bytes Input_format_of and Binary_kind_of look at.
+inline constexpr std::size_t FormatHeadBytes = 8;
+
 InputFormat Input_format_of(std::string_view head);
+
+// What a file of some other binary form is ("a PDF document"), from its first bytes: a few forms
+// that are mistaken for tables; empty for anything else.
+std::string Binary_kind_of(std::string_view head);
 
 // Why an OLE2 compound file cannot be read, and what to do about it; name is how the user gave it.
 std::string Compound_file_message(std::string_view name);
+
+// The same for a file of a binary kind that Binary_kind_of names.
+std::string Binary_file_message(std::string_view name, std::string_view kind);
+
+// A stream that cannot be read twice (standard input, a pipe), its first bytes taken to learn
+// its format and then given back ahead of the rest. Reads take what the source holds, as
+// CsvReader does, so that a pipe's bytes come as they arrive; the source's exceptions pass.
+class HeadReplayBuffer : public std::streambuf {
+  public:
+    // Reads up to FormatHeadBytes from source, fewer only at its end.
+    explicit HeadReplayBuffer(std::streambuf& source);
+
+    std::string_view Head() const { return {head_.data(), headSize_}; }
+
+  protected:
+    int_type underflow() override;
+
+  private:
+    std::streambuf& source_;
+    std::array<char, FormatHeadBytes> head_{};
+    std::size_t headSize_ = 0;
+    bool headGiven_ = false;
+    std::array<char, std::size_t{1} << 16> buffer_{};
+};
 
 }  // namespace norav
