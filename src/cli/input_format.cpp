@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <utility>
 
 namespace norav {
 
@@ -40,11 +42,16 @@ std::string Binary_kind_of(std::string_view head) {
 }
 
 HeadReplayBuffer::HeadReplayBuffer(std::streambuf& source) : source_(source) {
-    while (headSize_ < head_.size()) {
-        const std::streamsize got = source_.sgetn(
-            head_.data() + headSize_, static_cast<std::streamsize>(head_.size() - headSize_));
-        if (got <= 0) break;
-        headSize_ += static_cast<std::size_t>(got);
+    try {
+        while (headSize_ < head_.size()) {
+            const std::streamsize got = source_.sgetn(
+                head_.data() + headSize_, static_cast<std::streamsize>(head_.size() - headSize_));
+            if (got <= 0) break;
+            headSize_ += static_cast<std::size_t>(got);
+        }
+    } catch (...) {
+        failure_ = std::current_exception();
+        failureErrno_ = errno;
     }
 }
 
@@ -55,6 +62,10 @@ HeadReplayBuffer::int_type HeadReplayBuffer::underflow() {
             setg(head_.data(), head_.data(), head_.data() + headSize_);
             return traits_type::to_int_type(head_[0]);
         }
+    }
+    if (failure_) {
+        errno = failureErrno_;
+        std::rethrow_exception(std::exchange(failure_, nullptr));
     }
     if (traits_type::eq_int_type(source_.sgetc(), traits_type::eof())) return traits_type::eof();
     const std::streamsize held = source_.in_avail();

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <exception>
 #include <streambuf>
 #include <string>
 #include <string_view>
@@ -33,7 +34,8 @@ std::string Binary_file_message(std::string_view name, std::string_view kind);
 // CsvReader does, so that a pipe's bytes come as they arrive; the source's exceptions pass.
 class HeadReplayBuffer : public std::streambuf {
   public:
-    // Reads up to FormatHeadBytes from source, fewer only at its end.
+    // Reads up to FormatHeadBytes from source, fewer only at its end; a read that fails is
+    // thrown again, with its errno, once the bytes before it have been given.
     explicit HeadReplayBuffer(std::streambuf& source);
 
     std::string_view Head() const { return {head_.data(), headSize_}; }
@@ -46,6 +48,8 @@ class HeadReplayBuffer : public std::streambuf {
     std::array<char, FormatHeadBytes> head_{};
     std::size_t headSize_ = 0;
     bool headGiven_ = false;
+    std::exception_ptr failure_;
+    int failureErrno_ = 0;
     std::array<char, std::size_t{1} << 16> buffer_{};
 };
 

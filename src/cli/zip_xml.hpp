@@ -421,8 +421,13 @@ inline ZipArchive Open_zip(const std::string& path, const std::string& shownName
     std::array<char, 8> head{};
     if (file) file.read(head.data(), head.size());
     const auto got = static_cast<std::size_t>(file ? file.gcount() : 0);
-    if (Input_format_of(std::string_view(head.data(), got)) != InputFormat::Zip) {
-        throw InputError("cannot read " + shownName + ": not a workbook (xlsx or ods) file");
+    switch (Input_format_of(std::string_view(head.data(), got))) {
+        case InputFormat::Zip:
+            break;
+        case InputFormat::CompoundFile:
+            throw InputError(Compound_file_message(shownName));
+        case InputFormat::Text:
+            throw InputError("cannot read " + shownName + ": not a workbook (xlsx or ods) file");
     }
     std::error_code error;
     const std::uintmax_t size = std::filesystem::file_size(path, error);

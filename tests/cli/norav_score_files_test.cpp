@@ -341,6 +341,7 @@ TEST_F(NoravScoreFiles, WhatIsWrongIsNamed) {
          "",
          {"--format", "report"},
          1,
+         "norav-score: reading sheet \"Sheet\"\n"
          "norav-score: line 4, id P2, story_immediate_test: INPUT ERROR / (  Story Immediate "
          "Recall raw score :  5-  ) /  / Enter numeric data only.\n"},
     };
@@ -415,7 +416,7 @@ TEST_F(NoravScoreFiles, WorkbookOutputReadsBackInOpenpyxl) {
               "['Results', 'Report']\n"
               "A2 3 60\n"
               "['id', 'age', 'status', 'message', 'figure_immediate_test']\n"
-              "'007' '40' 'ok'\n"
+              "'007' 40 'ok'\n"
               "int 35 43.591\n"
               "error story_immediate_test: INPUT ERROR / (  S None\n"
               "True\n"
@@ -451,8 +452,9 @@ TEST_F(NoravScoreFiles, WorkbookOfBadTextStillOpens) {
 }
 
 // The input's format comes from its bytes: the scorer's own workbook saved as .csv is read as a
-// workbook; through a pipe it is refused, not scored as text; an OLE2 file (.xls, or a workbook
-// with a password) is refused with what to do, whatever its name and wherever it comes from.
+// workbook, and so is one through standard input; an OLE2 file (.xls, or a workbook with a
+// password) and other binary files are refused with what to do, whatever their name and wherever
+// they come from.
 TEST_F(NoravScoreFiles, FormatIsTakenFromTheBytesNotTheName) {
     Write("in.csv", "id,story_immediate_test,story_immediate_retest\nP1,30,35\n");
     ASSERT_EQ(Run({"--format", "xlsx", "-o", "made.xlsx", "in.csv"}).Status, 0);
@@ -463,39 +465,43 @@ TEST_F(NoravScoreFiles, FormatIsTakenFromTheBytesNotTheName) {
     EXPECT_EQ(p1.at("status"), "ok");
     EXPECT_EQ(p1.at("story_immediate_t_score").substr(0, 6), "43.591");
 
+    const Outcome piped = Run_process(dir_, NORAV_SCORE_PATH, {}, dir_ / "made.xlsx");
+    EXPECT_EQ(piped.Status, 0) << piped.Err;
+    EXPECT_EQ(piped.Out, named.Out);
+    EXPECT_EQ(piped.Err, named.Err);
+    EXPECT_EQ(piped.Err.rfind("norav-score: reading sheet \"Results\"\n", 0), 0u);
+
     const std::string ole2 =
         std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + "\n" + std::string(1000, '\0');
     Write("locked.xlsx", ole2);
     Write("old.csv", ole2);
+    Write("scores.pdf", "%PDF-1.7\n%\xE2\xE3\xCF\xD3\n");
+    const std::string oldFormat =
+        ": it is an old-format workbook (.xls) or a password-protected workbook, which "
+        "norav-score does not read; remove any password and save it as .xlsx or .csv\n";
     const struct {
         std::string Name;
         std::vector<std::string> Args;
         std::string Stdin;
         std::string Err;
     } cases[] = {
-        {"a workbook piped in",
-         {},
-         "made.xlsx",
-         "norav-score: the input is a workbook or another zip file, which norav-score reads only "
-         "from a file given by its name, not from standard input\n"},
         {"an OLE2 file named .xlsx",
          {"locked.xlsx"},
          "",
-         "norav-score: cannot read locked.xlsx: it is an old-format workbook (.xls) or a "
-         "password-protected workbook, which norav-score does not read; save it as .xlsx without a "
-         "password, or as CSV\n"},
+         "norav-score: cannot read locked.xlsx" + oldFormat},
         {"an OLE2 file named .csv",
          {"old.csv"},
          "",
-         "norav-score: cannot read old.csv: it is an old-format workbook (.xls) or a "
-         "password-protected workbook, which norav-score does not read; save it as .xlsx without a "
-         "password, or as CSV\n"},
+         "norav-score: cannot read old.csv" + oldFormat},
         {"an OLE2 file piped in",
          {"-"},
          "old.csv",
-         "norav-score: cannot read the input: it is an old-format workbook (.xls) or a "
-         "password-protected workbook, which norav-score does not read; save it as .xlsx without a "
-         "password, or as CSV\n"},
+         "norav-score: cannot read standard input" + oldFormat},
+        {"a PDF file",
+         {"scores.pdf"},
+         "",
+         "norav-score: cannot read scores.pdf: it is a PDF document, not a table; save the table "
+         "as .xlsx or .csv\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -527,6 +533,7 @@ TEST_F(NoravScoreFiles, WorkbookPastItsGridStopsNamingTheCell) {
     const Outcome outcome = Run({"grid.xlsx"});
     EXPECT_EQ(outcome.Status, 2);
     EXPECT_EQ(outcome.Err,
+              "norav-score: reading sheet \"\"\n"
               "norav-score: cell \"ZZZZZ3\" is past the last column of a sheet, XFD\n");
     EXPECT_EQ(Parse_csv(outcome.Out).size(), 2u);  // the header and row 2
 }
