@@ -3,7 +3,7 @@
 #include <array>
 #include <cerrno>
 #include <charconv>
-#include <filesystem>
+#include <cstdio>
 #include <stdexcept>
 #include <system_error>
 
@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 #include "cli/zip_xml.hpp"
 #endif
@@ -158,8 +159,7 @@ SpooledInput::~SpooledInput() { Remove(); }
 
 void SpooledInput::Remove() {
     if (path_.empty()) return;
-    std::error_code ignored;
-    std::filesystem::remove(path_, ignored);
+    std::remove(path_.c_str());
     path_.clear();
 }
 
