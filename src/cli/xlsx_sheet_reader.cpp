@@ -33,6 +33,11 @@ namespace {
 
 using namespace detail;
 
+static_assert(XlsxSheetReader::MaxRows == SheetMaxRows &&
+              XlsxSheetReader::MaxColumns == SheetMaxColumns &&
+              XlsxSheetReader::MaxParserBytes == XmlMaxParserBytes &&
+              XlsxSheetReader::MaxDepth == XmlMaxDepth);
+
 // A workbook's index parts hold a few entries a sheet; past these they can only be hostile.
 constexpr std::size_t MaxSheets = 10000;
 constexpr std::size_t MaxRelations = 100000;
