@@ -106,7 +106,7 @@ std::unique_ptr<SheetSource> Open_workbook(const std::string& path, const std::s
 
 #ifdef NORAV_HAVE_XLSX
 
-SpooledInput::SpooledInput(std::streambuf& source) {
+SpooledInput::SpooledInput(std::streambuf& source, std::uint64_t maxBytes) {
     std::string name = (std::filesystem::temp_directory_path() / "norav-score-XXXXXX").string();
     // mkstemp makes the file for this user alone (mode 0600).
     const int descriptor = mkstemp(name.data());
@@ -131,6 +131,13 @@ SpooledInput::SpooledInput(std::streambuf& source) {
             fail("cannot read the workbook from standard input", errno);
         }
         if (got <= 0) break;
+        if (static_cast<std::uint64_t>(got) > maxBytes - size_) {
+            close(descriptor);
+            Remove();
+            throw InputError("standard input holds a workbook of more than " +
+                             std::to_string(maxBytes >> 20) +
+                             " MiB, the most norav-score copies; give the file's name instead");
+        }
         for (std::streamsize done = 0; done < got;) {
             const ssize_t put =
                 write(descriptor, buffer.data() + done, static_cast<std::size_t>(got - done));
@@ -149,7 +156,7 @@ SpooledInput::SpooledInput(std::streambuf& source) {
 
 #else
 
-SpooledInput::SpooledInput(std::streambuf&) {
+SpooledInput::SpooledInput(std::streambuf&, std::uint64_t) {
     throw std::runtime_error("this build of norav-score does not read workbooks");
 }
 

@@ -63,9 +63,13 @@ std::unique_ptr<SheetSource> Open_workbook(const std::string& path, const std::s
 // file is removed by Remove, or when this goes; a reader that has it open reads on.
 class SpooledInput {
   public:
-    // Copies everything source gives. Throws std::runtime_error when the file cannot be made or
-    // written, and InputError when reading fails.
-    explicit SpooledInput(std::streambuf& source);
+    // Far beyond a workbook of a sheet's million rows; an endless stream must not fill the disk.
+    static constexpr std::uint64_t MaxBytes = std::uint64_t{4} << 30;
+
+    // Copies everything source gives, up to maxBytes. Throws InputError past them, and
+    // std::runtime_error when reading fails or the file cannot be made or written (it is then
+    // removed).
+    explicit SpooledInput(std::streambuf& source, std::uint64_t maxBytes = MaxBytes);
     ~SpooledInput();
     SpooledInput(const SpooledInput&) = delete;
     SpooledInput& operator=(const SpooledInput&) = delete;

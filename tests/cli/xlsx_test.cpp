@@ -5,9 +5,11 @@
 #endif
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -856,6 +858,41 @@ TEST(Ods, HostileOrUnreadableTablesStopNamingThePlace) {
             message = e.what();
         }
         EXPECT_NE(message.find(c.Message), std::string::npos) << message;
+    }
+}
+
+// A workbook from a stream is copied whole into a private file of the temporary folder, which
+// goes with the copy; past the bound the copy stops and leaves nothing behind.
+TEST(SpooledInput, CopiesTheStreamPrivatelyWithinItsBound) {
+    const TempFolder folder("norav-spool");
+    const char* const previous = std::getenv("TMPDIR");
+    const std::string kept = previous != nullptr ? previous : "";
+    setenv("TMPDIR", folder.Path().c_str(), 1);
+    const std::string bytes = "PK\x03\x04" + std::string(std::size_t{2} << 20, 'z');
+    {
+        std::stringbuf source(bytes);
+        SpooledInput spool(source);
+        EXPECT_EQ(std::filesystem::path(spool.Path()).parent_path(), folder.Path());
+        EXPECT_EQ(spool.Size(), bytes.size());
+        EXPECT_EQ(Read_bytes(spool.Path()), bytes);
+        EXPECT_EQ(std::filesystem::status(spool.Path()).permissions() & std::filesystem::perms::all,
+                  std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(folder.Path()));
+    std::stringbuf endless(bytes);
+    try {
+        SpooledInput spool(endless, std::uint64_t{1} << 20);
+        ADD_FAILURE() << "copied past the bound";
+    } catch (const InputError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "standard input holds a workbook of more than 1 MiB, the most norav-score "
+                  "copies; give the file's name instead");
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(folder.Path()));
+    if (previous != nullptr) {
+        setenv("TMPDIR", kept.c_str(), 1);
+    } else {
+        unsetenv("TMPDIR");
     }
 }
 
