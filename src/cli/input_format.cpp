@@ -23,10 +23,9 @@ std::string Binary_kind_of(std::string_view head) {
         std::string_view Bytes;
         std::string_view Kind;
     };
-    static constexpr std::array<Signature, 8> Signatures = {{
+    static constexpr std::array<Signature, 7> Signatures = {{
         {"%PDF-"sv, "a PDF document"},
         {"\x1F\x8B"sv, "a gzip-compressed file"},
-        {"BZh"sv, "a bzip2-compressed file"},
         {"\xFD"
          "7zXZ\0"sv,
          "an xz-compressed file"},
@@ -35,6 +34,7 @@ std::string Binary_kind_of(std::string_view head) {
         {"\x89PNG\r\n\x1A\n"sv, "a PNG image"},
         {"\xFF\xD8\xFF"sv, "a JPEG image"},
     }};
+    // Each begins with bytes no table's header begins with.
     for (const Signature& signature : Signatures) {
         if (head.starts_with(signature.Bytes)) return std::string(signature.Kind);
     }

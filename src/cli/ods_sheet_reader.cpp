@@ -276,7 +276,7 @@ class TableRows final : public XmlHandler {
         if (type_ == "float" || type_ == "percentage" || type_ == "currency") {
             return value_.empty() || Padded_form_of(shown_, value_) ? shown_ : value_;
         }
-        if (type_ == "date") return value_.empty() ? shown_ : value_;
+        if (type_ == "date") return value_.empty() ? shown_ : Shown_date_value(value_);
         if (type_ == "time") {
             const std::string clock = Shown_duration(value_);
             return clock.empty() ? shown_ : clock;

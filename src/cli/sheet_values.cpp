@@ -225,6 +225,51 @@ std::string Shown_number(std::string_view stored, const NumberShow& show, bool d
     return text;
 }
 
+std::string Shown_date_value(std::string_view value) {
+    // Digits at fixed places: "YYYY-MM-DD", then optionally "THH:MM:SS" and a fraction.
+    const auto number = [&](std::size_t at, std::size_t digits) -> std::optional<unsigned> {
+        if (value.size() < at + digits) return std::nullopt;
+        unsigned result = 0;
+        for (std::size_t i = at; i < at + digits; ++i) {
+            if (value[i] < '0' || value[i] > '9') return std::nullopt;
+            result = result * 10 + static_cast<unsigned>(value[i] - '0');
+        }
+        return result;
+    };
+    const auto year = number(0, 4);
+    const auto month = number(5, 2);
+    const auto day = number(8, 2);
+    if (!year || !month || !day || value[4] != '-' || value[7] != '-' || *month < 1 ||
+        *month > 12 || *day < 1 || *day > 31) {
+        return std::string(value);
+    }
+    if (value.size() == 10) return std::string(value);
+    const auto hour = number(11, 2);
+    const auto minute = number(14, 2);
+    const auto second = number(17, 2);
+    if (value[10] != 'T' || !hour || !minute || !second || value[13] != ':' || value[16] != ':' ||
+        *hour > 23 || *minute > 59 || *second > 59) {
+        return std::string(value);
+    }
+    std::size_t end = 19;
+    bool roundUp = false;
+    if (end < value.size() && value[end] == '.') {
+        ++end;
+        if (end < value.size() && value[end] >= '5' && value[end] <= '9') roundUp = true;
+        while (end < value.size() && value[end] >= '0' && value[end] <= '9') ++end;
+    }
+    if (end != value.size()) return std::string(value);
+    std::int64_t seconds = (Days_from_civil(*year, *month, *day)) * 86400 + *hour * 3600 +
+                           *minute * 60 + *second + (roundUp ? 1 : 0);
+    const std::int64_t days = seconds >= 0 ? seconds / 86400 : (seconds - 86399) / 86400;
+    seconds -= days * 86400;
+    std::string text;
+    Append_day(text, Civil_from_days(days));
+    text += 'T';
+    Append_clock(text, static_cast<std::uint64_t>(seconds));
+    return text;
+}
+
 std::string Shown_duration(std::string_view value) {
     if (!value.starts_with("P")) return {};
     double seconds = 0;

@@ -33,6 +33,11 @@ NumberShow Number_show_of_code(std::string_view code);
 // zero-padded format's number that is not whole, keep their stored text.
 std::string Shown_number(std::string_view stored, const NumberShow& show, bool date1904);
 
+// An OpenDocument date value as Shown_number shows a date ("2024-03-01") or a date and time
+// ("2024-03-01T14:30:00", to the nearest second: writers store times as fractions of a day and
+// may write 14:29:59.999999999); a value of another form is kept as it is.
+std::string Shown_date_value(std::string_view value);
+
 // An OpenDocument time value ("PT14H30M00S", a duration) as Shown_number shows an elapsed time
 // ("14:30:00"); empty when it is no such value.
 std::string Shown_duration(std::string_view value);

@@ -504,6 +504,16 @@ TEST(SheetValues, NumberFormatsShowDatesTimesAndPaddedIds) {
     for (const auto& v : values) {
         EXPECT_EQ(Shown_number(v.Stored, v.Show, v.Date1904), v.Shown) << v.Stored;
     }
+    const std::pair<std::string, std::string> dates[] = {
+        {"2024-03-01", "2024-03-01"},
+        {"2024-03-01T14:30:00", "2024-03-01T14:30:00"},
+        {"2024-03-01T14:29:59.999999999", "2024-03-01T14:30:00"},
+        {"2024-12-31T23:59:59.7", "2025-01-01T00:00:00"},
+        {"2024-03-01T14:30:00.2", "2024-03-01T14:30:00"},
+        {"2024-03-01T25:00:00", "2024-03-01T25:00:00"},  // no such time: kept as written
+        {"01.03.2024", "01.03.2024"},
+    };
+    for (const auto& [value, shown] : dates) EXPECT_EQ(Shown_date_value(value), shown) << value;
     EXPECT_EQ(Shown_duration("PT14H30M00S"), "14:30:00");
     EXPECT_EQ(Shown_duration("PT36H00M00.4S"), "36:00:00");
     EXPECT_EQ(Shown_duration("P1DT2H"), "26:00:00");
