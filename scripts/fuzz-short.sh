@@ -15,7 +15,7 @@ corpus=build/fuzz/xlsx-corpus
 rm -rf "$seeds"
 mkdir -p "$seeds" "$corpus"
 # The first byte picks the form: 0, a whole file; 1, a sheet's XML and, after "\n%%\n", the
-# shared strings' XML.
+# shared strings' XML and the styles' XML; 2, an OpenDocument spreadsheet's content.xml.
 python3 - "$seeds" <<'EOF'
 import io, sys, zipfile
 from pathlib import Path
@@ -34,8 +34,26 @@ sheets = {
               '<c t="s"><v>9</v></c></row><row r="7" spans="1:3"/>'),
     'far': '<row r="1048576"><c r="XFD1048576"><v>1</v></c><c r="FAN1048576"><v>2</v></c></row>',
 }
+styles = ('<styleSheet><numFmts><numFmt numFmtId="164" formatCode="000"/>'
+          '<numFmt numFmtId="165" formatCode="[h]:mm:ss;@"/></numFmts><cellXfs><xf numFmtId="0"/>'
+          '<xf numFmtId="164"/><xf numFmtId="14"/><xf numFmtId="165"/></cellXfs></styleSheet>')
+sheets['styled'] = ('<row r="1"><c r="A1" s="1"><v>7</v></c><c r="B1" s="2"><v>45352</v></c>'
+                    '<c r="C1" s="3"><v>1.5</v></c><c r="D1"><f>A1</f><v></v></c></row>')
 for name, sheet in sheets.items():
-    (seeds / f'xml-{name}').write_bytes(b'\x01' + (head + sheet + tail + '\n%%\n' + shared).encode())
+    (seeds / f'xml-{name}').write_bytes(
+        b'\x01' + (head + sheet + tail + '\n%%\n' + shared + '\n%%\n' + styles).encode())
+ods = ('<office:document-content xmlns:office="o" xmlns:table="t" xmlns:text="x" '
+       'xmlns:calcext="c"><office:body><office:spreadsheet><table:table table:name="S">'
+       '<table:table-row table:number-rows-repeated="2"><table:table-cell '
+       'table:number-columns-repeated="3" office:value-type="float" office:value="7">'
+       '<text:p>007</text:p></table:table-cell><table:table-cell office:value-type="date" '
+       'office:date-value="2024-03-01"/><table:table-cell office:value-type="time" '
+       'office:time-value="PT14H30M00S"/><table:table-cell table:formula="of:=1"/>'
+       '<table:table-cell office:value-type="string"><office:annotation><text:p>a</text:p>'
+       '</office:annotation><text:p>b<text:s text:c="3"/>c</text:p></table:table-cell>'
+       '</table:table-row></table:table></office:spreadsheet></office:body>'
+       '</office:document-content>')
+(seeds / 'ods-content').write_bytes(b'\x02' + ods.encode())
 book = io.BytesIO()
 with zipfile.ZipFile(book, 'w', zipfile.ZIP_DEFLATED) as z:
     z.writestr('xl/workbook.xml', '<workbook xmlns:r="r"><sheets><sheet r:id="rId1"/></sheets>'

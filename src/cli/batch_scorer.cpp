@@ -53,7 +53,7 @@ std::variant<InputColumns, std::string> Read_header(RecordSource& source,
             case InputFormat::CompoundFile:
                 return Compound_file_message("the input");
             case InputFormat::Binary:
-                return Binary_file_message("the input");
+                return Binary_file_message("the input", Binary_kind_of(head));
             case InputFormat::Text:
                 break;
         }

@@ -46,8 +46,9 @@ std::string Usage_text() {
         "\n"
         "Scores retest data: reads a table (FILE, or standard input when FILE is '-' or absent)\n"
         "with a header row and one person per row, and scores each row as the worksheet's\n"
-        "Compute command would. FILE is CSV (',', ';' or tab between cells) or an xlsx\n"
-        "workbook, whose first sheet is read; its bytes, not its name, tell which.\n"
+        "Compute command would. FILE is CSV (',', ';' or tab between cells) or a workbook\n"
+        "(.xlsx, .xlsm or .ods), also through standard input; its bytes, not its name, tell\n"
+        "which. Old .xls workbooks and other binary files are refused.\n"
         "\n"
         "Input columns, in any order, each optional (an absent column is an empty cell), matched\n"
         "without regard to case, surrounding blanks and how the words are joined (Story Immediate\n"
@@ -79,14 +80,22 @@ std::string Usage_text() {
         "  --id COL         the ids are in column COL (default: the column named id)\n"
         "  --carry COL      carry column COL as data whatever its name (age_at_retest); repeat\n"
         "                   for several\n"
+        "  --sheet S        the workbook's sheet to read: its name, or its number from 1 when\n"
+        "                   no sheet has that name (default: the first sheet whose header names\n"
+        "                   a score column, named on standard error). Cells are read as the\n"
+        "                   sheet shows them: dates as 2024-03-01, date and time as\n"
+        "                   2024-03-01T14:30:00, times as 14:30:00, a number formatted 000 as\n"
+        "                   007; a formula without a saved value is an error\n"
         "\n"
         "Output:\n"
         "  --format csv     one output row per input row, in the output columns below (the\n"
         "                   default)\n"
         "  --format report  the text of the results viewer after computing the accepted rows\n"
         "                   in turn; rejected rows are left out\n"
-        "  --format xlsx    the csv rows as a workbook, numbers as numbers, with the report on\n"
-        "                   a second sheet (needs -o)\n"
+        "  --format xlsx    the csv rows as a workbook, numbers (carried cells that are plain\n"
+        "                   numbers too) as numbers, with the report on a second sheet (needs\n"
+        "                   -o); the same input gives the same file, dated SOURCE_DATE_EPOCH\n"
+        "                   when set, else 2000-01-01\n"
         "  -o, --output FILE  write to FILE instead of standard output; FILE is replaced only\n"
         "                   when the run ends with status 0 or 1, and stays as it was otherwise\n"
         "  --long           with csv: the long form, tidy data as R and ggplot take it: a line\n"
@@ -177,6 +186,7 @@ std::variant<CommandLine, UsageError> Parse_command_line(std::span<const char* c
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     app.add_option("--carry", line.Options.Columns.Carry)->allow_extra_args(false);
     line.Options.Columns.CarryOption = "--carry";
+    app.add_option("--sheet", line.Sheet)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     app.add_option("FILE", files);
 
     // CLI11 wants the program's name first.
@@ -238,6 +248,9 @@ std::variant<CommandLine, UsageError> Parse_command_line(std::span<const char* c
     }
     if (line.Options.Long && line.Options.Format != OutputFormat::Csv) {
         return UsageError{"--long is a form of the csv format, not of --format " + format};
+    }
+    if (app.count("--sheet") > 0 && line.Sheet.empty()) {
+        return UsageError{"--sheet needs a sheet's name or number"};
     }
     if (line.Options.Format == OutputFormat::Xlsx) {
         if (line.Output.empty() || line.Output == "-") {

@@ -13,6 +13,7 @@ struct CommandLine {
     BatchOptions Options;
     std::string File;    // "-" for standard input
     std::string Output;  // empty for standard output; the workbook's file for xlsx
+    std::string Sheet;   // a workbook's sheet, by name or number; empty: found by its header
     bool Help = false;
     bool Version = false;
     bool SelfTest = false;

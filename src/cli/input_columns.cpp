@@ -243,8 +243,15 @@ InputColumns::InputColumns(const std::vector<std::string>& header, CellRules rul
     const auto placed = [](int column) { return column != Absent; };
     if (std::none_of(test_.begin(), test_.end(), placed) &&
         std::none_of(retest_.begin(), retest_.end(), placed)) {
-        throw HeaderError(No_score_column_message());
+        throw NoScoreColumnError(No_score_column_message());
     }
+}
+
+bool InputColumns::Has_score_columns() const {
+    for (int k = 1; k <= MeasureCount; ++k) {
+        if (test_[k] != Absent || retest_[k] != Absent) return true;
+    }
+    return false;
 }
 
 std::string InputColumns::Score_column_name(int k, bool retest) const {

@@ -20,6 +20,12 @@ class HeaderError : public std::runtime_error {
     explicit HeaderError(const std::string& message) : std::runtime_error(message) {}
 };
 
+// A header that names no score column at all: no table of scores, rather than one misread.
+class NoScoreColumnError : public HeaderError {
+  public:
+    using HeaderError::HeaderError;
+};
+
 // Columns the header is read with by name, matched as the scorer's own names are.
 struct HeaderRules {
     std::string IdColumn;            // the column holding the ids; empty: the one named id
@@ -74,6 +80,9 @@ class InputColumns {
 
     // The columns holding an earlier run's results, in input order: neither read nor carried.
     const std::vector<int>& Earlier_results() const { return earlier_; }
+
+    // Whether the header names any measure's test or retest column.
+    bool Has_score_columns() const;
 
     // The header name of a measure's test or retest column (blanks trimmed), for messages.
     std::string Score_column_name(int k, bool retest) const;

@@ -27,7 +27,7 @@
 #include "cli/output_file.hpp"
 #include "cli/progress.hpp"
 #include "cli/text_lines.hpp"
-#include "cli/xlsx_sheet_reader.hpp"
+#include "cli/workbook_source.hpp"
 #include "numeric/warning_sink.hpp"
 #include "scoring/self_test.hpp"
 
@@ -66,18 +66,18 @@ bool Is_the_input(const std::string& input, const std::string& output) {
 bool Is_workbook_name(std::string name) {
     std::transform(name.begin(), name.end(), name.begin(),
                    [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; });
-    return name.ends_with(".xlsx");
+    return name.ends_with(".xlsx") || name.ends_with(".xlsm") || name.ends_with(".ods");
 }
 
-// The format of a regular file from its first bytes, whatever its name. Other files (a pipe, a
-// terminal) cannot be looked at twice: they are read as text, and the header says what it is.
-InputFormat Format_of_file(const std::string& path) {
+// The first bytes of a regular file, which tell its format whatever its name. Other files (a
+// pipe, a terminal) cannot be looked at twice: their first bytes are taken as they are read.
+std::optional<std::string> Head_of_regular_file(const std::string& path) {
     struct stat info {};
-    if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return InputFormat::Text;
+    if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
     std::ifstream file(path, std::ios::binary);
     std::array<char, InputHeadBytes> head{};
     file.read(head.data(), head.size());
-    return Input_format_of(std::string_view(head.data(), static_cast<std::size_t>(file.gcount())));
+    return std::string(head.data(), static_cast<std::size_t>(file.gcount()));
 }
 
 // Sends the numerical routines' warnings to standard error while a run lasts.
@@ -117,29 +117,21 @@ int Run(int argc, char** argv) {
         std::cout << "norav-score: self-test passed: the published examples print as they must\n";
         return ExitAllAccepted;
     }
-    const InputFormat format = line.File != "-" ? Format_of_file(line.File) : InputFormat::Text;
-    if (format == InputFormat::CompoundFile) {
-        Say(Compound_file_message(line.File));
-        return ExitFailure;
-    }
-    if (format == InputFormat::Binary) {
-        Say(Binary_file_message(line.File));
-        return ExitFailure;
-    }
-    // A workbook saved under another name is still read as one.
-    const bool workbookIn =
-        line.File != "-" && (format == InputFormat::Zip || Is_workbook_name(line.File));
-    if ((workbookIn || line.Options.Format == OutputFormat::Xlsx) && !Workbooks_supported()) {
-        Say("this build of norav-score does not read or write workbooks (xlsx); save the sheet as "
-            "CSV");
-        return ExitFailure;
-    }
-
     std::ifstream file;
     std::istream* in = &std::cin;
     std::uint64_t size = 0;
+    // What the input is comes from its first bytes; a stream's are given back after.
+    const std::string shownInput = line.File == "-" ? "standard input" : line.File;
+    std::optional<std::string> head =
+        line.File != "-" ? Head_of_regular_file(line.File) : std::nullopt;
+    std::unique_ptr<HeadReplayBuffer> replay;
+    std::istream replayed(nullptr);
     if (line.File == "-") {
         size = Regular_file_size(STDIN_FILENO);
+        replay = std::make_unique<HeadReplayBuffer>(*std::cin.rdbuf());
+        head = std::string(replay->Head());
+        replayed.rdbuf(replay.get());
+        in = &replayed;
     } else {
         struct stat info {};
         if (stat(line.File.c_str(), &info) != 0) {
@@ -157,13 +149,50 @@ int Run(int argc, char** argv) {
         }
         if (S_ISREG(info.st_mode)) size = static_cast<std::uint64_t>(info.st_size);
         in = &file;
+        if (!head) {
+            replay = std::make_unique<HeadReplayBuffer>(*file.rdbuf());
+            head = std::string(replay->Head());
+            replayed.rdbuf(replay.get());
+            in = &replayed;
+        }
+    }
+    const InputFormat format = Input_format_of(*head);
+    if (format == InputFormat::CompoundFile) {
+        Say(Compound_file_message(shownInput));
+        return ExitFailure;
+    }
+    if (format == InputFormat::Binary) {
+        Say(Binary_file_message(shownInput, Binary_kind_of(*head)));
+        return ExitFailure;
+    }
+    // A workbook saved under another name is still read as one.
+    const bool workbookIn =
+        format == InputFormat::Zip || (line.File != "-" && !replay && Is_workbook_name(line.File));
+    if ((workbookIn || line.Options.Format == OutputFormat::Xlsx) && !Workbooks_supported()) {
+        Say("this build of norav-score does not read or write workbooks (xlsx, ods); save the "
+            "sheet as CSV");
+        return ExitFailure;
+    }
+    if (!workbookIn && !line.Sheet.empty()) {
+        Say("--sheet picks a sheet of a workbook, but " + shownInput + " is text (CSV)");
+        return ExitFailure;
     }
 
-    std::unique_ptr<XlsxSheetReader> sheet;
+    std::unique_ptr<SheetSource> sheet;
     if (workbookIn) {
-        file.close();
         try {
-            sheet = std::make_unique<XlsxSheetReader>(line.File);
+            // The zip library seeks: a stream's workbook is read from a private copy, which is
+            // removed as soon as the reader holds it open.
+            std::unique_ptr<SpooledInput> spool;
+            if (replay) {
+                spool = std::make_unique<SpooledInput>(*replay);
+                size = spool->Size();
+            }
+            file.close();
+            SheetChoice choice{line.Sheet, {}};
+            if (line.Sheet.empty()) choice.Holds_scores = Holds_score_columns;
+            sheet = Open_workbook(spool ? spool->Path() : line.File, shownInput, choice);
+            if (line.Sheet.empty()) Say("reading sheet \"" + sheet->Sheet_name() + "\"");
         } catch (const std::exception& e) {
             Say(Join_message_lines(e.what()));
             return ExitFailure;

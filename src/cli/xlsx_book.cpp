@@ -7,9 +7,15 @@
 #include <xlsxwriter.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 
 #include "cli/csv_writer.hpp"
@@ -52,7 +58,39 @@ std::size_t Display_width(std::string_view text) {
     return static_cast<std::size_t>(
         std::count_if(text.begin(), text.end(), [](char c) { return (c & 0xC0) != 0x80; }));
 }
+
+// When the workbook says it was made: fixed, so that the same input gives the same file; builds
+// that want their own date say so in SOURCE_DATE_EPOCH, as reproducible builds do.
+std::time_t Creation_time() {
+    constexpr std::time_t Fixed = 946684800;  // 2000-01-01T00:00:00Z
+    const char* const epoch = std::getenv("SOURCE_DATE_EPOCH");
+    if (epoch == nullptr) return Fixed;
+    std::int64_t seconds = 0;
+    const std::string_view text(epoch);
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seconds);
+    // libxlsxwriter takes 0 for "now".
+    if (error != std::errc{} || end != text.data() + text.size() || seconds <= 0) return Fixed;
+    return static_cast<std::time_t>(seconds);
+}
 }  // namespace
+
+std::optional<double> XlsxBook::Plain_number(std::string_view text) {
+    if (text.empty() || text.front() == '+' || text.size() > 32) return std::nullopt;
+    double value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc{} || end != text.data() + text.size() || !std::isfinite(value) ||
+        (value == 0 && std::signbit(value))) {
+        return std::nullopt;
+    }
+    std::array<char, 32> shortest{};
+    const auto written = std::to_chars(shortest.data(), shortest.data() + shortest.size(), value);
+    if (written.ec != std::errc{} ||
+        std::string_view(shortest.data(),
+                         static_cast<std::size_t>(written.ptr - shortest.data())) != text) {
+        return std::nullopt;
+    }
+    return value;
+}
 
 XlsxBook::XlsxBook(const std::string& path, const std::vector<std::string>& header,
                    const std::string& shownName)
@@ -70,6 +108,9 @@ XlsxBook::XlsxBook(const std::string& path, const std::vector<std::string>& head
     if (parts_->Book == nullptr) {
         throw std::runtime_error("cannot write " + shownName_);
     }
+    lxw_doc_properties properties{};
+    properties.created = Creation_time();
+    workbook_set_properties(parts_->Book, &properties);
     parts_->Results = workbook_add_worksheet(parts_->Book, "Results");
     parts_->Report = workbook_add_worksheet(parts_->Book, "Report");
     parts_->Bold = workbook_add_format(parts_->Book);
@@ -180,6 +221,7 @@ XlsxBook::XlsxBook(const std::string&, const std::vector<std::string>&, const st
     throw std::runtime_error("this build of norav-score does not write workbooks");
 }
 XlsxBook::~XlsxBook() = default;
+std::optional<double> XlsxBook::Plain_number(std::string_view) { return std::nullopt; }
 void XlsxBook::Add_header(const std::vector<std::string>&) {}
 void XlsxBook::Write_text(std::size_t, std::string_view, bool) {}
 void XlsxBook::Add_row(const std::vector<OutputCell>&) {}

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,10 +18,11 @@ struct XlsxBookParts;
 
 // The workbook the xlsx format writes: a "Results" sheet with the output rows (a bold, frozen
 // header; number cells as numbers, text cells as text; widths fitted) and a "Report" sheet with
-// the report text, one line a row in a fixed-width font. Rows are streamed to the file, so memory
-// stays flat. Text that a workbook cannot hold is shown as U+FFFD
-// (Workbook_text), and a cell longer than a sheet takes is cut between characters. Builds without
-// the workbook library throw on construction.
+// the report text, one line a row in a fixed-width font. The same rows give the same bytes: the
+// document is dated SOURCE_DATE_EPOCH when that is set, else 2000-01-01. Rows are streamed to the
+// file, so memory stays flat. Text that a workbook cannot hold is shown as U+FFFD (Workbook_text),
+// and a cell longer than a sheet takes is cut between characters. Builds without the workbook
+// library throw on construction.
 class XlsxBook {
   public:
 #ifdef NORAV_HAVE_XLSX
@@ -41,6 +43,11 @@ class XlsxBook {
     void Add_row(const std::vector<OutputCell>& cells);  // one row of the results
     void Add_report(std::string_view text);              // whole lines of the report
     void Close();  // throws std::runtime_error when the write fails
+
+    // The number a text cell holds when the text is that number's shortest exact form ("40",
+    // "-2.5", "0.1"), so that the cell shows the same as a number; nullopt for other text ("007",
+    // "1.50", "1e3", "-0", an id too long for a double), which stays text.
+    static std::optional<double> Plain_number(std::string_view text);
 
     // The first cell whose text was replaced ("row 3, column A (\"id\") of the Results sheet"),
     // empty while none was.

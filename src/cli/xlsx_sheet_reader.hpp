@@ -6,6 +6,7 @@
 #include <string>
 
 #include "cli/record_source.hpp"
+#include "cli/workbook_source.hpp"
 
 namespace norav {
 
@@ -13,10 +14,13 @@ namespace detail {
 class XlsxSheetStream;
 }  // namespace detail
 
-// The first sheet of a workbook as records: one a sheet row, its line the sheet's row number,
-// cells as the sheet shows their values (numbers in their stored form, shared and inline texts,
+// A sheet of an xlsx workbook (.xlsx, .xlsm) as records: one a sheet row, its line the sheet's
+// row number, cells as the sheet shows their values (numbers in their stored form unless their
+// format shows a date, a time or a zero-padded id (sheet_values.hpp), shared and inline texts,
 // TRUE/FALSE, error values such as #N/A). Rows are as wide as the header, unless they hold values
-// further right. Reads through the zip and XML libraries; builds without them throw.
+// further right. The sheet is the one the SheetChoice picks. A formula without a saved value
+// (as libraries that compute nothing write them) stops the reading with the cell named. Reads
+// through the zip and XML libraries; builds without them throw.
 //
 // The sheet is inflated and parsed a piece at a time as rows are asked for, so memory stays
 // bounded whatever the sizes the zip declares or its parts really have. A row is bounded as a
@@ -26,7 +30,7 @@ class XlsxSheetStream;
 // MaxParserBytes and MaxDepth, and the sheet must start or end a row within
 // CsvReader::MaxRawRecordBytes of XML. A cell or row outside a sheet's grid, a bound passed other
 // than a row's, or a part that breaks the format throw InputError, naming the bound or the place.
-class XlsxSheetReader : public RecordSource {
+class XlsxSheetReader : public SheetSource {
   public:
     static constexpr std::uint32_t MaxRows = 1048576;  // a sheet's grid: XFD1048576 is its end
     static constexpr std::uint32_t MaxColumns = 16384;
@@ -35,9 +39,11 @@ class XlsxSheetReader : public RecordSource {
     static constexpr std::size_t MaxParserBytes = std::size_t{8} << 20;
     static constexpr int MaxDepth = 256;
 
-    // Throws InputError when the file is not a workbook this reads, or breaks a bound while its
-    // shared strings and the way to its first sheet are read.
-    explicit XlsxSheetReader(const std::string& path);
+    // Throws InputError when the file is not a workbook this reads, when the choice picks no
+    // sheet, or when a bound is broken while its shared strings, styles and the way to its sheet
+    // are read. Messages call the file shownName, or path when that is empty.
+    explicit XlsxSheetReader(const std::string& path, const SheetChoice& choice = {},
+                             const std::string& shownName = {});
     ~XlsxSheetReader() override;
     XlsxSheetReader(const XlsxSheetReader&) = delete;
     XlsxSheetReader& operator=(const XlsxSheetReader&) = delete;
@@ -49,8 +55,7 @@ class XlsxSheetReader : public RecordSource {
     // the progress line.
     std::uint64_t Bytes_read() const override;
 
-    // A row's error says all.
-    std::string Error_prefix() const override { return {}; }
+    const std::string& Sheet_name() const override;
 
   private:
     std::unique_ptr<detail::XlsxSheetStream> stream_;

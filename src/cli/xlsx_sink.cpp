@@ -1,5 +1,6 @@
 #include "cli/xlsx_sink.hpp"
 
+#include <optional>
 #include <string_view>
 
 #include "cli/progress.hpp"
@@ -18,6 +19,15 @@ void XlsxSink::Prepare(ScoredBatch& batch) const {
         carried.assign(row.Carried.begin(), row.Carried.end());
         batch.Cells.push_back(Output_row(
             RowCellSource{row.Id, row.Accepted, row.Message, row.Notes}, carried, row.Measures()));
+        // A carried cell that is a plain number is one in the workbook, as the sheet it came
+        // from held it; the id stays text, so that ids such as 007 keep their form.
+        for (std::size_t i = 0; i < carried.size(); ++i) {
+            OutputCell& cell = batch.Cells.back()[CarriedAfter + i];
+            if (const std::optional<double> number = XlsxBook::Plain_number(cell.Text)) {
+                cell.Number = number;
+                cell.Text.clear();
+            }
+        }
         Release_carried(row);
     }
 }

@@ -63,6 +63,8 @@ TEST(CommandLine, UsageErrors) {
         {{"--na"}, "--na needs a value"},
         {{"-o"}, "--output needs a value"},
         {{"--format"}, "--format needs a value"},
+        {{"--sheet"}, "--sheet needs a value"},
+        {{"--sheet", "", "in.xlsx"}, "--sheet needs a sheet's name or number"},
         {{"--threads", "0"}, "--threads needs a whole number from 1 to 64"},
         {{"--threads", "2x"}, "--threads needs a whole number from 1 to 64"},
         {{"--verbose"}, "unknown option '--verbose'"},
@@ -235,6 +237,15 @@ TEST(CommandLine, SelfTestIsAnOption) {
 }
 
 // Cells are written as they are unless --safe-cells asks for the prefix.
+// A sheet is kept as given, a name or a number alike: the workbook decides which it is.
+TEST(CommandLine, SheetIsKeptAsGiven) {
+    EXPECT_EQ(std::get<CommandLine>(Parse({"in.xlsx"})).Sheet, "");
+    EXPECT_EQ(std::get<CommandLine>(Parse({"--sheet", "2", "in.xlsx"})).Sheet, "2");
+    EXPECT_EQ(
+        std::get<CommandLine>(Parse({"--sheet", "2", "--sheet", "Spring visits", "in.ods"})).Sheet,
+        "Spring visits");
+}
+
 TEST(CommandLine, SafeCellsOnlyWhenAsked) {
     EXPECT_FALSE(std::get<CommandLine>(Parse({"in.csv"})).Options.SafeCells);
     EXPECT_TRUE(std::get<CommandLine>(Parse({"--safe-cells", "in.csv"})).Options.SafeCells);
@@ -279,7 +290,7 @@ TEST(CommandLine, UsageNamesTheContract) {
     for (const char* word :
          {"--threads", "--no-cache", "--version", "speed_info_retest", "notes", "--delimiter",
           "--decimal-comma", "--na", "--na-only", "--quiet", "--bom", "--output", "xlsx",
-          "--safe-cells", "--id", "--carry", "--long", "Examples:"}) {
+          "--safe-cells", "--id", "--carry", "--long", "--sheet", "Examples:"}) {
         EXPECT_NE(usage.find(word), std::string::npos) << word;
     }
 }

@@ -7,11 +7,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/csv_table.hpp"
@@ -295,6 +297,7 @@ TEST_F(NoravScoreFiles, WhatIsWrongIsNamed) {
          "",
          {"--format", "report"},
          1,
+         "norav-score: reading sheet \"Sheet\"\n"
          "norav-score: line 4, id P2, story_immediate_test: INPUT ERROR / (  Story Immediate "
          "Recall raw score :  5-  ) /  / Enter numeric data only.\n"
          "norav-score: 2 rows read, 1 scored, 1 rejected; 6 missing measures in the scored "
@@ -376,7 +379,7 @@ TEST_F(NoravScoreFiles, WorkbookOutputReadsBackInOpenpyxl) {
               "['Results', 'Report']\n"
               "A2 3 61\n"
               "['id', 'age', 'notes', 'status', 'message']\n"
-              "'007' '40' 'ok'\n"
+              "'007' 40 'ok'\n"
               "int 35 43.591\n"
               "error story_immediate_test: INPUT ERROR / (  S None\n"
               "True\n"
@@ -416,8 +419,9 @@ TEST_F(NoravScoreFiles, WorkbookOfBadTextStillOpens) {
 }
 
 // The input's format comes from its bytes: the scorer's own workbook saved as .csv is read as a
-// workbook; through a pipe it is refused, not scored as text; an OLE2 file (.xls, or a workbook
-// with a password) is refused with what to do, whatever its name and wherever it comes from.
+// workbook, and so is one through standard input; an OLE2 file (.xls, or a workbook with a
+// password) and other binary files are refused with what to do, whatever their name and wherever
+// they come from.
 TEST_F(NoravScoreFiles, FormatIsTakenFromTheBytesNotTheName) {
     Write("in.csv", "id,story_immediate_test,story_immediate_retest\nP1,30,35\n");
     ASSERT_EQ(Run({"--format", "xlsx", "-o", "made.xlsx", "in.csv"}).Status, 0);
@@ -428,6 +432,12 @@ TEST_F(NoravScoreFiles, FormatIsTakenFromTheBytesNotTheName) {
     EXPECT_EQ(p1.at("status"), "ok");
     EXPECT_EQ(p1.at("story_immediate_t_score").substr(0, 6), "43.591");
 
+    const Outcome piped = Run_process(dir_, NORAV_SCORE_PATH, {}, dir_ / "made.xlsx");
+    EXPECT_EQ(piped.Status, 0) << piped.Err;
+    EXPECT_EQ(piped.Out, named.Out);
+    EXPECT_EQ(piped.Err, named.Err);
+    EXPECT_EQ(piped.Err.rfind("norav-score: reading sheet \"Results\"\n", 0), 0u);
+
     const std::string ole2 =
         std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + "\n" + std::string(1000, '\0');
     Write("locked.xlsx", ole2);
@@ -437,56 +447,54 @@ TEST_F(NoravScoreFiles, FormatIsTakenFromTheBytesNotTheName) {
     Write("picture.csv", png);
     Write("nul.csv", std::string("id,story_immediate_test\n\0\0\0\n", 28));
     Write("nul-header.csv", std::string("id,story_imm\0ediate_test\nP1,30\n", 31));
+    Write("scores.pdf", "%PDF-1.7\n%\xE2\xE3\xCF\xD3\n");
+    const std::string oldFormat =
+        ": it is an old-format workbook (.xls) or a password-protected workbook, which "
+        "norav-score does not read; remove any password and save it as .xlsx or .csv\n";
     const struct {
         std::string Name;
         std::vector<std::string> Args;
         std::string Stdin;
         std::string Err;
     } cases[] = {
-        {"a workbook piped in",
-         {},
-         "made.xlsx",
-         "norav-score: the input is a workbook or another zip file, which norav-score reads only "
-         "from a file given by its name, not from standard input\n"},
         {"an OLE2 file named .xlsx",
          {"locked.xlsx"},
          "",
-         "norav-score: cannot read locked.xlsx: it is an old-format workbook (.xls) or a "
-         "password-protected workbook, which norav-score does not read; save it as .xlsx without a "
-         "password, or as CSV\n"},
+         "norav-score: cannot read locked.xlsx" + oldFormat},
         {"an OLE2 file named .csv",
          {"old.csv"},
          "",
-         "norav-score: cannot read old.csv: it is an old-format workbook (.xls) or a "
-         "password-protected workbook, which norav-score does not read; save it as .xlsx without a "
-         "password, or as CSV\n"},
+         "norav-score: cannot read old.csv" + oldFormat},
         {"an OLE2 file piped in",
          {"-"},
          "old.csv",
-         "norav-score: cannot read the input: it is an old-format workbook (.xls) or a "
-         "password-protected workbook, which norav-score does not read; save it as .xlsx without a "
-         "password, or as CSV\n"},
+         "norav-score: cannot read standard input" + oldFormat},
+        {"a PDF file",
+         {"scores.pdf"},
+         "",
+         "norav-score: cannot read scores.pdf: it is a PDF document, not a table; save the table "
+         "as .xlsx or .csv\n"},
         // A picture or other binary file is refused, not scored into rows of junk.
         {"a PNG named .csv",
          {"picture.csv"},
          "",
-         "norav-score: cannot read picture.csv: it is not text but a binary file (a picture, a "
-         "PDF, a compressed file or the like); save the sheet as CSV\n"},
+         "norav-score: cannot read picture.csv: it is a PNG image, not a table; save the table "
+         "as .xlsx or .csv\n"},
         {"a PNG piped in",
          {"-"},
          "picture.csv",
-         "norav-score: cannot read the input: it is not text but a binary file (a picture, a PDF, "
-         "a compressed file or the like); save the sheet as CSV\n"},
+         "norav-score: cannot read standard input: it is a PNG image, not a table; save the "
+         "table as .xlsx or .csv\n"},
         {"NUL bytes after a header",
          {"nul.csv"},
          "",
-         "norav-score: cannot read nul.csv: it is not text but a binary file (a picture, a PDF, a "
-         "compressed file or the like); save the sheet as CSV\n"},
+         "norav-score: cannot read nul.csv: it is not text but a binary file; save the table as "
+         ".xlsx or .csv\n"},
         {"a NUL byte in a header piped in",
          {"-"},
          "nul-header.csv",
-         "norav-score: cannot read the input: it is not text but a binary file (a picture, a PDF, "
-         "a compressed file or the like); save the sheet as CSV\n"},
+         "norav-score: cannot read standard input: it is not text but a binary file; save the "
+         "table as .xlsx or .csv\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -496,6 +504,195 @@ TEST_F(NoravScoreFiles, FormatIsTakenFromTheBytesNotTheName) {
         EXPECT_EQ(outcome.Err, c.Err);
         EXPECT_EQ(outcome.Out, "");
     }
+}
+
+// One table in every workbook form a lab saves: openpyxl's and pandas' workbooks (a README
+// sheet first, ids formatted 000, dates and a date and time), the same saved as .xlsm, an
+// OpenDocument spreadsheet, and each through standard input (a pipe). Every form scores as the
+// same rows as the clean CSV, the sheet read named on standard error.
+TEST_F(NoravScoreFiles, WorkbookFormsScoreAsTheirCsv) {
+    Write("clean.csv",
+          "id,visit,seen,age,story_immediate_test,story_immediate_retest\n"
+          "007,2024-03-01,2024-03-01T09:00:00,40,30,35\n"
+          "P2,2024-03-02,2024-03-02T14:30:00,41,,35\n"
+          "P3,2024-03-03,2024-03-03T08:15:00,42,30.5,35\n");
+    const Outcome clean = Run({"clean.csv"});
+    ASSERT_EQ(clean.Status, 0) << clean.Err;
+    const std::string odsRow =
+        "'<table:table-row>' + ''.join(cell(v) for v in row) + '</table:table-row>'";
+    if (!Python(
+            "import datetime, zipfile, openpyxl, pandas as pd\n"
+            "D, T = datetime.date, datetime.datetime\n"
+            "rows = [['id', 'visit', 'seen', 'age', 'story_immediate_test',"
+            " 'story_immediate_retest'],\n"
+            "        [7, D(2024, 3, 1), T(2024, 3, 1, 9), 40, 30, 35],\n"
+            "        ['P2', D(2024, 3, 2), T(2024, 3, 2, 14, 30), 41, None, 35],\n"
+            "        ['P3', D(2024, 3, 3), T(2024, 3, 3, 8, 15), 42, 30.5, 35]]\n"
+            "wb = openpyxl.Workbook()\n"
+            "wb.active.title = 'README'\n"
+            "wb.active.append(['Scores of the spring visits; one person a row'])\n"
+            "ws = wb.create_sheet('Scores')\n"
+            "for row in rows: ws.append(row)\n"
+            "ws['A2'].number_format = '000'\n"
+            "wb.save('openpyxl.xlsx')\n"
+            "wb.save('macros.xlsm')\n"
+            "frame = pd.DataFrame(rows[1:], columns=rows[0])\n"
+            "frame['id'] = ['007', 'P2', 'P3']\n"
+            "with pd.ExcelWriter('pandas.xlsx', engine='openpyxl') as writer:\n"
+            "    pd.DataFrame({'about': ['scores']}).to_excel(writer, sheet_name='README',"
+            " index=False)\n"
+            "    frame.to_excel(writer, sheet_name='Scores', index=False)\n"
+            "def cell(v):\n"
+            "    if v is None: return '<table:table-cell/>'\n"
+            "    if isinstance(v, datetime.date):\n"
+            "        return ('<table:table-cell office:value-type=\"date\" "
+            "office:date-value=\"%s\">"
+            "<text:p>x</text:p></table:table-cell>' % v.isoformat())\n"
+            "    if isinstance(v, (int, float)):\n"
+            "        shown = '%03d' % v if v == 7 else str(v)\n"
+            "        return ('<table:table-cell office:value-type=\"float\" office:value=\"%s\">"
+            "<text:p>%s</text:p></table:table-cell>' % (v, shown))\n"
+            "    return ('<table:table-cell office:value-type=\"string\"><text:p>%s</text:p>"
+            "</table:table-cell>' % v)\n"
+            "content = ('<office:document-content xmlns:office=\"urn:oasis:names:tc:opendocument:"
+            "xmlns:office:1.0\" xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
+            "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\"><office:body>"
+            "<office:spreadsheet><table:table table:name=\"README\"><table:table-row>'\n"
+            "    + cell('notes') + '</table:table-row></table:table>'\n"
+            "    + '<table:table table:name=\"Scores\">' + ''.join(" +
+            odsRow +
+            " for row in rows)\n"
+            "    + '</table:table></office:spreadsheet></office:body></office:document-content>')\n"
+            "with zipfile.ZipFile('book.ods', 'w', zipfile.ZIP_DEFLATED) as z:\n"
+            "    z.writestr(zipfile.ZipInfo('mimetype'), "
+            "'application/vnd.oasis.opendocument.spreadsheet', zipfile.ZIP_STORED)\n"
+            "    z.writestr('content.xml', content)\n")) {
+        GTEST_SKIP() << "no python3 with pandas and openpyxl";
+    }
+    const std::string err = "norav-score: reading sheet \"Scores\"\n" + clean.Err;
+    for (const std::string file : {"openpyxl.xlsx", "macros.xlsm", "pandas.xlsx", "book.ods"}) {
+        SCOPED_TRACE(file);
+        const Outcome named = Run({file});
+        EXPECT_EQ(named.Status, 0);
+        EXPECT_EQ(named.Err, err);
+        EXPECT_EQ(named.Out, clean.Out);
+
+        // Through a pipe, which cannot be read twice: its first bytes tell the format.
+        int ends[2];
+        ASSERT_EQ(pipe2(ends, O_CLOEXEC), 0);
+        const std::string bytes = Read_bytes(dir_ / file);
+        std::thread writer([fd = ends[1], &bytes] {
+            for (std::size_t done = 0; done < bytes.size();) {
+                const ssize_t put = write(fd, bytes.data() + done, bytes.size() - done);
+                if (put <= 0) break;
+                done += static_cast<std::size_t>(put);
+            }
+            close(fd);
+        });
+        ProgramRun run;
+        run.Program = NORAV_SCORE_PATH;
+        run.Folder = dir_;
+        run.StdinFd = ends[0];
+        run.StdoutFile = dir_ / "out";
+        run.StderrFile = dir_ / "err";
+        // The private copy of a piped workbook goes where TMPDIR says, and is gone at the end.
+        fs::create_directories(dir_ / "tmp");
+        run.Environment = {{"TMPDIR", (dir_ / "tmp").string()}};
+        const ProgramEnd end = Run_program(run);
+        close(ends[0]);
+        writer.join();
+        EXPECT_EQ(end.Status, 0);
+        EXPECT_EQ(Read_bytes(dir_ / "out"), clean.Out);
+        EXPECT_EQ(Read_bytes(dir_ / "err"), err);
+        EXPECT_TRUE(fs::is_empty(dir_ / "tmp"));
+    }
+}
+
+// Workbooks that cannot be scored as they are: the status is 2 and the message names the cause
+// (the cell, the sheets, what the file is) and what to do.
+TEST_F(NoravScoreFiles, WorkbooksThatCannotBeScoredSayWhy) {
+    if (!Python("import zipfile, openpyxl\n"
+                "wb = openpyxl.Workbook()\n"
+                "ws = wb.active\n"
+                "ws.title = 'Data'\n"
+                "ws.append(['id', 'story_immediate_test', 'story_immediate_retest'])\n"
+                "ws.append(['P1', 30, 35])\n"
+                "ws.append(['P2', '=B2+1', 35])\n"
+                "wb.save('formula.xlsx')\n"
+                "wb = openpyxl.Workbook()\n"
+                "wb.active.title = 'README'\n"
+                "wb.active.append(['id', 'age'])\n"
+                "wb.save('readme.xlsx')\n"
+                "with zipfile.ZipFile('photos.zip', 'w') as z:\n"
+                "    z.writestr('a.txt', 'not a table')\n")) {
+        GTEST_SKIP() << "no python3 with openpyxl";
+    }
+    Write("in.csv", "id,story_immediate_test\nP1,30\n");
+    const struct {
+        std::string Name;
+        std::vector<std::string> Args;
+        std::string Err;
+    } cases[] = {
+        {"a formula without a saved value",
+         {"formula.xlsx"},
+         "norav-score: reading sheet \"Data\"\n"
+         "norav-score: sheet \"Data\" cell B3 holds a formula without a saved value; open and "
+         "save the file in a spreadsheet program, or save it as CSV\n"},
+        {"no sheet with score columns",
+         {"readme.xlsx"},
+         "norav-score: no sheet of readme.xlsx has a header that names a score column (such as "
+         "\"figure_immediate_test\"); its sheets are 1 \"README\"; choose one with --sheet\n"},
+        {"a sheet that is not there",
+         {"--sheet", "Scores", "formula.xlsx"},
+         "norav-score: --sheet Scores: formula.xlsx has no sheet of that name or number; its "
+         "sheets are 1 \"Data\"\n"},
+        {"a sheet of a text file",
+         {"--sheet", "1", "in.csv"},
+         "norav-score: --sheet picks a sheet of a workbook, but in.csv is text (CSV)\n"},
+        {"a zip of something else",
+         {"photos.zip"},
+         "norav-score: cannot read photos.zip: a zip file, but neither an xlsx workbook (it has "
+         "no xl/workbook.xml) nor an OpenDocument spreadsheet; save the table as .xlsx or .csv\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const Outcome outcome = Run(c.Args);
+        EXPECT_EQ(outcome.Status, 2);
+        EXPECT_EQ(outcome.Err, c.Err);
+        // Rows before the formula's may have been written; none after it.
+        EXPECT_EQ(outcome.Out.find("P2"), std::string::npos);
+    }
+    // Named, a sheet without score columns is read as asked, and has no score to give.
+    const Outcome asked = Run({"--sheet", "README", "readme.xlsx"});
+    EXPECT_EQ(asked.Status, 2);
+    EXPECT_EQ(asked.Err.rfind("norav-score: no score column in the header", 0), 0u) << asked.Err;
+    EXPECT_EQ(asked.Out, "");
+}
+
+// The workbook written twice from the same input is the same file, byte for byte, also when the
+// runs fall in different seconds; it is dated SOURCE_DATE_EPOCH when that is set.
+TEST_F(NoravScoreFiles, WorkbookOutputIsTheSameEachRun) {
+    Write("in.csv", "id,age,story_immediate_test,story_immediate_retest\nP1,40,30,35\n");
+    ASSERT_EQ(Run({"--format", "xlsx", "-o", "first.xlsx", "in.csv"}).Status, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    ASSERT_EQ(Run({"--format", "xlsx", "-o", "second.xlsx", "in.csv"}).Status, 0);
+    EXPECT_EQ(Read_bytes(dir_ / "first.xlsx"), Read_bytes(dir_ / "second.xlsx"));
+
+    ProgramRun run;
+    run.Program = NORAV_SCORE_PATH;
+    run.Args = {"--format", "xlsx", "-o", "dated.xlsx", "in.csv"};
+    run.Folder = dir_;
+    run.StderrFile = dir_ / "err";
+    run.Environment = {{"SOURCE_DATE_EPOCH", "1700000000"}};
+    ASSERT_EQ(Run_program(run).Status, 0);
+    if (!Python(
+            "import zipfile\n"
+            "for name in ['first.xlsx', 'dated.xlsx']:\n"
+            "    core = zipfile.ZipFile(name).read('docProps/core.xml').decode()\n"
+            "    print(core.split('<dcterms:created xsi:type=\"dcterms:W3CDTF\">')[1][:20])\n")) {
+        GTEST_SKIP() << "no python3";
+    }
+    EXPECT_EQ(Python_output(), "2000-01-01T00:00:00Z\n2023-11-14T22:13:20Z\n");
 }
 
 // A workbook past a bound stops with exit 2 and the place named, after the rows before it.
@@ -518,6 +715,7 @@ TEST_F(NoravScoreFiles, WorkbookPastItsGridStopsNamingTheCell) {
     const Outcome outcome = Run({"grid.xlsx"});
     EXPECT_EQ(outcome.Status, 2);
     EXPECT_EQ(outcome.Err,
+              "norav-score: reading sheet \"\"\n"
               "norav-score: cell \"ZZZZZ3\" is past the last column of a sheet, XFD\n");
     EXPECT_EQ(Parse_csv(outcome.Out).size(), 2u);  // the header and row 2
 }

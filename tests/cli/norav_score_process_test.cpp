@@ -744,7 +744,7 @@ TEST_F(NoravScoreProcess, AReadErrorIsNamed) {
 class EndlessFeed {
   public:
     // Standard input: Reading_end() is the program's, closed here once the program has it.
-    explicit EndlessFeed(std::string head) : head_(std::move(head)) {
+    EndlessFeed(std::string head, char fill) : head_(std::move(head)), fill_(fill) {
         std::signal(SIGPIPE, SIG_IGN);  // a write after the reader went away fails instead
         int ends[2];
         if (pipe2(ends, O_CLOEXEC) != 0) throw std::runtime_error("cannot make a pipe");
@@ -752,7 +752,8 @@ class EndlessFeed {
         writer_ = std::thread([this, fd = ends[1]] { Feed(fd); });
     }
     // A FIFO at path, opened for writing when the program opens it for reading.
-    EndlessFeed(std::string head, fs::path fifo) : head_(std::move(head)), fifo_(std::move(fifo)) {
+    EndlessFeed(std::string head, char fill, fs::path fifo)
+        : head_(std::move(head)), fill_(fill), fifo_(std::move(fifo)) {
         std::signal(SIGPIPE, SIG_IGN);
         if (mkfifo(fifo_.c_str(), 0600) != 0) throw std::runtime_error("cannot make a FIFO");
         writer_ = std::thread([this] { Feed(open(fifo_.c_str(), O_WRONLY | O_CLOEXEC)); });
@@ -774,9 +775,9 @@ class EndlessFeed {
   private:
     void Feed(int fd) {
         if (fd < 0) return;
-        const std::string zeros(1 << 16, '\0');
+        const std::string endless(1 << 16, fill_);
         bool open = Write_all(fd, head_);
-        while (open) open = Write_all(fd, zeros);
+        while (open) open = Write_all(fd, endless);
         close(fd);
     }
     static bool Write_all(int fd, std::string_view bytes) {
@@ -790,6 +791,7 @@ class EndlessFeed {
     }
 
     std::string head_;
+    char fill_;
     fs::path fifo_;
     int reading_ = -1;
     std::thread writer_;
@@ -801,31 +803,45 @@ TEST_F(NoravScoreProcess, EndlessInputEndsWithTheBoundNamed) {
     const std::string head = "id,story_immediate_test,story_immediate_retest\nP1,30,35\n";
     const struct {
         std::string Line;  // what the case is: the program's input and arguments
-        bool Head;         // the two lines of head before the zeros
+        char Fill;         // the byte that follows without end
+        bool Head;         // the two lines of head before the endless bytes
         bool AsFile;       // the input a file argument rather than standard input
         std::vector<std::string> Args;
         std::string Err;
         bool RowWritten;
     } cases[] = {
+        // Zeros, as from /dev/zero, are no text at all.
         {"zeros on standard input",
+         '\0',
+         false,
+         false,
+         {},
+         "norav-score: cannot read standard input: it is not text but a binary file; save the "
+         "table as .xlsx or .csv\n",
+         false},
+        {"endless text on standard input",
+         'x',
          false,
          false,
          {},
          "norav-score: line 1: the record does not end within 64 MiB\n",
          false},
-        {"zeros as a file",
+        {"endless text as a file",
+         'x',
          false,
          true,
          {},
          "norav-score: line 1: the record does not end within 64 MiB\n",
          false},
-        {"a head, then zeros",
+        {"a head, then endless text",
+         'x',
          true,
          false,
          {},
          "norav-score: line 3: the record does not end within 64 MiB\n",
          true},
-        {"a head, then zeros, --format report",
+        {"a head, then endless text, --format report",
+         'x',
          true,
          false,
          {"--format", "report"},
@@ -837,8 +853,8 @@ TEST_F(NoravScoreProcess, EndlessInputEndsWithTheBoundNamed) {
         const fs::path fifo = dir_ / "zero";
         fs::remove(fifo);
         std::unique_ptr<EndlessFeed> feed =
-            c.AsFile ? std::make_unique<EndlessFeed>(c.Head ? head : "", fifo)
-                     : std::make_unique<EndlessFeed>(c.Head ? head : "");
+            c.AsFile ? std::make_unique<EndlessFeed>(c.Head ? head : "", c.Fill, fifo)
+                     : std::make_unique<EndlessFeed>(c.Head ? head : "", c.Fill);
         ProgramRun run;
         run.Args = c.Args;
         if (c.AsFile) run.Args.push_back(fifo.string());
