@@ -1,5 +1,6 @@
 #include "cli/batch_scorer.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <exception>
@@ -32,11 +33,20 @@ constexpr std::size_t BytesInFlight = std::size_t{16} << 20;
 const std::string NotesCutNote = "the notes were cut to the " + std::to_string(NotesMaxLength) +
                                  " characters the worksheet takes (a line break counts two)";
 
-// Reads the header; a message when it cannot be used.
+// Reads the header, after the lines to skip; a message when it cannot be used.
 std::variant<InputColumns, std::string> Read_header(RecordSource& source,
-                                                    const BatchOptions& options) {
+                                                    const BatchOptions& options,
+                                                    std::uint64_t& headerLine) {
     CsvRecord header;
-    if (!source.Next(header)) return std::string("the input is empty: it has no header row");
+    if (options.Skip > 0) source.Skip(options.Skip);
+    if (!source.Next(header)) {
+        if (options.Skip > 0) {
+            return "the input has no header row after the " + std::to_string(options.Skip) +
+                   " lines skipped (--skip " + std::to_string(options.Skip) + ")";
+        }
+        return std::string("the input is empty: it has no header row");
+    }
+    headerLine = header.Line;
     // A file given by name is recognised before reading; this is what comes through a pipe.
     if (!header.Fields.empty()) {
         switch (Input_format_of(header.Fields.front())) {
@@ -65,10 +75,10 @@ std::variant<InputColumns, std::string> Read_header(RecordSource& source,
 
 // The columns of the header, or nothing once progress has been told why there are none.
 std::optional<InputColumns> Columns(RecordSource& source, const BatchOptions& options,
-                                    Progress& progress) {
+                                    Progress& progress, std::uint64_t& headerLine) {
     try {
         errno = 0;
-        auto header = Read_header(source, options);
+        auto header = Read_header(source, options, headerLine);
         if (auto* message = std::get_if<std::string>(&header)) {
             progress.Print_line("norav-score: " + *message);
             return std::nullopt;
@@ -80,6 +90,68 @@ std::optional<InputColumns> Columns(RecordSource& source, const BatchOptions& op
         progress.Print_line(With_reason(std::string("norav-score: ") + e.what(), errno));
     }
     return std::nullopt;
+}
+
+// Whether cells read as a header would name a score column.
+bool Names_score_column(const std::vector<std::string>& cells) {
+    try {
+        const InputColumns columns(cells);
+        return columns.Carried().size() < columns.Count();
+    } catch (const HeaderError&) {
+        return true;  // a repeated or misspelt score column: column names all the same
+    }
+}
+
+std::string Fields(std::size_t count) {
+    return std::to_string(count) + (count == 1 ? " field" : " fields");
+}
+
+// A header that the first rows do not fit is most often no header at all: a title above the
+// column names, which the scorer would take as its header, rejecting every row for its count of
+// fields (or, with as many fields, scoring none). Said once, with the line to start from, when
+// every one of the first rows has more fields than the header, or when the header names no score
+// column and one of those rows does.
+std::optional<std::string> Header_problem(const InputColumns& columns, std::uint64_t headerLine,
+                                          const InputBatch& first) {
+    constexpr std::size_t Looked = 10;
+    const bool namesNone = columns.Carried().size() == columns.Count();
+    bool allLonger = true;
+    std::size_t fewest = 0;
+    std::size_t most = 0;
+    std::size_t seen = 0;
+    std::uint64_t namesLine = 0;
+    for (const InputRow& row : first.Rows) {
+        if (seen == Looked) break;
+        ++seen;
+        const std::size_t count = row.Cells.size();
+        allLonger = allLonger && count > columns.Count();
+        fewest = seen == 1 ? count : std::min(fewest, count);
+        most = std::max(most, count);
+        if (namesLine == 0 && Names_score_column(row.Cells)) namesLine = row.Line;
+    }
+    if (seen == 0 || !(allLonger || (namesNone && namesLine != 0))) return std::nullopt;
+    std::string text = "the header (line " + std::to_string(headerLine) + ", \"" +
+                       Escape_line_breaks(Utf8_prefix(columns.Header_text(0), 40)) +
+                       (columns.Header_text(0).size() > 40 ? "...\"" : "\"");
+    if (allLonger) {
+        text += ") has " + Fields(columns.Count()) + " but the " +
+                (seen == 1 ? std::string("row") : std::to_string(seen) + " rows") + " after it " +
+                (seen == 1 ? "has " : "have ") +
+                (fewest == most ? std::to_string(most)
+                                : std::to_string(fewest) + " to " + std::to_string(most)) +
+                ": it is not the row of column names";
+    } else {
+        text += ") names no score column: it is not the row of column names";
+    }
+    if (namesLine != 0) {
+        const std::uint64_t skip = namesLine - 1;
+        return text + "; they are on line " + std::to_string(namesLine) + ", so skip the " +
+               std::to_string(skip) + (skip == 1 ? " line" : " lines") +
+               " above them with --skip " + std::to_string(skip);
+    }
+    return text +
+           "; skip the lines above the column names with --skip N, or give the character "
+           "between cells with --delimiter";
 }
 
 std::vector<std::string> Carried_names(const InputColumns& columns) {
@@ -131,7 +203,7 @@ BatchScorer::BatchScorer(BatchOptions options, MeasureComputer compute, SecondsC
       clock_(clock ? std::move(clock) : SecondsClock(Steady_seconds)) {}
 
 int BatchScorer::Run(std::istream& in, std::ostream& out, Progress& progress) {
-    CsvReader reader(in, options_.Delimiter);
+    CsvReader reader(in, options_.Delimiter, options_.Encoding);
     return Run(reader, out, progress);
 }
 
@@ -143,8 +215,26 @@ int BatchScorer::Run(RecordSource& source, std::ostream& out, Progress& progress
         return Progress_value(rowsDone, bytesRead, options_.InputBytes, clock_() - start);
     };
 
-    const std::optional<InputColumns> columns = Columns(source, options_, progress);
+    std::uint64_t headerLine = 1;
+    const std::optional<InputColumns> columns = Columns(source, options_, progress, headerLine);
     if (!columns) return ExitFailure;
+    // The first rows are read before anything is written, so that a header they do not fit
+    // stops the run with nothing written.
+    BatchReader reader(source, columns->Count());
+    std::optional<InputBatch> first;
+    try {
+        first = reader.Next();
+    } catch (const std::exception& e) {
+        progress.Finish(now());
+        progress.Print_line(std::string("norav-score: ") + e.what());
+        return ExitFailure;
+    }
+    if (first) {
+        if (const auto problem = Header_problem(*columns, headerLine, *first)) {
+            progress.Print_line("norav-score: " + *problem);
+            return ExitFailure;
+        }
+    }
     if (!columns->Carried().empty()) {
         progress.Print_line("norav-score: " + Carried_columns_message(*columns));
     }
@@ -166,7 +256,6 @@ int BatchScorer::Run(RecordSource& source, std::ostream& out, Progress& progress
     if (options_.UseCache) cache = std::make_unique<ScoreCache<MeasureOutcome>>(measure);
     const RowScorer rowScorer(*columns, report, measure, cache.get(), source.Error_prefix());
 
-    BatchReader reader(source, columns->Count());
     auto transform = [&](InputBatch&& batch) {
         ScoredBatch scored;
         scored.BytesRead = batch.BytesRead;
@@ -193,7 +282,16 @@ int BatchScorer::Run(RecordSource& source, std::ostream& out, Progress& progress
         [](const InputBatch& batch) { return batch.Bytes; },
         [](const ScoredBatch& batch) { return batch.Bytes(); });
     try {
-        pipeline.Run([&] { return reader.Next(); }, transform, consume);
+        pipeline.Run(
+            [&]() -> std::optional<InputBatch> {
+                if (first) {
+                    std::optional<InputBatch> batch = std::move(first);
+                    first.reset();
+                    return batch;
+                }
+                return reader.Next();
+            },
+            transform, consume);
         sink->Finish();
     } catch (const std::exception& e) {
         progress.Finish(now());

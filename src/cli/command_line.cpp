@@ -2,10 +2,13 @@
 
 #include <CLI/CLI.hpp>
 #include <charconv>
+#include <cstdint>
+#include <optional>
 #include <string_view>
 #include <vector>
 
 #include "cli/input_columns.hpp"
+#include "cli/text_decoder.hpp"
 #include "outcome/output_columns.hpp"
 #include "version/program_version.hpp"
 
@@ -13,6 +16,7 @@ namespace norav {
 
 namespace {
 constexpr int MaxThreads = 64;
+constexpr std::uint64_t MaxSkip = 1'000'000;
 
 std::variant<char, UsageError> Delimiter_of(std::string_view text) {
     if (text == ",") return ',';
@@ -29,7 +33,10 @@ std::string Usage_text() {
         "Scores retest data: reads a table (FILE, or standard input when FILE is '-' or absent)\n"
         "with a header row and one person per row, and scores each row as the worksheet's\n"
         "Compute command would. FILE is CSV (',', ';' or tab between cells) or an xlsx\n"
-        "workbook, whose first sheet is read; its bytes, not its name, tell which.\n"
+        "workbook, whose first sheet is read; its bytes, not its name, tell which. CSV is read\n"
+        "as UTF-8 (with or without a byte-order mark), or as UTF-16 when it starts with a\n"
+        "UTF-16 byte-order mark (\"Unicode text\"); --encoding reads other encodings. Output\n"
+        "is always UTF-8.\n"
         "\n"
         "Input columns, in any order, each optional (an absent column is an empty cell), matched\n"
         "without regard to case and surrounding blanks:\n"
@@ -48,6 +55,16 @@ std::string Usage_text() {
         "  --decimal-comma  a comma in a score cell is a decimal point (always so with ';')\n"
         "  --na TEXT        TEXT marks a missing score; repeat for several; replaces the\n"
         "                   default NA, N/A, NaN, #N/A\n"
+        "  --encoding E     read CSV in E: utf-8 (the default), windows-1252 (a spreadsheet\n"
+        "                   program's CSV export on Windows), latin-1, utf-16 (little-endian\n"
+        "                   unless a byte-order mark says otherwise), utf-16le or utf-16be; a\n"
+        "                   byte-order mark at the start decides whatever E says. Text that\n"
+        "                   is not valid in the encoding stops the run, naming its line and\n"
+        "                   byte offset; Windows-1252 has no character for the bytes 0x81,\n"
+        "                   0x8D, 0x8F, 0x90 and 0x9D, which latin-1 reads\n"
+        "  --skip N         skip N lines (rows of a workbook) above the header, such as\n"
+        "                   titles; a first CSV line sep=; (or sep=, or sep= and a tab) sets\n"
+        "                   the delimiter and is skipped besides\n"
         "\n"
         "Output:\n"
         "  --format csv     one output row per input row, in the output columns below (the\n"
@@ -81,6 +98,8 @@ std::string Usage_text() {
         "  norav-score data.csv > scored.csv\n"
         "  norav-score --bom export.csv -o scored.csv      a spreadsheet's ';' export\n"
         "  norav-score --na -99 --format report data.csv  -99 marks a missing score\n"
+        "  norav-score --encoding windows-1252 --skip 2 export.csv -o scored.csv\n"
+        "                                     a Windows export with two title lines\n"
         "  norav-score --format xlsx -o scored.xlsx data.xlsx\n"
         "\n"
         "Exit status: 0 every row accepted, 1 some rows rejected (the others are written),\n"
@@ -102,6 +121,8 @@ std::variant<CommandLine, UsageError> Parse_command_line(std::span<const char* c
     bool noCache = false;
     std::vector<std::string> missing;
     std::vector<std::string> files;
+    std::string encoding;
+    std::string skip;
 
     CLI::App app{"", "norav-score"};
     app.set_help_flag();  // the usage text is ours
@@ -121,6 +142,8 @@ std::variant<CommandLine, UsageError> Parse_command_line(std::span<const char* c
     app.add_option("-o,--output", line.Output)
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     CLI::Option* na = app.add_option("--na", missing)->allow_extra_args(false);
+    app.add_option("--encoding", encoding)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    app.add_option("--skip", skip)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     app.add_option("FILE", files);
 
     // CLI11 wants the program's name first.
@@ -174,6 +197,24 @@ std::variant<CommandLine, UsageError> Parse_command_line(std::span<const char* c
         const auto parsed = Delimiter_of(delimiter);
         if (const auto* error = std::get_if<UsageError>(&parsed)) return *error;
         line.Options.Delimiter = std::get<char>(parsed);
+    }
+    // What the input's text is: its encoding and the lines above its header.
+    if (app.count("--encoding") > 0) {
+        const std::optional<TextEncoding> named = Text_encoding_named(encoding);
+        if (!named) {
+            return UsageError{"unknown encoding '" + encoding + "' (use " +
+                              std::string(TextEncodingNames) + ")"};
+        }
+        line.Options.Encoding = *named;
+    }
+    if (app.count("--skip") > 0) {
+        std::uint64_t count = 0;
+        const auto [end, ec] = std::from_chars(skip.data(), skip.data() + skip.size(), count);
+        if (ec != std::errc{} || end != skip.data() + skip.size() || count > MaxSkip) {
+            return UsageError{"--skip needs a whole number of lines from 0 to " +
+                              std::to_string(MaxSkip)};
+        }
+        line.Options.Skip = count;
     }
     if (line.Options.Format == OutputFormat::Xlsx) {
         if (line.Output.empty() || line.Output == "-") {
