@@ -39,14 +39,17 @@ char CsvReader::Detect() const {
     return Detect_delimiter(std::string_view(text_ + pos_, end_ - pos_));
 }
 
-bool CsvReader::Fill() {
+bool CsvReader::Fill(bool quiet) {
+    if (!invalid_.empty()) throw InputError(invalid_);
     if (eof_) return false;
     std::string_view piece;
     try {
         piece = decoder_.Next();
     } catch (const EncodingError& e) {
         // The decoder is ahead of the records; the line is where the reading has got to.
-        throw InputError("line " + std::to_string(line_) + ", " + e.what());
+        invalid_ = "line " + std::to_string(line_) + ", " + e.what();
+        if (quiet) return false;
+        throw InputError(invalid_);
     }
     text_ = piece.data();
     pos_ = 0;
@@ -75,11 +78,12 @@ int CsvReader::Get() {
     return c;
 }
 
-// The line is counted before CR LF is looked for, so that a failure to decode what follows the
-// CR names the line it is on.
+// Whether an LF follows a CR is asked without failing: text that is not valid after the CR
+// is the next line's, and fails when that line is read.
 void CsvReader::End_line(int c) {
     ++line_;
-    if (c == '\r' && Peek() == '\n') Get();
+    if (c != '\r' || (pos_ == end_ && !Fill(true))) return;
+    if (text_[pos_] == '\n') Get();
 }
 
 void CsvReader::Start() {

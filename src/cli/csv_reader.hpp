@@ -47,9 +47,9 @@ class CsvReader : public RecordSource {
     char Delimiter() const override { return delimiter_; }
 
   private:
-    int Get();   // next byte, or -1 at the end of the input
-    int Peek();  // the byte Get would return, without taking it
-    bool Fill();
+    int Get();                      // next byte, or -1 at the end of the input
+    int Peek();                     // the byte Get would return, without taking it
+    bool Fill(bool quiet = false);  // quiet: invalid text is thrown by the next call
     char Detect() const;
     void Start();  // the first line's "sep="
     void End_line(int c);
@@ -59,6 +59,7 @@ class CsvReader : public RecordSource {
     std::size_t pos_ = 0;
     std::size_t end_ = 0;
     bool eof_ = false;
+    std::string invalid_;  // the message for text that is not valid, once met
     bool started_ = false;
     bool detected_ = false;  // the delimiter is known
     char delimiter_;

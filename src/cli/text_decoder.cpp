@@ -186,10 +186,15 @@ std::string_view TextDecoder::Check_utf8(std::size_t from, std::size_t size, boo
         }
         // A character that the next read may complete.
         if (!end && size - i < 4) break;
-        Fail(i, size - i < 4 && (static_cast<unsigned char>(data[i]) & 0xC0u) == 0xC0u
-                    ? "the input ends within a UTF-8 character" + std::string(Windows1252Hint)
-                    : "the byte " + Hex(static_cast<unsigned char>(data[i]), 2) +
-                          " is not valid UTF-8" + std::string(Windows1252Hint));
+        // Cut short by the end of the input when continuation bytes would complete it.
+        const std::string padded =
+            std::string(data + i, std::min<std::size_t>(size - i, 4)) + "\x80\x80\x80";
+        const Utf8Char completed = Decode_utf8(padded);
+        const bool cut = size - i < 4 && completed.Valid && completed.Length > size - i;
+        Fail(i, (cut ? std::string("the input ends within a UTF-8 character")
+                     : "the byte " + Hex(static_cast<unsigned char>(data[i]), 2) +
+                           " is not valid UTF-8") +
+                    std::string(Windows1252Hint));
         break;
     }
     used = i;
