@@ -1,6 +1,7 @@
 #include "cli/text_decoder.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
@@ -206,6 +207,13 @@ std::string_view TextDecoder::Single_bytes(std::size_t from, std::size_t size, s
     const bool windows = encoding_ == TextEncoding::Windows1252;
     std::size_t i = from;
     for (; i < size; ++i) {
+        // ASCII in runs, as it stands.
+        std::size_t run = i;
+        while (size - run >= 8 && Ascii8(bytes_.data() + run)) run += 8;
+        while (run < size && static_cast<unsigned char>(bytes_[run]) < 0x80) ++run;
+        text_.append(bytes_.data() + i, run - i);
+        i = run;
+        if (i == size) break;
         const auto byte = static_cast<unsigned char>(bytes_[i]);
         char32_t code = byte;
         if (windows && byte >= 0x80 && byte <= 0x9F) {
@@ -234,8 +242,20 @@ std::string_view TextDecoder::Utf16(std::size_t from, std::size_t size, bool end
         return static_cast<char32_t>(little ? first | (second << 8) : (first << 8) | second);
     };
     const std::string name(Text_encoding_title(encoding_));
+    // Four ASCII units at a time: each a zero byte and one under 0x80.
+    const std::uint64_t notAscii = little ? 0xFF80FF80FF80FF80u : 0x80FF80FF80FF80FFu;
+    const std::size_t low = little ? 0 : 1;
     std::size_t i = from;
     while (i < size) {
+        if (std::endian::native == std::endian::little && size - i >= 8) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, bytes_.data() + i, sizeof word);
+            if ((word & notAscii) == 0) {
+                for (std::size_t k = 0; k < 8; k += 2) text_.push_back(bytes_[i + k + low]);
+                i += 8;
+                continue;
+            }
+        }
         if (size - i < 2) {
             if (end)
                 Fail(i,

@@ -12,7 +12,7 @@ std::string Batch_status_text(BatchStep step, std::string_view fileName, bool re
         case BatchStep::Reading:
             return "Reading " + file + "\u2026";
         case BatchStep::Scoring:
-            return "Scoring " + file + " (" + more + " characters)\u2026";
+            return "Scoring " + file + " (" + more + " bytes)\u2026";
         case BatchStep::Progress:
             return "Scoring " + file + ": " + more;
         case BatchStep::NotScored:

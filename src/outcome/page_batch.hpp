@@ -22,7 +22,7 @@ inline constexpr std::string_view BatchScoreCaption = "Score file";
 enum class BatchStep {
     NoFile,        // Score file without a file chosen
     Reading,       // the file is being read
-    Scoring,       // scoring has begun; detail: the file's length in characters
+    Scoring,       // scoring has begun; detail: the file's length in bytes
     Progress,      // detail: the progress value's words
     NotScored,     // detail: why
     AllAccepted,   // every row accepted and the result downloaded

@@ -359,7 +359,9 @@ async function main() {
     progress.hidden = false;
     progress.removeAttribute('value');
     tell('reading');
-    const csv = await file.text();
+    // The file's bytes, not its text: the engine decodes them as norav-score does, where text()
+    // would put U+FFFD for every byte that is not UTF-8 and score what is left.
+    const csv = new Uint8Array(await file.arrayBuffer());
     tell('scoring', String(csv.length));
     // Lets the page show the status before the engine takes the thread.
     await new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
