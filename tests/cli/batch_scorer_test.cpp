@@ -380,7 +380,7 @@ TEST(BatchScorer, HeaderTheRowsDoNotFit) {
         {"a\nb\n" + scores + "P1,30,35\n", 2, ExitAllAccepted, ""},
         {"\"a long title that goes on and on past forty characters\",,\n\n" + scores, 0,
          ExitFailure,
-         "norav-score: the header (line 1, \"a long title that goes on and on past for...\") "
+         "norav-score: the header (line 1, \"a long title that goes on and on past fo...\") "
          "names no score column: it is not the row of column names; they are on line 3, so "
          "skip the 2 lines above them with --skip 2\n"},
         {scores + "P1,30,35,extra\nP2,30,35\n", 0, ExitSomeRejected, ""},
