@@ -92,11 +92,19 @@ std::optional<InputColumns> Columns(RecordSource& source, const BatchOptions& op
     return std::nullopt;
 }
 
+// How many of the header's columns are score columns: neither carried nor the id or the notes,
+// which a row whose cells are their own positions finds.
+std::size_t Score_column_count(const InputColumns& columns) {
+    std::vector<std::string> positions;
+    for (std::size_t i = 0; i < columns.Count(); ++i) positions.push_back(std::to_string(i));
+    return columns.Count() - columns.Carried().size() - (columns.Id(positions).empty() ? 0 : 1) -
+           (columns.Notes(positions).empty() ? 0 : 1);
+}
+
 // Whether cells read as a header would name a score column.
 bool Names_score_column(const std::vector<std::string>& cells) {
     try {
-        const InputColumns columns(cells);
-        return columns.Carried().size() < columns.Count();
+        return Score_column_count(InputColumns(cells)) > 0;
     } catch (const HeaderError&) {
         return true;  // a repeated or misspelt score column: column names all the same
     }
@@ -106,15 +114,21 @@ std::string Fields(std::size_t count) {
     return std::to_string(count) + (count == 1 ? " field" : " fields");
 }
 
+struct HeaderProblem {
+    std::string Message;
+    bool Stops = true;  // nothing is scored
+};
+
 // A header that the first rows do not fit is most often no header at all: a title above the
 // column names, which the scorer would take as its header, rejecting every row for its count of
 // fields (or, with as many fields, scoring none). Said once, with the line to start from, when
 // every one of the first rows has more fields than the header, or when the header names no score
-// column and one of those rows does.
-std::optional<std::string> Header_problem(const InputColumns& columns, std::uint64_t headerLine,
-                                          const InputBatch& first) {
+// column and one of those rows does; the run stops unless the header names score columns (then
+// it is the header, and the rows are rejected as they would be).
+std::optional<HeaderProblem> Header_problem(const InputColumns& columns, std::uint64_t headerLine,
+                                            const InputBatch& first) {
     constexpr std::size_t Looked = 10;
-    const bool namesNone = columns.Carried().size() == columns.Count();
+    const bool namesNone = Score_column_count(columns) == 0;
     bool allLonger = true;
     std::size_t fewest = 0;
     std::size_t most = 0;
@@ -138,20 +152,28 @@ std::optional<std::string> Header_problem(const InputColumns& columns, std::uint
                 (seen == 1 ? std::string("row") : std::to_string(seen) + " rows") + " after it " +
                 (seen == 1 ? "has " : "have ") +
                 (fewest == most ? std::to_string(most)
-                                : std::to_string(fewest) + " to " + std::to_string(most)) +
-                ": it is not the row of column names";
+                                : std::to_string(fewest) + " to " + std::to_string(most));
     } else {
-        text += ") names no score column: it is not the row of column names";
+        text += ") names no score column";
     }
+    if (!namesNone && namesLine == 0) {
+        return HeaderProblem{
+            text +
+                ": each row with more fields than the header is rejected; the header must "
+                "name every column",
+            false};
+    }
+    text += ": it is not the row of column names";
     if (namesLine != 0) {
         const std::uint64_t skip = namesLine - 1;
-        return text + "; they are on line " + std::to_string(namesLine) + ", so skip the " +
-               std::to_string(skip) + (skip == 1 ? " line" : " lines") +
-               " above them with --skip " + std::to_string(skip);
+        return HeaderProblem{text + "; they are on line " + std::to_string(namesLine) +
+                             ", so skip the " + std::to_string(skip) +
+                             (skip == 1 ? " line" : " lines") + " above them with --skip " +
+                             std::to_string(skip)};
     }
-    return text +
-           "; skip the lines above the column names with --skip N, or give the character "
-           "between cells with --delimiter";
+    return HeaderProblem{text +
+                         "; skip the lines above the column names with --skip N, or give the "
+                         "character between cells with --delimiter"};
 }
 
 std::vector<std::string> Carried_names(const InputColumns& columns) {
@@ -231,8 +253,8 @@ int BatchScorer::Run(RecordSource& source, std::ostream& out, Progress& progress
     }
     if (first) {
         if (const auto problem = Header_problem(*columns, headerLine, *first)) {
-            progress.Print_line("norav-score: " + *problem);
-            return ExitFailure;
+            progress.Print_line("norav-score: " + problem->Message);
+            if (problem->Stops) return ExitFailure;
         }
     }
     if (!columns->Carried().empty()) {

@@ -384,6 +384,11 @@ TEST(BatchScorer, HeaderTheRowsDoNotFit) {
          "names no score column: it is not the row of column names; they are on line 3, so "
          "skip the 2 lines above them with --skip 2\n"},
         {scores + "P1,30,35,extra\nP2,30,35\n", 0, ExitSomeRejected, ""},
+        // The header names score columns: it is the header, and the rows are rejected.
+        {scores + "P1,30,35,\nP2,30,35,\n", 0, ExitSomeRejected,
+         "norav-score: the header (line 1, \"id\") has 3 fields but the 2 rows after it have 4: "
+         "each row with more fields than the header is rejected; the header must name every "
+         "column\n"},
         {"id,notes\nP1,a\n", 0, ExitAllAccepted, ""},  // no score column, none below either
     };
     for (const auto& c : cases) {
