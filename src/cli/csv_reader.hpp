@@ -16,13 +16,13 @@ namespace norav {
 // Streaming reader of delimiter-separated values as RFC 4180 writes them: quoted fields may hold
 // delimiters, doubled quotes and line breaks. Records end at CR LF, LF or a lone CR. The bytes
 // come through a TextDecoder, so records are UTF-8 whatever the input's encoding, and text that
-// is not valid in it stops the reading (InputError naming its line and byte offset). A first line
-// "sep=;" (or "sep=,", "sep=" and a tab), as a spreadsheet program takes it, gives the delimiter
-// and is no record. Memory stays bounded whatever the input's shape: a record
-// with more than MaxRecordFields fields or MaxRecordBytes bytes of cells is read to its end but
-// kept only in part, and reported as an error; the next record goes on. A record that does not
-// end within MaxRawRecordBytes of input stops the reading (RecordBoundError): endless input
-// without a line end gets an answer.
+// is not valid in it stops the reading (InputError naming its line and byte offset). A first
+// line "sep=;" (or "sep=,", "sep=" and a tab), as a spreadsheet program takes it, gives the
+// delimiter and is no record. Memory stays bounded whatever the input's shape: a record with
+// more than MaxRecordFields fields or MaxRecordBytes bytes of cells is read to its end but kept
+// only in part, and reported as an error; the next record goes on. A record that does not end
+// within MaxRawRecordBytes of input stops the reading (RecordBoundError): endless input without
+// a line end gets an answer.
 class CsvReader : public RecordSource {
   public:
     static constexpr std::size_t MaxRecordBytes = std::size_t{1} << 20;
@@ -30,7 +30,8 @@ class CsvReader : public RecordSource {
     static constexpr std::uint64_t MaxRawRecordBytes = std::uint64_t{64} << 20;
     static constexpr char DetectDelimiter = '\0';
 
-    // delimiter is ',', ';' or '\t', or DetectDelimiter to take it from the first line.
+    // delimiter is ',', ';' or '\t', or DetectDelimiter to take it from a sep= line or else from
+    // the header line (the first after the lines skipped).
     explicit CsvReader(std::istream& in, char delimiter = ',',
                        TextEncoding encoding = TextEncoding::Detect);
 
