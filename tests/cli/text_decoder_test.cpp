@@ -4,10 +4,12 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <random>
 #include <sstream>
 #include <stdexcept>
 #include <string>
 
+#include "checks/utf8.hpp"
 #include "support/failing_input.hpp"
 
 namespace norav::tests {
@@ -219,6 +221,101 @@ TEST(TextDecoder, CharactersAcrossPieces) {
         const Decoded invalid = Decode_all(ascii + "\xFF", E::Detect);
         EXPECT_EQ(invalid.Text, ascii);
         EXPECT_EQ(invalid.ErrorOffset, before);
+    }
+}
+
+bool Valid_utf8(std::string_view text) {
+    while (!text.empty()) {
+        const Utf8Char c = Decode_utf8(text);
+        if (!c.Valid) return false;
+        text.remove_prefix(c.Length);
+    }
+    return true;
+}
+
+// Whatever the bytes and the encoding asked for, what is handed on is UTF-8, and it ends either
+// at the end of the input or at an error whose offset lies within it.
+TEST(TextDecoder, OutputIsUtf8WhateverTheBytes) {
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> length(0, 300);
+    std::uniform_int_distribution<int> kind(0, 9);
+    std::uniform_int_distribution<int> byte(0, 255);
+    for (int run = 0; run < 400; ++run) {
+        std::string bytes;
+        const int size = length(random);
+        for (int i = 0; i < size; ++i) {
+            const int k = kind(random);  // mostly ASCII and zeros, as text in either width is
+            bytes.push_back(static_cast<char>(k < 5 ? 'a' + k : k < 7 ? 0 : byte(random)));
+        }
+        for (const TextEncoding encoding :
+             {E::Detect, E::Utf8, E::Windows1252, E::Latin1, E::Utf16, E::Utf16Le, E::Utf16Be}) {
+            const Decoded decoded = Decode_all(bytes, encoding);
+            EXPECT_TRUE(Valid_utf8(decoded.Text)) << run;
+            if (decoded.Error.empty()) {
+                EXPECT_EQ(decoded.End, bytes.size()) << run;
+            } else {
+                EXPECT_LT(decoded.ErrorOffset, bytes.size()) << run;
+            }
+        }
+    }
+}
+
+// Text of every plane, long enough to cross several pieces at whatever alignment, comes back
+// as the UTF-8 it was from UTF-16 of either byte order.
+TEST(TextDecoder, Utf16RoundTripsAcrossPieces) {
+    std::mt19937 random(11);
+    std::uniform_int_distribution<int> plane(0, 3);
+    for (int run = 0; run < 6; ++run) {
+        std::u32string codes;
+        while (codes.size() < 70000) {
+            const int p = plane(random);
+            char32_t code =
+                p == 0   ? std::uniform_int_distribution<char32_t>(0x20, 0x7E)(random)
+                : p == 1 ? std::uniform_int_distribution<char32_t>(0x80, 0xD7FF)(random)
+                : p == 2 ? std::uniform_int_distribution<char32_t>(0xE000, 0xFFFF)(random)
+                         : std::uniform_int_distribution<char32_t>(0x10000, 0x10FFFF)(random);
+            codes.push_back(code);
+        }
+        std::string utf8;
+        std::u16string units;
+        for (const char32_t code : codes) {
+            if (code < 0x80) {
+                utf8.push_back(static_cast<char>(code));
+            } else if (code < 0x800) {
+                utf8 += {static_cast<char>(0xC0 | (code >> 6)),
+                         static_cast<char>(0x80 | (code & 0x3F))};
+            } else if (code < 0x10000) {
+                utf8 += {static_cast<char>(0xE0 | (code >> 12)),
+                         static_cast<char>(0x80 | ((code >> 6) & 0x3F)),
+                         static_cast<char>(0x80 | (code & 0x3F))};
+            } else {
+                utf8 += {static_cast<char>(0xF0 | (code >> 18)),
+                         static_cast<char>(0x80 | ((code >> 12) & 0x3F)),
+                         static_cast<char>(0x80 | ((code >> 6) & 0x3F)),
+                         static_cast<char>(0x80 | (code & 0x3F))};
+            }
+            if (code < 0x10000) {
+                units.push_back(static_cast<char16_t>(code));
+            } else {
+                units.push_back(static_cast<char16_t>(0xD800 + ((code - 0x10000) >> 10)));
+                units.push_back(static_cast<char16_t>(0xDC00 + ((code - 0x10000) & 0x3FF)));
+            }
+        }
+        std::string little = "\xFF\xFE";
+        std::string big = "\xFE\xFF";
+        for (const char16_t unit : units) {
+            little += {static_cast<char>(unit & 0xFF), static_cast<char>(unit >> 8)};
+            big += {static_cast<char>(unit >> 8), static_cast<char>(unit & 0xFF)};
+        }
+        // An odd start moves every later boundary by one byte.
+        const std::string lead(static_cast<std::size_t>(run % 2), 'x');
+        EXPECT_EQ(Decode_all(lead + utf8, E::Detect).Text, lead + utf8) << run;
+        const Decoded fromLittle = Decode_all(little, E::Detect);
+        EXPECT_EQ(fromLittle.Error, "") << run;
+        EXPECT_TRUE(fromLittle.Text == utf8) << run;
+        const Decoded fromBig = Decode_all(big, E::Utf16);
+        EXPECT_EQ(fromBig.Error, "") << run;
+        EXPECT_TRUE(fromBig.Text == utf8) << run;
     }
 }
 
