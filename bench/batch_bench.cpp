@@ -12,7 +12,9 @@
 
 #include "batch_sample.hpp"
 #include "cli/batch_scorer.hpp"
+#include "cli/csv_reader.hpp"
 #include "cli/progress.hpp"
+#include "cli/text_decoder.hpp"
 
 namespace {
 
@@ -83,6 +85,44 @@ BENCHMARK(BM_Batch_million_integer_rows)
     ->Iterations(1)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();
+
+// Reading alone, no scoring: the records of 200,000 sample rows (some 10 MB) as UTF-8, checked
+// where they lie, and as Windows-1252 and UTF-16LE, transcoded. The sample is ASCII, so the
+// Windows-1252 bytes are the UTF-8 ones.
+void BM_Read_records(benchmark::State& state) {
+    static const std::string utf8 = [] {
+        std::string text;
+        norav::Write_batch_sample(200000, [&](const std::string& line) {
+            text += line;
+            text += '\n';
+        });
+        return text;
+    }();
+    static const std::string utf16 = [] {
+        std::string text = "\xFF\xFE";
+        for (const char c : utf8) {
+            text.push_back(c);
+            text.push_back('\0');
+        }
+        return text;
+    }();
+    const auto encoding = static_cast<norav::TextEncoding>(state.range(0));
+    const std::string& input = encoding == norav::TextEncoding::Utf16Le ? utf16 : utf8;
+    std::size_t records = 0;
+    for (auto _ : state) {
+        std::istringstream in(input);
+        norav::CsvReader reader(in, norav::CsvReader::DetectDelimiter, encoding);
+        norav::CsvRecord record;
+        while (reader.Next(record)) ++records;
+        benchmark::DoNotOptimize(records);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * input.size()));
+}
+BENCHMARK(BM_Read_records)
+    ->Arg(static_cast<int>(norav::TextEncoding::Utf8))
+    ->Arg(static_cast<int>(norav::TextEncoding::Windows1252))
+    ->Arg(static_cast<int>(norav::TextEncoding::Utf16Le))
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 #include "cli/batch_scorer.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <exception>
@@ -32,11 +33,20 @@ constexpr std::size_t BytesInFlight = std::size_t{16} << 20;
 const std::string NotesCutNote = "the notes were cut to the " + std::to_string(NotesMaxLength) +
                                  " characters the worksheet takes (a line break counts two)";
 
-// Reads the header; a message when it cannot be used.
+// Reads the header, after the lines to skip; a message when it cannot be used.
 std::variant<InputColumns, std::string> Read_header(RecordSource& source,
-                                                    const BatchOptions& options) {
+                                                    const BatchOptions& options,
+                                                    std::uint64_t& headerLine) {
     CsvRecord header;
-    if (!source.Next(header)) return std::string("the input is empty: it has no header row");
+    if (options.Skip > 0) source.Skip(options.Skip);
+    if (!source.Next(header)) {
+        if (options.Skip > 0) {
+            return "the input has no header row after the " + std::to_string(options.Skip) +
+                   " lines skipped (--skip " + std::to_string(options.Skip) + ")";
+        }
+        return std::string("the input is empty: it has no header row");
+    }
+    headerLine = header.Line;
     // A file given by name is recognised before reading; this is what comes through a pipe: the
     // header line as it was read, its cells joined again.
     if (!header.Fields.empty()) {
@@ -73,10 +83,10 @@ std::variant<InputColumns, std::string> Read_header(RecordSource& source,
 
 // The columns of the header, or nothing once progress has been told why there are none.
 std::optional<InputColumns> Columns(RecordSource& source, const BatchOptions& options,
-                                    Progress& progress) {
+                                    Progress& progress, std::uint64_t& headerLine) {
     try {
         errno = 0;
-        auto header = Read_header(source, options);
+        auto header = Read_header(source, options, headerLine);
         if (auto* message = std::get_if<std::string>(&header)) {
             progress.Print_line("norav-score: " + *message);
             return std::nullopt;
@@ -88,6 +98,90 @@ std::optional<InputColumns> Columns(RecordSource& source, const BatchOptions& op
         progress.Print_line(With_reason(std::string("norav-score: ") + e.what(), errno));
     }
     return std::nullopt;
+}
+
+// How many of the header's columns are score columns: neither carried nor the id or the notes,
+// which a row whose cells are their own positions finds.
+std::size_t Score_column_count(const InputColumns& columns) {
+    std::vector<std::string> positions;
+    for (std::size_t i = 0; i < columns.Count(); ++i) positions.push_back(std::to_string(i));
+    return columns.Count() - columns.Carried().size() - (columns.Id(positions).empty() ? 0 : 1) -
+           (columns.Notes(positions).empty() ? 0 : 1);
+}
+
+// Whether cells read as a header would name a score column.
+bool Names_score_column(const std::vector<std::string>& cells) {
+    try {
+        return Score_column_count(InputColumns(cells)) > 0;
+    } catch (const HeaderError&) {
+        return true;  // a repeated or misspelt score column: column names all the same
+    }
+}
+
+std::string Fields(std::size_t count) {
+    return std::to_string(count) + (count == 1 ? " field" : " fields");
+}
+
+struct HeaderProblem {
+    std::string Message;
+    bool Stops = true;  // nothing is scored
+};
+
+// A header that the first rows do not fit is most often no header at all: a title above the
+// column names, which the scorer would take as its header, rejecting every row for its count of
+// fields (or, with as many fields, scoring none). Said once, with the line to start from, when
+// every one of the first rows has more fields than the header, or when the header names no score
+// column and one of those rows does; the run stops unless the header names score columns (then
+// it is the header, and the rows are rejected as they would be).
+std::optional<HeaderProblem> Header_problem(const InputColumns& columns, std::uint64_t headerLine,
+                                            const InputBatch& first) {
+    constexpr std::size_t Looked = 10;
+    const bool namesNone = Score_column_count(columns) == 0;
+    bool allLonger = true;
+    std::size_t fewest = 0;
+    std::size_t most = 0;
+    std::size_t seen = 0;
+    std::uint64_t namesLine = 0;
+    for (const InputRow& row : first.Rows) {
+        if (seen == Looked) break;
+        ++seen;
+        const std::size_t count = row.Cells.size();
+        allLonger = allLonger && count > columns.Count();
+        fewest = seen == 1 ? count : std::min(fewest, count);
+        most = std::max(most, count);
+        if (namesLine == 0 && Names_score_column(row.Cells)) namesLine = row.Line;
+    }
+    if (seen == 0 || !(allLonger || (namesNone && namesLine != 0))) return std::nullopt;
+    std::string text = "the header (line " + std::to_string(headerLine) + ", \"" +
+                       Escape_line_breaks(Utf8_prefix(columns.Header_text(0), 40)) +
+                       (columns.Header_text(0).size() > 40 ? "...\"" : "\"");
+    if (allLonger) {
+        text += ") has " + Fields(columns.Count()) + " but the " +
+                (seen == 1 ? std::string("row") : std::to_string(seen) + " rows") + " after it " +
+                (seen == 1 ? "has " : "have ") +
+                (fewest == most ? std::to_string(most)
+                                : std::to_string(fewest) + " to " + std::to_string(most));
+    } else {
+        text += ") names no score column";
+    }
+    if (!namesNone && namesLine == 0) {
+        return HeaderProblem{
+            text +
+                ": each row with more fields than the header is rejected; the header must "
+                "name every column",
+            false};
+    }
+    text += ": it is not the row of column names";
+    if (namesLine != 0) {
+        const std::uint64_t skip = namesLine - 1;
+        return HeaderProblem{text + "; they are on line " + std::to_string(namesLine) +
+                             ", so skip the " + std::to_string(skip) +
+                             (skip == 1 ? " line" : " lines") + " above them with --skip " +
+                             std::to_string(skip)};
+    }
+    return HeaderProblem{text +
+                         "; skip the lines above the column names with --skip N, or give the "
+                         "character between cells with --delimiter"};
 }
 
 std::vector<std::string> Carried_names(const InputColumns& columns) {
@@ -158,7 +252,7 @@ BatchScorer::BatchScorer(BatchOptions options, MeasureComputer compute, SecondsC
       clock_(clock ? std::move(clock) : SecondsClock(Steady_seconds)) {}
 
 int BatchScorer::Run(std::istream& in, std::ostream& out, Progress& progress) {
-    CsvReader reader(in, options_.Delimiter);
+    CsvReader reader(in, options_.Delimiter, options_.Encoding);
     if (options_.RangeFirstLine != 0) reader.Number_after_first_from(options_.RangeFirstLine);
     return Run(reader, out, progress);
 }
@@ -171,10 +265,29 @@ int BatchScorer::Run(RecordSource& source, std::ostream& out, Progress& progress
         return Progress_value(rowsDone, bytesRead, options_.InputBytes, clock_() - start);
     };
 
-    const std::optional<InputColumns> columns = Columns(source, options_, progress);
+    std::uint64_t headerLine = 1;
+    const std::optional<InputColumns> columns = Columns(source, options_, progress, headerLine);
     if (!columns) return ExitFailure;
     if (!columns->Earlier_results().empty()) {
-        progress.Print_line("norav-score: " + Earlier_results_message(*columns));
+        progress.Print_note(NoteKind::CarriedColumns,
+                            "norav-score: " + Earlier_results_message(*columns));
+    }
+    // The first rows are read before anything is written, so that a header they do not fit
+    // stops the run with nothing written.
+    BatchReader reader(source, columns->Count());
+    std::optional<InputBatch> first;
+    try {
+        first = reader.Next();
+    } catch (const std::exception& e) {
+        progress.Finish(now());
+        progress.Print_line(std::string("norav-score: ") + e.what());
+        return ExitFailure;
+    }
+    if (first) {
+        if (const auto problem = Header_problem(*columns, headerLine, *first)) {
+            progress.Print_line("norav-score: " + problem->Message);
+            if (problem->Stops) return ExitFailure;
+        }
     }
     if (!columns->Carried().empty()) {
         progress.Print_note(NoteKind::CarriedColumns,
@@ -198,7 +311,6 @@ int BatchScorer::Run(RecordSource& source, std::ostream& out, Progress& progress
     if (options_.UseCache) cache = std::make_unique<ScoreCache<MeasureOutcome>>(measure);
     const RowScorer rowScorer(*columns, report, measure, cache.get(), source.Error_prefix());
 
-    BatchReader reader(source, columns->Count());
     auto transform = [&](InputBatch&& batch) {
         ScoredBatch scored;
         scored.BytesRead = batch.BytesRead;
@@ -225,7 +337,16 @@ int BatchScorer::Run(RecordSource& source, std::ostream& out, Progress& progress
         [](const InputBatch& batch) { return batch.Bytes; },
         [](const ScoredBatch& batch) { return batch.Bytes(); });
     try {
-        pipeline.Run([&] { return reader.Next(); }, transform, consume);
+        pipeline.Run(
+            [&]() -> std::optional<InputBatch> {
+                if (first) {
+                    std::optional<InputBatch> batch = std::move(first);
+                    first.reset();
+                    return batch;
+                }
+                return reader.Next();
+            },
+            transform, consume);
         sink->Finish();
     } catch (const std::exception& e) {
         progress.Finish(now());

@@ -11,6 +11,7 @@
 #include "cli/progress.hpp"
 #include "cli/record_source.hpp"
 #include "cli/score_cache.hpp"
+#include "cli/text_decoder.hpp"
 #include "scoring/compute_command.hpp"
 
 namespace norav {
@@ -22,8 +23,10 @@ struct BatchOptions {
     // Threads computing rows; reading and writing have one each. 0: everything in turn on the
     // calling thread, where there are no threads (the browser).
     int Threads = 1;
-    bool UseCache = true;       // compute each distinct (measure, test, retest) once
-    char Delimiter = '\0';      // ',', ';' or '\t'; '\0' takes it from the header line
+    bool UseCache = true;   // compute each distinct (measure, test, retest) once
+    char Delimiter = '\0';  // ',', ';' or '\t'; '\0' takes it from the header line
+    TextEncoding Encoding = TextEncoding::Detect;  // of a CSV input
+    std::uint64_t Skip = 0;     // lines (a sheet's rows) above the header, passed over
     bool DecimalComma = false;  // also without ';' between cells
     std::vector<std::string> MissingTexts = CellRules::Default_missing_texts();
     HeaderRules Columns;     // the id column and the columns carried, by name

@@ -2,10 +2,13 @@
 
 #include <CLI/CLI.hpp>
 #include <charconv>
+#include <cstdint>
+#include <optional>
 #include <string_view>
 #include <vector>
 
 #include "cli/input_columns.hpp"
+#include "cli/text_decoder.hpp"
 #include "outcome/output_columns.hpp"
 #include "version/program_version.hpp"
 
@@ -13,6 +16,7 @@ namespace norav {
 
 namespace {
 constexpr int MaxThreads = 64;
+constexpr std::uint64_t MaxSkip = 1'000'000;
 
 std::variant<char, UsageError> Delimiter_of(std::string_view text) {
     if (text == ",") return ',';
@@ -49,6 +53,9 @@ std::string Usage_text() {
         "Compute command would. FILE is CSV (',', ';' or tab between cells) or a workbook\n"
         "(.xlsx, .xlsm or .ods), also through standard input; its bytes, not its name, tell\n"
         "which. Old .xls workbooks and other binary files are refused.\n"
+        "CSV is read as UTF-8 (with or without a byte-order mark), or as UTF-16 when it starts\n"
+        "with a UTF-16 byte-order mark (\"Unicode text\"); --encoding reads other encodings.\n"
+        "Output is always UTF-8.\n"
         "\n"
         "Input columns, in any order, each optional (an absent column is an empty cell), matched\n"
         "without regard to case, surrounding blanks and how the words are joined (Story Immediate\n"
@@ -86,6 +93,16 @@ std::string Usage_text() {
         "                   sheet shows them: dates as 2024-03-01, date and time as\n"
         "                   2024-03-01T14:30:00, times as 14:30:00, a number formatted 000 as\n"
         "                   007; a formula without a saved value is an error\n"
+        "  --encoding E     read CSV in E: utf-8 (the default), windows-1252 (a spreadsheet\n"
+        "                   program's CSV export on Windows), latin-1, utf-16 (little-endian\n"
+        "                   unless a byte-order mark says otherwise), utf-16le or utf-16be; a\n"
+        "                   byte-order mark at the start decides whatever E says. Text that\n"
+        "                   is not valid in the encoding stops the run, naming its line and\n"
+        "                   byte offset; Windows-1252 has no character for the bytes 0x81,\n"
+        "                   0x8D, 0x8F, 0x90 and 0x9D, which latin-1 reads\n"
+        "  --skip N         skip N lines (rows of a workbook) above the header, such as\n"
+        "                   titles; a first CSV line sep=; (or sep=, or sep= and a tab) sets\n"
+        "                   the delimiter and is skipped besides\n"
         "\n"
         "Output:\n"
         "  --format csv     one output row per input row, in the output columns below (the\n"
@@ -137,6 +154,8 @@ std::string Usage_text() {
         "  norav-score --na-only . sas-export.csv         only '.' marks a missing score\n"
         "  norav-score --id participant_id --carry age_at_retest data.csv > scored.csv\n"
         "  norav-score --long data.csv > long.csv          a line per person and measure\n"
+        "  norav-score --encoding windows-1252 --skip 2 export.csv -o scored.csv\n"
+        "                                     a Windows export with two title lines\n"
         "  norav-score --format xlsx -o scored.xlsx data.xlsx\n"
         "\n"
         "Exit status: 0 every row accepted, 1 some rows rejected (the others are written),\n"
@@ -159,6 +178,8 @@ std::variant<CommandLine, UsageError> Parse_command_line(std::span<const char* c
     std::vector<std::string> missing;
     std::vector<std::string> missingOnly;
     std::vector<std::string> files;
+    std::string encoding;
+    std::string skip;
 
     CLI::App app{"", "norav-score"};
     app.set_help_flag();  // the usage text is ours
@@ -187,6 +208,8 @@ std::variant<CommandLine, UsageError> Parse_command_line(std::span<const char* c
     app.add_option("--carry", line.Options.Columns.Carry)->allow_extra_args(false);
     line.Options.Columns.CarryOption = "--carry";
     app.add_option("--sheet", line.Sheet)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    app.add_option("--encoding", encoding)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    app.add_option("--skip", skip)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     app.add_option("FILE", files);
 
     // CLI11 wants the program's name first.
@@ -251,6 +274,24 @@ std::variant<CommandLine, UsageError> Parse_command_line(std::span<const char* c
     }
     if (app.count("--sheet") > 0 && line.Sheet.empty()) {
         return UsageError{"--sheet needs a sheet's name or number"};
+    }
+    // What the input's text is: its encoding and the lines above its header.
+    if (app.count("--encoding") > 0) {
+        const std::optional<TextEncoding> named = Text_encoding_named(encoding);
+        if (!named) {
+            return UsageError{"unknown encoding '" + encoding + "' (use " +
+                              std::string(TextEncodingNames) + ")"};
+        }
+        line.Options.Encoding = *named;
+    }
+    if (app.count("--skip") > 0) {
+        std::uint64_t count = 0;
+        const auto [end, ec] = std::from_chars(skip.data(), skip.data() + skip.size(), count);
+        if (ec != std::errc{} || end != skip.data() + skip.size() || count > MaxSkip) {
+            return UsageError{"--skip needs a whole number of lines from 0 to " +
+                              std::to_string(MaxSkip)};
+        }
+        line.Options.Skip = count;
     }
     if (line.Options.Format == OutputFormat::Xlsx) {
         if (line.Output.empty() || line.Output == "-") {

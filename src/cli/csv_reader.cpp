@@ -8,7 +8,6 @@
 namespace norav {
 
 namespace {
-constexpr std::size_t BufferBytes = 1 << 16;
 
 std::string Lines(std::uint64_t first, std::uint64_t last) {
     return "lines " + std::to_string(first) + " to " + std::to_string(last) +
@@ -16,8 +15,8 @@ std::string Lines(std::uint64_t first, std::uint64_t last) {
 }
 }  // namespace
 
-CsvReader::CsvReader(std::istream& in, char delimiter)
-    : in_(in), buffer_(BufferBytes), delimiter_(delimiter) {}
+CsvReader::CsvReader(std::istream& in, char delimiter, TextEncoding encoding)
+    : decoder_(in, encoding), delimiter_(delimiter) {}
 
 char Detect_delimiter(std::string_view headerLine) {
     std::size_t counts[3] = {0, 0, 0};
@@ -37,58 +36,96 @@ char Detect_delimiter(std::string_view headerLine) {
 }
 
 char CsvReader::Detect() const {
-    return Detect_delimiter(std::string_view(buffer_.data() + pos_, end_ - pos_));
+    return Detect_delimiter(std::string_view(text_ + pos_, end_ - pos_));
 }
 
-bool CsvReader::Fill() {
-    if (failed_) {
-        // The bytes the failing read gave have been taken; now the failure, with its reason.
-        errno = readErrno_;
-        throw std::runtime_error("read error");
-    }
+bool CsvReader::Fill(bool quiet) {
+    if (!invalid_.empty()) throw InputError(invalid_);
     if (eof_) return false;
-    // Straight from the stream buffer, a piece at a time: a read that fails (the buffer throws)
-    // then still leaves the bytes read before it, which istream::read would drop with its count.
-    std::streambuf* const source = in_.rdbuf();
-    std::size_t got = 0;
+    std::string_view piece;
     try {
-        while (source != nullptr && got < buffer_.size()) {
-            if (std::streambuf::traits_type::eq_int_type(source->sgetc(),
-                                                         std::streambuf::traits_type::eof())) {
-                break;
-            }
-            // What the buffer holds now; taking no more than that reads nothing from the device.
-            const std::streamsize held = source->in_avail();
-            const auto room = static_cast<std::streamsize>(buffer_.size() - got);
-            const std::streamsize taken =
-                source->sgetn(buffer_.data() + got, held > 0 ? std::min(held, room) : 1);
-            if (taken <= 0) break;
-            got += static_cast<std::size_t>(taken);
-        }
-    } catch (...) {
-        const int error = errno;
-        if (got == 0) throw std::runtime_error("read error");
-        failed_ = true;
-        readErrno_ = error;
+        piece = decoder_.Next();
+    } catch (const EncodingError& e) {
+        // The decoder is ahead of the records; the line is where the reading has got to.
+        invalid_ = "line " + std::to_string(line_) + ", " + e.what();
+        if (quiet) return false;
+        throw InputError(invalid_);
     }
+    text_ = piece.data();
     pos_ = 0;
-    end_ = got;
+    end_ = piece.size();
     if (end_ == 0) eof_ = true;
     return end_ > 0;
 }
 
+std::uint64_t CsvReader::Bytes_read() const {
+    const std::uint64_t start = decoder_.Piece_start();
+    if (end_ == 0) return decoder_.Piece_end();
+    return start + (decoder_.Piece_end() - start) * pos_ / end_;
+}
+
 int CsvReader::Peek() {
     if (pos_ == end_ && !Fill()) return -1;
-    return static_cast<unsigned char>(buffer_[pos_]);
+    return static_cast<unsigned char>(text_[pos_]);
 }
 
 int CsvReader::Get() {
     const int c = Peek();
     if (c >= 0) {
         ++pos_;
-        ++bytesRead_;
+        ++taken_;
     }
     return c;
+}
+
+// Whether an LF follows a CR is asked without failing: text that is not valid after the CR
+// is the next line's, and fails when that line is read.
+void CsvReader::End_line(int c) {
+    ++line_;
+    if (c != '\r' || (pos_ == end_ && !Fill(true))) return;
+    if (text_[pos_] == '\n') Get();
+}
+
+void CsvReader::Start() {
+    if (started_) return;
+    started_ = true;
+    if (Peek() < 0) return;
+    const std::string_view head(text_ + pos_, end_ - pos_);
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+    if (head.size() < 5 || lower(head[0]) != 's' || lower(head[1]) != 'e' ||
+        lower(head[2]) != 'p' || head[3] != '=') {
+        return;
+    }
+    const char asked = head[4];
+    if (asked == '\r' || asked == '\n') return;
+    if (head.size() > 5 && head[5] != '\r' && head[5] != '\n') return;
+    if (asked != ',' && asked != ';' && asked != '\t') {
+        throw InputError(std::string("line 1 (\"sep=") + asked +
+                         "\") asks for that character between cells; norav-score reads ',', "
+                         "';' or tab between cells");
+    }
+    if (delimiter_ == DetectDelimiter) delimiter_ = asked;
+    for (int i = 0; i < 5; ++i) Get();
+    const int c = Get();
+    if (c == '\r' || c == '\n') End_line(c);
+}
+
+void CsvReader::Skip(std::uint64_t lines) {
+    Start();
+    std::uint64_t lineBytes = 0;
+    while (lines > 0) {
+        const int c = Get();
+        if (c < 0) return;
+        if (c == '\n' || c == '\r') {
+            End_line(c);
+            --lines;
+            lineBytes = 0;
+        } else if (++lineBytes >= MaxRawRecordBytes) {
+            throw RecordBoundError("line " + std::to_string(line_) +
+                                   ": the line does not end within " +
+                                   std::to_string(MaxRawRecordBytes >> 20) + " MiB");
+        }
+    }
 }
 
 bool CsvReader::Next(CsvRecord& record) {
@@ -102,36 +139,27 @@ bool CsvReader::Next(CsvRecord& record) {
     record.Line = line_;
     record.LastLine = line_;
 
-    if (!started_) {
-        started_ = true;
-        // Skip a complete byte-order mark. Bytes of a partial one are ordinary text (none of
-        // them is a quote, comma or line end) and start the first field.
-        std::string head;
-        for (const int b : {0xEF, 0xBB, 0xBF}) {
-            if (Peek() != b) break;
-            head.push_back(static_cast<char>(Get()));
-        }
-        if (!head.empty() && head.size() < 3) record.Fields.emplace_back(std::move(head));
-        // The header line is in the buffer (unless it is longer than the buffer, when its start
+    Start();
+    if (!detected_) {
+        detected_ = true;
+        // The header line is in the piece (unless it is longer than the piece, when its start
         // decides).
         if (delimiter_ == DetectDelimiter) {
             Peek();
             delimiter_ = Detect();
         }
     }
-    if (record.Fields.empty()) {
-        if (Peek() < 0) return false;
-        record.Fields.emplace_back();
-    }
+    if (Peek() < 0) return false;
+    record.Fields.emplace_back();
 
-    std::size_t kept = record.Fields.back().size();
+    std::size_t kept = 0;
     bool tooLong = false;
     bool tooMany = false;
-    const std::uint64_t recordStart = bytesRead_ - kept;
+    const std::uint64_t recordStart = taken_;
     std::uint64_t openQuoteLine = 0;  // while inside a quoted field
     // Every byte of the record comes through here, so that no shape of input escapes the bound.
     auto take = [&] {
-        if (bytesRead_ - recordStart >= MaxRawRecordBytes) {
+        if (taken_ - recordStart >= MaxRawRecordBytes) {
             std::string message = "line " + std::to_string(record.Line) +
                                   ": the record does not end within " +
                                   std::to_string(MaxRawRecordBytes >> 20) + " MiB";
@@ -159,20 +187,16 @@ bool CsvReader::Next(CsvRecord& record) {
         }
         record.Fields.emplace_back();
     };
-    auto endLine = [&](int c) {
-        if (c == '\r' && Peek() == '\n') Get();
-        ++line_;
-    };
     const int delimiter = static_cast<unsigned char>(delimiter_);
 
-    bool anyByte = kept > 0;
-    bool fieldStart = kept == 0;
+    bool anyByte = false;
+    bool fieldStart = true;
     bool endedOnBreak = false;
     for (;;) {
         int c = take();
         if (c < 0) break;
         if (c == '\n' || c == '\r') {
-            endLine(c);
+            End_line(c);
             endedOnBreak = true;
             record.Blank = !anyByte;
             break;

@@ -9,16 +9,20 @@
 #include <vector>
 
 #include "cli/record_source.hpp"
+#include "cli/text_decoder.hpp"
 
 namespace norav {
 
 // Streaming reader of delimiter-separated values as RFC 4180 writes them: quoted fields may hold
-// delimiters, doubled quotes and line breaks. Records end at CR LF, LF or a lone CR; a leading
-// UTF-8 byte-order mark is skipped. Memory stays bounded whatever the input's shape: a record
-// with more than MaxRecordFields fields or MaxRecordBytes bytes of cells is read to its end but
-// kept only in part, and reported as an error; the next record goes on. A record that does not
-// end within MaxRawRecordBytes of input stops the reading (RecordBoundError): endless input
-// without a line end gets an answer.
+// delimiters, doubled quotes and line breaks. Records end at CR LF, LF or a lone CR. The bytes
+// come through a TextDecoder, so records are UTF-8 whatever the input's encoding, and text that
+// is not valid in it stops the reading (InputError naming its line and byte offset). A first
+// line "sep=;" (or "sep=,", "sep=" and a tab), as a spreadsheet program takes it, gives the
+// delimiter and is no record. Memory stays bounded whatever the input's shape: a record with
+// more than MaxRecordFields fields or MaxRecordBytes bytes of cells is read to its end but kept
+// only in part, and reported as an error; the next record goes on. A record that does not end
+// within MaxRawRecordBytes of input stops the reading (RecordBoundError): endless input without
+// a line end gets an answer.
 class CsvReader : public RecordSource {
   public:
     static constexpr std::size_t MaxRecordBytes = std::size_t{1} << 20;
@@ -26,12 +30,19 @@ class CsvReader : public RecordSource {
     static constexpr std::uint64_t MaxRawRecordBytes = std::uint64_t{64} << 20;
     static constexpr char DetectDelimiter = '\0';
 
-    // delimiter is ',', ';' or '\t', or DetectDelimiter to take it from the first line.
-    explicit CsvReader(std::istream& in, char delimiter = ',');
+    // delimiter is ',', ';' or '\t', or DetectDelimiter to take it from a sep= line or else from
+    // the header line (the first after the lines skipped).
+    explicit CsvReader(std::istream& in, char delimiter = ',',
+                       TextEncoding encoding = TextEncoding::Detect);
 
     bool Next(CsvRecord& record) override;
 
-    std::uint64_t Bytes_read() const override { return bytesRead_; }
+    // Lines, not records: the lines above a header are titles, whose quotes need not pair. The
+    // delimiter is then found from the line after them.
+    void Skip(std::uint64_t lines) override;
+
+    // Input bytes, whatever the encoding (within a piece, in proportion to the text taken).
+    std::uint64_t Bytes_read() const override;
 
     // The delimiter in use; when detected, known once the first record has been read.
     char Delimiter() const override { return delimiter_; }
@@ -41,21 +52,23 @@ class CsvReader : public RecordSource {
     void Number_after_first_from(std::uint64_t line) { lineAfterFirst_ = line; }
 
   private:
-    int Get();   // next byte, or -1 at the end of the input
-    int Peek();  // the byte Get would return, without taking it
-    bool Fill();
+    int Get();                      // next byte, or -1 at the end of the input
+    int Peek();                     // the byte Get would return, without taking it
+    bool Fill(bool quiet = false);  // quiet: invalid text is thrown by the next call
     char Detect() const;
+    void Start();  // the first line's "sep="
+    void End_line(int c);
 
-    std::istream& in_;
-    std::vector<char> buffer_;
-    bool failed_ = false;  // the last read failed after giving some bytes
-    int readErrno_ = 0;
+    TextDecoder decoder_;
+    const char* text_ = nullptr;
     std::size_t pos_ = 0;
     std::size_t end_ = 0;
     bool eof_ = false;
+    std::string invalid_;  // the message for text that is not valid, once met
     bool started_ = false;
+    bool detected_ = false;  // the delimiter is known
     char delimiter_;
-    std::uint64_t bytesRead_ = 0;
+    std::uint64_t taken_ = 0;  // bytes of text taken
     std::uint64_t line_ = 1;
     std::uint64_t lineAfterFirst_ = 0;  // 0: the lines go on from the first record's
 };

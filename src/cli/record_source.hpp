@@ -33,6 +33,14 @@ class RecordSource {
     // the input cannot be read on, std::runtime_error when reading fails.
     virtual bool Next(CsvRecord& record) = 0;
 
+    // Passes over the first lines (rows of a sheet) before the header: titles above a table.
+    // Called before the first record is read.
+    virtual void Skip(std::uint64_t lines) {
+        CsvRecord record;
+        for (std::uint64_t i = 0; i < lines && Next(record); ++i) {
+        }
+    }
+
     // Bytes taken from the input so far, for the progress line.
     virtual std::uint64_t Bytes_read() const = 0;
 

@@ -391,6 +391,90 @@ TEST(BatchScorer, BadHeaderWritesNothing) {
     }
 }
 
+// Records already split, as a sheet gives them, its row numbers as their lines.
+class SheetSource : public RecordSource {
+  public:
+    explicit SheetSource(std::vector<std::vector<std::string>> rows) : rows_(std::move(rows)) {}
+    bool Next(CsvRecord& record) override {
+        if (next_ == rows_.size()) return false;
+        record.Fields = rows_[next_++];
+        record.Error.clear();
+        record.Blank = false;
+        record.Line = next_;
+        record.LastLine = next_;
+        return true;
+    }
+    std::uint64_t Bytes_read() const override { return next_; }
+
+  private:
+    std::vector<std::vector<std::string>> rows_;
+    std::size_t next_ = 0;
+};
+
+// A header the first rows do not fit is said once, and nothing is written; one row that does
+// not fit is that row's fault. --skip passes over lines of text and rows of a sheet alike.
+TEST(BatchScorer, HeaderTheRowsDoNotFit) {
+    const std::string scores = "id,story_immediate_test,story_immediate_retest\n";
+    const struct {
+        std::string Input;
+        std::uint64_t Skip;
+        int Status;
+        std::string Err;
+    } cases[] = {
+        {"Retest study\n" + scores + "P1,30,35\n", 0, ExitFailure,
+         "norav-score: the header (line 1, \"Retest study\") has 1 field but the 2 rows after it "
+         "have 3: it is not the row of column names; they are on line 2, so skip the 1 line "
+         "above them with --skip 1\n"},
+        {"Retest study\n" + scores + "P1,30,35\n", 1, ExitAllAccepted, ""},
+        {"a\nb\n" + scores + "P1,30,35\n", 2, ExitAllAccepted, ""},
+        {"\"a long title that goes on and on past forty characters\",,\n\n" + scores, 0,
+         ExitFailure,
+         "norav-score: the header (line 1, \"a long title that goes on and on past fo...\") "
+         "names no score column: it is not the row of column names; they are on line 3, so "
+         "skip the 2 lines above them with --skip 2\n"},
+        {scores + "P1,30,35,extra\nP2,30,35\n", 0, ExitSomeRejected, ""},
+        // The header names score columns: it is the header, and the rows are rejected.
+        {scores + "P1,30,35,\nP2,30,35,\n", 0, ExitSomeRejected,
+         "norav-score: the header (line 1, \"id\") has 3 fields but the 2 rows after it have 4: "
+         "each row with more fields than the header is rejected; the header must name every "
+         "column\n"},
+        {"id,notes\nP1,a\n", 0, ExitAllAccepted, ""},  // no score column, none below either
+    };
+    for (const auto& c : cases) {
+        CountingComputer counter;
+        BatchOptions options = Options(OutputFormat::Csv, 2, true);
+        options.Skip = c.Skip;
+        const Outcome outcome = Run_scorer(c.Input, options, counter);
+        EXPECT_EQ(outcome.Status, c.Status) << c.Input;
+        EXPECT_EQ(outcome.Err, c.Err) << c.Input;
+        if (c.Status == ExitFailure) {
+            EXPECT_EQ(outcome.Out, "");
+        }
+    }
+
+    const std::vector<std::vector<std::string>> sheet = {
+        {"Retest study", "", ""},
+        {"id", "story_immediate_test", "story_immediate_retest"},
+        {"P1", "30", "35"}};
+    for (const std::uint64_t skip : {0, 1}) {
+        SheetSource source(sheet);
+        BatchOptions options = Options(OutputFormat::Report, 0, true);
+        options.Skip = skip;
+        std::ostringstream out;
+        std::ostringstream err;
+        TerminalProgress progress(err, false);
+        CountingComputer counter;
+        BatchScorer scorer(
+            options, [&](int k, double test, double retest) { return counter(k, test, retest); });
+        EXPECT_EQ(scorer.Run(source, out, progress), skip == 0 ? ExitFailure : ExitAllAccepted);
+        EXPECT_EQ(err.str().find("they are on line 2, so skip the 1 line above them") !=
+                      std::string::npos,
+                  skip == 0)
+            << err.str();
+        EXPECT_EQ(out.str().empty(), skip == 0);
+    }
+}
+
 TEST(BatchScorer, HeaderOnlyGivesHeaderOnly) {
     CountingComputer counter;
     const std::string header = "id,story_delayed_test\r\n";

@@ -284,13 +284,83 @@ TEST(CommandLine, UsageListsTheLongFormsColumns) {
     }
 }
 
+// The input's encoding by any of its names, and the lines above the header; a wrong value is a
+// usage error that lists what may be given.
+TEST(CommandLine, EncodingAndSkip) {
+    const struct {
+        std::vector<const char*> Args;
+        TextEncoding Encoding;
+        std::uint64_t Skip;
+    } accepted[] = {
+        {{"in.csv"}, TextEncoding::Detect, 0},
+        {{"--encoding", "windows-1252", "in.csv"}, TextEncoding::Windows1252, 0},
+        {{"--encoding=CP1252"}, TextEncoding::Windows1252, 0},
+        {{"--encoding", "Latin-1"}, TextEncoding::Latin1, 0},
+        {{"--encoding", "iso-8859-1"}, TextEncoding::Latin1, 0},
+        {{"--encoding", "UTF-8"}, TextEncoding::Utf8, 0},
+        {{"--encoding", "utf-16"}, TextEncoding::Utf16, 0},
+        {{"--encoding", "utf-16le"}, TextEncoding::Utf16Le, 0},
+        {{"--encoding", "utf16be"}, TextEncoding::Utf16Be, 0},
+        {{"--skip", "2", "in.csv"}, TextEncoding::Detect, 2},
+        {{"--skip=0"}, TextEncoding::Detect, 0},
+        {{"--skip", "1000000"}, TextEncoding::Detect, 1000000},
+    };
+    for (const auto& c : accepted) {
+        const auto parsed = Parse(c.Args);
+        ASSERT_TRUE(std::holds_alternative<CommandLine>(parsed))
+            << c.Args[0] << " " << std::get<UsageError>(parsed).Message;
+        EXPECT_EQ(std::get<CommandLine>(parsed).Options.Encoding, c.Encoding) << c.Args[0];
+        EXPECT_EQ(std::get<CommandLine>(parsed).Options.Skip, c.Skip) << c.Args[0];
+    }
+    const std::string skipRange = "--skip needs a whole number of lines from 0 to 1000000";
+    const struct {
+        std::vector<const char*> Args;
+        std::string Message;
+    } refused[] = {
+        {{"--encoding", "ascii"},
+         "unknown encoding 'ascii' (use utf-8, windows-1252, latin-1, utf-16, utf-16le or "
+         "utf-16be)"},
+        {{"--encoding"}, "--encoding needs a value"},
+        {{"--skip", "-1"}, skipRange},
+        {{"--skip", "2x"}, skipRange},
+        {{"--skip", "1000001"}, skipRange},
+        {{"--skip"}, "--skip needs a value"},
+    };
+    for (const auto& c : refused) {
+        const auto parsed = Parse(c.Args);
+        ASSERT_TRUE(std::holds_alternative<UsageError>(parsed)) << c.Message;
+        EXPECT_EQ(std::get<UsageError>(parsed).Message, c.Message);
+    }
+}
+
 TEST(CommandLine, UsageNamesTheContract) {
     const std::string usage = Usage_text();
     EXPECT_EQ(usage.rfind("Usage: norav-score [OPTIONS] [FILE]\n", 0), 0u);
-    for (const char* word :
-         {"--threads", "--no-cache", "--version", "speed_info_retest", "notes", "--delimiter",
-          "--decimal-comma", "--na", "--na-only", "--quiet", "--bom", "--output", "xlsx",
-          "--safe-cells", "--id", "--carry", "--long", "--sheet", "Examples:"}) {
+    for (const char* word : {"--threads",
+                             "--no-cache",
+                             "--version",
+                             "speed_info_retest",
+                             "notes",
+                             "--delimiter",
+                             "--decimal-comma",
+                             "--na",
+                             "--na-only",
+                             "--quiet",
+                             "--bom",
+                             "--output",
+                             "xlsx",
+                             "--safe-cells",
+                             "--id",
+                             "--carry",
+                             "--long",
+                             "--sheet",
+                             "Examples:",
+                             "--encoding",
+                             "windows-1252",
+                             "utf-16",
+                             "UTF-8",
+                             "--skip",
+                             "sep=;"}) {
         EXPECT_NE(usage.find(word), std::string::npos) << word;
     }
 }

@@ -17,6 +17,8 @@
 namespace norav::tests {
 namespace {
 
+using namespace std::string_literals;
+
 struct Read {
     std::vector<std::vector<std::string>> Records;
     std::vector<std::string> Errors;
@@ -56,7 +58,6 @@ TEST(CsvReader, WellFormedInputs) {
         {"5\"6,x\n", {{"5\"6", "x"}}},  // a quote inside unquoted text stands as it is
         {"\xEF\xBB\xBFid,notes\n", {{"id", "notes"}}},
         {"\xEF\xBB\xBF\"id\"\n", {{"id"}}},
-        {"\xEF\xBBx\n", {{"\xEF\xBBx"}}},          // not a complete mark: kept
         {"a\xEF\xBB\xBF\n", {{"a\xEF\xBB\xBF"}}},  // a mark counts only at the very start
         {"\"a\"\n", {{"a"}}},
     };
@@ -64,6 +65,109 @@ TEST(CsvReader, WellFormedInputs) {
         const Read read = Read_all(c.Text);
         EXPECT_EQ(read.Records, c.Expected) << c.Text;
         for (const std::string& error : read.Errors) EXPECT_EQ(error, "") << c.Text;
+    }
+}
+
+// Records are UTF-8 whatever the input's encoding; the line of text that is not valid is where
+// the reading has got to, counting line breaks in quoted cells and a CR before it.
+TEST(CsvReader, TextIsDecodedAndInvalidTextNamesItsLine) {
+    const struct {
+        std::string Text;
+        TextEncoding Encoding;
+        Records Expected;  // before the error
+        std::string Error;
+    } cases[] = {
+        {"id,n\nJos\xE9,1\n", TextEncoding::Windows1252, {{"id", "n"}, {"Jos\xC3\xA9", "1"}}, ""},
+        {"\xFF\xFEi\0d\0\t\0x\0\r\0\n\0"
+         "1\0\t\0"
+         "2\0"s,
+         TextEncoding::Detect,
+         {{"id", "x"}, {"1", "2"}},
+         ""},
+        {"id,n\nJos\xE9,1\n",
+         TextEncoding::Detect,
+         {{"id", "n"}},
+         "line 2, byte offset 8: the byte 0xE9 is not valid UTF-8"},
+        {"id,n\n\"a\r\nb\xE9\",1\n",
+         TextEncoding::Detect,
+         {{"id", "n"}},
+         "line 3, byte offset 10: the byte 0xE9"},
+        {"id,n\r\xE9", TextEncoding::Detect, {{"id", "n"}}, "line 2, byte offset 5:"},
+        {"\xEF\xBBx\n", TextEncoding::Detect, {}, "line 1, byte offset 0: the byte 0xEF"},
+    };
+    for (const auto& c : cases) {
+        std::istringstream in(c.Text);
+        CsvReader reader(in, CsvReader::DetectDelimiter, c.Encoding);
+        Records records;
+        std::string error;
+        CsvRecord record;
+        try {
+            while (reader.Next(record)) records.push_back(record.Fields);
+        } catch (const InputError& e) {
+            error = e.what();
+        }
+        EXPECT_EQ(records, c.Expected) << c.Text;
+        if (c.Error.empty()) {
+            EXPECT_EQ(error, "") << c.Text;
+            EXPECT_EQ(reader.Bytes_read(), c.Text.size()) << c.Text;  // input bytes, not text
+        } else {
+            EXPECT_EQ(error.rfind(c.Error, 0), 0u) << error;
+            EXPECT_NE(error.find("--encoding windows-1252"), std::string::npos) << error;
+        }
+    }
+}
+
+// A first line "sep=" and a delimiter gives the delimiter (unless one is given) and is no
+// record; lines skipped above the header are lines, whatever quotes they hold, and the delimiter
+// comes from the line after them.
+TEST(CsvReader, SepLineAndSkippedLines) {
+    const struct {
+        std::string Text;
+        char Given;
+        std::uint64_t Skip;
+        Records Expected;
+        std::vector<std::uint64_t> Lines;
+    } cases[] = {
+        {"sep=;\na;b\n1,5;2\n", CsvReader::DetectDelimiter, 0, {{"a", "b"}, {"1,5", "2"}}, {2, 3}},
+        {"SEP=,\r\na;b,c\n", CsvReader::DetectDelimiter, 0, {{"a;b", "c"}}, {2}},
+        {"sep=\t\na\tb;c\n", CsvReader::DetectDelimiter, 0, {{"a", "b;c"}}, {2}},
+        {"sep=;", CsvReader::DetectDelimiter, 0, {}, {}},
+        {"\xEF\xBB\xBFsep=;\na;b\n", CsvReader::DetectDelimiter, 0, {{"a", "b"}}, {2}},
+        {"sep=;\na;b,c\n", ',', 0, {{"a;b", "c"}}, {2}},                    // the option wins
+        {"sep=;x\n", CsvReader::DetectDelimiter, 0, {{"sep=", "x"}}, {1}},  // no sep line
+        {"a, b, c\nid;x\n1;2\n", CsvReader::DetectDelimiter, 1, {{"id", "x"}, {"1", "2"}}, {2, 3}},
+        {"\"open title\r\n,,\rid,x\n1,2\n",
+         CsvReader::DetectDelimiter,
+         2,
+         {{"id", "x"}, {"1", "2"}},
+         {3, 4}},
+        {"sep=;\ntitle\nid;x\n", CsvReader::DetectDelimiter, 1, {{"id", "x"}}, {3}},
+        {"only\n", CsvReader::DetectDelimiter, 3, {}, {}},
+    };
+    for (const auto& c : cases) {
+        std::istringstream in(c.Text);
+        CsvReader reader(in, c.Given);
+        reader.Skip(c.Skip);
+        Records records;
+        std::vector<std::uint64_t> lines;
+        CsvRecord record;
+        while (reader.Next(record)) {
+            records.push_back(record.Fields);
+            lines.push_back(record.Line);
+        }
+        EXPECT_EQ(records, c.Expected) << c.Text;
+        EXPECT_EQ(lines, c.Lines) << c.Text;
+    }
+    std::istringstream pipe("sep=|\na|b\n");
+    CsvReader reader(pipe, CsvReader::DetectDelimiter);
+    CsvRecord record;
+    try {
+        reader.Next(record);
+        ADD_FAILURE() << "sep=| is read";
+    } catch (const InputError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "line 1 (\"sep=|\") asks for that character between cells; norav-score reads "
+                  "',', ';' or tab between cells");
     }
 }
 

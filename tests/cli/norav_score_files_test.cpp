@@ -13,6 +13,7 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -87,6 +88,16 @@ struct Shape {
 };
 
 const std::string Story = ",story_immediate_test,story_immediate_retest";
+
+// Text as the bytes of UTF-16LE, as a spreadsheet program saves "Unicode text".
+std::string Utf16le(std::u16string_view text) {
+    std::string bytes;
+    for (const char16_t unit : text) {
+        bytes.push_back(static_cast<char>(unit & 0xFF));
+        bytes.push_back(static_cast<char>(unit >> 8));
+    }
+    return bytes;
+}
 
 TEST_F(NoravScoreFiles, ResearchFilesAreReadAsTheyAre) {
     const Shape shapes[] = {
@@ -199,6 +210,34 @@ TEST_F(NoravScoreFiles, ResearchFilesAreReadAsTheyAre) {
          0,
          "id,notes,status,",
          ""},
+        {"spreadsheet export in Windows-1252 with sep=; and two title rows",
+         "titled.csv",
+         "",
+         "sep=;\r\nNORAV retest study;;;\r\nClinic Z\xFCrich, \x84spring\x93;;;\r\n"
+         "ID;sex;Story_Immediate_Test;Story_Immediate_Retest\r\nP1;f;30;35\r\nP2;m;;35\r\n"
+         "P3;f;30,5;35\r\n",
+         {"--encoding", "windows-1252", "--skip", "2"},
+         0,
+         "id,sex,status,",
+         ""},
+        {"Unicode text: UTF-16LE with a byte-order mark, tabs between cells",
+         "unicode.txt",
+         "",
+         Utf16le(u"\uFEFFid\tstory_immediate_test\tstory_immediate_retest\r\nP1\t30\t35\r\n"
+                 u"P2\t\t35\r\nP3\t30.5\t35\r\n"),
+         {},
+         0,
+         "id,status,",
+         ""},
+        {"sep=, before the header",
+         "sep.csv",
+         "",
+         "sep=,\nid,site;x,story_immediate_test,story_immediate_retest\nP1,a;b,30,35\nP2,a;b,,35\n"
+         "P3,a;b,30.5,35\n",
+         {},
+         0,
+         "id,site;x,status,",
+         "carried through unchanged: \"site;x\""},
     };
     for (const Shape& shape : shapes) {
         SCOPED_TRACE(shape.Name);
@@ -302,6 +341,54 @@ TEST_F(NoravScoreFiles, WhatIsWrongIsNamed) {
          "Recall raw score :  5-  ) /  / Enter numeric data only.\n"
          "norav-score: 2 rows read, 1 scored, 1 rejected; 6 missing measures in the scored "
          "rows\n"},
+        {"a title line above the column names",
+         "title.csv",
+         "",
+         "NORAV retest study\nid,story_immediate_test,story_immediate_retest\nP1,30,35\n",
+         {},
+         2,
+         "norav-score: the header (line 1, \"NORAV retest study\") has 1 field but the 2 rows "
+         "after it have 3: it is not the row of column names; they are on line 2, so skip the 1 "
+         "line above them with --skip 1\n"},
+        {"title lines as wide as the table",
+         "wide.csv",
+         "",
+         "Retest study;;\nSite 3;;\nid;story_immediate_test;story_immediate_retest\nP1;30;35\n",
+         {},
+         2,
+         "norav-score: the header (line 1, \"Retest study\") names no score column: it is not the "
+         "row of column names; they are on line 3, so skip the 2 lines above them with --skip 2\n"},
+        {"rows longer than the header, no column names below",
+         "short.csv",
+         "",
+         "id\nP1,30,35\nP2,31,35,x\n",
+         {},
+         2,
+         "norav-score: the header (line 1, \"id\") has 1 field but the 2 rows after it have 3 to "
+         "4: it is not the row of column names; skip the lines above the column names with "
+         "--skip N, or give the character between cells with --delimiter\n"},
+        {"a header on its line after --skip",
+         "skipped.csv",
+         "",
+         "title\nid,story_immediate_test\nP1,30\nP2,31,35\n",
+         {"--skip", "1", "--format", "report"},
+         1,
+         "norav-score: line 4, id P2, the row has 3 fields but the header has 2\n"},
+        {"nothing after the lines skipped",
+         "titles.csv",
+         "",
+         "a\nb\n",
+         {"--skip", "2"},
+         2,
+         "norav-score: the input has no header row after the 2 lines skipped (--skip 2)\n"},
+        {"UTF-16 cut short",
+         "cut.txt",
+         "",
+         Utf16le(u"\uFEFFid\tstory_immediate_test") + "\x33",
+         {},
+         2,
+         "norav-score: line 1, byte offset 48: the input ends within a UTF-16LE character (its "
+         "last byte has no pair)\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -340,6 +427,69 @@ TEST_F(NoravScoreFiles, ByteOrderMarkAndOutputFile) {
     Write("typo.csv", "id,story_imediate_test\nP1,30\n");
     EXPECT_EQ(Run({"-o", "none.csv", "typo.csv"}).Status, 2);
     EXPECT_FALSE(fs::exists(dir_ / "none.csv"));
+}
+
+// A file in Windows-1252 or UTF-16 gives, byte for byte, what its UTF-8 form gives: UTF-8
+// output, in CSV and in a workbook. Text that is not valid in the encoding read stops the run
+// naming its line and byte offset, and leaves the output file as it was.
+TEST_F(NoravScoreFiles, EncodingsGiveTheRowsOfTheCleanFile) {
+    const std::string utf8 =
+        "id;site;story_immediate_test;story_immediate_retest\r\nP1;Z\xC3\xBCrich;30;35\r\n"
+        "P2;Caf\xC3\xA9 \xE2\x80\x9EOst\xE2\x80\x9C;;35\r\nP3;Malm\xC3\xB6 "
+        "\xE2\x82\xAC;30.5;35\r\n";
+    Write("clean.csv", utf8);
+    Write("bom.csv", "\xEF\xBB\xBF" + utf8);
+    Write("windows.csv",
+          "id;site;story_immediate_test;story_immediate_retest\r\nP1;Z\xFCrich;30;35\r\n"
+          "P2;Caf\xE9 \x84Ost\x93;;35\r\nP3;Malm\xF6 \x80;30.5;35\r\n");
+    Write(
+        "utf16be.csv", std::string("\xFE\xFF", 2) + [] {
+            std::string le = Utf16le(
+                u"id;site;story_immediate_test;story_immediate_retest\r\nP1;Z\u00FCrich;30;"
+                u"35\r\nP2;Caf\u00E9 \u201EOst\u201C;;35\r\nP3;Malm\u00F6 \u20AC;30.5;35\r\n");
+            for (std::size_t i = 0; i + 1 < le.size(); i += 2) std::swap(le[i], le[i + 1]);
+            return le;
+        }());
+    const Outcome clean = Run({"clean.csv"});
+    ASSERT_EQ(clean.Status, 0) << clean.Err;
+    EXPECT_EQ(Row_of(Parse_csv(clean.Out), "P2").at("site"),
+              "Caf\xC3\xA9 \xE2\x80\x9EOst\xE2\x80\x9C");
+    const struct {
+        std::vector<std::string> Args;
+    } same[] = {
+        {{"bom.csv"}},
+        {{"--encoding", "utf-8", "bom.csv"}},
+        {{"--encoding", "windows-1252", "windows.csv"}},
+        {{"utf16be.csv"}},
+        {{"--encoding", "utf-16", "utf16be.csv"}},  // the mark decides the byte order
+    };
+    for (const auto& c : same) {
+        const Outcome outcome = Run(c.Args);
+        EXPECT_EQ(outcome.Status, 0) << c.Args.back() << ": " << outcome.Err;
+        EXPECT_EQ(outcome.Out, clean.Out) << c.Args.back();
+    }
+
+    // Read as UTF-8 the Windows file stops where its first such letter is.
+    Write("scored.csv", "scores of an earlier run\n");
+    const Outcome refused = Run({"-o", "scored.csv", "windows.csv"});
+    EXPECT_EQ(refused.Status, 2);
+    EXPECT_EQ(refused.Err,
+              "norav-score: line 2, byte offset 57: the byte 0xFC is not valid UTF-8; a file saved "
+              "in a Windows encoding (as a spreadsheet program's CSV export often is) is read "
+              "with --encoding windows-1252\n");
+    EXPECT_EQ(Read_bytes(dir_ / "scored.csv"), "scores of an earlier run\n");
+
+#ifdef NORAV_HAVE_XLSX
+    const Outcome book =
+        Run({"--encoding", "windows-1252", "--format", "xlsx", "-o", "scored.xlsx", "windows.csv"});
+    EXPECT_EQ(book.Status, 0) << book.Err;
+    if (Python("import openpyxl\n"
+               "ws = openpyxl.load_workbook('scored.xlsx')['Results']\n"
+               "print(ascii([c.value for c in ws['B']]))\n")) {
+        EXPECT_EQ(Python_output(),
+                  "['site', 'Z\\xfcrich', 'Caf\\xe9 \\u201eOst\\u201c', 'Malm\\xf6 \\u20ac']\n");
+    }
+#endif
 }
 
 #ifdef NORAV_HAVE_XLSX
@@ -386,13 +536,25 @@ TEST_F(NoravScoreFiles, WorkbookOutputReadsBackInOpenpyxl) {
               "NORAV_Zorevudo 1\n");
 }
 
-// Cells a workbook cannot hold (an escape code, a byte that is not UTF-8, U+FFFF, a vertical
+// Cells a workbook cannot hold (an escape code, another control character, U+FFFF, a vertical
 // tab in the notes) still give a workbook that openpyxl opens, with U+FFFD in their place,
-// and standard error names the first such cell once.
+// and standard error names the first such cell once. A byte that is not UTF-8 stops the run
+// before the workbook is written.
 TEST_F(NoravScoreFiles, WorkbookOfBadTextStillOpens) {
+    Write("bad-byte.csv",
+          "id,site,story_immediate_test,story_immediate_retest\nP1,\xFFnorth,30,35\n");
+    const Outcome refused = Run({"--format", "xlsx", "-o", "refused.xlsx", "bad-byte.csv"});
+    EXPECT_EQ(refused.Status, 2);
+    EXPECT_EQ(refused.Err.rfind("norav-score: line 2, byte offset 55: the byte 0xFF is not valid "
+                                "UTF-8",
+                                0),
+              0u)
+        << refused.Err;
+    EXPECT_FALSE(fs::exists(dir_ / "refused.xlsx"));
+
     Write("bad-text.csv",
           "id,site,notes,story_immediate_test,story_immediate_retest\n"
-          "P\x1b[31m1,\xFFnorth,seen \x0B twice,30,35\n"
+          "P\x1b[31m1,\x01north,seen \x0B twice,30,35\n"
           "P2,\xEF\xBF\xBF,,31,36\n");
     const Outcome outcome = Run({"--format", "xlsx", "-o", "scored.xlsx", "bad-text.csv"});
     EXPECT_EQ(outcome.Status, 0);

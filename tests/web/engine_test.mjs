@@ -213,6 +213,22 @@ test('the time left waits for a second and 5% of the file, then goes by the rece
   for (const [args, text] of table) assert.equal(engine.batchProgressText(...args), text);
 });
 
+test('the engine decodes a file\'s bytes as the native scorer does', () => {
+  // Windows-1252 (é is 0xE9): refused as UTF-8, naming its line and byte offset; UTF-16LE with a
+  // byte-order mark, as a spreadsheet program saves "Unicode text", is read.
+  const windows = Uint8Array.from(
+    Buffer.from('id,story_immediate_test,story_immediate_retest\nJos\xE9,30,35\n', 'latin1'));
+  const refused = engine.scoreCsv(windows, 'csv', null);
+  assert.equal(refused.status, 2);
+  assert.match(refused.messages, /line 2, byte offset 50: the byte 0xE9 is not valid UTF-8/);
+  const text = 'id\tstory_immediate_test\tstory_immediate_retest\r\nJos\u00E9\t30\t35\r\n';
+  const unicode = Uint8Array.from(Buffer.concat([Buffer.from([0xFF, 0xFE]),
+                                                 Buffer.from(text, 'utf16le')]));
+  const read = engine.scoreCsv(unicode, 'csv', null);
+  assert.equal(read.status, 0, read.messages);
+  assertSameCsv(read.output, native(text.replaceAll('\t', ','), 'csv'));
+});
+
 // The published examples with Speed of Information Processing from 120 to 0 (T -89).
 const farOut = { name: 'speed 120 to 0', notes: '',
                  test: ['', '20', '30', '', '', '30', '120'], retest: ['', '30', '35', '', '', '35', '0'] };
