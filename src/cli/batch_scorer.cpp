@@ -75,7 +75,9 @@ std::variant<InputColumns, std::string> Read_header(RecordSource& source,
     // Where cells are split at semicolons, a comma is the decimal separator.
     rules.DecimalComma = options.DecimalComma || source.Delimiter() == ';';
     try {
-        return InputColumns(header.Fields, std::move(rules), options.Columns);
+        HeaderRules headerRules = options.Columns;
+        headerRules.AllowNoScoreColumn = true;  // the first rows may tell why: Run says it
+        return InputColumns(header.Fields, std::move(rules), headerRules);
     } catch (const HeaderError& e) {
         return std::string(e.what());
     }
@@ -100,24 +102,6 @@ std::optional<InputColumns> Columns(RecordSource& source, const BatchOptions& op
     return std::nullopt;
 }
 
-// How many of the header's columns are score columns: neither carried nor the id or the notes,
-// which a row whose cells are their own positions finds.
-std::size_t Score_column_count(const InputColumns& columns) {
-    std::vector<std::string> positions;
-    for (std::size_t i = 0; i < columns.Count(); ++i) positions.push_back(std::to_string(i));
-    return columns.Count() - columns.Carried().size() - (columns.Id(positions).empty() ? 0 : 1) -
-           (columns.Notes(positions).empty() ? 0 : 1);
-}
-
-// Whether cells read as a header would name a score column.
-bool Names_score_column(const std::vector<std::string>& cells) {
-    try {
-        return Score_column_count(InputColumns(cells)) > 0;
-    } catch (const HeaderError&) {
-        return true;  // a repeated or misspelt score column: column names all the same
-    }
-}
-
 std::string Fields(std::size_t count) {
     return std::to_string(count) + (count == 1 ? " field" : " fields");
 }
@@ -136,7 +120,7 @@ struct HeaderProblem {
 std::optional<HeaderProblem> Header_problem(const InputColumns& columns, std::uint64_t headerLine,
                                             const InputBatch& first) {
     constexpr std::size_t Looked = 10;
-    const bool namesNone = Score_column_count(columns) == 0;
+    const bool namesNone = !columns.Has_score_columns();
     bool allLonger = true;
     std::size_t fewest = 0;
     std::size_t most = 0;
@@ -149,7 +133,7 @@ std::optional<HeaderProblem> Header_problem(const InputColumns& columns, std::ui
         allLonger = allLonger && count > columns.Count();
         fewest = seen == 1 ? count : std::min(fewest, count);
         most = std::max(most, count);
-        if (namesLine == 0 && Names_score_column(row.Cells)) namesLine = row.Line;
+        if (namesLine == 0 && Holds_score_columns(row.Cells)) namesLine = row.Line;
     }
     if (seen == 0 || !(allLonger || (namesNone && namesLine != 0))) return std::nullopt;
     std::string text = "the header (line " + std::to_string(headerLine) + ", \"" +
@@ -288,6 +272,10 @@ int BatchScorer::Run(RecordSource& source, std::ostream& out, Progress& progress
             progress.Print_line("norav-score: " + problem->Message);
             if (problem->Stops) return ExitFailure;
         }
+    }
+    if (!columns->Has_score_columns()) {
+        progress.Print_line("norav-score: " + No_score_column_message());
+        return ExitFailure;
     }
     if (!columns->Carried().empty()) {
         progress.Print_note(NoteKind::CarriedColumns,

@@ -100,6 +100,8 @@ std::string Near_miss(const std::string& key, const std::string& text) {
     return {};
 }
 
+}  // namespace
+
 std::string No_score_column_message() {
     std::string keys;
     for (int k = 1; k <= MeasureCount; ++k) {
@@ -110,8 +112,6 @@ std::string No_score_column_message() {
            "one of " +
            keys + " (as " + Score_column_names().front() + ")";
 }
-
-}  // namespace
 
 std::string Column_key(std::string_view name) {
     std::string key;
@@ -241,9 +241,20 @@ InputColumns::InputColumns(const std::vector<std::string>& header, CellRules rul
         }
     }
     const auto placed = [](int column) { return column != Absent; };
-    if (std::none_of(test_.begin(), test_.end(), placed) &&
+    if (!headerRules.AllowNoScoreColumn && std::none_of(test_.begin(), test_.end(), placed) &&
         std::none_of(retest_.begin(), retest_.end(), placed)) {
         throw NoScoreColumnError(No_score_column_message());
+    }
+}
+
+bool Holds_score_columns(const std::vector<std::string>& header) {
+    // A header misread (a misspelt score column) is a sheet of scores: its run says what is wrong.
+    try {
+        return InputColumns(header).Has_score_columns();
+    } catch (const NoScoreColumnError&) {
+        return false;
+    } catch (const HeaderError&) {
+        return true;
     }
 }
 

@@ -33,6 +33,9 @@ struct HeaderRules {
     // How the caller is told to carry a column (norav-score's "--carry"), for the message
     // refusing a column that looks like a score column; empty: not said.
     std::string CarryOption;
+    // A header without any score column is read all the same, for the caller to say why: its
+    // rows may show that it is a title line above the column names.
+    bool AllowNoScoreColumn = false;
 };
 
 // The score texts of a row, and the first cell the batch refuses (its text left empty).
@@ -101,6 +104,14 @@ class InputColumns {
     std::vector<int> earlier_;
     CellRules rules_;
 };
+
+// Whether a row read as a header names a score column of the scorer (a measure's _test or
+// _retest), or holds what the scorer would refuse as one (a misspelt or repeated score column),
+// so that the scorer, not a guess at where the header is, tells what is wrong with it.
+bool Holds_score_columns(const std::vector<std::string>& header);
+
+// Why a header without any score column is refused, naming what score columns are called.
+std::string No_score_column_message();
 
 // The names the header may hold, in catalogue order, for messages and the usage text.
 std::vector<std::string> Allowed_column_names();

@@ -46,9 +46,25 @@ InputFormat Input_format_of(std::string_view head) {
     }
     if (head.starts_with("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1"sv)) return InputFormat::CompoundFile;
     if (!Binary_kind_of(head).empty()) return InputFormat::Binary;
-    const bool utf16 = head.starts_with("\xFF\xFE"sv) || head.starts_with("\xFE\xFF"sv);
+    const bool utf16 = head.starts_with("\xFF\xFE"sv) || head.starts_with("\xFE\xFF"sv) ||
+                       Utf16_without_mark(head) != '\0';
     if (!utf16 && head.find('\0') != std::string_view::npos) return InputFormat::Binary;
     return InputFormat::Text;
+}
+
+char Utf16_without_mark(std::string_view head) {
+    const std::size_t units = std::min<std::size_t>(head.size() / 2, 16);
+    if (units == 0) return '\0';
+    const auto ascii = [](char c) { return c > '\0' && static_cast<unsigned char>(c) < 0x80; };
+    bool little = true;
+    bool big = true;
+    for (std::size_t i = 0; i < units; ++i) {
+        const char first = head[2 * i];
+        const char second = head[2 * i + 1];
+        little = little && ascii(first) && second == '\0';
+        big = big && first == '\0' && ascii(second);
+    }
+    return little ? 'L' : big ? 'B' : '\0';
 }
 
 std::string Binary_kind_of(std::string_view head) {

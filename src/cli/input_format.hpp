@@ -21,6 +21,11 @@ inline constexpr std::size_t InputHeadBytes = 512;
 
 InputFormat Input_format_of(std::string_view head);
 
+// Text in UTF-16 without a byte-order mark, as some programs save it, from its first bytes: up
+// to 16 code units of ASCII (a header's names), each beside a zero byte. 'L' for little-endian,
+// 'B' for big-endian, '\0' for neither.
+char Utf16_without_mark(std::string_view head);
+
 // What a binary file is ("a PDF document"), from its first bytes, for the forms known by their
 // signature; empty for anything else.
 std::string Binary_kind_of(std::string_view head);

@@ -136,8 +136,10 @@ std::size_t TextDecoder::Read() {
 void TextDecoder::Start(std::size_t size) {
     using namespace std::string_view_literals;
     const std::string_view head(bytes_.data(), size);
-    if (Input_format_of(head) != InputFormat::Text) {
-        encoding_ = TextEncoding::Detect;  // handed on as it is
+    // A workbook's bytes are handed on as they are, for the header to say what they are.
+    if (const InputFormat format = Input_format_of(head);
+        format == InputFormat::Zip || format == InputFormat::CompoundFile) {
+        encoding_ = TextEncoding::Detect;
         return;
     }
     if (head.starts_with("\xEF\xBB\xBF"sv)) {
@@ -149,16 +151,10 @@ void TextDecoder::Start(std::size_t size) {
     } else if (encoding_ == TextEncoding::Utf16) {
         encoding_ = TextEncoding::Utf16Le;
     } else if (encoding_ == TextEncoding::Detect) {
-        const bool zeroFirst = size >= 2 && head[0] == '\0' && head[1] != '\0';
-        const bool zeroSecond = size >= 2 && head[0] != '\0' && head[1] == '\0';
-        encoding_ = zeroSecond  ? TextEncoding::Utf16Le
-                    : zeroFirst ? TextEncoding::Utf16Be
-                                : TextEncoding::Utf8;
-        // Only ASCII goes before or after a zero byte in such a start.
-        if ((zeroFirst && static_cast<unsigned char>(head[1]) >= 0x80) ||
-            (zeroSecond && static_cast<unsigned char>(head[0]) >= 0x80)) {
-            encoding_ = TextEncoding::Utf8;
-        }
+        const char utf16 = Utf16_without_mark(head);
+        encoding_ = utf16 == 'L'   ? TextEncoding::Utf16Le
+                    : utf16 == 'B' ? TextEncoding::Utf16Be
+                                   : TextEncoding::Utf8;
     }
 }
 

@@ -48,17 +48,6 @@ std::string Sheet_list(const std::vector<std::string>& names) {
 
 }  // namespace
 
-bool Holds_score_columns(const std::vector<std::string>& header) {
-    // A header misread (a misspelt score column) is a sheet of scores: its run says what is wrong.
-    try {
-        return InputColumns(header).Has_score_columns();
-    } catch (const NoScoreColumnError&) {
-        return false;
-    } catch (const HeaderError&) {
-        return true;
-    }
-}
-
 std::optional<std::size_t> Wanted_sheet(const std::vector<std::string>& names,
                                         std::string_view wanted) {
     for (std::size_t i = 0; i < names.size(); ++i) {

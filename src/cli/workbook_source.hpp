@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/input_columns.hpp"  // Holds_score_columns, for SheetChoice
 #include "cli/record_source.hpp"
 
 namespace norav {
@@ -34,11 +35,6 @@ class SheetSource : public RecordSource {
     // A row's error says all.
     std::string Error_prefix() const override { return {}; }
 };
-
-// Whether a header row names a score column of the scorer (a measure's _test or _retest), or
-// holds what the scorer would refuse as one (a misspelt or repeated score column), so that the
-// scorer, not the choice of sheet, tells what is wrong with it.
-bool Holds_score_columns(const std::vector<std::string>& header);
 
 // The sheet that Wanted picks among names (SheetChoice); nullopt when none.
 std::optional<std::size_t> Wanted_sheet(const std::vector<std::string>& names,

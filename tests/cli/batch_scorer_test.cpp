@@ -432,13 +432,17 @@ TEST(BatchScorer, HeaderTheRowsDoNotFit) {
          "norav-score: the header (line 1, \"a long title that goes on and on past fo...\") "
          "names no score column: it is not the row of column names; they are on line 3, so "
          "skip the 2 lines above them with --skip 2\n"},
-        {scores + "P1,30,35,extra\nP2,30,35\n", 0, ExitSomeRejected, ""},
+        {scores + "P1,30,35,extra\nP2,30,35\n", 0, ExitSomeRejected,
+         "norav-score: line 2, id P1, the row has 4 fields but the header has 3\n"},
         // The header names score columns: it is the header, and the rows are rejected.
         {scores + "P1,30,35,\nP2,30,35,\n", 0, ExitSomeRejected,
          "norav-score: the header (line 1, \"id\") has 3 fields but the 2 rows after it have 4: "
          "each row with more fields than the header is rejected; the header must name every "
-         "column\n"},
-        {"id,notes\nP1,a\n", 0, ExitAllAccepted, ""},  // no score column, none below either
+         "column\n"
+         "norav-score: line 2, id P1, the row has 4 fields but the header has 3\n"
+         "norav-score: line 3, id P2, the row has 4 fields but the header has 3\n"},
+        // No score column, none below either: nothing to score.
+        {"id,notes\nP1,a\n", 0, ExitFailure, "norav-score: " + No_score_column_message() + "\n"},
     };
     for (const auto& c : cases) {
         CountingComputer counter;

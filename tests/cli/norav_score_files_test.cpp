@@ -218,7 +218,7 @@ TEST_F(NoravScoreFiles, ResearchFilesAreReadAsTheyAre) {
          "P3;f;30,5;35\r\n",
          {"--encoding", "windows-1252", "--skip", "2"},
          0,
-         "id,sex,status,",
+         "id,sex,notes,status,",
          ""},
         {"Unicode text: UTF-16LE with a byte-order mark, tabs between cells",
          "unicode.txt",
@@ -227,7 +227,7 @@ TEST_F(NoravScoreFiles, ResearchFilesAreReadAsTheyAre) {
                  u"P2\t\t35\r\nP3\t30.5\t35\r\n"),
          {},
          0,
-         "id,status,",
+         "id,notes,status,",
          ""},
         {"sep=, before the header",
          "sep.csv",
@@ -236,7 +236,7 @@ TEST_F(NoravScoreFiles, ResearchFilesAreReadAsTheyAre) {
          "P3,a;b,30.5,35\n",
          {},
          0,
-         "id,site;x,status,",
+         "id,site;x,notes,status,",
          "carried through unchanged: \"site;x\""},
     };
     for (const Shape& shape : shapes) {
@@ -373,7 +373,9 @@ TEST_F(NoravScoreFiles, WhatIsWrongIsNamed) {
          "title\nid,story_immediate_test\nP1,30\nP2,31,35\n",
          {"--skip", "1", "--format", "report"},
          1,
-         "norav-score: line 4, id P2, the row has 3 fields but the header has 2\n"},
+         "norav-score: line 4, id P2, the row has 3 fields but the header has 2\n"
+         "norav-score: 2 rows read, 1 scored, 1 rejected; 7 missing measures in the scored "
+         "rows\n"},
         {"nothing after the lines skipped",
          "titles.csv",
          "",
