@@ -101,7 +101,10 @@ class Messages : public Progress {
         lines_.push_back(std::move(kept));
     }
     void Print_note(NoteKind kind, const std::string& line) override {
-        if (kind == NoteKind::RowRejected || kind == NoteKind::NotesCut) Print_line(line);
+        if (kind == NoteKind::RowRejected || kind == NoteKind::NotesCut ||
+            kind == NoteKind::EarlierResults) {
+            Print_line(line);
+        }
     }
     void Update(const ProgressValue& /*value*/) override {}
     void Finish(const ProgressValue& /*value*/) override {}

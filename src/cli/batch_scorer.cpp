@@ -253,7 +253,7 @@ int BatchScorer::Run(RecordSource& source, std::ostream& out, Progress& progress
     const std::optional<InputColumns> columns = Columns(source, options_, progress, headerLine);
     if (!columns) return ExitFailure;
     if (!columns->Earlier_results().empty()) {
-        progress.Print_note(NoteKind::CarriedColumns,
+        progress.Print_note(NoteKind::EarlierResults,
                             "norav-score: " + Earlier_results_message(*columns));
     }
     // The first rows are read before anything is written, so that a header they do not fit

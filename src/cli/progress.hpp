@@ -61,6 +61,7 @@ class ProgressThrottle {
 // it shows.
 enum class NoteKind {
     CarriedColumns,    // the input columns carried through unchanged
+    EarlierResults,    // the input's columns of an earlier run, replaced by this run's
     RowRejected,       // a rejected row that the output leaves out (the report)
     RowRejectedShown,  // a rejected row that the output shows too, with its message
     NotesCut,          // an accepted row whose notes were cut

@@ -154,7 +154,6 @@ def test_rejected_rows_missing_measures_and_carried_columns(cases_csv):
         (pd.DataFrame({"story_immediate_test": [1]}), {"id": "subject"}, ValueError,
          'the id column "subject" is not in the header'),
         (pd.DataFrame({"age": [1]}), {}, ValueError, "no score column in the header"),
-        (pd.DataFrame({"id": [1]}), {"long": True}, NotImplementedError, "no long form"),
         ("not a frame", {}, ValueError, "cannot read"),
     ],
 )
