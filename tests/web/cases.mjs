@@ -32,3 +32,12 @@ export function nativeOutput(nativeScorer, csv, format) {
   if (run.error) throw run.error;
   return run.stdout;
 }
+
+// The native scorer on bytes as they are, with more of its options: its output as bytes, its
+// standard error as text and its exit status.
+export function nativeBytes(nativeScorer, bytes, format, options = []) {
+  const run = spawnSync(nativeScorer, ['--format', format, '--threads', '1', ...options],
+                        { input: bytes, maxBuffer: 1 << 28 });
+  if (run.error) throw run.error;
+  return { out: run.stdout, err: run.stderr.toString('utf8'), status: run.status };
+}
