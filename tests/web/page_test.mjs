@@ -623,7 +623,9 @@ test('the encoding is chosen from the engine\'s list; text not valid in it is no
   const offered = await page.$$eval('#batchEncoding option',
                                     (options) => options.map((o) => [o.value, o.textContent]));
   assert.deepEqual(offered, engine.batchEncodings().map((c) => [c.name, c.caption]));
-  assert.equal(await page.$eval('#batchEncoding', (e) => e.value), '');
+  // None marked, the first (Detect) is the one the page starts with.
+  assert.equal(await page.$eval('#batchEncoding', (e) => [...e.options].some((o) => o.defaultSelected)),
+               false);
   assert.equal(await page.$eval('label[for="batchEncoding"]', (e) => e.textContent),
                texts.batchEncoding);
   // The Windows-1252 file detected as UTF-8: refused as the native scorer refuses it, naming
