@@ -30,6 +30,7 @@
 #include "cli/csv_writer.hpp"
 #include "cli/input_format.hpp"
 #include "cli/progress.hpp"
+#include "cli/text_decoder.hpp"
 #include "cli/text_lines.hpp"
 #include "numeric/warning_sink.hpp"
 #include "outcome/case_outcome.hpp"
@@ -132,6 +133,7 @@ val Texts() {
     texts.set("batchCsvFormat", std::string(BatchCsvFormatCaption));
     texts.set("batchReportFormat", std::string(BatchReportFormatCaption));
     texts.set("batchScore", std::string(BatchScoreCaption));
+    texts.set("batchEncoding", std::string(BatchEncodingCaption));
     // The results at a glance, Copy report, and what the folder form says opened from disk.
     texts.set("resultsTableCaption", std::string(ResultsTableCaption));
     texts.set("resultsMeasureHeading", std::string(ResultsMeasureHeading));
@@ -173,6 +175,19 @@ std::string Batch_status(const std::string& step, const std::string& fileName, b
         if (name == step) return Batch_status_text(value, fileName, report, detail);
     }
     return {};
+}
+
+// The encodings the batch section offers: the name the scorer's --encoding takes ("" detects)
+// and the choice's caption.
+val Batch_encodings() {
+    val list = val::array();
+    for (const BatchEncodingChoice& choice : BatchEncodingChoices) {
+        val item = val::object();
+        item.set("name", std::string(choice.Name));
+        item.set("caption", std::string(choice.Caption));
+        list.call<void>("push", item);
+    }
+    return list;
 }
 
 // The name of the file a batch run downloads.
@@ -586,6 +601,20 @@ class RangeProgress : public Progress {
           callable_(onProgress_.typeOf().as<std::string>() == "function") {}
 
     void Print_line(const std::string& line) override { lines_.push_back(Page_line(line)); }
+    // The page lists the rejected rows and shows the counts itself: it keeps the notes that
+    // neither says (the carried columns, notes cut to the limit).
+    void Print_note(NoteKind kind, const std::string& line) override {
+        switch (kind) {
+            case NoteKind::CarriedColumns:
+            case NoteKind::NotesCut:
+                Print_line(line);
+                break;
+            case NoteKind::RowRejected:
+            case NoteKind::RowRejectedShown:
+            case NoteKind::Summary:
+                break;
+        }
+    }
     void Update(const ProgressValue& value) override {
         if (callable_ && throttle_.Due(value.Seconds)) onProgress_(Progress_object(value, false));
     }
@@ -742,7 +771,8 @@ KnownTriples& Known_triples() {
     return known;
 }
 
-// The triples a header and range of records need, without computing any: the batch scorer run
+// The triples a header and range of records (Batch_text's UTF-8) need, without computing any: the
+// batch scorer run
 // with a computer that only notes what it is asked (its output is dropped). A Float64Array of
 // measure, test and retest in turn.
 val Batch_survey(const val& bytes, double firstLine) {
@@ -754,6 +784,7 @@ val Batch_survey(const val& bytes, double firstLine) {
         std::ostream out(&dropped);
         BatchOptions options;
         options.Threads = 0;
+        options.Encoding = TextEncoding::Utf8;  // Batch_text's
         options.RangeFirstLine = static_cast<std::uint64_t>(firstLine);
         std::vector<double> triples;
         const MeasureComputer note = [&triples](int k, double test, double retest) {
@@ -814,12 +845,12 @@ std::string Batch_learn(const val& bytes) {
     }
 }
 
-// The batch scorer on a CSV file's bytes (a Uint8Array), on this one thread, through the same
-// stream path as the native scorer's, so that the bytes are decoded as it decodes them. format
-// is "csv" or "report". When the bytes are the file's header followed by a range of its records
-// (Batch_ranges), firstLine is the line the range begins on, else 0; the output's first
-// skipBytes bytes (the header a range shares with the first) are left out. The output goes to
-// onOutput in pieces (ChunkedOutput); progress values to onProgress when it is a function.
+// The batch scorer on a CSV file's text (a Uint8Array of Batch_text's UTF-8), on this one
+// thread, through the same stream path as the native scorer's. format is "csv" or "report". When
+// the bytes are the file's header followed by a range of its records (Batch_ranges), firstLine is
+// the line the range begins on, else 0; the output's first skipBytes bytes (the header a range
+// shares with the first) are left out. The output goes to onOutput in pieces (ChunkedOutput);
+// progress values to onProgress when it is a function.
 val Score_bytes(const val& bytes, const std::string& format, double firstLine, double skipBytes,
                 const val& onProgress, const val& onOutput) {
     try {
@@ -831,6 +862,7 @@ val Score_bytes(const val& bytes, const std::string& format, double firstLine, d
         BatchOptions options;
         options.Format = format == "report" ? OutputFormat::Report : OutputFormat::Csv;
         options.Threads = 0;  // one worker, one thread: read, score and write in turn
+        options.Encoding = TextEncoding::Utf8;  // Batch_text's
         options.InputBytes = data.size();
         options.RangeFirstLine = static_cast<std::uint64_t>(firstLine);
         RangeProgress progress(onProgress);
@@ -846,6 +878,63 @@ val Score_bytes(const val& bytes, const std::string& format, double firstLine, d
         out.flush();
         outBuffer.Flush();
         return progress.Result(status);
+    } catch (const std::exception& e) {
+        return Failure(e.what());
+    }
+}
+
+// Why bytes are not text in encoding, as the native scorer says it: the CSV reader that meets the
+// decoder's error names the line it has got to.
+std::string Not_text_message(std::vector<char>& data, TextEncoding encoding,
+                             const EncodingError& error) {
+    BytesBuffer inBuffer(data);
+    std::istream in(&inBuffer);
+    CsvReader reader(in, CsvReader::DetectDelimiter, encoding);
+    CsvRecord record;
+    try {
+        while (reader.Next(record)) {
+        }
+    } catch (const std::exception& e) {
+        return Escape_controls(e.what());
+    }
+    return Escape_controls(error.what());
+}
+
+// A CSV file's bytes (a Uint8Array) as UTF-8, decoded once by the native scorer's decoder in the
+// encoding that its --encoding names ("" detects), for the page to split and score (Batch_ranges,
+// Score_bytes): every range is then read alike, and the ranges' offsets are the text's. ok and
+// the text as a Uint8Array, or the native scorer's message on text that is not valid.
+val Batch_text(const val& bytes, const std::string& encodingName) {
+    try {
+        const std::optional<TextEncoding> encoding =
+            encodingName.empty() ? TextEncoding::Detect : Text_encoding_named(encodingName);
+        if (!encoding) {
+            return Failure("unknown encoding '" + encodingName + "' (use " +
+                           std::string(TextEncodingNames) + ")");
+        }
+        std::string text;
+        {
+            std::vector<char> data = Bytes_of(bytes);
+            BytesBuffer inBuffer(data);
+            std::istream in(&inBuffer);
+            TextDecoder decoder(in, *encoding);
+            text.reserve(data.size());
+            try {
+                for (std::string_view piece = decoder.Next(); !piece.empty();
+                     piece = decoder.Next()) {
+                    text.append(piece);
+                }
+            } catch (const EncodingError& e) {
+                return Failure(Not_text_message(data, *encoding, e));
+            }
+        }
+        val result = val::object();
+        result.set("ok", true);
+        result.set("bytes",
+                   val::global("Uint8Array")
+                       .new_(emscripten::typed_memory_view(
+                           text.size(), reinterpret_cast<const unsigned char*>(text.data()))));
+        return result;
     } catch (const std::exception& e) {
         return Failure(e.what());
     }
@@ -869,11 +958,11 @@ std::string Batch_refusal(const val& head) {
     return {};
 }
 
-// A CSV file's bytes split at record boundaries into at most parts ranges of about equal size,
-// as the scorer's own reader finds them (a quoted cell may hold line breaks): headerEnd, where
-// the first record after the header begins, and per range its start and end offsets and the
-// line it begins on. Each range, after the header's bytes, is an input of its own (Score_bytes).
-// Where the reader cannot go on, the rest is one range, and its scoring says why.
+// A CSV file's text (Batch_text's UTF-8) split at record boundaries into at most parts ranges of
+// about equal size, as the scorer's own reader finds them (a quoted cell may hold line breaks):
+// headerEnd, where the first record after the header begins, and per range its start and end
+// offsets and the line it begins on. Each range, after the header's bytes, is an input of its own
+// (Score_bytes). Where the reader cannot go on, the rest is one range, and its scoring says why.
 val Batch_ranges(const val& bytes, int parts) {
     val result = val::object();
     val ranges = val::array();
@@ -881,7 +970,7 @@ val Batch_ranges(const val& bytes, int parts) {
         std::vector<char> data = Bytes_of(bytes);
         BytesBuffer inBuffer(data);
         std::istream in(&inBuffer);
-        CsvReader reader(in, CsvReader::DetectDelimiter);
+        CsvReader reader(in, CsvReader::DetectDelimiter, TextEncoding::Utf8);
         CsvRecord record;
         const bool any = reader.Next(record);
         const std::uint64_t headerEnd = any ? reader.Bytes_read() : 0;
@@ -983,6 +1072,8 @@ EMSCRIPTEN_BINDINGS(norav_engine) {
     emscripten::function("scoreCsvBytes", &norav::Score_bytes);
     emscripten::function("batchRefusal", &norav::Batch_refusal);
     emscripten::function("batchRanges", &norav::Batch_ranges);
+    emscripten::function("batchText", &norav::Batch_text);
+    emscripten::function("batchEncodings", &norav::Batch_encodings);
     emscripten::function("batchSurvey", &norav::Batch_survey);
     emscripten::function("batchCompute", &norav::Batch_compute);
     emscripten::function("batchLearn", &norav::Batch_learn);

@@ -19,6 +19,20 @@ inline constexpr std::string_view BatchFormatCaption = "Result";
 inline constexpr std::string_view BatchCsvFormatCaption = "CSV, one row per person";
 inline constexpr std::string_view BatchReportFormatCaption = "Report text";
 inline constexpr std::string_view BatchScoreCaption = "Score file";
+
+// The choice of the file's encoding, as the batch scorer's --encoding gives it: each choice's
+// name is what that option takes (the empty name detects, as the scorer does without it).
+inline constexpr std::string_view BatchEncodingCaption = "Encoding";
+struct BatchEncodingChoice {
+    std::string_view Name;
+    std::string_view Caption;
+};
+inline constexpr BatchEncodingChoice BatchEncodingChoices[] = {
+    {"", "Detect: UTF-8, or UTF-16 by its byte-order mark"},
+    {"windows-1252", "Windows-1252"},
+    {"latin-1", "Latin-1 (ISO-8859-1)"},
+    {"utf-16", "UTF-16 (little-endian without a byte-order mark)"},
+};
 inline constexpr std::string_view BatchCancelCaption = "Cancel";
 
 // The list of rejected rows under the status line: its caption, column headings, and the link

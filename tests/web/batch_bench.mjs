@@ -34,7 +34,8 @@ const inputBytes = readFileSync(input).length;
 
 function native(format) {
   const started = performance.now();
-  const run = spawnSync(nativeScorer, ['--format', format, input], { maxBuffer: 1 << 30 });
+  const run = spawnSync(nativeScorer, ['--format', format, '--encoding', 'windows-1252', input],
+                        { maxBuffer: 1 << 30 });
   const seconds = (performance.now() - started) / 1000;
   if (run.status !== 0 && run.status !== 1) throw new Error(`native: ${run.stderr}`);
   return { seconds, output: run.stdout };
@@ -110,6 +111,7 @@ async function pageRun(format) {
   await page.waitForSelector('body[data-ready="true"]', { timeout: 30000 });
   await (await page.$('#batchFile')).uploadFile(input);
   await page.select('#batchFormat', format);
+  await page.select('#batchEncoding', 'windows-1252');  // the file's carried cells
   await new Promise((r) => setTimeout(r, 500));
   const before = memory(browser.process().pid);
   let peak = before;
@@ -158,8 +160,8 @@ const mb = (bytes) => `${(bytes / (1 << 20)).toFixed(0)} MB`;
 // How two CSV outputs differ: the browser's long double is wider than the native one, so
 // numbers may differ in their last digits.
 function csvDifference(a, b) {
-  const x = a.toString('latin1').split(/[,\n]/);
-  const y = b.toString('latin1').split(/[,\n]/);
+  const x = a.toString('utf8').split(/[,\n]/);
+  const y = b.toString('utf8').split(/[,\n]/);
   if (x.length !== y.length) return 'a different number of cells';
   let digits = 0;
   let worst = 0;

@@ -1,8 +1,9 @@
 // A batch scorer's input of any length, made when a test or the benchmark runs (never kept): the
 // same pseudo-random rows for the same count. It holds what splitting a file between workers can
-// get wrong: notes quoted over two lines (a record is not a line), a carried column with a
-// Windows-1252 byte (the bytes must come through as they are, not as U+FFFD), CR LF line ends,
-// missing measures, and a rejected row every 997 rows (their line numbers must be the file's).
+// get wrong: notes quoted over two lines (a record is not a line), a carried column in
+// Windows-1252 (ü is one byte, which is not UTF-8: the file is read in the encoding chosen, and
+// the ranges are ranges of the text), CR LF line ends, missing measures, and a rejected row
+// every 997 rows (their line numbers must be the file's).
 
 // measures: [{ key, maxScore }] as the engine lists them.
 export function batchFile(rows, measures) {

@@ -32,3 +32,13 @@ export function nativeOutput(nativeScorer, csv, format) {
   if (run.error) throw run.error;
   return run.stdout;
 }
+
+// The native scorer on bytes as they are, with more of its options: its output as bytes, its
+// standard error as text and its exit status. A run that stops early (text not valid in its
+// encoding) leaves the rest of the input unread: the broken pipe is no failure of the test.
+export function nativeBytes(nativeScorer, bytes, format, options = []) {
+  const run = spawnSync(nativeScorer, ['--format', format, '--threads', '1', ...options],
+                        { input: bytes, maxBuffer: 1 << 28 });
+  if (run.error && !(run.error.code === 'EPIPE' && run.status !== null)) throw run.error;
+  return { out: run.stdout, err: run.stderr.toString('utf8'), status: run.status };
+}

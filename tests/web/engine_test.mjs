@@ -10,7 +10,7 @@ import { join, resolve } from 'node:path';
 import { test } from 'node:test';
 
 import { batchFile } from './batch_file.mjs';
-import { cases, csvOf as sharedCsvOf, nativeOutput } from './cases.mjs';
+import { cases, nativeBytes, csvOf as sharedCsvOf, nativeOutput } from './cases.mjs';
 
 const [webDir, nativeScorer] = process.argv.slice(2);
 const require = createRequire(import.meta.url);
@@ -138,21 +138,28 @@ function scoreBytes(bytes, format, line = 0, skip = 0) {
   return { ...run, output: Buffer.concat(pieces) };
 }
 
+// A Windows-1252 file as the page's splitter hands it on: its UTF-8 text.
+function windowsText(file) {
+  const decoded = engine.batchText(new Uint8Array(file), 'windows-1252');
+  assert.equal(decoded.ok, true, decoded.error);
+  return decoded.bytes;
+}
+
 test('a file split at the records the engine finds scores as the whole, in either format', () => {
-  const file = new Uint8Array(batchFile(1200, measures));
+  const file = windowsText(batchFile(1200, measures));
   const split = engine.batchRanges(file, 7);
   assert.equal(split.ranges.length, 7);
-  const text = Buffer.from(file).toString('latin1');
+  const text = (from, to) => Buffer.from(file.subarray(from, to)).toString('utf8');
   let line = 2;
   let at = split.headerEnd;
   for (const range of split.ranges) {
     // Ranges follow each other, each at the start of a record: never inside quoted notes.
     assert.equal(range.start, at);
     assert.equal(range.line, line);
-    line += text.slice(range.start, range.end).split(/\r\n|\n/).length - 1;
+    line += text(range.start, range.end).split(/\r\n|\n/).length - 1;
     at = range.end;
-    assert.ok(/\n$/.test(text.slice(range.start, range.end)));
-    assert.match(text.slice(range.start, range.start + 2), /^P\d/);
+    assert.ok(/\n$/.test(text(range.start, range.end)));
+    assert.match(text(range.start, range.start + 2), /^P\d/);
   }
   assert.equal(at, file.length);
   const header = file.subarray(0, split.headerEnd);
@@ -177,13 +184,80 @@ test('a file split at the records the engine finds scores as the whole, in eithe
   }
 });
 
-test('bytes are scored as the native scorer takes them: a Windows-1252 byte stays one byte', () => {
+test('a file is decoded once into UTF-8 in the encoding chosen, as the native scorer reads it', () => {
+  // The batch file, in Windows-1252: read in it, ü comes out as UTF-8, in both formats as the
+  // native scorer writes it with that encoding.
   const file = batchFile(20, measures);
-  const result = scoreBytes(new Uint8Array(file), 'csv');
-  assert.equal(result.status, 0);
-  const zurich = Buffer.from('Z\u00fcrich', 'latin1');
-  assert.ok(result.output.includes(zurich), 'the carried cell as it was');
-  assert.ok(!result.output.includes(Buffer.from('\ufffd')));
+  const text = windowsText(file);
+  for (const format of ['csv', 'report']) {
+    const result = scoreBytes(text, format);
+    const told = nativeBytes(nativeScorer, file, format, ['--encoding', 'windows-1252']);
+    assert.equal(result.status, told.status, format);
+    if (format === 'report') assert.ok(result.output.equals(told.out), format);
+    else assertSameCsv(result.output.toString('utf8'), told.out.toString('utf8'));
+  }
+  assert.ok(scoreBytes(text, 'csv').output.toString('utf8').includes(',Z\u00fcrich,'));
+  // Detected, the same file is not UTF-8: refused with the native scorer's message, which names
+  // the line and the byte.
+  const refused = engine.batchText(new Uint8Array(file), '');
+  assert.equal(refused.ok, false);
+  assert.match(refused.error, /^line 8, byte offset \d+: the byte 0xFC is not valid UTF-8/);
+  const told = nativeBytes(nativeScorer, file, 'csv');
+  assert.equal(told.status, 2);
+  assert.ok(told.err.split('\n').includes(`norav-score: ${refused.error}`), told.err);
+
+  // Each encoding on a carried cell, against the native scorer given the same name.
+  const row = (...site) => Buffer.concat([
+    Buffer.from('id,site,story_immediate_test,story_immediate_retest\r\nP1,'),
+    ...site.map((part) => (typeof part === 'string' ? Buffer.from(part, 'latin1') : Buffer.from(part))),
+    Buffer.from(',30,35\r\n')]);
+  const utf16 = (bom, little) => {
+    const le = Buffer.from(row('Z\u00fcrich').toString('latin1'), 'utf16le');
+    const bytes = little ? le : Buffer.from(le).swap16();
+    return Buffer.concat([Buffer.from(bom), bytes]);
+  };
+  const utf8WithMark = Buffer.concat([Buffer.from([0xEF, 0xBB, 0xBF]), row('Z', [0xC3, 0xBC], 'rich')]);
+  const table = [
+    // [bytes, the encoding's name, the carried cell as read, or null where refused]
+    [row('Z', [0xFC], 'rich ', [0x80]), 'windows-1252', 'Z\u00fcrich \u20ac'],
+    [row('Z', [0xFC], 'rich ', [0x80]), 'latin-1', 'Z\u00fcrich \u0080'],
+    [row('Z', [0x81]), 'windows-1252', null],  // no character in Windows-1252
+    [row('Z', [0x81]), 'latin-1', 'Z\u0081'],
+    [row('Z', [0xFC], 'rich'), '', null],
+    [utf8WithMark, '', 'Z\u00fcrich'],
+    [utf8WithMark, 'windows-1252', 'Z\u00fcrich'],  // the mark decides
+    [utf16([0xFF, 0xFE], true), '', 'Z\u00fcrich'],
+    [utf16([0xFE, 0xFF], false), '', 'Z\u00fcrich'],
+    [utf16([], true), '', 'Z\u00fcrich'],  // ASCII with a zero byte after it
+    [utf16([], true), 'utf-16', 'Z\u00fcrich'],
+    [utf16([0xFE, 0xFF], false), 'utf-16', 'Z\u00fcrich'],  // the mark decides
+    [Buffer.concat([utf16([0xFF, 0xFE], true), Buffer.from([0x00, 0xD8, 0x41, 0x00])]), 'utf-16',
+     null],  // a lone surrogate
+  ];
+  for (const [bytes, name, site] of table) {
+    const what = `${bytes.toString('hex').slice(0, 24)}... as ${name || 'detected'}`;
+    const decoded = engine.batchText(new Uint8Array(bytes), name);
+    const native = nativeBytes(nativeScorer, bytes, 'csv', name ? ['--encoding', name] : []);
+    if (site === null) {
+      assert.equal(decoded.ok, false, what);
+      assert.match(decoded.error, /^line \d+, byte offset \d+: /, what);
+      assert.equal(native.status, 2, what);
+      assert.ok(native.err.split('\n').includes(`norav-score: ${decoded.error}`),
+                `${what}: ${decoded.error} against ${native.err}`);
+      continue;
+    }
+    assert.equal(decoded.ok, true, `${what}: ${decoded.error}`);
+    const result = scoreBytes(decoded.bytes, 'csv');
+    assert.equal(result.status, native.status, what);
+    assertSameCsv(result.output.toString('utf8'), native.out.toString('utf8'));
+    assert.ok(result.output.toString('utf8').includes(`,${site},`), what);
+  }
+  // Every choice the page offers is a name the native scorer takes; others are refused.
+  const names = engine.batchEncodings().map((choice) => choice.name);
+  assert.deepEqual(names, ['', 'windows-1252', 'latin-1', 'utf-16']);
+  for (const name of names) assert.equal(engine.batchText(new Uint8Array([0x69, 0x64]), name).ok, true);
+  assert.match(engine.batchText(new Uint8Array([0x69, 0x64]), 'ebcdic').error,
+               /^unknown encoding 'ebcdic' \(use utf-8, windows-1252/);
 });
 
 test('binary files are refused by their first bytes; text is not', () => {

@@ -6,7 +6,6 @@
 // Usage: node page_test.mjs <web build folder> <native norav-score> [screenshot.png]
 
 import assert from 'node:assert/strict';
-import { spawnSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { createRequire } from 'node:module';
@@ -18,7 +17,8 @@ import { pathToFileURL } from 'node:url';
 import puppeteer from 'puppeteer-core';
 
 import { batchFile } from './batch_file.mjs';
-import { cases, csvOf as sharedCsvOf, nativeOutput } from './cases.mjs';
+import { cases, nativeBytes as sharedNativeBytes, csvOf as sharedCsvOf,
+         nativeOutput } from './cases.mjs';
 
 const axeSource = readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
 
@@ -524,20 +524,16 @@ test('the batch scorer scores a chosen file and downloads the result', async () 
 });
 
 // The native scorer on bytes as they are (cases.mjs's nativeOutput takes text).
-function nativeBytes(bytes, format) {
-  const run = spawnSync(nativeScorer, ['--format', format, '--threads', '1'],
-                        { input: bytes, maxBuffer: 1 << 28 });
-  if (run.error) throw run.error;
-  return { out: run.stdout, err: run.stderr.toString('utf8') };
-}
+const nativeBytes = (bytes, format, options = []) =>
+  sharedNativeBytes(nativeScorer, bytes, format, options);
 
 // Two CSV outputs cell by cell, as bytes: the browser's long double is wider than the native
 // one, so a 17-digit number may differ in its last digits, and a confidence limit, where its
 // search stops within its tolerance, by up to 1e-8 relative (seen: 1.2e-9 among 5,000 rows);
-// every other cell, the Windows-1252 bytes of a carried cell among them, must be the same.
+// every other cell, the UTF-8 of a carried cell read as Windows-1252 among them, must be the same.
 function assertSameCsvBytes(actual, expected) {
-  const a = actual.toString('latin1').split('\n');
-  const e = expected.toString('latin1').split('\n');
+  const a = actual.toString('utf8').split('\n');
+  const e = expected.toString('utf8').split('\n');
   assert.equal(a.length, e.length, 'rows');
   for (let r = 0; r < e.length; ++r) {
     if (a[r] === e[r]) continue;
@@ -555,11 +551,13 @@ function assertSameCsvBytes(actual, expected) {
   }
 }
 
-async function chooseFile(name, bytes, format, workers) {
+// encoding: the name of one of the engine's choices ('' detects).
+async function chooseFile(name, bytes, format, workers, encoding = '') {
   const path = join(downloads, name);
   writeFileSync(path, bytes);
   await (await page.$('#batchFile')).uploadFile(path);
   await page.select('#batchFormat', format);
+  await page.select('#batchEncoding', encoding);
   await page.evaluate((n) => { document.body.dataset.batchWorkers = n; }, String(workers));
 }
 
@@ -567,24 +565,27 @@ const batchStatus = () => page.$eval('#batchStatus', (e) => e.textContent);
 const batchEnded = () => page.waitForFunction(
     () => document.body.dataset.batchRunning === undefined, { timeout: 60000, polling: 20 });
 
-// 5,000 rows split between two workers: notes over two lines, a Windows-1252 carried cell,
+// 5,000 rows split between two workers: notes over two lines, a carried cell in Windows-1252,
 // a rejected row every 997.
 const longFile = batchFile(5000, engine.measures());
+const windows = ['--encoding', 'windows-1252'];
 
 test('a file split between two workers downloads what the native scorer writes', async () => {
-  // The same engine on the whole file at once: splitting must change no byte.
+  // The same engine on the whole file's text at once: splitting must change no byte.
   const pieces = [];
-  const whole = engine.scoreCsvBytes(new Uint8Array(longFile), 'csv', 0, 0, null,
+  const text = engine.batchText(new Uint8Array(longFile), 'windows-1252');
+  assert.equal(text.ok, true, text.error);
+  const whole = engine.scoreCsvBytes(text.bytes, 'csv', 0, 0, null,
                                      (view) => pieces.push(Buffer.from(view)));
   assert.equal(whole.status, 1);
   for (const format of ['report', 'csv']) {
-    await chooseFile('long.csv', longFile, format, 2);
+    await chooseFile('long.csv', longFile, format, 2, 'windows-1252');
     await page.click('#cmdBatch');
     await batchEnded();
     const name = format === 'report' ? 'long-report.txt' : 'long-scored.csv';
     const bytes = await waitForDownload(name);
     rmSync(join(downloads, name));
-    const native = nativeBytes(longFile, format);
+    const native = nativeBytes(longFile, format, windows);
     if (format === 'report') {
       assert.ok(bytes.equals(native.out), 'the report byte for byte');
     } else {
@@ -597,7 +598,7 @@ test('a file split between two workers downloads what the native scorer writes',
     // scorer tells them (in the report format, on standard error), the second range's included.
     const listed = await page.$$eval('#batchRejectedRows tr', (rows) => rows.map(
         (row) => [...row.cells].map((cell) => cell.textContent)));
-    const told = nativeBytes(longFile, 'report').err.split('\n')
+    const told = nativeBytes(longFile, 'report', windows).err.split('\n')
         .filter((line) => line.startsWith('norav-score: line '));
     assert.deepEqual(listed.map(([line, id, column, message]) =>
                          `norav-score: line ${line}, id ${id}, ${column}: ${message}`), told);
@@ -607,13 +608,43 @@ test('a file split between two workers downloads what the native scorer writes',
     rmSync(join(downloads, 'long-rejected.csv'));
     assert.equal(rejected.toString('utf8').split('\n').filter(Boolean).length, 1 + told.length);
     assert.ok(!(await batchStatus()).includes('norav-score'));
+    // The notes on the run are the native scorer's other lines (the carried column), without
+    // its closing count, which the status line gives.
+    const lines = nativeBytes(longFile, format, windows).err.split('\n').filter(Boolean);
+    lines.pop();
+    const notes = await page.$$eval('#batchNotes li', (items) => items.map((i) => i.textContent));
+    assert.deepEqual(notes, lines.filter((line) => !told.includes(line))
+                         .map((line) => line.replace(/^norav-score: /, '')));
+    assert.match(notes.join('\n'), /carried through unchanged: "site"/);
   }
+});
+
+test('the encoding is chosen from the engine\'s list; text not valid in it is not scored', async () => {
+  const offered = await page.$$eval('#batchEncoding option',
+                                    (options) => options.map((o) => [o.value, o.textContent]));
+  assert.deepEqual(offered, engine.batchEncodings().map((c) => [c.name, c.caption]));
+  // None marked, the first (Detect) is the one the page starts with.
+  assert.equal(await page.$eval('#batchEncoding', (e) => [...e.options].some((o) => o.defaultSelected)),
+               false);
+  assert.equal(await page.$eval('label[for="batchEncoding"]', (e) => e.textContent),
+               texts.batchEncoding);
+  // The Windows-1252 file detected as UTF-8: refused as the native scorer refuses it, naming
+  // the line and the byte, and nothing downloaded.
+  const told = nativeBytes(longFile, 'csv').err.split('\n').find((line) => /byte offset/.test(line));
+  assert.match(told, /^norav-score: line 8, byte offset \d+: the byte 0xFC is not valid UTF-8/);
+  await chooseFile('western.csv', longFile, 'csv', 2, '');
+  await page.click('#cmdBatch');
+  await batchEnded();
+  assert.equal(await batchStatus(), engine.batchStatusText('notScored', 'western.csv', false,
+                                                           told.replace(/^norav-score: /, '')));
+  await new Promise((r) => setTimeout(r, 300));
+  assert.ok(!readdirSync(downloads).includes('western-scored.csv'));
 });
 
 test('Score is disabled while a run lasts, and Cancel stops it at any time', async () => {
   const shown = (id) => page.$eval(id, (e) => !e.hidden && !e.disabled);
   for (const when of ['at once', 'while scoring']) {
-    await chooseFile('stopped.csv', longFile, 'csv', 2);
+    await chooseFile('stopped.csv', longFile, 'csv', 2, 'windows-1252');
     const started = await page.evaluate(() => {
       document.getElementById('cmdBatch').click();
       return { score: document.getElementById('cmdBatch').disabled,
@@ -909,7 +940,7 @@ test('every command is reached with the Tab key', async () => {
   }
   for (const id of ['Edit7', 'memoComments', 'cmdCompute', 'btnclearData', 'memoResults',
                     'cmdSave', 'cmdCopy', 'cmdPrint', 'cmdClearResults', 'batchFile', 'batchFormat',
-                    'cmdBatch']) {
+                    'batchEncoding', 'cmdBatch']) {
     assert.ok(reached.has(id), id);
   }
 });

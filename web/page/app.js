@@ -86,7 +86,7 @@ function fillTexts(texts, paragraphs) {
     'batch-heading': texts.batchHeading, 'batch-intro': texts.batchIntro,
     'batch-file-caption': texts.batchFile, 'batch-format-caption': texts.batchFormat,
     'batch-format-csv': texts.batchCsvFormat, 'batch-format-report': texts.batchReportFormat,
-    cmdBatch: texts.batchScore,
+    'batch-encoding-caption': texts.batchEncoding, cmdBatch: texts.batchScore,
   };
   for (const [id, text] of Object.entries(captions)) $(id).textContent = text;
   $('memoResults').setAttribute('aria-label', texts.reportAccessibleName);

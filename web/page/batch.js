@@ -19,8 +19,9 @@ const RateWindow = 2000;
 
 // Each worker is the engine's script followed by this handler. It gets the engine compiled once
 // on the page (a WebAssembly.Module, shared, not compiled again), then jobs on the chosen File,
-// whose bytes it reads itself. The splitter tells text from a binary file, splits the file into
-// ranges of records and scores the header alone. A scorer surveys its range for the triples
+// whose bytes it reads itself. The splitter tells text from a binary file, decodes the file once
+// into UTF-8 text in the encoding chosen (or says why it is not text in it), splits the text into
+// ranges of records and scores the header alone; the scorers read their ranges from that text. A scorer surveys its range for the triples
 // (measure, test, retest) that it needs, computes its share of the file's triples, learns the
 // others' from the other scorers, and then scores its range. Outputs come back as Blobs of the
 // engine's pieces, which cross to the page without a copy.
@@ -52,13 +53,16 @@ const score = (bytes, format, line, skip, onProgress) => {
   return run;
 };
 const jobs = {
-  async split({ file, format, parts, headBytes }) {
+  async split({ file, format, encoding, parts, headBytes }) {
     const refusal = engine.batchRefusal(await bytesOf(file, [[0, headBytes]]));
     if (refusal !== '') return { refusal };
-    const bytes = await bytesOf(file, [[0, file.size]]);
+    const decoded = engine.batchText(await bytesOf(file, [[0, file.size]]), encoding);
+    if (!decoded.ok) return { refusal: decoded.error };
+    const bytes = decoded.bytes;
     const split = engine.batchRanges(bytes, parts);
     if (split.error !== undefined) throw new Error(split.error);
-    return { split, header: score(bytes.subarray(0, split.headerEnd), format, 0, 0, null) };
+    return { split, text: new Blob([bytes]),
+             header: score(bytes.subarray(0, split.headerEnd), format, 0, 0, null) };
   },
   async survey(job) {
     const triples = engine.batchSurvey(await rangeBytes(job), job.range.line);
@@ -190,9 +194,10 @@ function shares(surveys) {
   return lists.map((list) => Float64Array.from(list));
 }
 
-// The whole of one run on file: the split, one range per scorer, the computations shared out
-// between the scorers, and the outputs in the order of the ranges.
-async function runWorkers(run, file, format, onScoring, onProgress) {
+// The whole of one run on file read in encoding (a name the engine lists): the split, one range
+// per scorer, the computations shared out between the scorers, and the outputs in the order of
+// the ranges.
+async function runWorkers(run, file, format, encoding, onScoring, onProgress) {
   const sources = await workerSources();
   const parts = Math.max(1, Math.min(workerCount(), Math.ceil(file.size / MinRangeBytes)));
   // The scorers start while the splitter, which holds the whole file, splits it; it is ended
@@ -200,12 +205,12 @@ async function runWorkers(run, file, format, onScoring, onProgress) {
   const splitter = startWorker(sources, run);
   const starting = [];
   for (let i = 0; i < parts; ++i) starting.push(startWorker(sources, run));
-  const answer = await ask(await splitter, { job: 'split', file, format, parts,
+  const answer = await ask(await splitter, { job: 'split', file, format, encoding, parts,
                                              headBytes: HeadBytes });
   (await splitter).terminate();
   if (run.cancelled) throw new Cancelled();
   if (answer.refusal !== undefined) return { refusal: answer.refusal };
-  const { split, header } = answer;
+  const { split, header, text } = answer;
   if (!header.ok) throw new Error(header.error);
   if (header.status === 2) return { header };
   const ranges = split.ranges;
@@ -214,7 +219,8 @@ async function runWorkers(run, file, format, onScoring, onProgress) {
   for (const extra of scorers.splice(ranges.length)) extra.terminate();
   document.body.dataset.batchScorers = String(scorers.length);
 
-  const common = { file, format, headerEnd: split.headerEnd, skip: header.output.size };
+  // The scorers read the splitter's text, where the ranges' offsets are.
+  const common = { file: text, format, headerEnd: split.headerEnd, skip: header.output.size };
   const warnings = [];
   if (scorers.length > 1) {
     const surveys = await Promise.all(scorers.map(
@@ -229,7 +235,7 @@ async function runWorkers(run, file, format, onScoring, onProgress) {
 
   const scoredBytes = new Array(ranges.length).fill(0);
   const rows = new Array(ranges.length).fill(0);
-  const total = file.size - split.headerEnd;
+  const total = text.size - split.headerEnd;
   const report = () => onProgress(rows.reduce((a, b) => a + b, 0),
                                   scoredBytes.reduce((a, b) => a + b, 0), total);
   const runs = await Promise.all(scorers.map(async (worker, index) => {
@@ -314,6 +320,7 @@ async function scoreFile(engine, texts) {
   const score = $('cmdBatch');
   const cancel = $('cmdBatchCancel');
   const format = $('batchFormat').value;
+  const encoding = $('batchEncoding').value;
   const report = format === 'report';
   const tell = (step, detail = '') => {
     status.textContent = engine.batchStatusText(step, file ? file.name : '', report, detail);
@@ -363,8 +370,8 @@ async function scoreFile(engine, texts) {
   try {
     // Cancel ends the workers; this stops waiting for them.
     const stopped = new Promise((resolve, reject) => { run.stop = reject; });
-    const outcome = await Promise.race([runWorkers(run, file, format, onScoring, onProgress),
-                                        stopped]);
+    const outcome = await Promise.race(
+        [runWorkers(run, file, format, encoding, onScoring, onProgress), stopped]);
     document.body.dataset.batchRunner = 'worker';
     if (outcome.refusal !== undefined) {
       tell('notScored', outcome.refusal);
@@ -429,6 +436,12 @@ export function setUpBatch(engine, texts, decode) {
     batchRejectedDownload: texts.batchRejectedDownload, 'batch-notes-caption': texts.batchNotesCaption,
   };
   for (const [id, text] of Object.entries(captions)) $(id).textContent = text;
+  $('batchEncoding').replaceChildren(...engine.batchEncodings().map(({ name, caption }) => {
+    const option = document.createElement('option');
+    option.value = name;
+    option.textContent = caption;
+    return option;
+  }));
   $('cmdBatch').addEventListener('click', () => scoreFile(engine, texts));
   $('cmdBatchCancel').addEventListener('click', () => current?.cancel());
 }
