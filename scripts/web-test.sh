@@ -17,7 +17,6 @@ case "$what" in
         if [[ ! -d tests/web/node_modules/puppeteer-core || ! -d tests/web/node_modules/axe-core ]]; then
             (cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
         fi
-        export PUPPETEER_EXECUTABLE_PATH="${PUPPETEER_EXECUTABLE_PATH:-/usr/bin/chromium}"
         exec node tests/web/page_test.mjs "$out" "$scorer" "$out/web-page.png"
         ;;
     *) echo "usage: $0 engine|page <web build folder> <norav-score>" >&2; exit 2 ;;

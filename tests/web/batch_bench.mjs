@@ -3,7 +3,8 @@
 // downloads equal the native output. A benchmark, run by hand (figures in docs/performance.md),
 // not a test of every run.
 // Usage: node batch_bench.mjs <web build folder> <native norav-score> [rows, default 200000]
-// (PUPPETEER_EXECUTABLE_PATH as for page_test.mjs; puppeteer-core from tests/web's npm ci.)
+// (Chromium from PATH or PUPPETEER_EXECUTABLE_PATH, as browser.mjs finds it; puppeteer-core from
+// tests/web's npm ci.)
 
 import { spawnSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
@@ -12,7 +13,7 @@ import { cpus, tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
 
-import puppeteer from 'puppeteer-core';
+import { launchBrowser } from './browser.mjs';
 
 import { batchFile } from './batch_file.mjs';
 
@@ -70,11 +71,7 @@ function memory(browserPid) {
   return { renderer, total };
 }
 
-const browser = await puppeteer.launch({
-  executablePath: process.env.PUPPETEER_EXECUTABLE_PATH || '/usr/bin/chromium',
-  headless: true,
-  args: ['--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-networking'],
-});
+const browser = await launchBrowser();
 
 // The longest task of the page's main thread in a trace, in milliseconds.
 const TraceCategories = ['devtools.timeline', 'disabled-by-default-devtools.timeline'];

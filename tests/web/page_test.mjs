@@ -14,7 +14,7 @@ import { extname, join, resolve } from 'node:path';
 import { after, before, test } from 'node:test';
 import { pathToFileURL } from 'node:url';
 
-import puppeteer from 'puppeteer-core';
+import { launchBrowser } from './browser.mjs';
 
 import { batchFile } from './batch_file.mjs';
 import { cases, nativeBytes as sharedNativeBytes, csvOf as sharedCsvOf,
@@ -95,12 +95,7 @@ const focused = () => page.evaluate(() => document.activeElement?.id ?? '');
 
 before(async () => {
   downloads = mkdtempSync(join(tmpdir(), 'norav-web-'));
-  browser = await puppeteer.launch({
-    executablePath: process.env.PUPPETEER_EXECUTABLE_PATH || '/usr/bin/chromium',
-    headless: true,
-    args: ['--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-networking',
-           '--disable-component-update', '--disable-sync', '--disable-default-apps'],
-  });
+  browser = await launchBrowser();
   page = await openPage(pathToFileURL(join(webDir, 'norav.html')).href);
 });
 

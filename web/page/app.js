@@ -3,7 +3,7 @@
 // comes from the engine (the same C++ as the desktop program, compiled to WebAssembly); this
 // script draws and handles events.
 
-import { setUpBatch } from './batch.js';
+import { downloadBlob, setUpBatch } from './batch.js';
 import { drawProfile } from './profile_svg.js';
 
 
@@ -56,14 +56,7 @@ function hideMessage() {
 }
 
 function download(name, text, type) {
-  const url = URL.createObjectURL(new Blob([text], { type }));
-  const link = document.createElement('a');
-  link.href = url;
-  link.download = name;
-  document.body.append(link);
-  link.click();
-  link.remove();
-  setTimeout(() => URL.revokeObjectURL(url), 10000);
+  downloadBlob(name, new Blob([text], { type }));
 }
 
 // The texts of the page's own elements, and the description of the method.

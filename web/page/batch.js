@@ -127,7 +127,8 @@ async function workerSources() {
   return compiled;
 }
 
-function downloadBlob(name, blob) {
+// A download of blob under name, as the browser saves a link's target.
+export function downloadBlob(name, blob) {
   const url = URL.createObjectURL(blob);
   const link = document.createElement('a');
   link.href = url;
