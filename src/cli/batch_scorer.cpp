@@ -267,11 +267,11 @@ int BatchScorer::Run(RecordSource& source, std::ostream& out, Progress& progress
         progress.Print_line(std::string("norav-score: ") + e.what());
         return ExitFailure;
     }
-    if (first) {
-        if (const auto problem = Header_problem(*columns, headerLine, *first)) {
-            progress.Print_line("norav-score: " + problem->Message);
-            if (problem->Stops) return ExitFailure;
-        }
+    const std::optional<HeaderProblem> problem =
+        first ? Header_problem(*columns, headerLine, *first) : std::nullopt;
+    if (problem && problem->Stops) {
+        progress.Print_line("norav-score: " + problem->Message);
+        return ExitFailure;
     }
     if (!columns->Has_score_columns()) {
         progress.Print_line("norav-score: " + No_score_column_message());
@@ -281,6 +281,9 @@ int BatchScorer::Run(RecordSource& source, std::ostream& out, Progress& progress
         progress.Print_note(NoteKind::CarriedColumns,
                             "norav-score: " + Carried_columns_message(*columns));
     }
+    // After the notes of the header alone, which the page's header run tells once for all its
+    // ranges.
+    if (problem) progress.Print_line("norav-score: " + problem->Message);
     std::unique_ptr<RowSink> sink;
     try {
         sink = Make_row_sink(options_, out, progress);

@@ -686,6 +686,20 @@ test('a picture or a workbook named .csv is refused, not scored into rows', asyn
   }
 });
 
+test('a title line above the column names is told as norav-score tells it', async () => {
+  const titled = Buffer.from('NORAV retest study\nid,story_immediate_test,story_immediate_retest\n' +
+                             'P1,30,35\nP2,31,36\n');
+  const native = nativeBytes(titled, 'csv');
+  assert.equal(native.status, 2);
+  const told = native.err.trim();
+  assert.match(told, /skip the 1 line above them with --skip 1$/);
+  await chooseFile('titled.csv', titled, 'csv', 2, '');
+  await page.click('#cmdBatch');
+  await batchEnded();
+  assert.equal(await batchStatus(), engine.batchStatusText('notScored', 'titled.csv', false,
+                                                           told.replace(/^norav-score: /, '')));
+});
+
 test('printed: the report in 8 point, then the profile; the worksheet not', async () => {
   await page.click('#cmdClearResults');
   await enterCase(cases[2]);

@@ -61,8 +61,14 @@ const jobs = {
     const bytes = decoded.bytes;
     const split = engine.batchRanges(bytes, parts);
     if (split.error !== undefined) throw new Error(split.error);
-    return { split, text: new Blob([bytes]),
-             header: score(bytes.subarray(0, split.headerEnd), format, 0, 0, null) };
+    let header = score(bytes.subarray(0, split.headerEnd), format, 0, 0, null);
+    // A header refused alone may be a title above the column names, which the rows after it
+    // show: the run with the first range says so, as norav-score does, before scoring any row.
+    if (header.ok && header.status === 2 && split.ranges.length > 0) {
+      const withRows = score(bytes.subarray(0, split.ranges[0].end), format, 0, 0, null);
+      if (withRows.ok && withRows.status === 2) header = withRows;
+    }
+    return { split, text: new Blob([bytes]), header };
   },
   async survey(job) {
     const triples = engine.batchSurvey(await rangeBytes(job), job.range.line);
