@@ -1,6 +1,7 @@
-// What both web tests share: the table of cases, the cases as the batch scorer's input, and the
-// native scorer's output for that input.
+// What both web tests share: the table of cases, the cases as the batch scorer's input, the
+// native scorer's output for that input, and the comparison of a CSV output with it.
 
+import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import { readFileSync } from 'node:fs';
 
@@ -41,4 +42,29 @@ export function nativeBytes(nativeScorer, bytes, format, options = []) {
                         { input: bytes, maxBuffer: 1 << 28 });
   if (run.error && !(run.error.code === 'EPIPE' && run.status !== null)) throw run.error;
   return { out: run.stdout, err: run.stderr.toString('utf8'), status: run.status };
+}
+
+// Two CSV outputs (text or bytes) compared cell by cell. The browser has no 80-bit long double
+// (its long double is 128 bits wide), so the 17-digit numbers may differ in their last digits:
+// they must agree to tolerance relative, and every other cell exactly, the UTF-8 of a carried
+// cell read as Windows-1252 among them. A report, printed from the same numbers, is compared byte
+// for byte instead.
+export function assertSameCsv(actual, expected, tolerance = 1e-9) {
+  const a = actual.toString('utf8').split('\n');
+  const e = expected.toString('utf8').split('\n');
+  assert.equal(a.length, e.length, 'rows');
+  for (let r = 0; r < e.length; ++r) {
+    if (a[r] === e[r]) continue;
+    const ac = a[r].split(',');
+    const ec = e[r].split(',');
+    assert.equal(ac.length, ec.length, `cells of row ${r}`);
+    for (let c = 0; c < ec.length; ++c) {
+      if (ac[c] === ec[c]) continue;
+      const x = Number(ac[c]);
+      const y = Number(ec[c]);
+      assert.ok(ac[c] !== '' && ec[c] !== '' && Number.isFinite(x) && Number.isFinite(y) &&
+                    Math.abs(x - y) <= tolerance * Math.max(1, Math.abs(x), Math.abs(y)),
+                `row ${r} cell ${c}: ${ac[c]} against ${ec[c]}`);
+    }
+  }
 }

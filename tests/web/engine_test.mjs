@@ -10,7 +10,7 @@ import { join, resolve } from 'node:path';
 import { test } from 'node:test';
 
 import { batchFile } from './batch_file.mjs';
-import { cases, nativeBytes, csvOf as sharedCsvOf, nativeOutput } from './cases.mjs';
+import { assertSameCsv, cases, nativeBytes, csvOf as sharedCsvOf, nativeOutput } from './cases.mjs';
 
 const [webDir, nativeScorer] = process.argv.slice(2);
 const require = createRequire(import.meta.url);
@@ -23,29 +23,6 @@ const measures = engine.measures();
 const keys = measures.map((m) => m.key);
 const csvOf = (list) => sharedCsvOf(list, keys);
 const native = (csv, format) => nativeOutput(nativeScorer, csv, format);
-
-// The CSV output compared cell by cell. The browser has no 80-bit long double (its long double is
-// 128 bits wide), so the 17-digit numbers may differ in their last digits: they must agree to
-// 1e-9 relative, and every other cell exactly. The report, printed from the same numbers, is
-// compared byte for byte.
-function assertSameCsv(actual, expected) {
-  const a = actual.split('\n');
-  const e = expected.split('\n');
-  assert.equal(a.length, e.length, 'rows');
-  for (let r = 0; r < e.length; ++r) {
-    const ac = a[r].split(',');
-    const ec = e[r].split(',');
-    assert.equal(ac.length, ec.length, `cells of row ${r}`);
-    for (let c = 0; c < ec.length; ++c) {
-      if (ac[c] === ec[c]) continue;
-      const x = Number(ac[c]);
-      const y = Number(ec[c]);
-      assert.ok(ac[c] !== '' && ec[c] !== '' && Number.isFinite(x) && Number.isFinite(y) &&
-                    Math.abs(x - y) <= 1e-9 * Math.max(1, Math.abs(x), Math.abs(y)),
-                `row ${r} cell ${c}: ${ac[c]} against ${ec[c]}`);
-    }
-  }
-}
 
 // What the page's report area holds after computing the cases in turn.
 function computedInTurn(list) {

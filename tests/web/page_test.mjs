@@ -17,7 +17,7 @@ import { pathToFileURL } from 'node:url';
 import { launchBrowser } from './browser.mjs';
 
 import { batchFile } from './batch_file.mjs';
-import { cases, nativeBytes as sharedNativeBytes, csvOf as sharedCsvOf,
+import { assertSameCsv, cases, nativeBytes as sharedNativeBytes, csvOf as sharedCsvOf,
          nativeOutput } from './cases.mjs';
 
 const axeSource = readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
@@ -522,30 +522,6 @@ test('the batch scorer scores a chosen file and downloads the result', async () 
 const nativeBytes = (bytes, format, options = []) =>
   sharedNativeBytes(nativeScorer, bytes, format, options);
 
-// Two CSV outputs cell by cell, as bytes: the browser's long double is wider than the native
-// one, so a 17-digit number may differ in its last digits, and a confidence limit, where its
-// search stops within its tolerance, by up to 1e-8 relative (seen: 1.2e-9 among 5,000 rows);
-// every other cell, the UTF-8 of a carried cell read as Windows-1252 among them, must be the same.
-function assertSameCsvBytes(actual, expected) {
-  const a = actual.toString('utf8').split('\n');
-  const e = expected.toString('utf8').split('\n');
-  assert.equal(a.length, e.length, 'rows');
-  for (let r = 0; r < e.length; ++r) {
-    if (a[r] === e[r]) continue;
-    const ac = a[r].split(',');
-    const ec = e[r].split(',');
-    assert.equal(ac.length, ec.length, `cells of row ${r}`);
-    for (let c = 0; c < ec.length; ++c) {
-      if (ac[c] === ec[c]) continue;
-      const x = Number(ac[c]);
-      const y = Number(ec[c]);
-      assert.ok(ac[c] !== '' && Number.isFinite(x) && Number.isFinite(y) &&
-                    Math.abs(x - y) <= 1e-8 * Math.max(1, Math.abs(x), Math.abs(y)),
-                `row ${r} cell ${c}: ${ac[c]} against ${ec[c]}`);
-    }
-  }
-}
-
 // encoding: the name of one of the engine's choices ('' detects).
 async function chooseFile(name, bytes, format, workers, encoding = '') {
   const path = join(downloads, name);
@@ -585,7 +561,9 @@ test('a file split between two workers downloads what the native scorer writes',
       assert.ok(bytes.equals(native.out), 'the report byte for byte');
     } else {
       assert.ok(bytes.equals(Buffer.concat(pieces)), 'the split file as the whole');
-      assertSameCsvBytes(bytes, native.out);
+      // A confidence limit, where its search stops within its tolerance, may differ by more than
+      // the last digits (seen: 1.2e-9 among 5,000 rows).
+      assertSameCsv(bytes, native.out, 1e-8);
     }
     assert.equal(await page.evaluate(() => document.body.dataset.batchRunner), 'worker');
     assert.ok((await batchStatus()).endsWith(engine.batchCountsText(5000, 5)), await batchStatus());
