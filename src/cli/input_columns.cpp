@@ -10,8 +10,6 @@ namespace norav {
 
 namespace {
 
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
 std::string_view Trimmed(std::string_view text) {
     const auto first = text.find_first_not_of(" \t");
     if (first == std::string_view::npos) return {};
@@ -122,7 +120,7 @@ std::string Column_key(std::string_view name) {
             wordEnded = true;
         } else {
             if (!key.empty() && (wordEnded || (Is_capital(c) && Is_small(previous)))) key += '_';
-            key += Lower(c);
+            key += Ascii_lower(c);
             wordEnded = false;
         }
         previous = c;

@@ -64,8 +64,7 @@ bool Is_the_input(const std::string& input, const std::string& output) {
 }
 
 bool Is_workbook_name(std::string name) {
-    std::transform(name.begin(), name.end(), name.begin(),
-                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; });
+    std::transform(name.begin(), name.end(), name.begin(), Ascii_lower);
     return name.ends_with(".xlsx") || name.ends_with(".xlsm") || name.ends_with(".ods");
 }
 

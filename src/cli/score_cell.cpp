@@ -13,13 +13,6 @@ constexpr std::string_view NoBreakSpace = "\xC2\xA0";  // U+00A0 in UTF-8
 // A missing value code is a short word or mark; longer text gets no advice to name it to --na.
 constexpr std::size_t LongestCode = 20;
 
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool Same_ignoring_case(std::string_view a, std::string_view b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                      [](char x, char y) { return Lower(x) == Lower(y); });
-}
-
 // The length of the blank that text starts with, 0 when it starts with none.
 std::size_t Leading_blank(std::string_view text) {
     if (text.starts_with(' ') || text.starts_with('\t')) return 1;
@@ -79,7 +72,7 @@ ScoreCell Read_score_cell(std::string_view cell, const CellRules& rules) {
     ScoreCell read;
     if (text.empty()) return read;
     for (const std::string& missing : rules.MissingTexts) {
-        if (Same_ignoring_case(text, Trimmed(missing))) return read;
+        if (Same_ignoring_ascii_case(text, Trimmed(missing))) return read;
     }
     if (!Has_digit(text)) {
         read.Refusal = Looks_like_missing_code(text)

@@ -10,16 +10,16 @@
 #include <system_error>
 #include <vector>
 
+#include "cli/text_lines.hpp"
+
 namespace norav {
 
 namespace {
 
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
 bool Starts_ignoring_case(std::string_view text, std::size_t at, std::string_view word) {
     if (text.size() - at < word.size()) return false;
     for (std::size_t i = 0; i < word.size(); ++i) {
-        if (Lower(text[at + i]) != Lower(word[i])) return false;
+        if (Ascii_lower(text[at + i]) != Ascii_lower(word[i])) return false;
     }
     return true;
 }
@@ -137,7 +137,7 @@ NumberShow Number_show_of_code(std::string_view code) {
     std::vector<char> tokens;
     bool elapsed = false;
     for (std::size_t i = 0; i < section.size(); ++i) {
-        const char c = Lower(section[i]);
+        const char c = Ascii_lower(section[i]);
         if (c == '"') {
             const std::size_t close = section.find('"', i + 1);
             i = close == std::string_view::npos ? section.size() : close;
@@ -147,9 +147,9 @@ NumberShow Number_show_of_code(std::string_view code) {
             const std::size_t close = section.find(']', i + 1);
             const std::string_view inside = section.substr(
                 i + 1, (close == std::string_view::npos ? section.size() : close) - i - 1);
-            const char first = inside.empty() ? '\0' : Lower(inside.front());
+            const char first = inside.empty() ? '\0' : Ascii_lower(inside.front());
             bool same = first == 'h' || first == 'm' || first == 's';
-            for (const char letter : inside) same = same && Lower(letter) == first;
+            for (const char letter : inside) same = same && Ascii_lower(letter) == first;
             if (same) {
                 elapsed = true;
                 tokens.push_back(first);
@@ -162,7 +162,8 @@ NumberShow Number_show_of_code(std::string_view code) {
         } else if (Starts_ignoring_case(section, i, "general")) {
             return {};
         } else if (c == 'y' || c == 'd' || c == 'h' || c == 's' || c == 'm') {
-            if (tokens.empty() || tokens.back() != c || i == 0 || Lower(section[i - 1]) != c) {
+            if (tokens.empty() || tokens.back() != c || i == 0 ||
+                Ascii_lower(section[i - 1]) != c) {
                 tokens.push_back(c);
             }
         }

@@ -8,6 +8,7 @@
 
 #include "checks/utf8.hpp"
 #include "cli/input_format.hpp"
+#include "cli/text_lines.hpp"
 
 namespace norav {
 
@@ -22,8 +23,6 @@ constexpr char16_t Windows1252High[32] = {
 constexpr std::string_view Windows1252Hint =
     "; a file saved in a Windows encoding (as a spreadsheet program's CSV export often is) is read "
     "with --encoding windows-1252";
-
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 void Append_utf8(std::string& out, char32_t code) {
     if (code < 0x80) {
@@ -62,7 +61,7 @@ bool Ascii8(const char* p) {
 
 std::optional<TextEncoding> Text_encoding_named(std::string_view name) {
     std::string key;
-    for (const char c : name) key.push_back(Lower(c));
+    for (const char c : name) key.push_back(Ascii_lower(c));
     if (key == "utf-8" || key == "utf8") return TextEncoding::Utf8;
     if (key == "windows-1252" || key == "cp1252") return TextEncoding::Windows1252;
     if (key == "latin-1" || key == "latin1" || key == "iso-8859-1") return TextEncoding::Latin1;

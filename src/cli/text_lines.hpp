@@ -1,8 +1,9 @@
 #pragma once
 
-// Line handling of the batch scorer's texts: a multi-line warning on one line of output, text
+// Text handling of the batch scorer: ASCII case, a multi-line warning on one line of output, text
 // from a file made harmless on a terminal, and text a workbook can hold.
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +13,18 @@ namespace norav {
 // What the batch scorer's messages begin with on standard error; a front end of its own (the
 // page) leaves it out.
 inline constexpr std::string_view ScorerMessagePrefix = "norav-score: ";
+
+// c in lower case if it is an ASCII capital: names, codes and options compare alike in every
+// locale, and no byte of a UTF-8 sequence changes.
+constexpr char Ascii_lower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// Whether a and b are the same text but for the case of ASCII letters.
+inline bool Same_ignoring_ascii_case(std::string_view a, std::string_view b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](char x, char y) { return Ascii_lower(x) == Ascii_lower(y); });
+}
 
 // A warning's lines (joined by bare carriage returns) on one line, joined by " / ".
 std::string Join_message_lines(std::string_view message);

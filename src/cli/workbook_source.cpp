@@ -10,6 +10,7 @@
 #include "cli/input_columns.hpp"
 #include "cli/ods_sheet_reader.hpp"
 #include "cli/row_sink.hpp"
+#include "cli/text_lines.hpp"
 #include "cli/xlsx_sheet_reader.hpp"
 
 #ifdef NORAV_HAVE_XLSX
@@ -24,16 +25,6 @@
 namespace norav {
 
 namespace {
-
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool Same_ignoring_case(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (Lower(a[i]) != Lower(b[i])) return false;
-    }
-    return true;
-}
 
 std::string Sheet_list(const std::vector<std::string>& names) {
     constexpr std::size_t Listed = 20;
@@ -55,7 +46,7 @@ std::optional<std::size_t> Wanted_sheet(const std::vector<std::string>& names,
     }
     // Spreadsheet programs let no two sheets' names differ in case alone.
     for (std::size_t i = 0; i < names.size(); ++i) {
-        if (Same_ignoring_case(names[i], wanted)) return i;
+        if (Same_ignoring_ascii_case(names[i], wanted)) return i;
     }
     std::size_t number = 0;
     const auto [end, error] = std::from_chars(wanted.data(), wanted.data() + wanted.size(), number);
