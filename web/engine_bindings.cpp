@@ -606,6 +606,7 @@ class RangeProgress : public Progress {
     void Print_note(NoteKind kind, const std::string& line) override {
         switch (kind) {
             case NoteKind::CarriedColumns:
+            case NoteKind::EarlierResults:
             case NoteKind::NotesCut:
                 Print_line(line);
                 break;
@@ -958,53 +959,119 @@ std::string Batch_refusal(const val& head) {
     return {};
 }
 
+// Cuts a file's text into at most parts ranges of about equal size, told where each record after
+// the header begins: a range ends before the first record that begins target bytes or more after
+// its own start, the last at the end of the text.
+class RangeCutter {
+  public:
+    RangeCutter(std::uint64_t headerEnd, std::uint64_t size, int parts)
+        : start_(headerEnd),
+          target_((size - headerEnd) / static_cast<std::uint64_t>(std::max(parts, 1)) + 1) {}
+
+    void Record(std::uint64_t at, std::uint64_t line) {
+        if (line_ == 0) {
+            line_ = line;
+        } else if (at - start_ >= target_) {
+            Close(at);
+            start_ = at;
+            line_ = line;
+        }
+    }
+
+    val Ranges(std::uint64_t headerEnd, std::uint64_t size) {
+        if (line_ != 0) Close(size);
+        val result = val::object();
+        result.set("headerEnd", static_cast<double>(headerEnd));
+        result.set("ranges", ranges_);
+        return result;
+    }
+
+  private:
+    void Close(std::uint64_t end) {
+        val range = val::object();
+        range.set("start", static_cast<double>(start_));
+        range.set("end", static_cast<double>(end));
+        range.set("line", static_cast<double>(line_));
+        ranges_.call<void>("push", range);
+    }
+
+    std::uint64_t start_;
+    std::uint64_t target_;
+    std::uint64_t line_ = 0;  // of the range's first record; 0 before the first
+    val ranges_ = val::array();
+};
+
+// Where the header record of a file's text (Batch_text's UTF-8) ends, read by the scorer's own
+// reader; 0 when the text holds no record.
+std::uint64_t Header_end(CsvReader& reader) {
+    CsvRecord record;
+    return reader.Next(record) ? reader.Bytes_read() : 0;
+}
+
 // A CSV file's text (Batch_text's UTF-8) split at record boundaries into at most parts ranges of
 // about equal size, as the scorer's own reader finds them (a quoted cell may hold line breaks):
 // headerEnd, where the first record after the header begins, and per range its start and end
 // offsets and the line it begins on. Each range, after the header's bytes, is an input of its own
 // (Score_bytes). Where the reader cannot go on, the rest is one range, and its scoring says why.
 val Batch_ranges(const val& bytes, int parts) {
-    val result = val::object();
-    val ranges = val::array();
     try {
         std::vector<char> data = Bytes_of(bytes);
         BytesBuffer inBuffer(data);
         std::istream in(&inBuffer);
         CsvReader reader(in, CsvReader::DetectDelimiter, TextEncoding::Utf8);
-        CsvRecord record;
-        const bool any = reader.Next(record);
-        const std::uint64_t headerEnd = any ? reader.Bytes_read() : 0;
-        const std::uint64_t size = data.size();
-        const std::uint64_t target =
-            (size - headerEnd) / static_cast<std::uint64_t>(std::max(parts, 1)) + 1;
-        std::uint64_t start = headerEnd;
-        std::uint64_t line = 0;
-        const auto close = [&](std::uint64_t end) {
-            val range = val::object();
-            range.set("start", static_cast<double>(start));
-            range.set("end", static_cast<double>(end));
-            range.set("line", static_cast<double>(line));
-            ranges.call<void>("push", range);
-        };
+        const std::uint64_t headerEnd = Header_end(reader);
+        RangeCutter cutter(headerEnd, data.size(), parts);
         try {
+            CsvRecord record;
             for (;;) {
                 const std::uint64_t at = reader.Bytes_read();
-                if (!any || !reader.Next(record)) break;
-                if (line == 0) {
-                    line = record.Line;
-                } else if (at - start >= target) {
-                    close(at);
-                    start = at;
-                    line = record.Line;
-                }
+                if (headerEnd == 0 || !reader.Next(record)) break;
+                cutter.Record(at, record.Line);
             }
         } catch (const std::exception&) {
             // The scorer meets the same fault and says where.
         }
-        if (line != 0) close(size);
-        result.set("headerEnd", static_cast<double>(headerEnd));
-        result.set("ranges", ranges);
-        return result;
+        return cutter.Ranges(headerEnd, data.size());
+    } catch (const std::exception& e) {
+        return Failure(e.what());
+    }
+}
+
+// Batch_ranges guessed in one quick pass, for the scorers to start on while the reader finds the
+// true ranges: a record is taken to begin after each line break outside quotes, where quotes
+// pair as they fall, and lines are counted as the reader counts them (CR LF, LF or a lone CR,
+// inside quotes too). Equal to Batch_ranges on text whose quotes all open or close a quoted cell;
+// the page compares the two and scores the true ranges when they differ.
+val Batch_ranges_guess(const val& bytes, int parts) {
+    try {
+        std::vector<char> data = Bytes_of(bytes);
+        BytesBuffer inBuffer(data);
+        std::istream in(&inBuffer);
+        CsvReader reader(in, CsvReader::DetectDelimiter, TextEncoding::Utf8);
+        const std::uint64_t headerEnd = Header_end(reader);
+        const std::uint64_t size = data.size();
+        RangeCutter cutter(headerEnd, size, parts);
+        if (headerEnd == 0) return cutter.Ranges(headerEnd, size);
+        std::uint64_t line = 1;
+        bool quoted = false;
+        bool recordStarts = true;
+        for (std::uint64_t at = 0; at < size; ++at) {
+            if (at == headerEnd) {  // the reader itself found where the header ends
+                quoted = false;
+                recordStarts = true;
+            }
+            if (at >= headerEnd && recordStarts) cutter.Record(at, line);
+            recordStarts = false;
+            const char c = data[at];
+            if (c == '"') {
+                quoted = !quoted;
+            } else if (c == '\r' || c == '\n') {
+                ++line;
+                if (c == '\r' && at + 1 < size && data[at + 1] == '\n') ++at;
+                recordStarts = !quoted;
+            }
+        }
+        return cutter.Ranges(headerEnd, size);
     } catch (const std::exception& e) {
         return Failure(e.what());
     }
@@ -1072,6 +1139,7 @@ EMSCRIPTEN_BINDINGS(norav_engine) {
     emscripten::function("scoreCsvBytes", &norav::Score_bytes);
     emscripten::function("batchRefusal", &norav::Batch_refusal);
     emscripten::function("batchRanges", &norav::Batch_ranges);
+    emscripten::function("batchRangesGuess", &norav::Batch_ranges_guess);
     emscripten::function("batchText", &norav::Batch_text);
     emscripten::function("batchEncodings", &norav::Batch_encodings);
     emscripten::function("batchSurvey", &norav::Batch_survey);

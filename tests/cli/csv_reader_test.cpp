@@ -416,7 +416,8 @@ TEST(CsvReader, RecordsKnowTheLineTheyStartOn) {
         {"h\n\"x\ny\"\nb\n", {1, 2, 4}},
         {"h\r\n\"x\r\ny\r\nz\"\r\nb\r\n", {1, 2, 5}},
         {"h\n\"x\ry\"\nb\n", {1, 2, 4}},
-        {"h\n\nb\n", {1, 2, 3}},  // a blank line is a record of its own
+        {"h\n\"x\ry\nz\"\nb\n", {1, 2, 5}},  // a lone CR, text, then an LF: two breaks
+        {"h\n\nb\n", {1, 2, 3}},             // a blank line is a record of its own
         {"\xEF\xBB\xBFh\na\n", {1, 2}},
         {"h\n\"open\nstill\n", {1, 2}},
     };

@@ -161,6 +161,36 @@ test('a file split at the records the engine finds scores as the whole, in eithe
   }
 });
 
+test('the quick guess at the ranges is the split of the reader wherever quotes open or close cells', () => {
+  const header = 'id,notes,story_immediate_test,story_immediate_retest';
+  const rows = (n, end) => Array.from({ length: n }, (_, i) =>
+    `P${i},${i % 3 ? '' : `"note ${i}${end}on two lines, ""quoted"""`},${i % 20},${i % 20}`)
+    .join(end) + end;
+  const same = [
+    windowsText(batchFile(1200, measures)),
+    `${header}\n${rows(400, '\n')}`,
+    `${header}\r\n${rows(400, '\r\n')}`,
+    `${header}\r${rows(400, '\r')}`,  // lone CRs
+    `sep=;\n${header.replaceAll(',', ';')}\n${rows(400, '\n').replaceAll(',', ';')}`,
+    `"id","no\ntes",story_immediate_test\n${rows(400, '\n')}\n\n\n`,  // a header over two lines, blank lines
+    `${header}\n${rows(400, '\n').slice(0, -1)}`,  // no line break at the end
+    `${header}\n`,
+    '',
+  ];
+  for (const [i, text] of same.entries()) {
+    const bytes = typeof text === 'string' ? new TextEncoder().encode(text) : text;
+    for (const parts of [1, 3, 8]) {
+      assert.deepEqual(engine.batchRangesGuess(bytes, parts), engine.batchRanges(bytes, parts),
+                       `text ${i}, ${parts} parts`);
+    }
+  }
+  // A quote inside unquoted text stands as it is, and the guess goes wrong from there: the page
+  // then takes the reader's split.
+  const odd = new TextEncoder().encode(`${header}\nP0,5" tall,1,2\n${rows(400, '\n')}`);
+  assert.notDeepEqual(engine.batchRangesGuess(odd, 8), engine.batchRanges(odd, 8));
+  assert.equal(engine.batchRanges(odd, 8).ranges.length, 8);
+});
+
 test('a file is decoded once into UTF-8 in the encoding chosen, as the native scorer reads it', () => {
   // The batch file, in Windows-1252: read in it, ü comes out as UTF-8, in both formats as the
   // native scorer writes it with that encoding.

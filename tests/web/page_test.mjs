@@ -523,13 +523,18 @@ const nativeBytes = (bytes, format, options = []) =>
   sharedNativeBytes(nativeScorer, bytes, format, options);
 
 // encoding: the name of one of the engine's choices ('' detects).
-async function chooseFile(name, bytes, format, workers, encoding = '') {
+// workers: how many scorers; computers: how many workers share the computations (the scorers
+// and as many more that only compute), by default the scorers alone.
+async function chooseFile(name, bytes, format, workers, encoding = '', computers = workers) {
   const path = join(downloads, name);
   writeFileSync(path, bytes);
   await (await page.$('#batchFile')).uploadFile(path);
   await page.select('#batchFormat', format);
   await page.select('#batchEncoding', encoding);
-  await page.evaluate((n) => { document.body.dataset.batchWorkers = n; }, String(workers));
+  await page.evaluate((n, c) => {
+    document.body.dataset.batchWorkers = n;
+    document.body.dataset.batchComputers = c;
+  }, String(workers), String(computers));
 }
 
 const batchStatus = () => page.$eval('#batchStatus', (e) => e.textContent);
@@ -541,7 +546,8 @@ const batchEnded = () => page.waitForFunction(
 const longFile = batchFile(5000, engine.measures());
 const windows = ['--encoding', 'windows-1252'];
 
-test('a file split between two workers downloads what the native scorer writes', async () => {
+test('a file split between two scorers, with a third worker computing, downloads what the ' +
+     'native scorer writes', async () => {
   // The same engine on the whole file's text at once: splitting must change no byte.
   const pieces = [];
   const text = engine.batchText(new Uint8Array(longFile), 'windows-1252');
@@ -550,7 +556,7 @@ test('a file split between two workers downloads what the native scorer writes',
                                      (view) => pieces.push(Buffer.from(view)));
   assert.equal(whole.status, 1);
   for (const format of ['report', 'csv']) {
-    await chooseFile('long.csv', longFile, format, 2, 'windows-1252');
+    await chooseFile('long.csv', longFile, format, 2, 'windows-1252', 3);
     await page.click('#cmdBatch');
     await batchEnded();
     const name = format === 'report' ? 'long-report.txt' : 'long-scored.csv';
@@ -566,6 +572,8 @@ test('a file split between two workers downloads what the native scorer writes',
       assertSameCsv(bytes, native.out, 1e-8);
     }
     assert.equal(await page.evaluate(() => document.body.dataset.batchRunner), 'worker');
+    assert.equal(await page.evaluate(() => document.body.dataset.batchGuess), 'kept');
+    assert.equal(await page.evaluate(() => document.body.dataset.batchComputing), '3');
     assert.ok((await batchStatus()).endsWith(engine.batchCountsText(5000, 5)), await batchStatus());
     // The rejected rows listed one a line with their line, id and column apart, as the native
     // scorer tells them (in the report format, on standard error), the second range's included.
@@ -590,6 +598,20 @@ test('a file split between two workers downloads what the native scorer writes',
                          .map((line) => line.replace(/^norav-score: /, '')));
     assert.match(notes.join('\n'), /carried through unchanged: "site"/);
   }
+});
+
+test('a quote inside unquoted text, which misleads the quick split, still scores as natively', async () => {
+  // The workers start on ranges guessed from the quotes; here the reader's own ranges replace
+  // them.
+  const odd = Buffer.from(longFile.toString('latin1').replace('P1,Lyon,', 'P1,5" Lyon,'), 'latin1');
+  await chooseFile('odd.csv', odd, 'report', 3, 'windows-1252');
+  await page.click('#cmdBatch');
+  await batchEnded();
+  const bytes = await waitForDownload('odd-report.txt');
+  rmSync(join(downloads, 'odd-report.txt'));
+  assert.ok(bytes.equals(nativeBytes(odd, 'report', windows).out), 'the report byte for byte');
+  assert.equal(await page.evaluate(() => document.body.dataset.batchGuess), 'replaced');
+  assert.equal(await page.evaluate(() => document.body.dataset.batchScorers), '3');
 });
 
 test('the encoding is chosen from the engine\'s list; text not valid in it is not scored', async () => {

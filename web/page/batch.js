@@ -6,8 +6,11 @@
 
 const $ = (id) => document.getElementById(id);
 
-// More workers than this cost more memory than they save time.
+// More scorers than this cost more memory than they save time.
 const MaxWorkers = 8;
+// The computations before the scoring hold no range: every core may take a share of them, up to
+// this many workers.
+const MaxComputers = 16;
 // A range smaller than this is not worth a worker of its own.
 const MinRangeBytes = 64 * 1024;
 // How many first bytes the engine looks at to tell text from a binary file.
@@ -27,7 +30,8 @@ const RateWindow = 2000;
 // engine's pieces, which cross to the page without a copy.
 const WORKER_MAIN = `
 let engine;
-let held;  // the header and range bytes of this scorer's range, read once
+let held;  // { range, bytes }: the header and range bytes of this scorer's range, read once
+let whole;  // the splitter's text and parts, between its two jobs
 const start = (module) => createNoravEngine({
   instantiateWasm(imports, done) {
     WebAssembly.instantiate(module, imports).then((instance) => done(instance, module));
@@ -37,8 +41,10 @@ const start = (module) => createNoravEngine({
 const bytesOf = async (file, pieces) =>
   new Uint8Array(await new Blob(pieces.map(([from, to]) => file.slice(from, to))).arrayBuffer());
 const rangeBytes = async ({ file, headerEnd, range }) => {
-  held ??= await bytesOf(file, [[0, headerEnd], [range.start, range.end]]);
-  return held;
+  if (held?.range.start !== range.start || held.range.end !== range.end) {
+    held = { range, bytes: await bytesOf(file, [[0, headerEnd], [range.start, range.end]]) };
+  }
+  return held.bytes;
 };
 // Each piece of the output goes straight from the engine's memory into a Blob of its own, which
 // the browser keeps outside this worker's memory.
@@ -59,16 +65,26 @@ const jobs = {
     const decoded = engine.batchText(await bytesOf(file, [[0, file.size]]), encoding);
     if (!decoded.ok) return { refusal: decoded.error };
     const bytes = decoded.bytes;
-    const split = engine.batchRanges(bytes, parts);
-    if (split.error !== undefined) throw new Error(split.error);
-    let header = score(bytes.subarray(0, split.headerEnd), format, 0, 0, null);
+    const guess = engine.batchRangesGuess(bytes, parts);
+    if (guess.error !== undefined) throw new Error(guess.error);
+    let header = score(bytes.subarray(0, guess.headerEnd), format, 0, 0, null);
     // A header refused alone may be a title above the column names, which the rows after it
     // show: the run with the first range says so, as norav-score does, before scoring any row.
-    if (header.ok && header.status === 2 && split.ranges.length > 0) {
+    if (header.ok && header.status === 2 && guess.ranges.length > 0) {
+      const split = engine.batchRanges(bytes, parts);
+      if (split.error !== undefined) throw new Error(split.error);
       const withRows = score(bytes.subarray(0, split.ranges[0].end), format, 0, 0, null);
       if (withRows.ok && withRows.status === 2) header = withRows;
     }
-    return { split, text: new Blob([bytes]), header };
+    whole = { bytes, parts };
+    return { guess, text: new Blob([bytes]), header };
+  },
+  // The ranges as the reader finds them, after the guess that the scorers start on.
+  async ranges() {
+    const split = engine.batchRanges(whole.bytes, whole.parts);
+    whole = undefined;
+    if (split.error !== undefined) throw new Error(split.error);
+    return { split };
   },
   async survey(job) {
     const triples = engine.batchSurvey(await rangeBytes(job), job.range.line);
@@ -153,6 +169,16 @@ function workerCount() {
   return Math.max(1, Math.min(navigator.hardwareConcurrency || 2, MaxWorkers));
 }
 
+// How many workers share the computations when there are scorers of them: the scorers and, up to
+// one per core, workers that only compute. A test may ask for a number through the body's
+// data-batch-computers; one that asks for a number of scorers gets no others unless it does.
+function computerCount(scorers) {
+  const asked = Number(document.body.dataset.batchComputers);
+  if (Number.isInteger(asked) && asked > 0) return Math.max(asked, scorers);
+  if (document.body.dataset.batchWorkers !== undefined) return scorers;
+  return Math.max(scorers, Math.min(navigator.hardwareConcurrency || 2, MaxComputers));
+}
+
 // A worker of the run with its engine started.
 function startWorker(sources, run) {
   if (run.cancelled) return Promise.reject(new Cancelled());
@@ -183,11 +209,10 @@ function ask(worker, job, onProgress, transfer = []) {
 
 class Cancelled extends Error {}
 
-// The triples that the scorers' surveys found, each once, dealt out in turn into one share per
-// scorer.
-function shares(surveys) {
+// The triples that the scorers' surveys found, each once, dealt out in turn into count shares.
+function shares(surveys, count) {
   const seen = new Set();
-  const lists = surveys.map(() => []);
+  const lists = Array.from({ length: count }, () => []);
   let turn = 0;
   for (const { triples } of surveys) {
     for (let i = 0; i + 2 < triples.length; i += 3) {
@@ -201,39 +226,65 @@ function shares(surveys) {
   return lists.map((list) => Float64Array.from(list));
 }
 
+// Whether two splits of a text are the same.
+const sameSplit = (a, b) => a.headerEnd === b.headerEnd && a.ranges.length === b.ranges.length &&
+    a.ranges.every((r, i) => r.start === b.ranges[i].start && r.end === b.ranges[i].end &&
+                             r.line === b.ranges[i].line);
+
 // The whole of one run on file read in encoding (a name the engine lists): the split, one range
 // per scorer, the computations shared out between the scorers, and the outputs in the order of
-// the ranges.
+// the ranges. The scorers survey the ranges that the splitter guessed in one quick pass while it
+// finds the true ones with the reader; should the two differ, they survey the true ones again.
 async function runWorkers(run, file, format, encoding, onScoring, onProgress) {
   const sources = await workerSources();
   const parts = Math.max(1, Math.min(workerCount(), Math.ceil(file.size / MinRangeBytes)));
-  // The scorers start while the splitter, which holds the whole file, splits it; it is ended
-  // when it has, and its memory goes with it.
-  const splitter = startWorker(sources, run);
-  const starting = [];
-  for (let i = 0; i < parts; ++i) starting.push(startWorker(sources, run));
-  const answer = await ask(await splitter, { job: 'split', file, format, encoding, parts,
-                                             headBytes: HeadBytes });
-  (await splitter).terminate();
+  // The scorers and the workers that only compute start while the splitter, which holds the whole
+  // file, splits it; it is ended when it has, and its memory goes with it.
+  const starting = [startWorker(sources, run)];
+  const computers = parts > 1 ? computerCount(parts) : 1;
+  for (let i = 0; i < computers; ++i) starting.push(startWorker(sources, run));
+  const splitter = await starting.shift();
+  const answer = await ask(splitter, { job: 'split', file, format, encoding, parts,
+                                       headBytes: HeadBytes });
   if (run.cancelled) throw new Cancelled();
+  const { guess, header, text } = answer;
+  if (answer.refusal !== undefined || !header.ok || header.status === 2) splitter.terminate();
   if (answer.refusal !== undefined) return { refusal: answer.refusal };
-  const { split, header, text } = answer;
   if (!header.ok) throw new Error(header.error);
   if (header.status === 2) return { header };
-  const ranges = split.ranges;
+  const found = ask(splitter, { job: 'ranges' });
   onScoring();
-  const scorers = await Promise.all(starting);
-  for (const extra of scorers.splice(ranges.length)) extra.terminate();
-  document.body.dataset.batchScorers = String(scorers.length);
+  const workers = await Promise.all(starting);
+  const scorers = workers.slice(0, parts);
 
   // The scorers read the splitter's text, where the ranges' offsets are.
-  const common = { file: text, format, headerEnd: split.headerEnd, skip: header.output.size };
+  const common = { file: text, format, headerEnd: guess.headerEnd, skip: header.output.size };
+  const survey = (ranges) => ranges.length < 2 ? Promise.resolve([]) : Promise.all(ranges.map(
+      (range, i) => ask(scorers[i], { ...common, job: 'survey', range })));
+  let surveying = survey(guess.ranges);
+  const { split } = await found;
+  splitter.terminate();
+  const guessed = sameSplit(split, guess);
+  document.body.dataset.batchGuess = guessed ? 'kept' : 'replaced';
+  if (!guessed) {
+    // Every scorer ends its survey before it is given another.
+    await surveying.catch(() => {});
+    surveying = survey(split.ranges);
+  }
+  const ranges = split.ranges;
+  // Workers without a range of their own only compute, and then end.
+  const others = workers.splice(ranges.length);
+  scorers.splice(ranges.length);
+  document.body.dataset.batchScorers = String(scorers.length);
   const warnings = [];
+  if (scorers.length < 2) for (const worker of others) worker.terminate();
   if (scorers.length > 1) {
-    const surveys = await Promise.all(scorers.map(
-        (worker, i) => ask(worker, { ...common, job: 'survey', range: ranges[i] })));
-    const computed = await Promise.all(shares(surveys).map(
-        (triples, i) => ask(scorers[i], { job: 'compute', triples }, null, [triples.buffer])));
+    const surveys = await surveying;
+    const computing = [...scorers, ...others];
+    document.body.dataset.batchComputing = String(computing.length);
+    const computed = await Promise.all(shares(surveys, computing.length).map(
+        (triples, i) => ask(computing[i], { job: 'compute', triples }, null, [triples.buffer])));
+    for (const worker of others) worker.terminate();
     await Promise.all(scorers.map((worker, i) => ask(worker, {
       job: 'learn', parts: computed.filter((_, j) => j !== i).map((c) => c.bytes),
     })));
