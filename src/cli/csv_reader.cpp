@@ -64,15 +64,6 @@ std::uint64_t CsvReader::Bytes_read() const {
     return start + (decoder_.Piece_end() - start) * pos_ / end_;
 }
 
-std::size_t CsvReader::Plain_run(bool quoted, std::uint64_t most) const {
-    const char stop = quoted ? '"' : delimiter_;
-    const std::size_t length = static_cast<std::size_t>(std::min<std::uint64_t>(end_ - pos_, most));
-    const char* const text = text_ + pos_;
-    std::size_t i = 0;
-    while (i < length && text[i] != stop && text[i] != '\n' && text[i] != '\r') ++i;
-    return i;
-}
-
 int CsvReader::Peek() {
     if (pos_ == end_ && !Fill()) return -1;
     return static_cast<unsigned char>(text_[pos_]);
@@ -189,22 +180,6 @@ bool CsvReader::Next(CsvRecord& record) {
         record.Fields.back().push_back(ch);
         ++kept;
     };
-    // A run of plain bytes straight from the piece, kept as append would keep them byte by byte.
-    // It stops short of the raw bound, so that take meets the bound at the same byte.
-    auto appendRun = [&](bool quoted) {
-        const std::uint64_t room = MaxRawRecordBytes - (taken_ - recordStart);
-        const std::size_t length = Plain_run(quoted, room);
-        if (length == 0) return false;
-        if (!tooMany) {
-            const std::size_t keptNow = std::min(length, MaxRecordBytes - kept);
-            record.Fields.back().append(text_ + pos_, keptNow);
-            kept += keptNow;
-            if (keptNow < length) tooLong = true;
-        }
-        pos_ += length;
-        taken_ += length;
-        return true;
-    };
     auto newField = [&] {
         if (record.Fields.size() >= MaxRecordFields) {
             tooMany = true;
@@ -237,9 +212,7 @@ bool CsvReader::Next(CsvRecord& record) {
             bool closed = false;
             int previous = -1;
             openQuoteLine = line_;
-            for (;;) {
-                if (appendRun(true)) previous = 'x';  // the run's last byte: no line break
-                if ((c = take()) < 0) break;
+            while ((c = take()) >= 0) {
                 // A line break inside the field still moves the line count: CR LF, LF, lone CR.
                 if (c == '\r' || (c == '\n' && previous != '\r')) ++line_;
                 previous = c;
@@ -284,7 +257,6 @@ bool CsvReader::Next(CsvRecord& record) {
         // Unquoted text; a quote inside it is taken as it stands.
         fieldStart = false;
         append(static_cast<char>(c));
-        appendRun(false);
     }
     record.LastLine = endedOnBreak ? line_ - 1 : line_;
     if (!record.Error.empty() && record.LastLine > record.Line) {

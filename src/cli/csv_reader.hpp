@@ -52,12 +52,8 @@ class CsvReader : public RecordSource {
     void Number_after_first_from(std::uint64_t line) { lineAfterFirst_ = line; }
 
   private:
-    int Get();   // next byte, or -1 at the end of the input
-    int Peek();  // the byte Get would return, without taking it
-    // How many of the piece's next bytes (at most most) are plain text: in a quoted field all but
-    // '"' and line breaks, in unquoted text all but the delimiter and line breaks. Records are
-    // taken a run at a time rather than a byte at a time.
-    std::size_t Plain_run(bool quoted, std::uint64_t most) const;
+    int Get();                      // next byte, or -1 at the end of the input
+    int Peek();                     // the byte Get would return, without taking it
     bool Fill(bool quiet = false);  // quiet: invalid text is thrown by the next call
     char Detect() const;
     void Start();  // the first line's "sep="
