@@ -1052,23 +1052,28 @@ val Batch_ranges_guess(const val& bytes, int parts) {
         const std::uint64_t size = data.size();
         RangeCutter cutter(headerEnd, size, parts);
         if (headerEnd == 0) return cutter.Ranges(headerEnd, size);
+        const char* const text = data.data();
+        const std::size_t end = data.size();
+        std::size_t at = 0;
         std::uint64_t line = 1;
+        // Past a line break: CR LF is one.
+        const auto pastBreak = [&](char c) {
+            ++line;
+            if (c == '\r' && at < end && text[at] == '\n') ++at;
+        };
+        while (at < headerEnd) {
+            const char c = text[at++];
+            if (c == '\r' || c == '\n') pastBreak(c);
+        }
         bool quoted = false;
-        bool recordStarts = true;
-        for (std::uint64_t at = 0; at < size; ++at) {
-            if (at == headerEnd) {  // the reader itself found where the header ends
-                quoted = false;
-                recordStarts = true;
-            }
-            if (at >= headerEnd && recordStarts) cutter.Record(at, line);
-            recordStarts = false;
-            const char c = data[at];
+        if (at < end) cutter.Record(at, line);
+        while (at < end) {
+            const char c = text[at++];
             if (c == '"') {
                 quoted = !quoted;
             } else if (c == '\r' || c == '\n') {
-                ++line;
-                if (c == '\r' && at + 1 < size && data[at + 1] == '\n') ++at;
-                recordStarts = !quoted;
+                pastBreak(c);
+                if (!quoted && at < end) cutter.Record(at, line);
             }
         }
         return cutter.Ranges(headerEnd, size);

@@ -98,15 +98,19 @@ double ParseFieldValue(std::string_view text, std::string_view label, std::strin
                 valid = false;
             }
         } else if (c >= '0' && c <= '9') {
-            const auto d = static_cast<Extended>(c - '0');
-            // Each step in extended precision, the running value stored as a double.
-            if (integerPart) {
-                v = static_cast<double>(static_cast<Extended>(v) * 10.0_x + d);
-            } else {
-                if (j <= LastPlaceThatCounts) {
-                    v = static_cast<double>(static_cast<Extended>(v) + d / Power_of_ten(j));
-                    ++j;
-                }
+            // Each step in extended precision, the running value stored as a double. While the
+            // whole number stays below 2^49, v * 10 + d is an integer below 2^53: exact in double
+            // arithmetic as in extended, so the same value comes without the extended type (which
+            // the browser's build computes in software).
+            if (integerPart && v < 0x1p49) {
+                v = v * 10.0 + static_cast<double>(c - '0');
+            } else if (integerPart) {
+                v = static_cast<double>(static_cast<Extended>(v) * 10.0_x +
+                                        static_cast<Extended>(c - '0'));
+            } else if (j <= LastPlaceThatCounts) {
+                v = static_cast<double>(static_cast<Extended>(v) +
+                                        static_cast<Extended>(c - '0') / Power_of_ten(j));
+                ++j;
             }
             // Only a pasted whole number of hundreds of digits gets here: out of every range.
             if (!std::isfinite(v)) throw ArithmeticError("Floating point overflow");

@@ -182,6 +182,17 @@ INSTANTIATE_TEST_SUITE_P(
                       LongTextCase{"a third", "13." + std::string(6000, '3')},
                       LongTextCase{"leading zeros", std::string(5000, '0') + "41.25"}));
 
+// Whole numbers below 2^49 take a step in double arithmetic, the others in extended: either
+// way, and across the bound, the value is what the extended steps give.
+TEST(ParseFieldValue, WholeNumbersOnBothSidesOfTheDoubleStep) {
+    for (const char* text :
+         {"7", "562949953421311", "562949953421312", "5629499534213119", "5629499534213121",
+          "9007199254740993", "123456789012345678901", "4503599627370497.5"}) {
+        EXPECT_EQ(ParseFieldValue(text, StoryLabel, nullptr), Accumulate_text(text)) << text;
+        EXPECT_FALSE(EntryError) << text;
+    }
+}
+
 TEST(ParseFieldValue, LongTextsKeepTheirSign) {
     const double v = ParseFieldValue("-0." + std::string(5000, '0') + "1", StoryLabel, nullptr);
     EXPECT_FALSE(EntryError);

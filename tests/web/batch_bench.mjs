@@ -3,6 +3,7 @@
 // downloads equal the native output. A benchmark, run by hand (figures in docs/performance.md),
 // not a test of every run.
 // Usage: node batch_bench.mjs <web build folder> <native norav-score> [rows, default 200000]
+//        [runs of each, default 3: native and page in turn, their medians compared]
 // (Chromium from PATH or PUPPETEER_EXECUTABLE_PATH, as browser.mjs finds it; puppeteer-core from
 // tests/web's npm ci.)
 
@@ -17,13 +18,14 @@ import { launchBrowser } from './browser.mjs';
 
 import { batchFile } from './batch_file.mjs';
 
-const [webDirArg, nativeScorer, rowsArg] = process.argv.slice(2);
+const [webDirArg, nativeScorer, rowsArg, runsArg] = process.argv.slice(2);
 if (!webDirArg || !nativeScorer) {
   console.error('usage: batch_bench.mjs <web build folder> <native norav-score> [rows]');
   process.exit(2);
 }
 const webDir = resolve(webDirArg);
 const rows = Number(rowsArg ?? 200000);
+const repeats = Math.max(1, Number(runsArg ?? 3));
 const createNoravEngine = createRequire(import.meta.url)(join(webDir, 'site', 'norav_engine.js'));
 const engine = await createNoravEngine({
   wasmBinary: readFileSync(join(webDir, 'site', 'norav_engine.wasm')),
@@ -106,11 +108,12 @@ async function pageRun(format) {
   await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
   await page.goto(pathToFileURL(join(webDir, 'norav.html')).href);
   await page.waitForSelector('body[data-ready="true"]', { timeout: 30000 });
+  // The growth counts from before the file is chosen: choosing it starts a worker.
+  const before = memory(browser.process().pid);
   await (await page.$('#batchFile')).uploadFile(input);
   await page.select('#batchFormat', format);
   await page.select('#batchEncoding', 'windows-1252');  // the file's carried cells
   await new Promise((r) => setTimeout(r, 500));
-  const before = memory(browser.process().pid);
   let peak = before;
   const sampler = setInterval(() => {
     const now = memory(browser.process().pid);
@@ -173,19 +176,31 @@ function csvDifference(a, b) {
   return digits === 0 ? 'byte-identical' : `identical but for ${digits} numbers in their last ` +
                                            `digits (at most ${worst.toExponential(1)} relative)`;
 }
-console.log(`${rows} rows, ${mb(inputBytes)}, ${cpus().length} cores`);
+console.log(`${rows} rows, ${mb(inputBytes)}, ${cpus().length} cores, ${repeats} runs of each`);
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+const span = (values) => `${Math.min(...values).toFixed(2)} to ${Math.max(...values).toFixed(2)} s`;
 for (const format of ['csv', 'report']) {
-  const n = native(format);
-  const p = await pageRun(format);
-  const same = p.output === undefined ? 'NOT DOWNLOADED'
-      : format === 'csv' ? csvDifference(p.output, n.output)
-      : Buffer.compare(p.output, n.output) === 0 ? 'byte-identical' : 'DIFFERENT';
-  console.log(`${format}: native ${n.seconds.toFixed(2)} s; page ${p.seconds.toFixed(2)} s ` +
-              `(${(p.seconds / n.seconds).toFixed(2)}x) with ${p.workers} workers; ` +
-              `growth ${mb(p.renderer)} in the page's process, ${mb(p.total)} in all; ` +
-              `longest task ${p.longest.toFixed(0)} ms` +
-              `${p.observed ? '' : ' (NO LONG TASK OBSERVED EVEN ON PURPOSE)'}; ` +
-              `output ${mb(n.output.length)}, ${same} to the native`);
+  const natives = [];
+  const pages = [];
+  for (let i = 0; i < repeats; ++i) {
+    natives.push(native(format));
+    pages.push(await pageRun(format));
+  }
+  const n = natives[0];
+  const p = pages[0];
+  const same = pages.map((run) => run.output === undefined ? 'NOT DOWNLOADED'
+      : format === 'csv' ? csvDifference(run.output, n.output)
+      : Buffer.compare(run.output, n.output) === 0 ? 'byte-identical' : 'DIFFERENT');
+  const nativeTime = median(natives.map((run) => run.seconds));
+  const pageTime = median(pages.map((run) => run.seconds));
+  const most = (key) => Math.max(...pages.map((run) => run[key]));
+  console.log(`${format}: native ${span(natives.map((run) => run.seconds))} ` +
+              `(median ${nativeTime.toFixed(2)}); page ${span(pages.map((run) => run.seconds))} ` +
+              `(median ${pageTime.toFixed(2)}, ${(pageTime / nativeTime).toFixed(2)}x) ` +
+              `with ${p.workers} workers; growth up to ${mb(most('renderer'))} in the page's ` +
+              `process, ${mb(most('total'))} in all; longest task up to ${most('longest').toFixed(0)} ms` +
+              `${pages.every((run) => run.observed) ? '' : ' (NO LONG TASK OBSERVED EVEN ON PURPOSE)'}; ` +
+              `output ${mb(n.output.length)}, ${[...new Set(same)].join('; ')} to the native`);
   if (p.firstEstimate) {
     console.log(`  first time left at ${p.firstEstimate.at.toFixed(2)} s: ` +
                 `"${p.firstEstimate.text}"; the run went on ${p.firstEstimate.actual.toFixed(2)} s`);

@@ -184,6 +184,10 @@ function startWorker(sources, run) {
   if (run.cancelled) return Promise.reject(new Cancelled());
   const worker = new Worker(sources.url);
   run.workers.push(worker);
+  return workerReady(worker, sources);
+}
+
+function workerReady(worker, sources) {
   return new Promise((resolve, reject) => {
     worker.onmessage = ({ data }) => {
       if (data.ready) resolve(worker);
@@ -208,6 +212,31 @@ function ask(worker, job, onProgress, transfer = []) {
 }
 
 class Cancelled extends Error {}
+
+// A worker with its engine started once a file is chosen, so that the next run's splitter is
+// ready when Score is pressed; a run takes it, and the choice of a file starts another.
+let spare;  // { worker, ready }
+function startSpare() {
+  if (spare) return;
+  const starting = workerSources().then((sources) => {
+    const worker = new Worker(sources.url);
+    spare = { worker, ready: workerReady(worker, sources) };
+    spare.ready.catch(() => {
+      worker.terminate();
+      if (spare?.worker === worker) spare = undefined;
+    });
+  });
+  spare = { starting };
+  starting.catch(() => { spare = undefined; });
+}
+// The spare worker as the run's, if it has started by now.
+function takeSpare(run) {
+  if (!spare?.worker) return undefined;
+  const { worker, ready } = spare;
+  spare = undefined;
+  run.workers.push(worker);
+  return ready;
+}
 
 // The triples that the scorers' surveys found, each once, dealt out in turn into count shares.
 function shares(surveys, count) {
@@ -240,7 +269,7 @@ async function runWorkers(run, file, format, encoding, onScoring, onProgress) {
   const parts = Math.max(1, Math.min(workerCount(), Math.ceil(file.size / MinRangeBytes)));
   // The scorers and the workers that only compute start while the splitter, which holds the whole
   // file, splits it; it is ended when it has, and its memory goes with it.
-  const starting = [startWorker(sources, run)];
+  const starting = [takeSpare(run) ?? startWorker(sources, run)];
   const computers = parts > 1 ? computerCount(parts) : 1;
   for (let i = 0; i < computers; ++i) starting.push(startWorker(sources, run));
   const splitter = await starting.shift();
@@ -500,6 +529,9 @@ export function setUpBatch(engine, texts, decode) {
     option.textContent = caption;
     return option;
   }));
+  $('batchFile').addEventListener('change', () => {
+    if ($('batchFile').files.length > 0) startSpare();
+  });
   $('cmdBatch').addEventListener('click', () => scoreFile(engine, texts));
   $('cmdBatchCancel').addEventListener('click', () => current?.cancel());
 }
