@@ -267,8 +267,10 @@ int BatchScorer::Run(RecordSource& source, std::ostream& out, Progress& progress
         progress.Print_line(std::string("norav-score: ") + e.what());
         return ExitFailure;
     }
-    const std::optional<HeaderProblem> problem =
-        first ? Header_problem(*columns, headerLine, *first) : std::nullopt;
+    // The header is held against the file's first rows, which a later range does not hold.
+    const std::optional<HeaderProblem> problem = first && !source.Later_range()
+                                                     ? Header_problem(*columns, headerLine, *first)
+                                                     : std::nullopt;
     if (problem && problem->Stops) {
         progress.Print_line("norav-score: " + problem->Message);
         return ExitFailure;

@@ -133,6 +133,7 @@ bool CsvReader::Next(CsvRecord& record) {
     record.Error.clear();
     record.Blank = false;
     if (started_ && lineAfterFirst_ != 0) {
+        laterRange_ = lineAfterFirst_ != line_;
         line_ = lineAfterFirst_;
         lineAfterFirst_ = 0;
     }

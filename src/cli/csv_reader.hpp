@@ -47,6 +47,8 @@ class CsvReader : public RecordSource {
     // The delimiter in use; when detected, known once the first record has been read.
     char Delimiter() const override { return delimiter_; }
 
+    bool Later_range() const override { return laterRange_; }
+
     // Numbers the records after the first from line on: the input is a header followed by a
     // range of a longer file's records that begins on that line.
     void Number_after_first_from(std::uint64_t line) { lineAfterFirst_ = line; }
@@ -71,6 +73,7 @@ class CsvReader : public RecordSource {
     std::uint64_t taken_ = 0;  // bytes of text taken
     std::uint64_t line_ = 1;
     std::uint64_t lineAfterFirst_ = 0;  // 0: the lines go on from the first record's
+    bool laterRange_ = false;
 };
 
 // A record that does not end within CsvReader::MaxRawRecordBytes; the reading cannot go on.

@@ -47,6 +47,11 @@ class RecordSource {
     // The character between cells; a semicolon means the cells hold decimal commas.
     virtual char Delimiter() const { return ','; }
 
+    // Whether the records after the header are a later range of a longer file, numbered from
+    // further on than they lie here: that file's first rows, which the header is held against,
+    // are elsewhere. Known once the first record after the header has been read.
+    virtual bool Later_range() const { return false; }
+
     // What goes before a record's Error in the row's message.
     virtual std::string Error_prefix() const { return "malformed CSV: "; }
 };

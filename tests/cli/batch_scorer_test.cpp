@@ -780,5 +780,30 @@ TEST(BatchScorer, RangeOfAFileKeepsTheFileLinesAndRejectedRowsAreTold) {
     }
 }
 
+// A header shorter than the rows below it is told once, by the run that holds the file's first
+// rows: the whole file or its first range, not a later range of the same file.
+TEST(BatchScorer, AHeaderShorterThanItsRowsIsToldByTheFirstRangeOnly) {
+    const std::string header = "id,story_delayed_test,story_delayed_retest\n";
+    const std::string rows = "a,10,12,x\nb,11,12,y\n";
+    const auto lines = [&](std::uint64_t rangeFirstLine) {
+        BatchOptions options = Options(OutputFormat::Csv, 0, true);
+        options.RangeFirstLine = rangeFirstLine;
+        std::istringstream in(header + rows);
+        std::ostringstream out;
+        RejectedRows progress;
+        CountingComputer counter;
+        BatchScorer(options, [&](int k, double test, double retest) {
+            return counter(k, test, retest);
+        }).Run(in, out, progress);
+        return std::count_if(progress.Lines.begin(), progress.Lines.end(), [](const auto& line) {
+            return line.find("each row with more fields than the header is rejected") !=
+                   std::string::npos;
+        });
+    };
+    EXPECT_EQ(lines(0), 1);
+    EXPECT_EQ(lines(2), 1);
+    EXPECT_EQ(lines(40), 0);
+}
+
 }  // namespace
 }  // namespace norav::tests
