@@ -28,11 +28,29 @@ const still = join(folder, 'still.html');
 writeFileSync(still, inert);
 
 const browser = await launchBrowser();
+// Both pages are waited for in the same way after their load event: one evaluation in the page,
+// which for the page returns when its body says ready and for the script-free page at once.
+// (Puppeteer's waitForSelector first sets up a world of its own in the page, some 13 ms that the
+// script-free page would not pay.)
+const untilReady = (wanted) => new Promise((resolve, reject) => {
+  const done = () => !wanted || document.body.dataset.ready === 'true';
+  if (done()) {
+    resolve();
+    return;
+  }
+  const timer = setTimeout(() => reject(new Error('the page did not get ready')), 30000);
+  new MutationObserver((records, observer) => {
+    if (!done()) return;
+    observer.disconnect();
+    clearTimeout(timer);
+    resolve();
+  }).observe(document.body, { attributes: true, attributeFilter: ['data-ready'] });
+});
 async function time(url, ready) {
   const tab = await browser.newPage();
   const started = performance.now();
   await tab.goto(url, { waitUntil: 'load' });
-  if (ready) await tab.waitForSelector('body[data-ready="true"]', { timeout: 30000 });
+  await tab.evaluate(untilReady, ready);
   const ms = performance.now() - started;
   await tab.close();
   return ms;
