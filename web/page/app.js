@@ -49,7 +49,11 @@ function showMessage(lines) {
   box.textContent = lines.join('\n');
 }
 
+// Once the self-test has failed its message stays: nothing of the page may work meanwhile.
+let messageStays = false;
+
 function hideMessage() {
+  if (messageStays) return;
   const box = $('message');
   box.hidden = true;
   box.textContent = '';
@@ -361,11 +365,25 @@ async function main() {
   sizeNotes(engine, notes, texts);
   notes.addEventListener('input', markStale);
 
-  const selfTest = engine.selfTest();
-  if (selfTest !== '') {
-    showMessage(engine.messageLines(selfTest));
-    return;
-  }
+  // The self-test (the published examples computed by the engine) guards against a build that
+  // prints wrong numbers. It runs once: when the page is idle after it is ready, or first thing
+  // in a Compute or Score pressed before that. Failed, it leaves its message, and Compute and
+  // Score disabled, for good.
+  let selfTestPassed;
+  const passSelfTest = () => {
+    if (selfTestPassed === undefined) {
+      const failure = engine.selfTest();
+      selfTestPassed = failure === '';
+      document.body.dataset.selfTest = selfTestPassed ? 'passed' : 'failed';
+      if (!selfTestPassed) {
+        $('cmdCompute').disabled = true;
+        $('cmdBatch').disabled = true;
+        showMessage(engine.messageLines(failure));
+        messageStays = true;
+      }
+    }
+    return selfTestPassed;
+  };
 
   // Whether the shown report was saved or copied since it last grew.
   let reportKept = true;
@@ -403,6 +421,7 @@ async function main() {
   }).observe($('profile'));
 
   $('cmdCompute').addEventListener('click', () => {
+    if (!passSelfTest()) return;
     hideMessage();
     messageField = null;
     const refused = allFields.find((f) => f.refused);
@@ -501,12 +520,18 @@ async function main() {
     markCurrent();
   });
 
+  // Ahead of the batch's own handler, which it stops when the self-test fails.
+  $('cmdBatch').addEventListener('click', (event) => {
+    if (!passSelfTest()) event.stopImmediatePropagation();
+  });
   setUpBatch(engine, texts, decodeBase64);
 
   $('cmdCompute').disabled = false;
   registerWorker();
   document.body.dataset.ready = 'true';
   if (fields[0].test.input.value === '') fields[0].test.input.focus();
+  if ('requestIdleCallback' in window) requestIdleCallback(passSelfTest, { timeout: 1000 });
+  else setTimeout(passSelfTest, 0);
 }
 
 main().catch((error) => {
