@@ -16,14 +16,23 @@ async function loadEngine() {
   const embedded = globalThis.noravEmbeddedWasm;
   if (!embedded) return globalThis.createNoravEngine({});
   const module = await embedded.module;
-  return globalThis.createNoravEngine({
-    // At once, on this thread: the module is compiled already.
+  // Instantiated at once, on this thread: the module is compiled already. The engine's script
+  // would only log a failure here and never start, so it is thrown from here instead.
+  let failure;
+  const started = globalThis.createNoravEngine({
     instantiateWasm(imports, done) {
-      const instance = new WebAssembly.Instance(module, imports);
-      done(instance, module);
-      return instance.exports;
+      try {
+        const instance = new WebAssembly.Instance(module, imports);
+        done(instance, module);
+        return instance.exports;
+      } catch (error) {
+        failure = error;
+        return {};
+      }
     },
   });
+  if (failure) throw failure;
+  return started;
 }
 
 // The system's short beep that comes with a typing warning.
@@ -51,7 +60,7 @@ function showMessage(lines) {
   box.textContent = lines.join('\n');
 }
 
-// Once the self-test has failed its message stays: nothing of the page may work meanwhile.
+// Once the self-test has failed its message stays, for the page computes nothing after it.
 let messageStays = false;
 
 function hideMessage() {
@@ -274,8 +283,7 @@ function registerWorker() {
 
 async function main() {
   const engine = await loadEngine();
-  // The engine's texts, as the page was built with them: no call into the engine on the way to
-  // ready.
+  // The engine's texts, as the page was built with them, without a call into the engine.
   const texts = JSON.parse($('engine-texts').textContent);
   const notes = $('memoComments');
   const report = $('memoResults');

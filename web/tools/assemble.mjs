@@ -2,6 +2,7 @@
 //   <out>/site/        index.html, style.css, the page's modules, norav_engine.{js,wasm}, and
 //                      what makes it installable: its manifest, icons and service worker (sw.js)
 //   <out>/norav.html   the same page in one file: style, scripts and the wasm (base64) inside
+// Both come with the engine's texts and the worksheet's rows written in.
 // Usage: node web/tools/assemble.mjs <cmake build dir> <out dir>
 
 import { createHash } from 'node:crypto';
@@ -134,10 +135,11 @@ writeFileSync(join(site, 'sw.js'), read(join(pageDir, 'sw.js'))
   .replace('%PREFIX%', prefix)
   .replace('%FILES%', JSON.stringify(['./', ...cached])));
 
-// The single file: the modules become one inline module. Each imported module keeps its own
-// scope (its top-level names may repeat another's) and hands out what it exports; app.js's
-// imports are dropped. Each inline block is allowed by its hash rather than by allowing every
-// inline script.
+// The single file: the wasm as base64 on one line, which embedded_wasm.js, right after it,
+// decodes and starts compiling; the engine's script; and the modules as one inline module. Each
+// imported module keeps its own scope (its top-level names may repeat another's) and hands out
+// what it exports; app.js's imports are dropped. Each inline block is allowed by its hash rather
+// than by allowing every inline script.
 const guard = (text) => text.replace(/<\/(script|style)/gi, '<\\/$1');
 const scoped = (name) => {
   const text = read(join(pageDir, name));
@@ -147,15 +149,15 @@ const scoped = (name) => {
   return `const { ${exported.join(', ')} } = (() => {\n${body}\nreturn { ${exported.join(', ')} };\n})();`;
 };
 const appModule = read(join(pageDir, 'app.js')).replace(/^import .*from '\.\/[\w]+\.js';$/gm, '');
-const styleText = `\n${styleSheet}`;
 const moduleText = guard(`\n${modules.map(scoped).join('\n')}\n${appModule}\n`);
 const engineText = guard(`\n${read(join(engineDir, 'norav_engine.js'))}\n`);
 const wasmStartText = guard(`\n${read(join(pageDir, 'embedded_wasm.js'))}`);
-// On one line: the decoder need not skip line breaks.
+const styleText = `\n${styleSheet}`;
 const wasm = readFileSync(join(engineDir, 'norav_engine.wasm')).toString('base64');
 writeFileSync(join(outDir, 'norav.html'), fill(
     `${common}; img-src data: blob:; worker-src blob:; ` +
-        `script-src ${sha(wasmStartText)} ${sha(engineText)} ${sha(moduleText)} 'wasm-unsafe-eval'; ` +
+        `script-src ${[wasmStartText, engineText, moduleText].map(sha).join(' ')} ` +
+        "'wasm-unsafe-eval'; " +
         `style-src ${sha(styleText)}; connect-src 'none'`,
     `<style>${styleText}</style>`,
     `<script type="application/octet-stream" id="engine-wasm">${wasm}</script>\n` +
