@@ -1,5 +1,5 @@
-// How long the single-file page takes from disk to ready (its engine compiled, every text
-// filled, Compute enabled), beside a page of the same size with no script: the same file with
+// How long the single-file page takes from disk to ready (its engine instantiated, every text
+// filled, its fields taking keys, Compute enabled), beside a page of the same size with no script: the same file with
 // each script's text held as inert text instead. A benchmark, run by hand (figures in
 // docs/performance.md), not a test of every run.
 // Usage: node load_bench.mjs <web build folder> [runs, default 15]
@@ -28,11 +28,29 @@ const still = join(folder, 'still.html');
 writeFileSync(still, inert);
 
 const browser = await launchBrowser();
+// Both pages are waited for in the same way after their load event: one evaluation in the page,
+// which for the page returns when its body says ready and for the script-free page at once.
+// (Puppeteer's waitForSelector first sets up a world of its own in the page, some 13 ms that the
+// script-free page would not pay.)
+const untilReady = (wanted) => new Promise((resolve, reject) => {
+  const done = () => !wanted || document.body.dataset.ready === 'true';
+  if (done()) {
+    resolve();
+    return;
+  }
+  const timer = setTimeout(() => reject(new Error('the page did not get ready')), 30000);
+  new MutationObserver((records, observer) => {
+    if (!done()) return;
+    observer.disconnect();
+    clearTimeout(timer);
+    resolve();
+  }).observe(document.body, { attributes: true, attributeFilter: ['data-ready'] });
+});
 async function time(url, ready) {
   const tab = await browser.newPage();
   const started = performance.now();
   await tab.goto(url, { waitUntil: 'load' });
-  if (ready) await tab.waitForSelector('body[data-ready="true"]', { timeout: 30000 });
+  await tab.evaluate(untilReady, ready);
   const ms = performance.now() - started;
   await tab.close();
   return ms;

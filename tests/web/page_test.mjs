@@ -51,7 +51,8 @@ async function waitForDownload(name) {
   throw new Error(`no download ${name}; have ${readdirSync(downloads)}`);
 }
 
-async function openPage(url) {
+// prepare: a function and its argument, run in the page before any of its scripts.
+async function openPage(url, prepare = null) {
   const p = await browser.newPage();
   await p.setViewport({ width: 1000, height: 900 });
   p.on('request', (request) => requests.push(request.url()));
@@ -59,6 +60,7 @@ async function openPage(url) {
     document.addEventListener('securitypolicyviolation',
                               (e) => { window.__violations = [...(window.__violations ?? []), `${e.violatedDirective} ${e.blockedURI}`]; });
   });
+  if (prepare) await p.evaluateOnNewDocument(prepare.run, prepare.with);
   const cdp = await p.createCDPSession();
   await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
   await p.goto(url);
@@ -698,6 +700,106 @@ test('a title line above the column names is told as norav-score tells it', asyn
   await batchEnded();
   assert.equal(await batchStatus(), engine.batchStatusText('notScored', 'titled.csv', false,
                                                            told.replace(/^norav-score: /, '')));
+});
+
+// Run in the page before its scripts: the engine that the page makes logs, in order, the calls
+// of the self-test and of what makes a report or starts a batch run; without idle time the
+// self-test waits for a command; given a failure, the self-test says it.
+function watchEngine({ idle, failure }) {
+  window.__engineCalls = [];
+  if (!idle) window.requestIdleCallback = () => 0;
+  const logged = ['selfTest', 'computeWorksheet', 'batchStatusText'];
+  let factory;
+  Object.defineProperty(window, 'createNoravEngine', {
+    configurable: true,
+    set: (made) => { factory = made; },
+    get: () => factory && ((options) => factory(options).then((engine) => {
+      if (failure !== undefined) engine.selfTest = () => failure;
+      for (const name of logged) {
+        const call = engine[name];
+        engine[name] = (...args) => {
+          window.__engineCalls.push(name);
+          return call(...args);
+        };
+      }
+      return engine;
+    })),
+  });
+}
+
+// A Compute or Score on a fresh page; the calls of its engine, and what the page then shows.
+async function commandOnFreshPage(command, watch) {
+  const single = page;
+  page = await openPage(pathToFileURL(join(webDir, 'norav.html')).href,
+                        { run: watchEngine, with: watch });
+  try {
+    if (watch.idle) {
+      await page.waitForSelector('body[data-self-test]', { timeout: 10000 });
+    } else if (command === 'Compute') {
+      await enterCase(cases[0]);
+      await page.click('#cmdCompute');
+    } else {
+      await chooseFile('watched.csv', csvOf(cases), 'report', 2);
+      await page.click('#cmdBatch');
+      await batchEnded();
+    }
+    const shown = await page.evaluate(() => {
+      const $ = (id) => document.getElementById(id);
+      return { calls: window.__engineCalls, selfTest: document.body.dataset.selfTest,
+               message: $('message').hidden ? '' : $('message').textContent,
+               report: $('memoResults').value, batchStatus: $('batchStatus').textContent,
+               computeDisabled: $('cmdCompute').disabled, scoreDisabled: $('cmdBatch').disabled };
+    });
+    // Fetched while the page is open, which a download needs.
+    if (command === 'Score' && watch.failure === undefined) {
+      shown.download = (await waitForDownload('watched-report.txt')).toString('utf8');
+    }
+    // A failure's message stays: Clear Data does not take it away.
+    await page.click('#btnclearData');
+    shown.messageAfterClear = await messageText();
+    return shown;
+  } finally {
+    await page.close();
+    page = single;
+  }
+}
+
+test('the self-test runs before the first report, from Compute or Score before the page is idle',
+     async () => {
+  for (const command of ['Compute', 'Score']) {
+    const shown = await commandOnFreshPage(command, { idle: false });
+    const made = command === 'Compute' ? 'computeWorksheet' : 'batchStatusText';
+    assert.equal(shown.calls[0], 'selfTest', command);
+    assert.equal(shown.calls.filter((name) => name === 'selfTest').length, 1, command);
+    assert.ok(shown.calls.includes(made), command);
+    assert.equal(shown.selfTest, 'passed', command);
+    if (command === 'Compute') {
+      assert.equal(shown.report, native(csvOf([cases[0]]), 'report'));
+    } else {
+      assert.equal(shown.download, native(csvOf(cases), 'report'));
+    }
+  }
+  // Left alone, the page runs it once it is idle.
+  const idle = await commandOnFreshPage(null, { idle: true });
+  assert.deepEqual(idle.calls, ['selfTest']);
+  assert.equal(idle.selfTest, 'passed');
+});
+
+test('a failed self-test shows its message, for good, and no report is made', async () => {
+  const failure = 'This build does not reproduce the published results.\rExample 1: 41 for 42';
+  const message = engine.messageLines(failure).join('\n');
+  for (const command of [null, 'Compute', 'Score']) {
+    const shown = await commandOnFreshPage(command, { idle: command === null, failure });
+    const when = command ?? 'when idle';
+    assert.deepEqual(shown.calls, ['selfTest'], when);
+    assert.equal(shown.selfTest, 'failed', when);
+    assert.equal(shown.message, message, when);
+    assert.equal(shown.messageAfterClear, message, when);
+    assert.equal(shown.report, '', when);
+    assert.equal(shown.batchStatus, '', when);
+    assert.equal(shown.computeDisabled, true, when);
+    assert.equal(shown.scoreDisabled, true, when);
+  }
 });
 
 test('printed: the report in 8 point, then the profile; the worksheet not', async () => {

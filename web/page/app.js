@@ -1,7 +1,8 @@
 // The page: the worksheet, the report that accumulates like the results viewer, the change
 // profile, and the batch scorer on a chosen file (batch.js). Every number, text and typing rule
-// comes from the engine (the same C++ as the desktop program, compiled to WebAssembly); this
-// script draws and handles events.
+// comes from the engine (the same C++ as the desktop program, compiled to WebAssembly); the page
+// comes with the engine's texts and the worksheet's rows written in when it was built
+// (web/tools/assemble.mjs), and this script gives them their behaviour, draws and handles events.
 
 import { downloadBlob, setUpBatch } from './batch.js';
 import { drawProfile } from './profile_svg.js';
@@ -9,19 +10,29 @@ import { drawProfile } from './profile_svg.js';
 
 const $ = (id) => document.getElementById(id);
 
-function decodeBase64(text) {
-  const binary = atob(text.replace(/\s+/g, ''));
-  const bytes = new Uint8Array(binary.length);
-  for (let i = 0; i < binary.length; ++i) bytes[i] = binary.charCodeAt(i);
-  return bytes;
-}
-
+// The single-file page has begun compiling the wasm it carries (embedded_wasm.js); the folder
+// form's engine script fetches the wasm from beside itself.
 async function loadEngine() {
-  // The single-file page carries the wasm itself; the folder form's script fetches it from
-  // beside itself.
-  const embedded = $('engine-wasm');
-  const options = embedded ? { wasmBinary: decodeBase64(embedded.textContent) } : {};
-  return globalThis.createNoravEngine(options);
+  const embedded = globalThis.noravEmbeddedWasm;
+  if (!embedded) return globalThis.createNoravEngine({});
+  const module = await embedded.module;
+  // Instantiated at once, on this thread: the module is compiled already. The engine's script
+  // would only log a failure here and never start, so it is thrown from here instead.
+  let failure;
+  const started = globalThis.createNoravEngine({
+    instantiateWasm(imports, done) {
+      try {
+        const instance = new WebAssembly.Instance(module, imports);
+        done(instance, module);
+        return instance.exports;
+      } catch (error) {
+        failure = error;
+        return {};
+      }
+    },
+  });
+  if (failure) throw failure;
+  return started;
 }
 
 // The system's short beep that comes with a typing warning.
@@ -49,7 +60,11 @@ function showMessage(lines) {
   box.textContent = lines.join('\n');
 }
 
+// Once the self-test has failed its message stays, for the page computes nothing after it.
+let messageStays = false;
+
 function hideMessage() {
+  if (messageStays) return;
   const box = $('message');
   box.hidden = true;
   box.textContent = '';
@@ -57,37 +72,6 @@ function hideMessage() {
 
 function download(name, text, type) {
   downloadBlob(name, new Blob([text], { type }));
-}
-
-// The texts of the page's own elements, and the description of the method.
-function fillTexts(texts, paragraphs) {
-  document.title = texts.pageTitle;
-  const captions = {
-    'program-title': texts.programTitle, 'page-lead': texts.pageLead,
-    'about-method': texts.aboutMethod, 'worksheet-heading': texts.worksheetHeading,
-    lblComments: texts.notesCaption, 'measure-heading': texts.measureHeading,
-    'test-heading': texts.testHeading, 'retest-heading': texts.retestHeading,
-    cmdCompute: texts.compute, btnclearData: texts.clearData,
-    'results-heading': texts.resultsHeading, 'report-caption': texts.reportCaption,
-    cmdSave: texts.saveReport, cmdPrint: texts.print, cmdClearResults: texts.clearResults,
-    cmdCopy: texts.copyReport, 'result-measure-heading': texts.resultsMeasureHeading,
-    'result-tscore-heading': texts.resultsTscoreHeading,
-    'result-tscore-limits': texts.resultsLimitsHeading,
-    'result-percent-heading': texts.resultsPercentHeading,
-    'result-percent-limits': texts.resultsLimitsHeading,
-    'profile-caption': texts.noProfile,
-    'batch-heading': texts.batchHeading, 'batch-intro': texts.batchIntro,
-    'batch-file-caption': texts.batchFile, 'batch-format-caption': texts.batchFormat,
-    'batch-format-csv': texts.batchCsvFormat, 'batch-format-report': texts.batchReportFormat,
-    'batch-encoding-caption': texts.batchEncoding, cmdBatch: texts.batchScore,
-  };
-  for (const [id, text] of Object.entries(captions)) $(id).textContent = text;
-  $('memoResults').setAttribute('aria-label', texts.reportAccessibleName);
-  $('method-description').replaceChildren(...paragraphs.map((text) => {
-    const p = document.createElement('p');
-    p.textContent = text;
-    return p;
-  }));
 }
 
 // A score field's refusal: a typed text the field did not take (a key the filter refused, or
@@ -126,46 +110,19 @@ class ScoreField {
   }
 }
 
-function buildRows(engine, measures, onEdit) {
-  const body = $('score-rows');
-  const texts = engine.texts();
+// The worksheet's fields, which the page comes with (one row of the grid per measure).
+function findFields(engine, texts, onEdit) {
+  const count = document.querySelectorAll('#score-rows label').length;
   const makeField = (k, retest) => {
     const id = retest ? `Edit${k}` : `txtInput${k}`;
-    const input = document.createElement('input');
-    input.type = 'text';
-    input.id = id;
-    input.className = `score ${retest ? 'retest' : 'test'}`;
-    input.inputMode = 'decimal';
-    input.autocomplete = 'off';
-    input.spellcheck = false;
-    input.setAttribute('aria-labelledby', `Label${k} ${retest ? 'retest-heading' : 'test-heading'}`);
-    input.setAttribute('aria-describedby', `${id}-message message`);
-    const message = document.createElement('p');
-    message.id = `${id}-message`;
-    message.className = 'field-message';
-    message.setAttribute('role', 'alert');
-    message.hidden = true;
-    // Each measure takes three rows of the grid: its fields, then room for the test field's
-    // message and for the retest field's.
-    const row = 2 + 3 * (k - 1);
-    input.style.gridRow = String(row);
-    input.style.gridColumn = retest ? '3' : '2';
-    message.style.gridRow = String(row + (retest ? 2 : 1));
-    body.append(input, message);
-    return new ScoreField(engine, input, message, k, retest);
+    return new ScoreField(engine, $(id), $(`${id}-message`), k, retest);
   };
   const tests = [];
-  measures.forEach((measure, i) => {
-    const k = i + 1;
-    const label = document.createElement('label');
-    label.id = `Label${k}`;
-    label.htmlFor = `txtInput${k}`;
-    label.textContent = measure.caption;
-    label.style.gridRow = String(2 + 3 * i);
-    body.append(label);
+  const retests = [];
+  for (let k = 1; k <= count; ++k) {
     tests.push(makeField(k, false));
-  });
-  const retests = measures.map((measure, i) => makeField(i + 1, true));
+    retests.push(makeField(k, true));
+  }
   const fields = tests.map((test, i) => ({ test, retest: retests[i] }));
 
   for (const field of [...tests, ...retests]) {
@@ -213,15 +170,13 @@ function buildRows(engine, measures, onEdit) {
   return fields;
 }
 
-// The notes are one line high until they hold more than one line as the memo shows them (or
-// Enter was pressed in them); leaving them makes them one line high again.
+// The notes are one line high (as the page comes) until they hold more than one line as the memo
+// shows them (or Enter was pressed in them); leaving them makes them one line high again.
 function sizeNotes(engine, notes, texts) {
   const setHeight = (tall) => {
     notes.style.height = `${tall ? texts.notesExpandedHeight : texts.notesCollapsedHeight}px`;
   };
   const many = () => engine.notesLines(notes.value).length > 1;
-  $('notes-box').style.height = `${texts.notesCollapsedHeight}px`;
-  setHeight(false);
   notes.addEventListener('focus', () => setHeight(many()));
   notes.addEventListener('keyup', (event) => {
     if (many() || event.key === 'Enter') setHeight(true);
@@ -259,7 +214,8 @@ function limitNotes(engine, notes) {
     if (kept !== notes.value) notes.value = kept;
     count();
   });
-  count();
+  // The page comes with the count of empty notes.
+  if (notes.value !== '') count();
   return count;
 }
 
@@ -327,14 +283,12 @@ function registerWorker() {
 
 async function main() {
   const engine = await loadEngine();
-  const texts = engine.texts();
-  const measures = engine.measures();
-  fillTexts(texts, engine.methodDescription());
+  // The engine's texts, as the page was built with them, without a call into the engine.
+  const texts = JSON.parse($('engine-texts').textContent);
   const notes = $('memoComments');
   const report = $('memoResults');
   const shown = $('results-shown');
   const banner = $('stale-banner');
-  banner.textContent = texts.staleResults;
 
   // Results whose entries changed since, or whose next Compute failed, are marked as not the
   // current entries until a Compute succeeds.
@@ -349,7 +303,7 @@ async function main() {
   };
   // The field that the worksheet's message is about: editing it takes the message away.
   let messageField = null;
-  const fields = buildRows(engine, measures, (field) => {
+  const fields = findFields(engine, texts, (field) => {
     if (field === messageField) {
       hideMessage();
       messageField = null;
@@ -361,11 +315,25 @@ async function main() {
   sizeNotes(engine, notes, texts);
   notes.addEventListener('input', markStale);
 
-  const selfTest = engine.selfTest();
-  if (selfTest !== '') {
-    showMessage(engine.messageLines(selfTest));
-    return;
-  }
+  // The self-test (the published examples computed by the engine) guards against a build that
+  // prints wrong numbers. It runs once: when the page is idle after it is ready, or first thing
+  // in a Compute or Score pressed before that. Failed, it leaves its message, and Compute and
+  // Score disabled, for good.
+  let selfTestPassed;
+  const passSelfTest = () => {
+    if (selfTestPassed === undefined) {
+      const failure = engine.selfTest();
+      selfTestPassed = failure === '';
+      document.body.dataset.selfTest = selfTestPassed ? 'passed' : 'failed';
+      if (!selfTestPassed) {
+        $('cmdCompute').disabled = true;
+        $('cmdBatch').disabled = true;
+        showMessage(engine.messageLines(failure));
+        messageStays = true;
+      }
+    }
+    return selfTestPassed;
+  };
 
   // Whether the shown report was saved or copied since it last grew.
   let reportKept = true;
@@ -403,6 +371,7 @@ async function main() {
   }).observe($('profile'));
 
   $('cmdCompute').addEventListener('click', () => {
+    if (!passSelfTest()) return;
     hideMessage();
     messageField = null;
     const refused = allFields.find((f) => f.refused);
@@ -501,12 +470,18 @@ async function main() {
     markCurrent();
   });
 
-  setUpBatch(engine, texts, decodeBase64);
+  // Ahead of the batch's own handler, which it stops when the self-test fails.
+  $('cmdBatch').addEventListener('click', (event) => {
+    if (!passSelfTest()) event.stopImmediatePropagation();
+  });
+  setUpBatch(engine, texts, globalThis.noravEmbeddedWasm?.decode);
 
   $('cmdCompute').disabled = false;
   registerWorker();
   document.body.dataset.ready = 'true';
   if (fields[0].test.input.value === '') fields[0].test.input.focus();
+  if ('requestIdleCallback' in window) requestIdleCallback(passSelfTest, { timeout: 1000 });
+  else setTimeout(passSelfTest, 0);
 }
 
 main().catch((error) => {

@@ -2,6 +2,7 @@
 //   <out>/site/        index.html, style.css, the page's modules, norav_engine.{js,wasm}, and
 //                      what makes it installable: its manifest, icons and service worker (sw.js)
 //   <out>/norav.html   the same page in one file: style, scripts and the wasm (base64) inside
+// Both come with the engine's texts and the worksheet's rows written in.
 // Usage: node web/tools/assemble.mjs <cmake build dir> <out dir>
 
 import { createHash } from 'node:crypto';
@@ -19,16 +20,59 @@ const pageDir = join(dirname(fileURLToPath(import.meta.url)), '..', 'page');
 const engineDir = join(buildDir, 'engine');
 const read = (path) => readFileSync(path, 'utf8');
 const template = read(join(pageDir, 'index.html'));
-// Replaced by functions: a '$' in the scripts is no replacement pattern.
-const fill = (csp, style, scripts, head = '') =>
-  template.replace('%CSP%', () => csp).replace('%HEAD%', () => head)
-    .replace('%STYLE%', () => style).replace('%SCRIPTS%', () => scripts);
-// The engine's texts for what the page says before its own script runs (its name, version and
-// the message of the folder form opened from disk).
 const engine = await createRequire(import.meta.url)(join(engineDir, 'norav_engine.js'))({
   wasmBinary: readFileSync(join(engineDir, 'norav_engine.wasm')),
 });
 const texts = engine.texts();
+
+// The page comes with what it shows before any script runs, from the engine: its texts (which
+// index.html names, %text:name%), the method's description, the worksheet's rows and the notes'
+// count; and with all of the engine's texts as data for its script, which then only gives the
+// page its behaviour. The page is laid out once, and reaches ready with few calls into the
+// engine, each of which is compiled when first called.
+const entities = { '&': '&amp;', '<': '&lt;', '>': '&gt;', '"': '&quot;' };
+const escape = (text) => String(text).replace(/[&<>"]/g, (c) => entities[c]);
+const textOf = (name) => {
+  if (typeof texts[name] !== 'string') {
+    throw new Error(`index.html names no text of the engine: ${name}`);
+  }
+  return escape(texts[name]);
+};
+const method = engine.methodDescription().map((text) => `      <p>${escape(text)}</p>`).join('\n');
+// Each measure takes three rows of the grid: its fields, then room for the test field's message
+// and for the retest field's.
+const measures = engine.measures();
+const field = (k, retest) => {
+  const id = retest ? `Edit${k}` : `txtInput${k}`;
+  return `    <input type="text" id="${id}" class="score ${retest ? 'retest' : 'test'}" ` +
+      `inputmode="decimal" autocomplete="off" spellcheck="false"\n` +
+      `      aria-labelledby="Label${k} ${retest ? 'retest-heading' : 'test-heading'}" ` +
+      `aria-describedby="${id}-message message">\n` +
+      `    <p id="${id}-message" class="field-message" role="alert" hidden></p>`;
+};
+const rows = [
+  ...measures.map((measure, i) => `    <label id="Label${i + 1}" for="txtInput${i + 1}">` +
+      `${escape(measure.caption)}</label>\n${field(i + 1, false)}`),
+  ...measures.map((measure, i) => field(i + 1, true)),
+].join('\n');
+const layout = `
+${measures.map((measure, i) => {
+  const k = i + 1;
+  const row = 2 + 3 * i;
+  return `#Label${k}, #txtInput${k}, #Edit${k} { grid-row: ${row}; }\n` +
+      `#txtInput${k}-message { grid-row: ${row + 1}; }\n#Edit${k}-message { grid-row: ${row + 2}; }`;
+}).join('\n')}
+#notes-box, #memoComments { height: ${texts.notesCollapsedHeight}px; }
+`;
+const page = template.replace(/%text:(\w+)%/g, (match, name) => textOf(name))
+  .replace('%METHOD%', () => method)
+  .replace('%TEXTS%', () => JSON.stringify(texts).replace(/</g, '\\u003c'))
+  .replace('%ROWS%', () => rows)
+  .replace('%NOTESCOUNT%', () => escape(engine.notesCountText('')));
+// Replaced by functions: a '$' in the scripts is no replacement pattern.
+const fill = (csp, style, scripts, head = '') =>
+  page.replace('%CSP%', () => csp).replace('%HEAD%', () => head)
+    .replace('%STYLE%', () => style).replace('%SCRIPTS%', () => scripts);
 
 // Nothing may reach another origin; the folder form fetches its own files, nothing else. The
 // batch scorer's worker is made from the engine's script in the page (a blob: URL); the folder
@@ -43,9 +87,11 @@ rmSync(site, { recursive: true, force: true });
 mkdirSync(site, { recursive: true });
 // app.js imports the others.
 const modules = ['profile_svg.js', 'batch.js'];
-for (const name of ['style.css', 'app.js', ...modules]) {
+for (const name of ['app.js', ...modules]) {
   copyFileSync(join(pageDir, name), join(site, name));
 }
+const styleSheet = `${read(join(pageDir, 'style.css'))}${layout}`;
+writeFileSync(join(site, 'style.css'), styleSheet);
 for (const name of ['norav_engine.js', 'norav_engine.wasm']) {
   copyFileSync(join(engineDir, name), join(site, name));
 }
@@ -89,10 +135,11 @@ writeFileSync(join(site, 'sw.js'), read(join(pageDir, 'sw.js'))
   .replace('%PREFIX%', prefix)
   .replace('%FILES%', JSON.stringify(['./', ...cached])));
 
-// The single file: the modules become one inline module. Each imported module keeps its own
-// scope (its top-level names may repeat another's) and hands out what it exports; app.js's
-// imports are dropped. Each inline block is allowed by its hash rather than by allowing every
-// inline script.
+// The single file: the wasm as base64 on one line, which embedded_wasm.js, right after it,
+// decodes and starts compiling; the engine's script; and the modules as one inline module. Each
+// imported module keeps its own scope (its top-level names may repeat another's) and hands out
+// what it exports; app.js's imports are dropped. Each inline block is allowed by its hash rather
+// than by allowing every inline script.
 const guard = (text) => text.replace(/<\/(script|style)/gi, '<\\/$1');
 const scoped = (name) => {
   const text = read(join(pageDir, name));
@@ -104,13 +151,15 @@ const scoped = (name) => {
 const appModule = read(join(pageDir, 'app.js')).replace(/^import .*from '\.\/[\w]+\.js';$/gm, '');
 const moduleText = guard(`\n${modules.map(scoped).join('\n')}\n${appModule}\n`);
 const engineText = guard(`\n${read(join(engineDir, 'norav_engine.js'))}\n`);
-const styleText = `\n${read(join(pageDir, 'style.css'))}\n`;
+const wasmStartText = guard(`\n${read(join(pageDir, 'embedded_wasm.js'))}`);
+const styleText = `\n${styleSheet}`;
 const wasm = readFileSync(join(engineDir, 'norav_engine.wasm')).toString('base64');
-const wrapped = wasm.replace(/.{1,120}/g, '$&\n');
 writeFileSync(join(outDir, 'norav.html'), fill(
     `${common}; img-src data: blob:; worker-src blob:; ` +
-        `script-src ${sha(engineText)} ${sha(moduleText)} 'wasm-unsafe-eval'; ` +
+        `script-src ${[wasmStartText, engineText, moduleText].map(sha).join(' ')} ` +
+        "'wasm-unsafe-eval'; " +
         `style-src ${sha(styleText)}; connect-src 'none'`,
     `<style>${styleText}</style>`,
-    `<script type="application/octet-stream" id="engine-wasm">\n${wrapped}</script>\n` +
+    `<script type="application/octet-stream" id="engine-wasm">${wasm}</script>\n` +
+        `<script>${wasmStartText}</script>\n` +
         `<script data-engine>${engineText}</script>\n<script type="module">${moduleText}</script>`));
