@@ -1,7 +1,7 @@
 // How long the single-file page takes from disk to ready (its engine instantiated, every text
-// filled, its fields taking keys, Compute enabled), beside a page of the same size with no script: the same file with
-// each script's text held as inert text instead. A benchmark, run by hand (figures in
-// docs/performance.md), not a test of every run.
+// filled, its fields taking keys, Compute enabled), beside a page of the same size with no
+// script: the same file with each script's text held as inert text instead. A benchmark, run by
+// hand (figures in docs/performance.md), not a test of every run.
 // Usage: node load_bench.mjs <web build folder> [runs, default 15]
 
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';

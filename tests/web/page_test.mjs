@@ -1010,6 +1010,11 @@ test('leaving the page warns of a report not saved or copied', async () => {
   assert.equal(await warns(), false, 'copied');
 });
 
+test('once ready, every field takes keys', async () => {
+  assert.deepEqual(await page.$$eval('input.score, #memoComments',
+                                     (all) => all.filter((e) => e.readOnly).map((e) => e.id)), []);
+});
+
 test('no element has a positive tab index', async () => {
   assert.deepEqual(await page.$$eval('[tabindex]', (all) => all.filter((e) => e.tabIndex > 0)
                                                          .map((e) => e.id)), []);
@@ -1157,6 +1162,9 @@ test('the folder form opened from disk says it needs a web server', async () => 
     assert.equal(await p.$eval('#message', (e) => e.textContent), texts.needsServer);
     assert.match(texts.needsServer, /python3 -m http\.server/);
     assert.equal(await p.$eval('#cmdCompute', (e) => e.disabled), true);
+    // Without its script a field takes no key that nothing would filter.
+    assert.deepEqual(await p.$$eval('input.score, #memoComments', (all) => [
+      ...new Set(all.map((e) => e.readOnly))]), [true]);
     // Registered over http(s) only.
     assert.equal(await p.evaluate(() => document.body.dataset.worker), undefined);
   } finally {

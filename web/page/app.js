@@ -314,6 +314,8 @@ async function main() {
   const countNotes = limitNotes(engine, notes);
   sizeNotes(engine, notes, texts);
   notes.addEventListener('input', markStale);
+  // The page comes with its fields taking no keys, so that none is typed before its filter.
+  for (const input of [...allFields.map((f) => f.input), notes]) input.readOnly = false;
 
   // The self-test (the published examples computed by the engine) guards against a build that
   // prints wrong numbers. It runs once: when the page is idle after it is ready, or first thing

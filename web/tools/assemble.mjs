@@ -40,12 +40,12 @@ const textOf = (name) => {
 };
 const method = engine.methodDescription().map((text) => `      <p>${escape(text)}</p>`).join('\n');
 // Each measure takes three rows of the grid: its fields, then room for the test field's message
-// and for the retest field's.
+// and for the retest field's. The fields take no keys until the script filters them.
 const measures = engine.measures();
 const field = (k, retest) => {
   const id = retest ? `Edit${k}` : `txtInput${k}`;
   return `    <input type="text" id="${id}" class="score ${retest ? 'retest' : 'test'}" ` +
-      `inputmode="decimal" autocomplete="off" spellcheck="false"\n` +
+      `inputmode="decimal" autocomplete="off" spellcheck="false" readonly\n` +
       `      aria-labelledby="Label${k} ${retest ? 'retest-heading' : 'test-heading'}" ` +
       `aria-describedby="${id}-message message">\n` +
       `    <p id="${id}-message" class="field-message" role="alert" hidden></p>`;
