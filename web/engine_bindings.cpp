@@ -1008,12 +1008,11 @@ std::uint64_t Header_end(CsvReader& reader) {
     return reader.Next(record) ? reader.Bytes_read() : 0;
 }
 
-// A CSV file's text (Batch_text's UTF-8) split at record boundaries into at most parts ranges of
-// about equal size, as the scorer's own reader finds them (a quoted cell may hold line breaks):
-// headerEnd, where the first record after the header begins, and per range its start and end
-// offsets and the line it begins on. Each range, after the header's bytes, is an input of its own
-// (Score_bytes). Where the reader cannot go on, the rest is one range, and its scoring says why.
-val Batch_ranges(const val& bytes, int parts) {
+// The ranges of a file's text (Batch_text's UTF-8) after its header, which the scorer's own
+// reader reads: find(reader, text, headerEnd, cutter) tells the cutter where the records after
+// it begin.
+template <typename Find>
+val Ranges_of(const val& bytes, int parts, const Find& find) {
     try {
         std::vector<char> data = Bytes_of(bytes);
         BytesBuffer inBuffer(data);
@@ -1021,20 +1020,35 @@ val Batch_ranges(const val& bytes, int parts) {
         CsvReader reader(in, CsvReader::DetectDelimiter, TextEncoding::Utf8);
         const std::uint64_t headerEnd = Header_end(reader);
         RangeCutter cutter(headerEnd, data.size(), parts);
-        try {
-            CsvRecord record;
-            for (;;) {
-                const std::uint64_t at = reader.Bytes_read();
-                if (headerEnd == 0 || !reader.Next(record)) break;
-                cutter.Record(at, record.Line);
-            }
-        } catch (const std::exception&) {
-            // The scorer meets the same fault and says where.
+        if (headerEnd != 0) {
+            find(reader, std::string_view(data.data(), data.size()),
+                 static_cast<std::size_t>(headerEnd), cutter);
         }
         return cutter.Ranges(headerEnd, data.size());
     } catch (const std::exception& e) {
         return Failure(e.what());
     }
+}
+
+// A CSV file's text (Batch_text's UTF-8) split at record boundaries into at most parts ranges of
+// about equal size, as the scorer's own reader finds them (a quoted cell may hold line breaks):
+// headerEnd, where the first record after the header begins, and per range its start and end
+// offsets and the line it begins on. Each range, after the header's bytes, is an input of its own
+// (Score_bytes). Where the reader cannot go on, the rest is one range, and its scoring says why.
+val Batch_ranges(const val& bytes, int parts) {
+    return Ranges_of(bytes, parts,
+                     [](CsvReader& reader, std::string_view, std::size_t, RangeCutter& cutter) {
+                         try {
+                             CsvRecord record;
+                             for (;;) {
+                                 const std::uint64_t at = reader.Bytes_read();
+                                 if (!reader.Next(record)) break;
+                                 cutter.Record(at, record.Line);
+                             }
+                         } catch (const std::exception&) {
+                             // The scorer meets the same fault and says where.
+                         }
+                     });
 }
 
 // Batch_ranges guessed in one quick pass, for the scorers to start on while the reader finds the
@@ -1043,43 +1057,33 @@ val Batch_ranges(const val& bytes, int parts) {
 // inside quotes too). Equal to Batch_ranges on text whose quotes all open or close a quoted cell;
 // the page compares the two and scores the true ranges when they differ.
 val Batch_ranges_guess(const val& bytes, int parts) {
-    try {
-        std::vector<char> data = Bytes_of(bytes);
-        BytesBuffer inBuffer(data);
-        std::istream in(&inBuffer);
-        CsvReader reader(in, CsvReader::DetectDelimiter, TextEncoding::Utf8);
-        const std::uint64_t headerEnd = Header_end(reader);
-        const std::uint64_t size = data.size();
-        RangeCutter cutter(headerEnd, size, parts);
-        if (headerEnd == 0) return cutter.Ranges(headerEnd, size);
-        const char* const text = data.data();
-        const std::size_t end = data.size();
-        std::size_t at = 0;
-        std::uint64_t line = 1;
-        // Past a line break: CR LF is one.
-        const auto pastBreak = [&](char c) {
-            ++line;
-            if (c == '\r' && at < end && text[at] == '\n') ++at;
-        };
-        while (at < headerEnd) {
-            const char c = text[at++];
-            if (c == '\r' || c == '\n') pastBreak(c);
-        }
-        bool quoted = false;
-        if (at < end) cutter.Record(at, line);
-        while (at < end) {
-            const char c = text[at++];
-            if (c == '"') {
-                quoted = !quoted;
-            } else if (c == '\r' || c == '\n') {
-                pastBreak(c);
-                if (!quoted && at < end) cutter.Record(at, line);
+    return Ranges_of(
+        bytes, parts,
+        [](CsvReader&, std::string_view text, std::size_t headerEnd, RangeCutter& cutter) {
+            const std::size_t end = text.size();
+            std::size_t at = 0;
+            std::uint64_t line = 1;
+            // Past a line break: CR LF is one.
+            const auto pastBreak = [&](char c) {
+                ++line;
+                if (c == '\r' && at < end && text[at] == '\n') ++at;
+            };
+            while (at < headerEnd) {
+                const char c = text[at++];
+                if (c == '\r' || c == '\n') pastBreak(c);
             }
-        }
-        return cutter.Ranges(headerEnd, size);
-    } catch (const std::exception& e) {
-        return Failure(e.what());
-    }
+            bool quoted = false;
+            if (at < end) cutter.Record(at, line);
+            while (at < end) {
+                const char c = text[at++];
+                if (c == '"') {
+                    quoted = !quoted;
+                } else if (c == '\r' || c == '\n') {
+                    pastBreak(c);
+                    if (!quoted && at < end) cutter.Record(at, line);
+                }
+            }
+        });
 }
 
 // The words of the page's progress over a whole run: rows finished and bytes scored of the

@@ -734,8 +734,9 @@ class RejectedRows : public Progress {
     bool Lists_rejections() const override { return true; }
 };
 
-std::vector<std::string> Rejected_of(const std::string& input, OutputFormat format,
-                                     std::uint64_t rangeFirstLine) {
+// A run on input as the page runs a range that begins on rangeFirstLine (0: the whole file).
+RejectedRows Range_run(const std::string& input, OutputFormat format,
+                       std::uint64_t rangeFirstLine) {
     BatchOptions options = Options(format, 0, true);
     options.RangeFirstLine = rangeFirstLine;
     std::istringstream in(input);
@@ -745,6 +746,12 @@ std::vector<std::string> Rejected_of(const std::string& input, OutputFormat form
     BatchScorer(options, [&](int k, double test, double retest) {
         return counter(k, test, retest);
     }).Run(in, out, progress);
+    return progress;
+}
+
+std::vector<std::string> Rejected_of(const std::string& input, OutputFormat format,
+                                     std::uint64_t rangeFirstLine) {
+    const RejectedRows progress = Range_run(input, format, rangeFirstLine);
     // Listed, the rejected rows are not told again as message lines.
     for (const std::string& line : progress.Lines) {
         EXPECT_EQ(line.find("norav-score: line "), std::string::npos) << line;
@@ -786,15 +793,7 @@ TEST(BatchScorer, AHeaderShorterThanItsRowsIsToldByTheFirstRangeOnly) {
     const std::string header = "id,story_delayed_test,story_delayed_retest\n";
     const std::string rows = "a,10,12,x\nb,11,12,y\n";
     const auto lines = [&](std::uint64_t rangeFirstLine) {
-        BatchOptions options = Options(OutputFormat::Csv, 0, true);
-        options.RangeFirstLine = rangeFirstLine;
-        std::istringstream in(header + rows);
-        std::ostringstream out;
-        RejectedRows progress;
-        CountingComputer counter;
-        BatchScorer(options, [&](int k, double test, double retest) {
-            return counter(k, test, retest);
-        }).Run(in, out, progress);
+        const RejectedRows progress = Range_run(header + rows, OutputFormat::Csv, rangeFirstLine);
         return std::count_if(progress.Lines.begin(), progress.Lines.end(), [](const auto& line) {
             return line.find("each row with more fields than the header is rejected") !=
                    std::string::npos;
