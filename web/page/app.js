@@ -476,7 +476,7 @@ async function main() {
   $('cmdBatch').addEventListener('click', (event) => {
     if (!passSelfTest()) event.stopImmediatePropagation();
   });
-  setUpBatch(engine, texts, globalThis.noravEmbeddedWasm?.decode);
+  setUpBatch(engine, texts, globalThis.noravEmbeddedWasm?.module);
 
   $('cmdCompute').disabled = false;
   registerWorker();

@@ -126,24 +126,25 @@ onmessage = async ({ data }) => {
 };
 `;
 
-let decodeBase64;
+let embeddedModule;  // the single-file page's wasm, compiled as the page loaded
 let compiled;  // { url, module }: the workers' script and the engine compiled, once per page
 
 async function workerSources() {
   if (compiled) return compiled;
   const script = document.querySelector('script[data-engine]');
   let code;
-  let wasm;
+  let module;
   if (!script.src) {
     code = script.textContent;
-    wasm = decodeBase64($('engine-wasm').textContent);
+    module = await embeddedModule;
   } else {
+    let wasm;
     [code, wasm] = await Promise.all([
       fetch(script.src).then((r) => r.text()),
       fetch(new URL('norav_engine.wasm', script.src)).then((r) => r.arrayBuffer()),
     ]);
+    module = await WebAssembly.compile(wasm);
   }
-  const module = await WebAssembly.compile(wasm);
   const url = URL.createObjectURL(new Blob([code, WORKER_MAIN], { type: 'text/javascript' }));
   compiled = { url, module };
   return compiled;
@@ -512,9 +513,10 @@ async function scoreFile(engine, texts) {
   }
 }
 
-// Wires the section to the engine; decode turns the single-file page's base64 wasm into bytes.
-export function setUpBatch(engine, texts, decode) {
-  decodeBase64 = decode;
+// Wires the section to the engine; module is the single-file page's compiled wasm (a promise),
+// which the workers share.
+export function setUpBatch(engine, texts, module) {
+  embeddedModule = module;
   const captions = {
     cmdBatchCancel: texts.batchCancel, 'batch-rejected-caption': texts.batchRejectedCaption,
     'batch-line-heading': texts.batchLineHeading, 'batch-id-heading': texts.batchIdHeading,

@@ -13,5 +13,5 @@ globalThis.noravEmbeddedWasm = (() => {
   const module = WebAssembly.compile(decode(document.getElementById('engine-wasm').textContent));
   // Awaited by the page's module; a failure is shown from there.
   module.catch(() => {});
-  return { decode, module };
+  return { module };
 })();
