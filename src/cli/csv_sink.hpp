@@ -24,7 +24,7 @@ class CsvSink : public RowSink {
     void Prepare(ScoredBatch& batch) const override;
     void Add(ScoredBatch& batch) override;
 
-  private:
+  protected:
     std::ostream& out_;
     const bool bom_;
     const bool safeCells_;

@@ -14,10 +14,6 @@ void LongCsvSink::Begin(const std::vector<std::string>& carried) {
     Write_whole(out_, Csv_start(bom_, header));
 }
 
-void LongCsvSink::Append_measure_text(std::string& out, const MeasureCellSource& source) const {
-    Append_measure_cells(out, source);
-}
-
 void LongCsvSink::Prepare(ScoredBatch& batch) const {
     std::string& text = batch.Text;
     PerMeasure<std::string> entered{};
@@ -45,7 +41,5 @@ void LongCsvSink::Prepare(ScoredBatch& batch) const {
         Release_carried(row);
     }
 }
-
-void LongCsvSink::Add(ScoredBatch& batch) { Write_whole(out_, batch.Text); }
 
 }  // namespace norav

@@ -1,8 +1,9 @@
 #pragma once
 
-#include <ostream>
+#include <string>
+#include <vector>
 
-#include "cli/row_sink.hpp"
+#include "cli/csv_sink.hpp"
 
 namespace norav {
 
@@ -10,22 +11,12 @@ namespace norav {
 // order, for tools that want one observation a line. The measure's cells are the CSV sink's own
 // text of them, so each number has the digits it has in the wide form; a rejected row gives a
 // line per measure too, each with the row's status and message.
-class LongCsvSink : public RowSink {
+class LongCsvSink : public CsvSink {
   public:
-    // bom and safeCells as for CsvSink.
-    LongCsvSink(std::ostream& out, bool bom, bool safeCells)
-        : out_(out), bom_(bom), safeCells_(safeCells) {}
+    using CsvSink::CsvSink;  // bom and safeCells as for CsvSink
 
-    SinkNeeds Needs() const override { return {false, true, true}; }
     void Begin(const std::vector<std::string>& carried) override;
-    void Append_measure_text(std::string& out, const MeasureCellSource& source) const override;
     void Prepare(ScoredBatch& batch) const override;
-    void Add(ScoredBatch& batch) override;
-
-  private:
-    std::ostream& out_;
-    const bool bom_;
-    const bool safeCells_;
 };
 
 }  // namespace norav

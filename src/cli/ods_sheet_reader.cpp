@@ -518,7 +518,7 @@ class OdsSheetStream {};
 }  // namespace detail
 
 OdsSheetReader::OdsSheetReader(const std::string&, const SheetChoice&, const std::string&) {
-    throw std::runtime_error("this build of norav-score does not read workbooks");
+    throw std::runtime_error(std::string(NoWorkbookReader));
 }
 OdsSheetReader::~OdsSheetReader() = default;
 bool OdsSheetReader::Next(CsvRecord&) { return false; }

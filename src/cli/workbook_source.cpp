@@ -140,7 +140,7 @@ SpooledInput::SpooledInput(std::streambuf& source, std::uint64_t maxBytes) {
 #else
 
 SpooledInput::SpooledInput(std::streambuf&, std::uint64_t) {
-    throw std::runtime_error("this build of norav-score does not read workbooks");
+    throw std::runtime_error(std::string(NoWorkbookReader));
 }
 
 #endif

@@ -36,6 +36,10 @@ class SheetSource : public RecordSource {
     std::string Error_prefix() const override { return {}; }
 };
 
+// What a build without the zip and XML libraries says of a workbook.
+inline constexpr std::string_view NoWorkbookReader =
+    "this build of norav-score does not read workbooks";
+
 // The sheet that Wanted picks among names (SheetChoice); nullopt when none.
 std::optional<std::size_t> Wanted_sheet(const std::vector<std::string>& names,
                                         std::string_view wanted);

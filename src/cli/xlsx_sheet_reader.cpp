@@ -627,7 +627,7 @@ class XlsxSheetStream {};
 }  // namespace detail
 
 XlsxSheetReader::XlsxSheetReader(const std::string&, const SheetChoice&, const std::string&) {
-    throw std::runtime_error("this build of norav-score does not read workbooks");
+    throw std::runtime_error(std::string(NoWorkbookReader));
 }
 XlsxSheetReader::~XlsxSheetReader() = default;
 bool XlsxSheetReader::Next(CsvRecord&) { return false; }
