@@ -472,11 +472,7 @@ async function main() {
     markCurrent();
   });
 
-  // Ahead of the batch's own handler, which it stops when the self-test fails.
-  $('cmdBatch').addEventListener('click', (event) => {
-    if (!passSelfTest()) event.stopImmediatePropagation();
-  });
-  setUpBatch(engine, texts, globalThis.noravEmbeddedWasm?.module);
+  setUpBatch(engine, texts, globalThis.noravEmbeddedWasm?.module, passSelfTest);
 
   $('cmdCompute').disabled = false;
   registerWorker();

@@ -23,10 +23,11 @@ const RateWindow = 2000;
 // Each worker is the engine's script followed by this handler. It gets the engine compiled once
 // on the page (a WebAssembly.Module, shared, not compiled again), then jobs on the chosen File,
 // whose bytes it reads itself. The splitter tells text from a binary file, decodes the file once
-// into UTF-8 text in the encoding chosen (or says why it is not text in it), splits the text into
-// ranges of records and scores the header alone; the scorers read their ranges from that text. A scorer surveys its range for the triples
-// (measure, test, retest) that it needs, computes its share of the file's triples, learns the
-// others' from the other scorers, and then scores its range. Outputs come back as Blobs of the
+// into UTF-8 text in the encoding chosen (or says why it is not text in it), guesses its ranges
+// of records and scores the header alone, then finds the true ranges with the reader; the
+// scorers read their ranges from that text. A scorer surveys its range for the triples (measure,
+// test, retest) that it needs; every worker computes a share of the file's triples, each scorer
+// learns the others' shares and then scores its range. Outputs come back as Blobs of the
 // engine's pieces, which cross to the page without a copy.
 const WORKER_MAIN = `
 let engine;
@@ -285,12 +286,11 @@ async function runWorkers(run, file, format, encoding, onScoring, onProgress) {
   const found = ask(splitter, { job: 'ranges' });
   onScoring();
   const workers = await Promise.all(starting);
-  const scorers = workers.slice(0, parts);
 
   // The scorers read the splitter's text, where the ranges' offsets are.
   const common = { file: text, format, headerEnd: guess.headerEnd, skip: header.output.size };
   const survey = (ranges) => ranges.length < 2 ? Promise.resolve([]) : Promise.all(ranges.map(
-      (range, i) => ask(scorers[i], { ...common, job: 'survey', range })));
+      (range, i) => ask(workers[i], { ...common, job: 'survey', range })));
   let surveying = survey(guess.ranges);
   const { split } = await found;
   splitter.terminate();
@@ -303,22 +303,23 @@ async function runWorkers(run, file, format, encoding, onScoring, onProgress) {
   }
   const ranges = split.ranges;
   // Workers without a range of their own only compute, and then end.
-  const others = workers.splice(ranges.length);
-  scorers.splice(ranges.length);
+  const scorers = workers.slice(0, ranges.length);
+  const others = workers.slice(ranges.length);
   document.body.dataset.batchScorers = String(scorers.length);
   const warnings = [];
-  if (scorers.length < 2) for (const worker of others) worker.terminate();
   if (scorers.length > 1) {
     const surveys = await surveying;
-    const computing = [...scorers, ...others];
-    document.body.dataset.batchComputing = String(computing.length);
-    const computed = await Promise.all(shares(surveys, computing.length).map(
-        (triples, i) => ask(computing[i], { job: 'compute', triples }, null, [triples.buffer])));
+    // The scorers first, so that scorer i computed share i.
+    document.body.dataset.batchComputing = String(workers.length);
+    const computed = await Promise.all(shares(surveys, workers.length).map(
+        (triples, i) => ask(workers[i], { job: 'compute', triples }, null, [triples.buffer])));
     for (const worker of others) worker.terminate();
     await Promise.all(scorers.map((worker, i) => ask(worker, {
       job: 'learn', parts: computed.filter((_, j) => j !== i).map((c) => c.bytes),
     })));
     for (const c of computed) warnings.push(...c.warnings);
+  } else {
+    for (const worker of others) worker.terminate();
   }
 
   const scoredBytes = new Array(ranges.length).fill(0);
@@ -514,8 +515,8 @@ async function scoreFile(engine, texts) {
 }
 
 // Wires the section to the engine; module is the single-file page's compiled wasm (a promise),
-// which the workers share.
-export function setUpBatch(engine, texts, module) {
+// which the workers share; mayScore says whether Score may run (the page's self-test passed).
+export function setUpBatch(engine, texts, module, mayScore) {
   embeddedModule = module;
   const captions = {
     cmdBatchCancel: texts.batchCancel, 'batch-rejected-caption': texts.batchRejectedCaption,
@@ -534,6 +535,8 @@ export function setUpBatch(engine, texts, module) {
   $('batchFile').addEventListener('change', () => {
     if ($('batchFile').files.length > 0) startSpare();
   });
-  $('cmdBatch').addEventListener('click', () => scoreFile(engine, texts));
+  $('cmdBatch').addEventListener('click', () => {
+    if (mayScore()) scoreFile(engine, texts);
+  });
   $('cmdBatchCancel').addEventListener('click', () => current?.cancel());
 }
