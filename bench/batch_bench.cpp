@@ -10,11 +10,11 @@
 #include <streambuf>
 #include <string>
 
+#include "batch/batch_scorer.hpp"
+#include "batch/progress.hpp"
 #include "batch_sample.hpp"
-#include "cli/batch_scorer.hpp"
-#include "cli/csv_reader.hpp"
-#include "cli/progress.hpp"
-#include "cli/text_decoder.hpp"
+#include "tables/csv_reader.hpp"
+#include "tables/text_decoder.hpp"
 
 namespace {
 

@@ -21,17 +21,13 @@
 #include <variant>
 #include <vector>
 
+#include "batch/batch_scorer.hpp"
+#include "batch/csv_writer.hpp"
+#include "batch/progress.hpp"
 #include "checks/collect_scores.hpp"
 #include "checks/input_checks.hpp"
 #include "checks/notes_limit.hpp"
 #include "checks/notes_wrap.hpp"
-#include "cli/batch_scorer.hpp"
-#include "cli/csv_reader.hpp"
-#include "cli/csv_writer.hpp"
-#include "cli/input_format.hpp"
-#include "cli/progress.hpp"
-#include "cli/text_decoder.hpp"
-#include "cli/text_lines.hpp"
 #include "numeric/warning_sink.hpp"
 #include "outcome/case_outcome.hpp"
 #include "outcome/change_profile_data.hpp"
@@ -44,6 +40,10 @@
 #include "scoring/program_texts.hpp"
 #include "scoring/report.hpp"
 #include "scoring/self_test.hpp"
+#include "tables/csv_reader.hpp"
+#include "tables/input_format.hpp"
+#include "tables/text_decoder.hpp"
+#include "tables/text_lines.hpp"
 #include "version/program_version.hpp"
 
 namespace norav {

@@ -6,15 +6,15 @@
 #include <sstream>
 #include <system_error>
 
-#include "cli/batch_scorer.hpp"
-#include "cli/csv_reader.hpp"
-#include "cli/input_columns.hpp"
-#include "cli/progress.hpp"
-#include "cli/record_source.hpp"
-#include "cli/text_lines.hpp"
+#include "batch/batch_scorer.hpp"
+#include "batch/input_columns.hpp"
+#include "batch/progress.hpp"
 #include "numeric/warning_sink.hpp"
 #include "outcome/output_columns.hpp"
 #include "scoring/self_test.hpp"
+#include "tables/csv_reader.hpp"
+#include "tables/record_source.hpp"
+#include "tables/text_lines.hpp"
 
 // The report's digits depend on the exact widths of the arithmetic.
 #ifdef __FAST_MATH__

@@ -13,7 +13,7 @@ COMMON = HERE.parent / "common"
 
 # The engine's libraries, and the batch scorer's pieces but the program, its command line and
 # its output files (which need CLI11 and the process's descriptors). Workbooks stay off.
-ENGINE = ["numeric", "distrib", "scoring", "checks", "outcome", "cli"]
+ENGINE = ["numeric", "distrib", "scoring", "checks", "outcome", "tables", "batch", "cli"]
 LEFT_OUT = {"main.cpp", "command_line.cpp", "descriptor_output.cpp", "output_file.cpp"}
 
 

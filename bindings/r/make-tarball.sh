@@ -18,7 +18,7 @@ cp "$root/bindings/common/table_scoring.hpp" "$root/bindings/common/table_scorin
 # The program, its command line (CLI11) and its output files stay out.
 left_out=" main.cpp command_line.cpp descriptor_output.cpp output_file.cpp "
 objects=(norav_r.o engine/common/table_scoring.o)
-for folder in numeric distrib scoring checks outcome cli; do
+for folder in numeric distrib scoring checks outcome tables batch cli; do
     mkdir -p "$stage/src/engine/$folder"
     cp "$root/src/$folder/"*.hpp "$stage/src/engine/$folder/"
     for source in "$root/src/$folder/"*.cpp; do

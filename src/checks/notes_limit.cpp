@@ -1,6 +1,6 @@
 #include "checks/notes_limit.hpp"
 
-#include "checks/utf8.hpp"
+#include "numeric/utf8.hpp"
 
 namespace norav {
 

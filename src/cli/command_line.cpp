@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/input_columns.hpp"
-#include "cli/text_decoder.hpp"
+#include "batch/input_columns.hpp"
 #include "outcome/output_columns.hpp"
+#include "tables/text_decoder.hpp"
 #include "version/program_version.hpp"
 
 namespace norav {

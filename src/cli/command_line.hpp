@@ -4,7 +4,7 @@
 #include <string>
 #include <variant>
 
-#include "cli/batch_scorer.hpp"
+#include "batch/batch_scorer.hpp"
 
 namespace norav {
 

@@ -20,16 +20,16 @@
 #include <string_view>
 #include <thread>
 
-#include "cli/batch_scorer.hpp"
+#include "batch/batch_scorer.hpp"
+#include "batch/progress.hpp"
 #include "cli/command_line.hpp"
 #include "cli/descriptor_output.hpp"
-#include "cli/input_format.hpp"
 #include "cli/output_file.hpp"
-#include "cli/progress.hpp"
-#include "cli/text_lines.hpp"
-#include "cli/workbook_source.hpp"
 #include "numeric/warning_sink.hpp"
 #include "scoring/self_test.hpp"
+#include "tables/input_format.hpp"
+#include "tables/text_lines.hpp"
+#include "tables/workbook_source.hpp"
 
 namespace norav {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "checks/input_checks.hpp"
 #include "checks/notes_limit.hpp"
-#include "checks/utf8.hpp"
+#include "numeric/utf8.hpp"
 #include "outcome/case_outcome.hpp"
 #include "scoring/compute_command.hpp"
 #include "scoring/measure_catalogue.hpp"

@@ -18,11 +18,11 @@
 #include <utility>
 #include <vector>
 
-#include "cli/csv_reader.hpp"
-#include "cli/ods_sheet_reader.hpp"
-#include "cli/workbook_source.hpp"
-#include "cli/xlsx_sheet_reader.hpp"
 #include "support/temp_folder.hpp"
+#include "tables/csv_reader.hpp"
+#include "tables/ods_sheet_reader.hpp"
+#include "tables/workbook_source.hpp"
+#include "tables/xlsx_sheet_reader.hpp"
 
 namespace {
 

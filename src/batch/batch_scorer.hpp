@@ -1,0 +1,84 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <istream>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "batch/input_columns.hpp"
+#include "batch/progress.hpp"
+#include "batch/score_cache.hpp"
+#include "scoring/compute_command.hpp"
+#include "tables/record_source.hpp"
+#include "tables/text_decoder.hpp"
+
+namespace norav {
+
+enum class OutputFormat { Csv, Report, Xlsx };
+
+struct BatchOptions {
+    OutputFormat Format = OutputFormat::Csv;
+    // Threads computing rows; reading and writing have one each. 0: everything in turn on the
+    // calling thread, where there are no threads (the browser).
+    int Threads = 1;
+    bool UseCache = true;   // compute each distinct (measure, test, retest) once
+    char Delimiter = '\0';  // ',', ';' or '\t'; '\0' takes it from the header line
+    TextEncoding Encoding = TextEncoding::Detect;  // of a CSV input
+    std::uint64_t Skip = 0;     // lines (a sheet's rows) above the header, passed over
+    bool DecimalComma = false;  // also without ';' between cells
+    std::vector<std::string> MissingTexts = CellRules::Default_missing_texts();
+    HeaderRules Columns;     // the id column and the columns carried, by name
+    bool Bom = false;        // a byte-order mark before the CSV output
+    bool SafeCells = false;  // CSV text cells that a spreadsheet would take for a formula get a '
+    bool Long = false;       // the CSV format's long form: a line per row and measure
+    std::string OutputFile;  // the file the xlsx format writes its workbook to
+    std::string OutputName;  // what messages call that file, when not its own name
+    std::uint64_t InputBytes = 0;  // the input's size when known (a regular file), else 0
+    // When the input is the header followed by a range of a longer file's records (the page
+    // splits a file between its workers): the line the range begins on, for the rows' messages.
+    // 0: the input is the whole file.
+    std::uint64_t RangeFirstLine = 0;
+};
+
+// Seconds from some fixed start, for the progress values.
+using SecondsClock = std::function<double()>;
+
+// Whether this build reads and writes workbooks.
+bool Workbooks_supported();
+
+// Exit statuses of the batch scorer.
+inline constexpr int ExitAllAccepted = 0;
+inline constexpr int ExitSomeRejected = 1;
+inline constexpr int ExitFailure = 2;         // usage, unreadable input, bad header
+inline constexpr int ExitSelfTestFailed = 3;  // the published examples do not print as they must
+
+// Scores every data row of a CSV input the way the worksheet's Compute scores its fields, and
+// hands the rows to the sink of the output format (row_sink.hpp): one CSV row per input row, a
+// workbook of them, or the text the results viewer would hold after computing the accepted rows
+// one after another. Rows are read, scored and written concurrently, in bounded batches, and
+// written in input order.
+class BatchScorer {
+  public:
+    // The default computer lends each worker a scratch of its own for the limit searches; clock,
+    // when given, stands for the steady clock in the progress values.
+    explicit BatchScorer(BatchOptions options,
+                         MeasureComputer compute = Measure_computer_with_scratch(),
+                         SecondsClock clock = {});
+
+    // Returns the exit status. Messages (a bad header, a read error), notes (the carried columns,
+    // each rejected row, the summary that closes a run that scored its rows) and progress values
+    // go to progress; on a bad header nothing is written to out.
+    int Run(std::istream& in, std::ostream& out, Progress& progress);
+
+    // The same from records already split into cells (a workbook's sheet).
+    int Run(RecordSource& source, std::ostream& out, Progress& progress);
+
+  private:
+    BatchOptions options_;
+    MeasureComputer compute_;
+    SecondsClock clock_;
+};
+
+}  // namespace norav

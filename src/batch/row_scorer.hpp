@@ -1,0 +1,57 @@
+#pragma once
+
+#include <string>
+
+#include "batch/batch_reader.hpp"
+#include "batch/input_columns.hpp"
+#include "batch/report_assembly.hpp"
+#include "batch/row_sink.hpp"
+#include "batch/score_cache.hpp"
+
+namespace norav {
+
+// The statistics of one measure and what the sink keeps of them: the report line (assembler not
+// null) and the sink's own text of the cells (sink not null).
+class MeasureScorer {
+  public:
+    MeasureScorer(const ReportAssembler* assembler, const RowSink* sink, MeasureComputer compute)
+        : assembler_(assembler), sink_(sink), compute_(std::move(compute)) {}
+
+    MeasureOutcome operator()(int k, double test, double retest) const;
+
+  private:
+    const ReportAssembler* const assembler_;
+    const RowSink* const sink_;
+    const MeasureComputer compute_;
+};
+
+// Scores rows the way the worksheet's Compute scores its fields; everything a row can get wrong
+// ends up as its rejection message.
+class RowScorer {
+  public:
+    // assembler is null unless the sink shows the report (and the notes in it); cache is null
+    // when every row is computed afresh. errorPrefix goes before a malformed record's error.
+    RowScorer(const InputColumns& columns, const ReportAssembler* assembler,
+              const MeasureScorer& measure, ScoreCache<MeasureOutcome>* cache,
+              std::string errorPrefix)
+        : columns_(columns),
+          assembler_(assembler),
+          measure_(measure),
+          cache_(cache),
+          errorPrefix_(std::move(errorPrefix)) {}
+
+    // Appends the scored row to batch.Rows. The row's carried cells are moved there, not copied.
+    void Score(InputRow& row, ScoredBatch& batch) const;
+
+  private:
+    void Score_into(const InputRow& row, ScoredRow& scored, ScoredBatch& batch) const;
+    const MeasureOutcome& Measure(int k, double test, double retest, ScoredBatch& batch) const;
+
+    const InputColumns& columns_;
+    const ReportAssembler* const assembler_;
+    const MeasureScorer& measure_;
+    ScoreCache<MeasureOutcome>* const cache_;
+    const std::string errorPrefix_;
+};
+
+}  // namespace norav

@@ -1,0 +1,97 @@
+#include "batch/score_cell.hpp"
+
+#include <algorithm>
+
+#include "tables/text_lines.hpp"
+
+namespace norav {
+
+namespace {
+
+constexpr std::string_view NoBreakSpace = "\xC2\xA0";  // U+00A0 in UTF-8
+
+// A missing value code is a short word or mark; longer text gets no advice to name it to --na.
+constexpr std::size_t LongestCode = 20;
+
+// The length of the blank that text starts with, 0 when it starts with none.
+std::size_t Leading_blank(std::string_view text) {
+    if (text.starts_with(' ') || text.starts_with('\t')) return 1;
+    return text.starts_with(NoBreakSpace) ? NoBreakSpace.size() : 0;
+}
+
+std::size_t Trailing_blank(std::string_view text) {
+    if (text.ends_with(' ') || text.ends_with('\t')) return 1;
+    return text.ends_with(NoBreakSpace) ? NoBreakSpace.size() : 0;
+}
+
+std::string_view Trimmed(std::string_view text) {
+    for (std::size_t n; (n = Leading_blank(text)) > 0;) text.remove_prefix(n);
+    for (std::size_t n; (n = Trailing_blank(text)) > 0;) text.remove_suffix(n);
+    return text;
+}
+
+bool Has_blank(std::string_view text) {
+    return text.find_first_of(" \t") != std::string_view::npos ||
+           text.find(NoBreakSpace) != std::string_view::npos;
+}
+
+bool Has_digit(std::string_view text) {
+    return std::any_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// A text without digits that a program or a person may have written for a missing value: ".",
+// "-", "?", "missing", "not done". Control characters (line breaks among them) rule it out.
+bool Looks_like_missing_code(std::string_view text) {
+    return text.size() <= LongestCode && std::none_of(text.begin(), text.end(), [](char c) {
+               const auto byte = static_cast<unsigned char>(c);
+               return byte < 0x20 || byte == 0x7F;
+           });
+}
+
+// text as one word of a shell command: bare when no character of it means anything to the shell,
+// else in single quotes.
+std::string Shell_word(std::string_view text) {
+    const bool bare = std::all_of(text.begin(), text.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+               std::string_view("._-+/:@,=%").find(c) != std::string_view::npos || byte >= 0x80;
+    });
+    if (bare) return std::string(text);
+    std::string word = "'";
+    for (const char c : text) word += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return word + "'";
+}
+
+// The cell as a message quotes it, on one line.
+std::string Quoted(std::string_view cell) { return "\"" + Escape_line_breaks(cell) + "\""; }
+
+}  // namespace
+
+ScoreCell Read_score_cell(std::string_view cell, const CellRules& rules) {
+    const std::string_view text = Trimmed(cell);
+    ScoreCell read;
+    if (text.empty()) return read;
+    for (const std::string& missing : rules.MissingTexts) {
+        if (Same_ignoring_ascii_case(text, Trimmed(missing))) return read;
+    }
+    if (!Has_digit(text)) {
+        read.Refusal = Looks_like_missing_code(text)
+                           ? Quoted(text) +
+                                 " is not a score; if it marks a missing score, add --na " +
+                                 Shell_word(text)
+                           : Quoted(text) + " is not a score: it has no digit";
+        return read;
+    }
+    if (Has_blank(text)) {
+        read.Refusal = Quoted(text) + " is not a score: it has a blank between its characters";
+        return read;
+    }
+    // A line break is no character of a number, so such a cell is rejected by the checks whatever
+    // it holds; escaped, it shows on the one line of its message (the warning's own lines are CRs).
+    read.Text = text.find_first_of("\r\n") == std::string_view::npos ? std::string(text)
+                                                                     : Escape_line_breaks(text);
+    if (rules.DecimalComma) std::replace(read.Text.begin(), read.Text.end(), ',', '.');
+    return read;
+}
+
+}  // namespace norav

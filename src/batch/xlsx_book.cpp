@@ -1,0 +1,233 @@
+#include "batch/xlsx_book.hpp"
+
+#include <stdexcept>
+
+#ifdef NORAV_HAVE_XLSX
+
+#include <xlsxwriter.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+
+#include "batch/csv_writer.hpp"
+#include "tables/text_lines.hpp"
+
+namespace norav {
+
+namespace detail {
+struct XlsxBookParts {
+    lxw_workbook* Book = nullptr;
+    lxw_worksheet* Results = nullptr;
+    lxw_worksheet* Report = nullptr;
+    lxw_format* Bold = nullptr;
+    lxw_format* Fixed = nullptr;
+};
+}  // namespace detail
+
+namespace {
+constexpr std::size_t MaxCellBytes = 32767;  // what a sheet cell may hold
+constexpr std::size_t MaxWidth = 60;         // fitted widths stop here, in characters
+
+// The characters a number takes as a cell shows it, for the column's width.
+std::size_t Number_width(double value) {
+    std::string text;
+    Append_csv_number(text, value);
+    return text.size();
+}
+
+// A sheet's name of a column counted from 0: A to Z, then AA and on.
+std::string Column_letters(std::size_t column) {
+    std::string letters;
+    for (std::size_t n = column + 1; n > 0; n = (n - 1) / 26) {
+        letters.insert(letters.begin(), static_cast<char>('A' + (n - 1) % 26));
+    }
+    return letters;
+}
+
+// Characters, not bytes, of UTF-8 text.
+std::size_t Display_width(std::string_view text) {
+    return static_cast<std::size_t>(
+        std::count_if(text.begin(), text.end(), [](char c) { return (c & 0xC0) != 0x80; }));
+}
+
+// When the workbook says it was made: fixed, so that the same input gives the same file; builds
+// that want their own date say so in SOURCE_DATE_EPOCH, as reproducible builds do.
+std::time_t Creation_time() {
+    constexpr std::time_t Fixed = 946684800;  // 2000-01-01T00:00:00Z
+    const char* const epoch = std::getenv("SOURCE_DATE_EPOCH");
+    if (epoch == nullptr) return Fixed;
+    std::int64_t seconds = 0;
+    const std::string_view text(epoch);
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seconds);
+    // libxlsxwriter takes 0 for "now".
+    if (error != std::errc{} || end != text.data() + text.size() || seconds <= 0) return Fixed;
+    return static_cast<std::time_t>(seconds);
+}
+}  // namespace
+
+std::optional<double> XlsxBook::Plain_number(std::string_view text) {
+    if (text.empty() || text.front() == '+' || text.size() > 32) return std::nullopt;
+    double value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc{} || end != text.data() + text.size() || !std::isfinite(value) ||
+        (value == 0 && std::signbit(value))) {
+        return std::nullopt;
+    }
+    std::array<char, 32> shortest{};
+    const auto written = std::to_chars(shortest.data(), shortest.data() + shortest.size(), value);
+    if (written.ec != std::errc{} ||
+        std::string_view(shortest.data(),
+                         static_cast<std::size_t>(written.ptr - shortest.data())) != text) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+XlsxBook::XlsxBook(const std::string& path, const std::vector<std::string>& header,
+                   const std::string& shownName)
+    : shownName_(shownName.empty() ? path : shownName),
+      parts_(std::make_unique<detail::XlsxBookParts>()) {
+    // The library reports a file it cannot make only when closing, and on standard error in its
+    // own words: find out first.
+    if (!std::ofstream(path, std::ios::binary)) {
+        throw std::runtime_error("cannot write " + shownName_ + ": " + std::strerror(errno));
+    }
+    lxw_workbook_options options{};
+    options.constant_memory = LXW_TRUE;
+    options.use_zip64 = LXW_TRUE;
+    parts_->Book = workbook_new_opt(path.c_str(), &options);
+    if (parts_->Book == nullptr) {
+        throw std::runtime_error("cannot write " + shownName_);
+    }
+    lxw_doc_properties properties{};
+    properties.created = Creation_time();
+    workbook_set_properties(parts_->Book, &properties);
+    parts_->Results = workbook_add_worksheet(parts_->Book, "Results");
+    parts_->Report = workbook_add_worksheet(parts_->Book, "Report");
+    parts_->Bold = workbook_add_format(parts_->Book);
+    format_set_bold(parts_->Bold);
+    parts_->Fixed = workbook_add_format(parts_->Book);
+    format_set_font_name(parts_->Fixed, "Courier New");
+    worksheet_freeze_panes(parts_->Results, 1, 0);
+    Add_header(header);
+}
+
+XlsxBook::~XlsxBook() {
+    // A run that failed does not spend time writing a workbook that is thrown away.
+    if (!closed_) lxw_workbook_free(parts_->Book);
+}
+
+std::string XlsxBook::Cell_text(std::string_view text, bool report, std::uint32_t row,
+                                std::size_t column) {
+    bool replaced = false;
+    std::string kept = Workbook_text(text, &replaced);
+    if (replaced && firstReplacement_.empty()) {
+        firstReplacement_ = "row " + std::to_string(row + 1);
+        if (report) {
+            firstReplacement_ += " of the Report sheet";
+        } else {
+            firstReplacement_ += ", column " + Column_letters(column);
+            if (column < columnNames_.size() && !columnNames_[column].empty()) {
+                firstReplacement_ += " (\"" + columnNames_[column] + "\")";
+            }
+            firstReplacement_ += " of the Results sheet";
+        }
+    }
+    kept.resize(Utf8_prefix(kept, MaxCellBytes).size());
+    return kept;
+}
+
+void XlsxBook::Write_text(std::size_t column, std::string_view text, bool header) {
+    if (widths_.size() <= column) widths_.resize(column + 1, 0);
+    widths_[column] = std::max(widths_[column], std::min(Display_width(text), MaxWidth));
+    const std::string kept = Cell_text(text, false, resultRow_, column);
+    if (header) columnNames_[column] = kept;
+    worksheet_write_string(parts_->Results, resultRow_, static_cast<lxw_col_t>(column),
+                           kept.c_str(), header ? parts_->Bold : nullptr);
+}
+
+void XlsxBook::Add_header(const std::vector<std::string>& names) {
+    columnNames_.assign(names.size(), std::string());
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (!names[i].empty()) Write_text(i, names[i], true);
+    }
+    ++resultRow_;
+}
+
+void XlsxBook::Add_row(const std::vector<OutputCell>& cells) {
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        const OutputCell& cell = cells[i];
+        if (cell.Number) {
+            if (widths_.size() <= i) widths_.resize(i + 1, 0);
+            widths_[i] = std::max(widths_[i], std::min(Number_width(*cell.Number), MaxWidth));
+            worksheet_write_number(parts_->Results, resultRow_, static_cast<lxw_col_t>(i),
+                                   *cell.Number, nullptr);
+        } else if (!cell.Text.empty()) {
+            Write_text(i, cell.Text, false);
+        }
+    }
+    ++resultRow_;
+}
+
+void XlsxBook::Add_report(std::string_view text) {
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        const std::string line = Cell_text(text.substr(0, end), true, reportRow_, 0);
+        if (!line.empty()) {
+            worksheet_write_string(parts_->Report, reportRow_, 0, line.c_str(), parts_->Fixed);
+        }
+        ++reportRow_;
+        if (end == std::string_view::npos) break;
+        text.remove_prefix(end + 1);
+    }
+}
+
+void XlsxBook::Close() {
+    for (std::size_t i = 0; i < widths_.size(); ++i) {
+        const auto column = static_cast<lxw_col_t>(i);
+        worksheet_set_column(parts_->Results, column, column,
+                             static_cast<double>(std::max<std::size_t>(widths_[i], 4) + 2),
+                             nullptr);
+    }
+    worksheet_set_column(parts_->Report, 0, 0, 105, nullptr);
+    closed_ = true;
+    const lxw_error error = workbook_close(parts_->Book);
+    parts_->Book = nullptr;
+    if (error != LXW_NO_ERROR) {
+        throw std::runtime_error("cannot write " + shownName_ + ": " + lxw_strerror(error));
+    }
+}
+
+}  // namespace norav
+
+#else
+
+namespace norav {
+
+namespace detail {
+struct XlsxBookParts {};
+}  // namespace detail
+
+XlsxBook::XlsxBook(const std::string&, const std::vector<std::string>&, const std::string&) {
+    throw std::runtime_error("this build of norav-score does not write workbooks");
+}
+XlsxBook::~XlsxBook() = default;
+std::optional<double> XlsxBook::Plain_number(std::string_view) { return std::nullopt; }
+void XlsxBook::Add_header(const std::vector<std::string>&) {}
+void XlsxBook::Write_text(std::size_t, std::string_view, bool) {}
+void XlsxBook::Add_row(const std::vector<OutputCell>&) {}
+void XlsxBook::Add_report(std::string_view) {}
+void XlsxBook::Close() {}
+
+}  // namespace norav
+
+#endif

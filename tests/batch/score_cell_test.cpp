@@ -1,0 +1,103 @@
+#include "batch/score_cell.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace norav::tests {
+namespace {
+
+constexpr const char* Missing = "";  // a missing score: an empty text and no refusal
+
+// Each cell's reading: a missing score, the text the worksheet's checks get, or the refusal.
+// The worksheet's own parser would take every refused cell here as a number (".", "-" and "+"
+// as 0, "3 0" as 30), or a text without digits as a bad entry with no word about --na.
+TEST(ScoreCell, MissingScoredOrRefused) {
+    const CellRules plain;
+    CellRules comma;
+    comma.DecimalComma = true;
+    CellRules only;  // --na-only -99 --na " . "
+    only.MissingTexts = {"-99", " . "};
+    const std::string advice = " is not a score; if it marks a missing score, add --na ";
+    const std::string blank = " is not a score: it has a blank between its characters";
+    const std::string noDigit = " is not a score: it has no digit";
+    const struct {
+        const CellRules* Rules;
+        std::string Cell;
+        std::string Text;     // what the worksheet's checks get
+        std::string Refusal;  // empty: the cell is not refused
+    } cases[] = {
+        // Blanks alone, or a missing text with blanks around it (a no-break space too).
+        {&plain, "", Missing, ""},
+        {&plain, "   ", Missing, ""},
+        {&plain, "\t", Missing, ""},
+        {&plain, "\xC2\xA0", Missing, ""},
+        {&plain, " \xC2\xA0\t\xC2\xA0 ", Missing, ""},
+        {&plain, "NA", Missing, ""},
+        {&plain, "N/A", Missing, ""},
+        {&plain, "NaN", Missing, ""},
+        {&plain, "#N/A", Missing, ""},
+        {&comma, "NA", Missing, ""},
+        {&plain, "na", Missing, ""},
+        {&plain, " NA ", Missing, ""},
+        {&plain, "\tn/a\xC2\xA0", Missing, ""},
+        {&plain, "NAN", Missing, ""},
+        {&plain, "#n/a", Missing, ""},
+        {&only, " -99", Missing, ""},
+        {&only, ".", Missing, ""},
+        // Scores, blanks around them dropped; whatever else they hold is for the checks.
+        {&plain, "30", "30", ""},
+        {&plain, " 30 ", "30", ""},
+        {&plain, "\t12.5\xC2\xA0", "12.5", ""},
+        {&plain, "-0", "-0", ""},
+        {&plain, ".5", ".5", ""},
+        {&plain, "000030", "000030", ""},
+        {&plain, "30,5", "30,5", ""},
+        {&plain, "30.5", "30.5", ""},
+        {&comma, " 30,5", "30.5", ""},
+        {&plain, "5-", "5-", ""},
+        {&plain, "+5", "+5", ""},
+        {&plain, "1e3", "1e3", ""},
+        {&plain, "3\n4", "3\\n4", ""},
+        {&only, "-99.0", "-99.0", ""},
+        // No digit: refused, with the --na to give when it looks like a missing value code,
+        // quoted for the shell where it has to be.
+        {&plain, ".", Missing, "\".\"" + advice + "."},
+        {&plain, " - ", Missing, "\"-\"" + advice + "-"},
+        {&plain, "-.", Missing, "\"-.\"" + advice + "-."},
+        {&plain, "+", Missing, "\"+\"" + advice + "+"},
+        {&plain, "?", Missing, "\"?\"" + advice + "'?'"},
+        {&plain, "missing", Missing, "\"missing\"" + advice + "missing"},
+        {&plain, " n.a. ", Missing, "\"n.a.\"" + advice + "n.a."},
+        {&plain, "not done", Missing, "\"not done\"" + advice + "'not done'"},
+        {&plain, "#NULL!", Missing, "\"#NULL!\"" + advice + "'#NULL!'"},
+        {&plain, "it's", Missing, "\"it's\"" + advice + "'it'\\''s'"},
+        {&plain, "\u2014", Missing, "\"\u2014\"" + advice + "\u2014"},
+        {&comma, ",", Missing, "\",\"" + advice + ","},
+        {&only, "NA", Missing, "\"NA\"" + advice + "NA"},
+        {&plain, "NAs", Missing, "\"NAs\"" + advice + "NAs"},
+        {&plain, "did not come to the visit", Missing, "\"did not come to the visit\"" + noDigit},
+        {&plain, "a\r\nb", Missing, "\"a\\r\\nb\"" + noDigit},
+        // A blank between the characters: no one number.
+        {&plain, "3 0", Missing, "\"3 0\"" + blank},
+        {&plain, " 1 .5 ", Missing, "\"1 .5\"" + blank},
+        {&plain, "- 5", Missing, "\"- 5\"" + blank},
+        {&plain, "3\t0", Missing, "\"3\t0\"" + blank},
+        {&plain,
+         "1\xC2\xA0"
+         "000",
+         Missing,
+         "\"1\xC2\xA0"
+         "000\"" +
+             blank},
+    };
+    for (const auto& c : cases) {
+        const ScoreCell read = Read_score_cell(c.Cell, *c.Rules);
+        EXPECT_EQ(read.Text, c.Text) << "[" << c.Cell << "]";
+        EXPECT_EQ(read.Refusal, c.Refusal) << "[" << c.Cell << "]";
+        EXPECT_EQ(read.Refused(), !c.Refusal.empty()) << "[" << c.Cell << "]";
+    }
+}
+
+}  // namespace
+}  // namespace norav::tests
