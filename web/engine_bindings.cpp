@@ -23,6 +23,7 @@
 
 #include "batch/batch_scorer.hpp"
 #include "batch/csv_writer.hpp"
+#include "batch/error_text.hpp"
 #include "batch/progress.hpp"
 #include "checks/collect_scores.hpp"
 #include "checks/input_checks.hpp"
@@ -896,9 +897,9 @@ std::string Not_text_message(std::vector<char>& data, TextEncoding encoding,
         while (reader.Next(record)) {
         }
     } catch (const std::exception& e) {
-        return Escape_controls(e.what());
+        return Escape_controls(Error_text(e));
     }
-    return Escape_controls(error.what());
+    return Escape_controls(Error_text(error));
 }
 
 // A CSV file's bytes (a Uint8Array) as UTF-8, decoded once by the native scorer's decoder in the

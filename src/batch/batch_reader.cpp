@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include "batch/row_sink.hpp"
+#include "tables/with_reason.hpp"
 
 namespace norav {
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "batch/batch_reader.hpp"
+#include "batch/error_text.hpp"
 #include "batch/ordered_pipeline.hpp"
 #include "batch/report_assembly.hpp"
 #include "batch/row_scorer.hpp"
@@ -21,6 +22,7 @@
 #include "tables/csv_reader.hpp"
 #include "tables/input_format.hpp"
 #include "tables/text_lines.hpp"
+#include "tables/with_reason.hpp"
 
 namespace norav {
 
@@ -95,7 +97,7 @@ std::optional<InputColumns> Columns(RecordSource& source, const BatchOptions& op
         }
         return std::move(std::get<InputColumns>(header));
     } catch (const InputError& e) {
-        progress.Print_line(std::string("norav-score: ") + e.what());
+        progress.Print_line("norav-score: " + Error_text(e));
     } catch (const std::exception& e) {
         progress.Print_line(With_reason(std::string("norav-score: ") + e.what(), errno));
     }
@@ -264,7 +266,7 @@ int BatchScorer::Run(RecordSource& source, std::ostream& out, Progress& progress
         first = reader.Next();
     } catch (const std::exception& e) {
         progress.Finish(now());
-        progress.Print_line(std::string("norav-score: ") + e.what());
+        progress.Print_line("norav-score: " + Error_text(e));
         return ExitFailure;
     }
     // The header is held against the file's first rows, which a later range does not hold.
@@ -343,7 +345,7 @@ int BatchScorer::Run(RecordSource& source, std::ostream& out, Progress& progress
         sink->Finish();
     } catch (const std::exception& e) {
         progress.Finish(now());
-        progress.Print_line(std::string("norav-score: ") + e.what());
+        progress.Print_line("norav-score: " + Error_text(e));
         return ExitFailure;
     }
     progress.Finish(now());

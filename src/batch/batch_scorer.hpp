@@ -5,6 +5,7 @@
 #include <istream>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "batch/input_columns.hpp"
@@ -15,6 +16,10 @@
 #include "tables/text_decoder.hpp"
 
 namespace norav {
+
+// What the batch scorer's messages begin with on standard error; a front end of its own (the
+// page) leaves it out.
+inline constexpr std::string_view ScorerMessagePrefix = "norav-score: ";
 
 enum class OutputFormat { Csv, Report, Xlsx };
 

@@ -2,13 +2,13 @@
 
 #include <cerrno>
 #include <stdexcept>
-#include <system_error>
 
 #include "batch/batch_scorer.hpp"
 #include "batch/csv_sink.hpp"
 #include "batch/long_csv_sink.hpp"
 #include "batch/report_sink.hpp"
 #include "batch/xlsx_sink.hpp"
+#include "tables/with_reason.hpp"
 
 namespace norav {
 
@@ -40,11 +40,6 @@ std::unique_ptr<RowSink> Make_row_sink(const BatchOptions& options, std::ostream
     }
     // A workbook holds text as text; only a CSV file's cells can be taken for formulas.
     return std::make_unique<CsvSink>(out, options.Bom, options.SafeCells);
-}
-
-std::string With_reason(std::string message, int error) {
-    if (error != 0) message.append(": ").append(std::generic_category().message(error));
-    return message;
 }
 
 void Write_whole(std::ostream& out, std::string_view text) {

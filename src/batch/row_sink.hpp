@@ -133,7 +133,4 @@ std::unique_ptr<RowSink> Make_row_sink(const BatchOptions& options, std::ostream
 // std::runtime_error with the system's reason when the write fails.
 void Write_whole(std::ostream& out, std::string_view text);
 
-// A failed read or write, with the system's reason when there is one.
-std::string With_reason(std::string message, int error);
-
 }  // namespace norav

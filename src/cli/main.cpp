@@ -25,6 +25,7 @@
 #include "cli/command_line.hpp"
 #include "cli/descriptor_output.hpp"
 #include "cli/output_file.hpp"
+#include "cli/sheet_choice_message.hpp"
 #include "numeric/warning_sink.hpp"
 #include "scoring/self_test.hpp"
 #include "tables/input_format.hpp"
@@ -192,6 +193,9 @@ int Run(int argc, char** argv) {
             if (line.Sheet.empty()) choice.Holds_scores = Holds_score_columns;
             sheet = Open_workbook(spool ? spool->Path() : line.File, shownInput, choice);
             if (line.Sheet.empty()) Say("reading sheet \"" + sheet->Sheet_name() + "\"");
+        } catch (const SheetChoiceError& e) {
+            Say(Sheet_choice_message(e));
+            return ExitFailure;
         } catch (const std::exception& e) {
             Say(Join_message_lines(e.what()));
             return ExitFailure;

@@ -40,7 +40,7 @@ char CsvReader::Detect() const {
 }
 
 bool CsvReader::Fill(bool quiet) {
-    if (!invalid_.empty()) throw InputError(invalid_);
+    if (!invalid_.empty()) throw InputError(invalid_, invalidRemedy_);
     if (eof_) return false;
     std::string_view piece;
     try {
@@ -48,8 +48,9 @@ bool CsvReader::Fill(bool quiet) {
     } catch (const EncodingError& e) {
         // The decoder is ahead of the records; the line is where the reading has got to.
         invalid_ = "line " + std::to_string(line_) + ", " + e.what();
+        invalidRemedy_ = e.Suggested();
         if (quiet) return false;
-        throw InputError(invalid_);
+        throw InputError(invalid_, invalidRemedy_);
     }
     text_ = piece.data();
     pos_ = 0;

@@ -67,6 +67,7 @@ class CsvReader : public RecordSource {
     std::size_t end_ = 0;
     bool eof_ = false;
     std::string invalid_;  // the message for text that is not valid, once met
+    Remedy invalidRemedy_;
     bool started_ = false;
     bool detected_ = false;  // the delimiter is known
     char delimiter_;

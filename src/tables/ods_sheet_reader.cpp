@@ -441,9 +441,7 @@ class OdsSheetStream {
                 Parse_all(part);
             }
             wanted = Wanted_sheet(names.Names(), choice.Wanted);
-            if (!wanted) {
-                throw InputError(Unknown_sheet_message(shownName, choice.Wanted, names.Names()));
-            }
+            if (!wanted) throw SheetChoiceError(shownName, choice.Wanted, names.Names());
         }
         rows_ = std::make_unique<TableRows>(wanted, choice);
         declared_ = zip_.Declared_size(Content);
@@ -452,7 +450,7 @@ class OdsSheetStream {
         pending_ = rows_->Next(*content_, first_);
         if (!rows_->Chosen()) {
             if (rows_->Names().empty()) throw InputError("the workbook has no sheet");
-            throw InputError(No_score_sheet_message(shownName, rows_->Names()));
+            throw SheetChoiceError(shownName, {}, rows_->Names());
         }
         std::error_code error;
         const std::uintmax_t fileSize = std::filesystem::file_size(path, error);

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace norav {
@@ -17,11 +18,25 @@ struct CsvRecord {
     std::uint64_t LastLine = 0;  // where it ends, when a quoted cell carries it over lines
 };
 
+// What the user may do about input that cannot be read, as data: each front end says it in terms
+// of its own controls. Encoding: read the input in the encoding named by Value.
+enum class RemedyKind { None, Encoding };
+struct Remedy {
+    RemedyKind Kind = RemedyKind::None;
+    std::string Value;
+};
+
 // The input cannot be read any further, for a reason its message gives with the place (a bound
-// passed, a workbook that breaks its format); no system error lies behind it.
+// passed, a workbook that breaks its format); no system error lies behind it. The message says
+// nothing of the remedy, which comes apart.
 class InputError : public std::runtime_error {
   public:
-    using std::runtime_error::runtime_error;
+    explicit InputError(const std::string& what, Remedy remedy = {})
+        : std::runtime_error(what), remedy_(std::move(remedy)) {}
+    const Remedy& Suggested() const { return remedy_; }
+
+  private:
+    Remedy remedy_;
 };
 
 // Where the batch scorer's records come from: a CSV stream or a workbook's first sheet.

@@ -20,10 +20,6 @@ constexpr char16_t Windows1252High[32] = {
     0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
-constexpr std::string_view Windows1252Hint =
-    "; a file saved in a Windows encoding (as a spreadsheet program's CSV export often is) is read "
-    "with --encoding windows-1252";
-
 void Append_utf8(std::string& out, char32_t code) {
     if (code < 0x80) {
         out.push_back(static_cast<char>(code));
@@ -89,8 +85,9 @@ std::string_view Text_encoding_title(TextEncoding encoding) {
     return "UTF-8";
 }
 
-EncodingError::EncodingError(std::uint64_t offset, const std::string& what)
-    : InputError("byte offset " + std::to_string(offset) + ": " + what), offset_(offset) {}
+EncodingError::EncodingError(std::uint64_t offset, const std::string& what, Remedy remedy)
+    : InputError("byte offset " + std::to_string(offset) + ": " + what, std::move(remedy)),
+      offset_(offset) {}
 
 TextDecoder::TextDecoder(std::istream& in, TextEncoding encoding)
     // Room for a carried character before a full read.
@@ -157,8 +154,10 @@ void TextDecoder::Start(std::size_t size) {
     }
 }
 
-void TextDecoder::Fail(std::size_t at, const std::string& what) {
-    invalid_.emplace(offset_ + at, what);
+void TextDecoder::Fail(std::size_t at, const std::string& what, std::string_view tryEncoding) {
+    Remedy remedy;
+    if (!tryEncoding.empty()) remedy = {RemedyKind::Encoding, std::string(tryEncoding)};
+    invalid_.emplace(offset_ + at, what, std::move(remedy));
 }
 
 std::string_view TextDecoder::Check_utf8(std::size_t from, std::size_t size, bool end,
@@ -187,10 +186,11 @@ std::string_view TextDecoder::Check_utf8(std::size_t from, std::size_t size, boo
             std::string(data + i, std::min<std::size_t>(size - i, 4)) + "\x80\x80\x80";
         const Utf8Char completed = Decode_utf8(padded);
         const bool cut = size - i < 4 && completed.Valid && completed.Length > size - i;
-        Fail(i, (cut ? std::string("the input ends within a UTF-8 character")
-                     : "the byte " + Hex(static_cast<unsigned char>(data[i]), 2) +
-                           " is not valid UTF-8") +
-                    std::string(Windows1252Hint));
+        Fail(i,
+             (cut ? std::string("the input ends within a UTF-8 character")
+                  : "the byte " + Hex(static_cast<unsigned char>(data[i]), 2) +
+                        " is not valid UTF-8"),
+             "windows-1252");
         break;
     }
     used = i;
@@ -214,10 +214,11 @@ std::string_view TextDecoder::Single_bytes(std::size_t from, std::size_t size, s
         if (windows && byte >= 0x80 && byte <= 0x9F) {
             code = Windows1252High[byte - 0x80];
             if (code == 0) {
-                Fail(i, "the byte " + Hex(byte, 2) +
-                            " stands for no character in Windows-1252; the file is in another "
-                            "code page (--encoding latin-1 reads every byte as the character of "
-                            "its number)");
+                Fail(i,
+                     "the byte " + Hex(byte, 2) +
+                         " stands for no character in Windows-1252; the file is in another "
+                         "code page",
+                     "latin-1");
                 break;
             }
         }

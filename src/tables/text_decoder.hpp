@@ -30,10 +30,10 @@ inline constexpr std::string_view TextEncodingNames =
 std::string_view Text_encoding_title(TextEncoding encoding);
 
 // Input that is not valid text in the encoding it is read in. The message starts with the byte
-// offset of the offending bytes in the input, counting from 0, and says what else to try.
+// offset of the offending bytes in the input, counting from 0; the remedy is the encoding to try.
 class EncodingError : public InputError {
   public:
-    EncodingError(std::uint64_t offset, const std::string& what);
+    EncodingError(std::uint64_t offset, const std::string& what, Remedy remedy = {});
     std::uint64_t Offset() const { return offset_; }
 
   private:
@@ -73,7 +73,7 @@ class TextDecoder {
     std::string_view Check_utf8(std::size_t from, std::size_t size, bool end, std::size_t& used);
     std::string_view Single_bytes(std::size_t from, std::size_t size, std::size_t& used);
     std::string_view Utf16(std::size_t from, std::size_t size, bool end, std::size_t& used);
-    void Fail(std::size_t at, const std::string& what);
+    void Fail(std::size_t at, const std::string& what, std::string_view tryEncoding = {});
 
     std::istream& in_;
     TextEncoding encoding_;

@@ -1,7 +1,7 @@
 #pragma once
 
-// Text handling of the batch scorer: ASCII case, a multi-line warning on one line of output, text
-// from a file made harmless on a terminal, and text a workbook can hold.
+// Text handling of the table readers and the batch scorer: ASCII case, a multi-line warning on one
+// line of output, text from a file made harmless on a terminal, and text a workbook can hold.
 
 #include <algorithm>
 #include <string>
@@ -9,10 +9,6 @@
 #include <vector>
 
 namespace norav {
-
-// What the batch scorer's messages begin with on standard error; a front end of its own (the
-// page) leaves it out.
-inline constexpr std::string_view ScorerMessagePrefix = "norav-score: ";
 
 // c in lower case if it is an ASCII capital: names, codes and options compare alike in every
 // locale, and no byte of a UTF-8 sequence changes.

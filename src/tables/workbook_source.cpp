@@ -6,11 +6,11 @@
 #include <cstdio>
 #include <stdexcept>
 #include <system_error>
+#include <utility>
 
-#include "batch/input_columns.hpp"
-#include "batch/row_sink.hpp"
 #include "tables/ods_sheet_reader.hpp"
 #include "tables/text_lines.hpp"
+#include "tables/with_reason.hpp"
 #include "tables/xlsx_sheet_reader.hpp"
 
 #ifdef NORAV_HAVE_XLSX
@@ -24,8 +24,6 @@
 
 namespace norav {
 
-namespace {
-
 std::string Sheet_list(const std::vector<std::string>& names) {
     constexpr std::size_t Listed = 20;
     std::string text;
@@ -37,7 +35,26 @@ std::string Sheet_list(const std::vector<std::string>& names) {
     return text;
 }
 
+namespace {
+
+std::string Sheet_choice_text(std::string_view shownName, std::string_view wanted,
+                              const std::vector<std::string>& names) {
+    if (wanted.empty()) {
+        return "no sheet of " + std::string(shownName) +
+               " has a header of the kind looked for; its sheets are " + Sheet_list(names);
+    }
+    return std::string(shownName) + " has no sheet of the name or number \"" + std::string(wanted) +
+           "\"; its sheets are " + Sheet_list(names);
+}
+
 }  // namespace
+
+SheetChoiceError::SheetChoiceError(std::string shownName, std::string wanted,
+                                   std::vector<std::string> names)
+    : InputError(Sheet_choice_text(shownName, wanted, names)),
+      shownName_(std::move(shownName)),
+      wanted_(std::move(wanted)),
+      names_(std::move(names)) {}
 
 std::optional<std::size_t> Wanted_sheet(const std::vector<std::string>& names,
                                         std::string_view wanted) {
@@ -55,20 +72,6 @@ std::optional<std::size_t> Wanted_sheet(const std::vector<std::string>& names,
         return number - 1;
     }
     return std::nullopt;
-}
-
-std::string Unknown_sheet_message(std::string_view shownName, std::string_view wanted,
-                                  const std::vector<std::string>& names) {
-    return "--sheet " + std::string(wanted) + ": " + std::string(shownName) +
-           " has no sheet of that name or number; its sheets are " + Sheet_list(names);
-}
-
-std::string No_score_sheet_message(std::string_view shownName,
-                                   const std::vector<std::string>& names) {
-    const std::vector<std::string> allowed = Allowed_column_names();
-    return "no sheet of " + std::string(shownName) +
-           " has a header that names a score column (such as \"" + allowed.at(2) +
-           "\"); its sheets are " + Sheet_list(names) + "; choose one with --sheet";
 }
 
 std::unique_ptr<SheetSource> Open_workbook(const std::string& path, const std::string& shownName,

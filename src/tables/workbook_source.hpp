@@ -10,7 +10,6 @@
 #include <string_view>
 #include <vector>
 
-#include "batch/input_columns.hpp"  // Holds_score_columns, for SheetChoice
 #include "tables/record_source.hpp"
 
 namespace norav {
@@ -19,7 +18,8 @@ namespace norav {
 // sheet of that very name comes first (then one of that name in other case), so that a sheet
 // named "2024" is found by its name; only when no sheet has the name does a whole number count
 // sheets. Empty Wanted takes the first sheet whose header row (its first row holding a value)
-// passes Holds_scores; or the first sheet, when Holds_scores is empty.
+// passes Holds_scores (which the caller gives: a sheet's content means nothing here); or the
+// first sheet, when Holds_scores is empty.
 struct SheetChoice {
     std::string Wanted;
     std::function<bool(const std::vector<std::string>&)> Holds_scores;
@@ -44,13 +44,23 @@ inline constexpr std::string_view NoWorkbookReader =
 std::optional<std::size_t> Wanted_sheet(const std::vector<std::string>& names,
                                         std::string_view wanted);
 
-// The message for a Wanted that picks no sheet, listing the sheets.
-std::string Unknown_sheet_message(std::string_view shownName, std::string_view wanted,
-                                  const std::vector<std::string>& names);
+// The sheets as messages list them: 1 "Scores", 2 "Notes", the first twenty and how many more.
+std::string Sheet_list(const std::vector<std::string>& names);
 
-// The message for a workbook none of whose sheets holds score columns.
-std::string No_score_sheet_message(std::string_view shownName,
-                                   const std::vector<std::string>& names);
+// A sheet choice that picks no sheet: Wanted names none (Wanted not empty), or no sheet's header
+// passes Holds_scores (Wanted empty). The front end words it in terms of how it was asked.
+class SheetChoiceError : public InputError {
+  public:
+    SheetChoiceError(std::string shownName, std::string wanted, std::vector<std::string> names);
+    const std::string& Shown_name() const { return shownName_; }
+    const std::string& Wanted() const { return wanted_; }
+    const std::vector<std::string>& Names() const { return names_; }
+
+  private:
+    std::string shownName_;
+    std::string wanted_;
+    std::vector<std::string> names_;
+};
 
 // A workbook's sheet, by the workbook's content: an xlsx workbook (.xlsx, .xlsm) or an
 // OpenDocument spreadsheet (.ods). shownName is what messages call the file. Throws InputError

@@ -523,7 +523,7 @@ class XlsxSheetStream {
         };
         if (!choice.Wanted.empty()) {
             const std::optional<std::size_t> wanted = Wanted_sheet(names, choice.Wanted);
-            if (!wanted) throw InputError(Unknown_sheet_message(shownName, choice.Wanted, names));
+            if (!wanted) throw SheetChoiceError(shownName, choice.Wanted, names);
             Open_sheet(member(*wanted), names[*wanted]);
         } else {
             bool found = false;
@@ -531,7 +531,7 @@ class XlsxSheetStream {
                 Open_sheet(member(i), names[i]);
                 found = !choice.Holds_scores || (Read_header() && choice.Holds_scores(header_));
             }
-            if (!found) throw InputError(No_score_sheet_message(shownName, names));
+            if (!found) throw SheetChoiceError(shownName, {}, names);
         }
         std::error_code error;
         const std::uintmax_t fileSize = std::filesystem::file_size(path, error);

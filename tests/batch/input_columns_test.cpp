@@ -324,6 +324,14 @@ TEST(InputColumns, NoScoreColumnIsRefused) {
     }
 }
 
+// The test a sheet's header passes to be the one read: a score column named, misspelt or not.
+TEST(InputColumns, HeadersThatHoldScoreColumns) {
+    EXPECT_TRUE(Holds_score_columns({"id", " Story_Immediate_Test "}));
+    EXPECT_TRUE(Holds_score_columns({"story_imediate_test"}));  // the scorer names the misspelling
+    EXPECT_FALSE(Holds_score_columns({"id", "notes", "age"}));
+    EXPECT_FALSE(Holds_score_columns({"This workbook holds the scores"}));
+}
+
 // The output of a run read as input: its results are recognised, neither read nor carried, so
 // that scoring it again gives what scoring the input gave.
 TEST(InputColumns, AnEarlierRunsOutputIsReadAsItsInput) {

@@ -8,6 +8,7 @@
 
 #include <zip.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -25,6 +26,11 @@
 #include "tables/xlsx_sheet_reader.hpp"
 
 namespace {
+
+bool Names_a_test(const std::vector<std::string>& header) {
+    return std::any_of(header.begin(), header.end(),
+                       [](const std::string& cell) { return cell.ends_with("_test"); });
+}
 
 const norav::tests::TempFolder& Folder() {
     static const norav::tests::TempFolder folder("norav-xlsx-fuzz");
@@ -105,9 +111,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     try {
-        // A whole file goes by its content, and takes the sheet that holds score columns.
+        // A whole file goes by its content, and takes the first sheet whose header has a cell
+        // that ends in "_test", as the batch scorer looks for score columns.
         norav::SheetChoice choice;
-        if (form == 0) choice.Holds_scores = norav::Holds_score_columns;
+        if (form == 0) choice.Holds_scores = Names_a_test;
         std::unique_ptr<norav::SheetSource> reader =
             form == 0   ? norav::Open_workbook(path, "input", choice)
             : form == 1 ? std::unique_ptr<norav::SheetSource>(

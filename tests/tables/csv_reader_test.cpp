@@ -100,11 +100,13 @@ TEST(CsvReader, TextIsDecodedAndInvalidTextNamesItsLine) {
         CsvReader reader(in, CsvReader::DetectDelimiter, c.Encoding);
         Records records;
         std::string error;
+        Remedy remedy;
         CsvRecord record;
         try {
             while (reader.Next(record)) records.push_back(record.Fields);
         } catch (const InputError& e) {
             error = e.what();
+            remedy = e.Suggested();
         }
         EXPECT_EQ(records, c.Expected) << c.Text;
         if (c.Error.empty()) {
@@ -112,7 +114,8 @@ TEST(CsvReader, TextIsDecodedAndInvalidTextNamesItsLine) {
             EXPECT_EQ(reader.Bytes_read(), c.Text.size()) << c.Text;  // input bytes, not text
         } else {
             EXPECT_EQ(error.rfind(c.Error, 0), 0u) << error;
-            EXPECT_NE(error.find("--encoding windows-1252"), std::string::npos) << error;
+            EXPECT_EQ(remedy.Kind, RemedyKind::Encoding) << error;
+            EXPECT_EQ(remedy.Value, "windows-1252") << error;
         }
     }
 }

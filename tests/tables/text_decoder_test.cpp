@@ -19,7 +19,8 @@ struct Decoded {
     std::string Text;
     std::string Error;  // the EncodingError's message
     std::uint64_t ErrorOffset = 0;
-    std::uint64_t End = 0;  // Piece_end after the last piece
+    std::string TryEncoding;  // the encoding its remedy names
+    std::uint64_t End = 0;    // Piece_end after the last piece
     TextEncoding Read = TextEncoding::Detect;
 };
 
@@ -35,6 +36,7 @@ Decoded Decode_all(const std::string& bytes, TextEncoding encoding) {
     } catch (const EncodingError& e) {
         decoded.Error = e.what();
         decoded.ErrorOffset = e.Offset();
+        if (e.Suggested().Kind == RemedyKind::Encoding) decoded.TryEncoding = e.Suggested().Value;
     }
     decoded.End = decoder.Piece_end();
     decoded.Read = decoder.Encoding();
@@ -137,7 +139,7 @@ TEST(TextDecoder, SingleByteEncodings) {
             EXPECT_NE(decoded.Error.find("stands for no character in Windows-1252"),
                       std::string::npos)
                 << decoded.Error;
-            EXPECT_NE(decoded.Error.find("--encoding latin-1"), std::string::npos);
+            EXPECT_EQ(decoded.TryEncoding, "latin-1");
         } else {
             EXPECT_EQ(decoded.Text, "ab" + expected + "c") << byte;
             EXPECT_EQ(decoded.Error, "") << byte;
@@ -164,9 +166,9 @@ TEST(TextDecoder, SingleByteEncodings) {
 }
 
 // Text that is not valid comes up to its last valid character; the error names the offset of
-// the first offending byte and what else to try.
+// the first offending byte, and a remedy tells what else to try: Windows-1252 for what is not
+// UTF-8.
 TEST(TextDecoder, InvalidTextIsNamedAtItsOffset) {
-    const std::string hint = "--encoding windows-1252";
     const struct {
         std::string Name;
         std::string Bytes;
@@ -177,7 +179,8 @@ TEST(TextDecoder, InvalidTextIsNamedAtItsOffset) {
     } cases[] = {
         {"Windows-1252 letter", "id,n\nJos\xE9,1\n", E::Detect, "id,n\nJos", 8,
          "byte offset 8: the byte 0xE9 is not valid UTF-8"},
-        {"asked for UTF-8", "ab\x92", E::Utf8, "ab", 2, hint},
+        {"asked for UTF-8", "ab\x92", E::Utf8, "ab", 2,
+         "byte offset 2: the byte 0x92 is not valid UTF-8"},
         {"continuation without a lead", "a\x80", E::Detect, "a", 1, "0x80 is not valid UTF-8"},
         {"overlong", "a\xC0\xAF", E::Detect, "a", 1, "0xC0 is not valid UTF-8"},
         {"surrogate", "a\xED\xA0\x80z", E::Detect, "a", 1, "0xED is not valid UTF-8"},
@@ -199,6 +202,8 @@ TEST(TextDecoder, InvalidTextIsNamedAtItsOffset) {
         EXPECT_EQ(decoded.Text, c.Text) << c.Name;
         EXPECT_EQ(decoded.ErrorOffset, c.Offset) << c.Name;
         EXPECT_NE(decoded.Error.find(c.Part), std::string::npos) << c.Name << ": " << decoded.Error;
+        EXPECT_EQ(decoded.Error.find("--"), std::string::npos) << decoded.Error;
+        EXPECT_EQ(decoded.TryEncoding, decoded.Read == E::Utf8 ? "windows-1252" : "") << c.Name;
     }
     // A surrogate pair is one character.
     EXPECT_EQ(Decode_all("\xFF\xFE\x3D\xD8\x00\xDE"s, E::Detect).Text, "\xF0\x9F\x98\x80");

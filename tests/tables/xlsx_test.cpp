@@ -4,6 +4,7 @@
 #include <zip.h>
 #endif
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "batch/xlsx_book.hpp"
@@ -34,6 +36,13 @@ OutputCell T(std::string text) { return OutputCell{std::nullopt, std::move(text)
 OutputCell N(double number) { return OutputCell{number, {}}; }
 
 const std::vector<std::string> Header = {"id", "site", "status", "message", "story_delayed_test"};
+
+// A header with a cell that ends in "_test", as the batch scorer's test of score columns would
+// pass it: the readers are given the test, and know nothing of scores.
+bool Names_a_score(const std::vector<std::string>& header) {
+    return std::any_of(header.begin(), header.end(),
+                       [](const std::string& cell) { return cell.ends_with("_test"); });
+}
 
 std::vector<CsvRecord> Read_sheet(const std::string& path) {
     XlsxSheetReader reader(path);
@@ -532,14 +541,10 @@ TEST(SheetChoices, NamesComeBeforeNumbers) {
         {"4", 3},      {"5", {}},     {"0", {}},   {"x", {}}, {" 1", {}},
     };
     for (const auto& c : cases) EXPECT_EQ(Wanted_sheet(names, c.Wanted), c.Sheet) << c.Wanted;
-    EXPECT_EQ(Unknown_sheet_message("book.xlsx", "x", names),
-              "--sheet x: book.xlsx has no sheet of that name or number; its sheets are 1 "
-              "\"README\", 2 \"2\", 3 \"Scores\", 4 \"data\"");
-
-    EXPECT_TRUE(Holds_score_columns({"id", " Story_Immediate_Test "}));
-    EXPECT_TRUE(Holds_score_columns({"story_imediate_test"}));  // the scorer names the misspelling
-    EXPECT_FALSE(Holds_score_columns({"id", "notes", "age"}));
-    EXPECT_FALSE(Holds_score_columns({"This workbook holds the scores"}));
+    EXPECT_EQ(Sheet_list(names), "1 \"README\", 2 \"2\", 3 \"Scores\", 4 \"data\"");
+    std::vector<std::string> many;
+    for (int i = 1; i <= 23; ++i) many.push_back("s" + std::to_string(i));
+    EXPECT_TRUE(Sheet_list(many).ends_with(", 20 \"s20\" and 3 more")) << Sheet_list(many);
 }
 
 std::string Inline(const std::string& cell, const std::string& text) {
@@ -605,7 +610,7 @@ TEST(Xlsx, SheetIsChosenAndCellsReadAsShown) {
         {"Scores", scores},
     };
     const auto path = Write_books_sheets(folder, "book.xlsx", sheets, styles);
-    const SheetChoice scoreSheet{{}, Holds_score_columns};
+    const SheetChoice scoreSheet{{}, Names_a_score};
     {
         XlsxSheetReader reader(path.string(), scoreSheet);
         EXPECT_EQ(reader.Sheet_name(), "Scores");
@@ -632,28 +637,28 @@ TEST(Xlsx, SheetIsChosenAndCellsReadAsShown) {
         {"scores", "Scores", "id"},
     };
     for (const auto& pick : picks) {
-        XlsxSheetReader reader(path.string(), SheetChoice{pick.Wanted, Holds_score_columns});
+        XlsxSheetReader reader(path.string(), SheetChoice{pick.Wanted, Names_a_score});
         EXPECT_EQ(reader.Sheet_name(), pick.Sheet) << pick.Wanted;
         CsvRecord record;
         ASSERT_TRUE(reader.Next(record));
         EXPECT_EQ(record.Fields[0], pick.First) << pick.Wanted;
     }
-    const auto message = [&](const std::filesystem::path& book, const SheetChoice& choice) {
+    // A choice that picks no sheet says so as data, for the front end to word.
+    const auto refusal = [&](const std::filesystem::path& book, const SheetChoice& choice) {
         try {
             XlsxSheetReader reader(book.string(), choice, "book.xlsx");
-        } catch (const InputError& e) {
-            return std::string(e.what());
+        } catch (const SheetChoiceError& e) {
+            EXPECT_EQ(e.Shown_name(), "book.xlsx");
+            return std::pair(e.Wanted(), e.Names());
         }
-        return std::string();
+        ADD_FAILURE() << "no SheetChoiceError";
+        return std::pair(std::string(), std::vector<std::string>());
     };
-    EXPECT_EQ(message(path, {"Results", {}}),
-              "--sheet Results: book.xlsx has no sheet of that name or number; its sheets are 1 "
-              "\"README\", 2 \"2\", 3 \"Scores\"");
+    EXPECT_EQ(refusal(path, {"Results", {}}),
+              std::pair(std::string("Results"), std::vector<std::string>{"README", "2", "Scores"}));
     const auto noScores = Write_books_sheets(folder, "none.xlsx", {sheets[0], sheets[1]});
-    EXPECT_EQ(message(noScores, scoreSheet),
-              "no sheet of book.xlsx has a header that names a score column (such as "
-              "\"figure_immediate_test\"); its sheets are 1 \"README\", 2 \"2\"; choose one with "
-              "--sheet");
+    EXPECT_EQ(refusal(noScores, scoreSheet),
+              std::pair(std::string(), std::vector<std::string>{"README", "2"}));
 
     // The 1904 date system counts from 1904-01-01.
     const auto book1904 = Write_books_sheets(folder, "1904.xlsx", {{"Data", scores}}, styles, true);
@@ -768,7 +773,7 @@ TEST(Ods, TablesReadAsTheyAreShown) {
                 "<table:covered-table-cell/>" +
                 Float_cell("-12", "-0012")));
     const auto path = Write_ods(folder, "book.ods", notes + scores);
-    OdsSheetReader reader(path.string(), SheetChoice{{}, Holds_score_columns});
+    OdsSheetReader reader(path.string(), SheetChoice{{}, Names_a_score});
     EXPECT_EQ(reader.Sheet_name(), "Scores");
     std::vector<CsvRecord> records;
     CsvRecord record;
@@ -792,7 +797,7 @@ TEST(Ods, TablesReadAsTheyAreShown) {
 
     for (const auto& [wanted, sheet] :
          {std::pair<std::string, std::string>{"1", "Notes"}, {"notes", "Notes"}, {"2", "Scores"}}) {
-        OdsSheetReader picked(path.string(), SheetChoice{wanted, Holds_score_columns});
+        OdsSheetReader picked(path.string(), SheetChoice{wanted, Names_a_score});
         EXPECT_EQ(picked.Sheet_name(), sheet) << wanted;
         ASSERT_TRUE(picked.Next(record));
     }
@@ -840,15 +845,13 @@ TEST(Ods, HostileOrUnreadableTablesStopNamingThePlace) {
          "after row 1, a row repeated \"-1\" times"},
         {"no table with score columns",
          Table("Notes", Row(Text_cell("Read me"))) + Table("Ages", Row(Text_cell("age"))),
-         {{}, Holds_score_columns},
-         "no sheet of book.ods has a header that names a score column (such as "
-         "\"figure_immediate_test\"); its sheets are 1 \"Notes\", 2 \"Ages\"; choose one with "
-         "--sheet"},
+         {{}, Names_a_score},
+         "no sheet of book.ods has a header of the kind looked for; its sheets are 1 \"Notes\", "
+         "2 \"Ages\""},
         {"a sheet that is not there",
          Table("Notes", Row(Text_cell("Read me"))),
          {"Scores", {}},
-         "--sheet Scores: book.ods has no sheet of that name or number; its sheets are 1 "
-         "\"Notes\""},
+         "book.ods has no sheet of the name or number \"Scores\"; its sheets are 1 \"Notes\""},
         {"no tables", "", {}, "the workbook has no sheet"},
         {"XML cut short",
          "<table:table table:name=\"Data\"><table:table-row>",
