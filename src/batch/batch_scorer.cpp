@@ -13,6 +13,7 @@
 
 #include "batch/batch_reader.hpp"
 #include "batch/error_text.hpp"
+#include "batch/make_row_sink.hpp"
 #include "batch/ordered_pipeline.hpp"
 #include "batch/report_assembly.hpp"
 #include "batch/row_scorer.hpp"

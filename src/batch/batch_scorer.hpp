@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "batch/batch_options.hpp"
 #include "batch/input_columns.hpp"
 #include "batch/progress.hpp"
 #include "batch/score_cache.hpp"
@@ -20,32 +21,6 @@ namespace norav {
 // What the batch scorer's messages begin with on standard error; a front end of its own (the
 // page) leaves it out.
 inline constexpr std::string_view ScorerMessagePrefix = "norav-score: ";
-
-enum class OutputFormat { Csv, Report, Xlsx };
-
-struct BatchOptions {
-    OutputFormat Format = OutputFormat::Csv;
-    // Threads computing rows; reading and writing have one each. 0: everything in turn on the
-    // calling thread, where there are no threads (the browser).
-    int Threads = 1;
-    bool UseCache = true;   // compute each distinct (measure, test, retest) once
-    char Delimiter = '\0';  // ',', ';' or '\t'; '\0' takes it from the header line
-    TextEncoding Encoding = TextEncoding::Detect;  // of a CSV input
-    std::uint64_t Skip = 0;     // lines (a sheet's rows) above the header, passed over
-    bool DecimalComma = false;  // also without ';' between cells
-    std::vector<std::string> MissingTexts = CellRules::Default_missing_texts();
-    HeaderRules Columns;     // the id column and the columns carried, by name
-    bool Bom = false;        // a byte-order mark before the CSV output
-    bool SafeCells = false;  // CSV text cells that a spreadsheet would take for a formula get a '
-    bool Long = false;       // the CSV format's long form: a line per row and measure
-    std::string OutputFile;  // the file the xlsx format writes its workbook to
-    std::string OutputName;  // what messages call that file, when not its own name
-    std::uint64_t InputBytes = 0;  // the input's size when known (a regular file), else 0
-    // When the input is the header followed by a range of a longer file's records (the page
-    // splits a file between its workers): the line the range begins on, for the rows' messages.
-    // 0: the input is the whole file.
-    std::uint64_t RangeFirstLine = 0;
-};
 
 // Seconds from some fixed start, for the progress values.
 using SecondsClock = std::function<double()>;

@@ -17,9 +17,6 @@
 
 namespace norav {
 
-struct BatchOptions;
-class Progress;
-
 // What the rows need of one measure for one pair of scores, worked out once per distinct triple
 // when the cache is on.
 struct MeasureOutcome {
@@ -122,11 +119,6 @@ inline void Release_carried(ScoredRow& row) {
     std::vector<std::string>().swap(row.Carried);
     std::string().swap(row.Notes);
 }
-
-// The sink of options.Format, writing to out (the text formats) or to options.OutputFile (a
-// workbook); messages about the output go to progress.
-std::unique_ptr<RowSink> Make_row_sink(const BatchOptions& options, std::ostream& out,
-                                       Progress& progress);
 
 // Writes text and flushes it at once: each write is whole rows, so a stream over a file can undo
 // a write that fails part of the way and what was written before is complete. Throws

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "batch/progress.hpp"
 #include "batch/report_sink.hpp"
 #include "batch/row_sink.hpp"
 #include "batch/xlsx_book.hpp"

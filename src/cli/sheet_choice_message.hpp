@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "tables/workbook_source.hpp"
+#include "tables/sheet_source.hpp"
 
 namespace norav {
 

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "tables/workbook_source.hpp"
+#include "tables/sheet_source.hpp"
 
 namespace norav {
 

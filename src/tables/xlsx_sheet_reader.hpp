@@ -6,7 +6,7 @@
 #include <string>
 
 #include "tables/record_source.hpp"
-#include "tables/workbook_source.hpp"
+#include "tables/sheet_source.hpp"
 
 namespace norav {
 

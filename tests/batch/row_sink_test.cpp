@@ -10,6 +10,7 @@
 #include "batch/batch_scorer.hpp"
 #include "batch/csv_sink.hpp"
 #include "batch/long_csv_sink.hpp"
+#include "batch/make_row_sink.hpp"
 #include "batch/progress.hpp"
 #include "batch/report_sink.hpp"
 #include "batch/xlsx_sink.hpp"
