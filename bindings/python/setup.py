@@ -11,17 +11,15 @@ ROOT = HERE.parent.parent
 SRC = ROOT / "src"
 COMMON = HERE.parent / "common"
 
-# The engine's libraries, and the batch scorer's pieces but the program, its command line and
-# its output files (which need CLI11 and the process's descriptors). Workbooks stay off.
-ENGINE = ["numeric", "distrib", "scoring", "checks", "outcome", "tables", "batch", "cli"]
-LEFT_OUT = {"main.cpp", "command_line.cpp", "descriptor_output.cpp", "output_file.cpp"}
-
-
+# The engine's sources as the CMake build lists them: the libraries up to the batch scorer's,
+# without the command line. Every configured build writes the same list (engine-sources.txt in
+# its folder); NORAV_ENGINE_SOURCES may name one elsewhere. Workbooks stay off.
 def engine_sources():
-    sources = []
-    for folder in ENGINE:
-        sources += sorted(str(p) for p in (SRC / folder).glob("*.cpp") if p.name not in LEFT_OUT)
-    return sources
+    named = os.environ.get("NORAV_ENGINE_SOURCES")
+    found = [Path(named)] if named else sorted((ROOT / "build").glob("*/engine-sources.txt"))
+    if not found or not found[0].is_file():
+        raise SystemExit("no engine-sources.txt: configure a build first (cmake --preset cli)")
+    return [str(ROOT / line) for line in found[0].read_text().split()]
 
 
 class ParallelBuild(build_ext):

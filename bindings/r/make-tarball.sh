@@ -2,7 +2,8 @@
 # Gathers the engine's sources into a copy of the R package and builds its source tarball:
 #   bash bindings/r/make-tarball.sh [OUT_DIR]     (default build/bindings/r)
 # The tarball needs nothing but R and Rcpp to install: the batch scorer's pieces are compiled
-# without the command line and workbook libraries, as a build without them is.
+# without the command line and workbook libraries, as a build without them is. The engine's
+# sources are those the CMake build lists (any configured build writes the list).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 out="$(mkdir -p "${1:-$root/build/bindings/r}" && cd "${1:-$root/build/bindings/r}" && pwd)"
@@ -15,19 +16,32 @@ mkdir -p "$stage/src/engine/common"
 cp "$root/bindings/common/table_scoring.hpp" "$root/bindings/common/table_scoring.cpp" \
     "$stage/src/engine/common/"
 
-# The program, its command line (CLI11) and its output files stay out.
-left_out=" main.cpp command_line.cpp descriptor_output.cpp output_file.cpp "
-objects=(norav_r.o engine/common/table_scoring.o)
-for folder in numeric distrib scoring checks outcome tables batch cli; do
-    mkdir -p "$stage/src/engine/$folder"
-    cp "$root/src/$folder/"*.hpp "$stage/src/engine/$folder/"
-    for source in "$root/src/$folder/"*.cpp; do
-        name="$(basename "$source")"
-        [[ "$left_out" == *" $name "* ]] && continue
-        cp "$source" "$stage/src/engine/$folder/"
-        objects+=("engine/$folder/${name%.cpp}.o")
+# The engine's sources as the CMake build lists them, the command line left out. Every
+# configured build writes the same list (engine-sources.txt in its folder); NORAV_ENGINE_SOURCES
+# may name one elsewhere.
+manifest="${NORAV_ENGINE_SOURCES:-}"
+if [[ -z "$manifest" ]]; then
+    for candidate in "$root"/build/*/engine-sources.txt; do
+        manifest="$candidate"
+        break
     done
-done
+fi
+if [[ ! -f "$manifest" ]]; then
+    echo "no engine-sources.txt: configure a build first (cmake --preset cli)" >&2
+    exit 1
+fi
+objects=(norav_r.o engine/common/table_scoring.o)
+while read -r source; do
+    [[ -n "$source" ]] || continue
+    folder="$(basename "$(dirname "$source")")"
+    if [[ ! -d "$stage/src/engine/$folder" ]]; then
+        mkdir -p "$stage/src/engine/$folder"
+        cp "$root/src/$folder/"*.hpp "$stage/src/engine/$folder/"
+    fi
+    cp "$root/$source" "$stage/src/engine/$folder/"
+    name="$(basename "$source")"
+    objects+=("engine/$folder/${name%.cpp}.o")
+done <"$manifest"
 {
     echo "# Written by make-tarball.sh."
     echo "CXX_STD = CXX20"

@@ -7,7 +7,6 @@
 #include <system_error>
 
 #include "tables/ods_sheet_reader.hpp"
-#include "tables/text_lines.hpp"
 #include "tables/with_reason.hpp"
 #include "tables/xlsx_sheet_reader.hpp"
 
