@@ -46,7 +46,7 @@ for size in 48 128 256; do
     file "$prefix/share/icons/hicolor/${size}x${size}/apps/org.norav.Zorevudo.png" |
         grep -q "PNG image data, $size x $size" || fail "no ${size}px icon"
 done
-for doc in README.md LICENSE CHANGELOG.md; do
+for doc in README.md LICENSE CHANGELOG.md docs/batch-scorer.md docs/desktop.md; do
     [[ -f "$prefix/share/doc/$package/$doc" ]] || fail "no $doc in the documentation folder"
 done
 
