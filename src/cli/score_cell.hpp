@@ -25,13 +25,13 @@ struct ScoreCell {
     bool Refused() const { return !Refusal.empty(); }
 };
 
-// The batch's reading of one score cell. The worksheet's parser skips blanks anywhere and takes a
-// text without digits ("-", ".") as 0, which is right for keys typed into a field but wrong for a
-// file from a program: there "." is how SAS and SPSS write a missing value and "3 0" is no one
-// number. So blanks (space, tab, no-break space) around the cell are dropped; a cell of blanks,
-// or one of the missing texts, is a missing score; a cell with no digit, or with a blank between
-// its characters, is refused, and one that looks like a missing value code is told to be given
-// to --na. Everything else is left to the worksheet's checks.
+// The batch's reading of one score cell. The worksheet's parser refuses a text without digits
+// ("-", ".") or with a blank between its characters as a non-number; a file from a program needs
+// more words than that: there "." is how SAS and SPSS write a missing value. So blanks (space,
+// tab, no-break space) around the cell are dropped; a cell of blanks, or one of the missing
+// texts, is a missing score; a cell with no digit, or with a blank between its characters, is
+// refused with its reason, and one that looks like a missing value code is told to be given to
+// --na. Everything else is left to the worksheet's checks.
 ScoreCell Read_score_cell(std::string_view cell, const CellRules& rules);
 
 }  // namespace norav

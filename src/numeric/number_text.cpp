@@ -1,6 +1,8 @@
 #include "numeric/number_text.hpp"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <limits>
 #include <stdexcept>
@@ -105,6 +107,25 @@ void Append_general_digits(std::string& out, double value, int significantDigits
     const int n = std::snprintf(text, sizeof text, "%.*g", significantDigits, value);
     if (n <= 0 || static_cast<std::size_t>(n) >= sizeof text) Does_not_fit();
     Append_plain_point(out, text, n);
+}
+
+std::string Plain_decimal_digits(double value, int significantDigits, DigitSource source) {
+    if (!std::isfinite(value)) throw std::invalid_argument("a number that is not finite");
+    if (significantDigits < 1 || significantDigits > 40) Does_not_fit();
+    if (value == 0) return "0";
+    const double magnitude = std::fabs(value);
+    // The exponent of the value once rounded to those digits (9.99996 at five digits is 10.000),
+    // read from the scientific form, which rounds the same way as the fixed one below.
+    const std::string scientific = Scientific_digits(magnitude, significantDigits - 1, source);
+    const int exponent = std::stoi(scientific.substr(scientific.find('e') + 1));
+    const int decimals = std::max(0, significantDigits - 1 - exponent);
+    std::string text = Fixed_digits(magnitude, decimals, source);
+    if (text.find('.') != std::string::npos) {
+        text.erase(text.find_last_not_of('0') + 1);
+        if (text.back() == '.') text.pop_back();
+    }
+    if (text == "0") return text;
+    return value < 0 ? "-" + text : text;
 }
 
 }  // namespace norav

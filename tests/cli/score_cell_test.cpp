@@ -10,8 +10,8 @@ namespace {
 constexpr const char* Missing = "";  // a missing score: an empty text and no refusal
 
 // Each cell's reading: a missing score, the text the worksheet's checks get, or the refusal.
-// The worksheet's own parser would take every refused cell here as a number (".", "-" and "+"
-// as 0, "3 0" as 30), or a text without digits as a bad entry with no word about --na.
+// The worksheet's own parser would refuse a text without digits or with a blank inside with no
+// word about --na or about the blank.
 TEST(ScoreCell, MissingScoredOrRefused) {
     const CellRules plain;
     CellRules comma;

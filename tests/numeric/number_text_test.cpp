@@ -10,6 +10,7 @@
 #include <cstring>
 #include <limits>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,45 @@ TEST(NumberText, FormsAreThoseOfTheCLocale) {
         Append_general_digits(general, 0.1, 17, source);
         EXPECT_EQ(general, "0.10000000000000001");
     }
+}
+
+struct PlainCase {
+    double value;
+    int digits;
+    const char* text;
+};
+
+// Plain decimals: rounded to the digits, trailing zeros and a bare point dropped, never an
+// exponent, the same from both sources and under a two-byte decimal point.
+TEST(NumberText, PlainDecimalsHaveNoExponentAndNoTrailingZeros) {
+    const PlainCase cases[] = {{42.5, 15, "42.5"},
+                               {30.25, 15, "30.25"},
+                               {30.5, 15, "30.5"},
+                               {120, 15, "120"},
+                               {0, 15, "0"},
+                               {-0.0, 15, "0"},
+                               {1e-5, 15, "0.00001"},
+                               {0.0001, 15, "0.0001"},
+                               {-2.25, 15, "-2.25"},
+                               {0.12, 15, "0.12"},
+                               {1e21, 15, "1000000000000000000000"},
+                               {1.0 / 3.0, 4, "0.3333"},
+                               {9.99996, 5, "10"},
+                               {2.6e-7, 1, "0.0000003"},
+                               {-1e-20, 3, "-0.00000000000000000001"}};
+    ScopedMultibyteDecimalLocale locale;
+    for (const DigitSource source : {DigitSource::Printf, Default_digit_source()}) {
+        for (const PlainCase& c : cases) {
+            EXPECT_EQ(Plain_decimal_digits(c.value, c.digits, source), c.text)
+                << c.value << " " << c.digits;
+        }
+        // The double just above 0.12, which a parse of "0.12" digit by digit may give.
+        EXPECT_EQ(Plain_decimal_digits(std::nextafter(0.12, 1.0), 15, source), "0.12");
+    }
+    EXPECT_THROW(Plain_decimal_digits(std::numeric_limits<double>::quiet_NaN(), 15),
+                 std::invalid_argument);
+    EXPECT_THROW(Plain_decimal_digits(-std::numeric_limits<double>::infinity(), 15),
+                 std::invalid_argument);
 }
 
 }  // namespace
