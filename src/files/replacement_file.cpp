@@ -138,8 +138,8 @@ ReplacementFile::ReplacementFile(const fs::path& target) : target_(target) {
     if (descriptor_ >= 0) {
         // Linked in at the commit through its /proc name, which must lead to it.
         writeName_ = "/proc/self/fd/" + std::to_string(descriptor_);
-        struct stat opened {
-        }, reached{};
+        struct stat opened {};
+        struct stat reached {};
         unnamed_ = ::fstat(descriptor_, &opened) == 0 &&
                    ::stat(writeName_.c_str(), &reached) == 0 && opened.st_dev == reached.st_dev &&
                    opened.st_ino == reached.st_ino;
