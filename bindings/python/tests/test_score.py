@@ -1,3 +1,4 @@
+import decimal
 import io
 import math
 import warnings
@@ -236,8 +237,9 @@ def test_small_numbers_score_as_norav_score_scores_the_file(tmp_path, native):
     scored = norav.score(frame)
     assert scored["status"].tolist() == ["ok", "ok", "error"]
     assert csv_text(scored) == native("--format", "csv", str(path))
-    # The same numbers as text cells of an object column.
+    # The same numbers as cells of an object column, a Decimal among them.
     objects = frame.astype(object)
+    objects.loc[0, "story_immediate_test"] = decimal.Decimal("1E-4")
     assert csv_text(norav.score(objects)) == csv_text(scored)
 
 
