@@ -35,7 +35,8 @@ std::optional<InputBatch> BatchReader::Next() {
             lastLine_ = record.Line;
             if (record.Blank) continue;
             batch.Rows.push_back(InputRow{record.Line, record.LastLine, std::move(record.Fields),
-                                          std::move(record.Error)});
+                                          std::move(record.Error), std::move(record.Formatted)});
+            record.Formatted.clear();
             batch.Bytes += Row_bytes(batch.Rows.back());
             record.Fields = {};
             record.Fields.reserve(columns_);

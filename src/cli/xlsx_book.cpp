@@ -27,15 +27,29 @@ namespace detail {
 struct XlsxBookParts {
     lxw_workbook* Book = nullptr;
     lxw_worksheet* Results = nullptr;
-    lxw_worksheet* Report = nullptr;
+    lxw_worksheet* Report = nullptr;  // the report sheet being filled
     lxw_format* Bold = nullptr;
     lxw_format* Fixed = nullptr;
+
+    XlsxBookParts() = default;
+    XlsxBookParts(const XlsxBookParts&) = delete;
+    XlsxBookParts& operator=(const XlsxBookParts&) = delete;
+    // A book that is not closed is dropped unwritten: a run that failed does not spend time
+    // writing a workbook that is thrown away.
+    ~XlsxBookParts() { lxw_workbook_free(Book); }
 };
 }  // namespace detail
 
 namespace {
 constexpr std::size_t MaxCellBytes = 32767;  // what a sheet cell may hold
 constexpr std::size_t MaxWidth = 60;         // fitted widths stop here, in characters
+constexpr std::uint32_t MaxRows = 1048576;   // a sheet's grid
+
+// The lines text starts, a last line without its line end counted.
+std::size_t Line_count(std::string_view text) {
+    const auto ends = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+    return ends + (text.empty() || text.back() == '\n' ? 0 : 1);
+}
 
 // The characters a number takes as a cell shows it, for the column's width.
 std::size_t Number_width(double value) {
@@ -110,21 +124,36 @@ XlsxBook::XlsxBook(const std::string& path, const std::vector<std::string>& head
     }
     lxw_doc_properties properties{};
     properties.created = Creation_time();
-    workbook_set_properties(parts_->Book, &properties);
+    Check(workbook_set_properties(parts_->Book, &properties));
     parts_->Results = workbook_add_worksheet(parts_->Book, "Results");
-    parts_->Report = workbook_add_worksheet(parts_->Book, "Report");
+    if (parts_->Results == nullptr) Check(LXW_ERROR_MEMORY_MALLOC_FAILED);
+    Add_report_sheet();
     parts_->Bold = workbook_add_format(parts_->Book);
-    format_set_bold(parts_->Bold);
     parts_->Fixed = workbook_add_format(parts_->Book);
+    if (parts_->Bold == nullptr || parts_->Fixed == nullptr) Check(LXW_ERROR_MEMORY_MALLOC_FAILED);
+    format_set_bold(parts_->Bold);
     format_set_font_name(parts_->Fixed, "Courier New");
     worksheet_freeze_panes(parts_->Results, 1, 0);
     Add_header(header);
 }
 
-XlsxBook::~XlsxBook() {
-    // A run that failed does not spend time writing a workbook that is thrown away.
-    if (!closed_) lxw_workbook_free(parts_->Book);
+void XlsxBook::Check(int error) const {
+    if (error == LXW_NO_ERROR) return;
+    throw std::runtime_error("cannot write " + shownName_ + ": " +
+                             lxw_strerror(static_cast<lxw_error>(error)));
 }
+
+void XlsxBook::Add_report_sheet() {
+    ++reportSheets_;
+    reportName_ =
+        reportSheets_ == 1 ? std::string("Report") : "Report " + std::to_string(reportSheets_);
+    parts_->Report = workbook_add_worksheet(parts_->Book, reportName_.c_str());
+    if (parts_->Report == nullptr) Check(LXW_ERROR_MEMORY_MALLOC_FAILED);
+    Check(worksheet_set_column(parts_->Report, 0, 0, 105, nullptr));
+    reportRow_ = 0;
+}
+
+XlsxBook::~XlsxBook() = default;
 
 std::string XlsxBook::Cell_text(std::string_view text, bool report, std::uint32_t row,
                                 std::size_t column) {
@@ -133,7 +162,7 @@ std::string XlsxBook::Cell_text(std::string_view text, bool report, std::uint32_
     if (replaced && firstReplacement_.empty()) {
         firstReplacement_ = "row " + std::to_string(row + 1);
         if (report) {
-            firstReplacement_ += " of the Report sheet";
+            firstReplacement_ += " of the " + reportName_ + " sheet";
         } else {
             firstReplacement_ += ", column " + Column_letters(column);
             if (column < columnNames_.size() && !columnNames_[column].empty()) {
@@ -151,8 +180,8 @@ void XlsxBook::Write_text(std::size_t column, std::string_view text, bool header
     widths_[column] = std::max(widths_[column], std::min(Display_width(text), MaxWidth));
     const std::string kept = Cell_text(text, false, resultRow_, column);
     if (header) columnNames_[column] = kept;
-    worksheet_write_string(parts_->Results, resultRow_, static_cast<lxw_col_t>(column),
-                           kept.c_str(), header ? parts_->Bold : nullptr);
+    Check(worksheet_write_string(parts_->Results, resultRow_, static_cast<lxw_col_t>(column),
+                                 kept.c_str(), header ? parts_->Bold : nullptr));
 }
 
 void XlsxBook::Add_header(const std::vector<std::string>& names) {
@@ -164,13 +193,21 @@ void XlsxBook::Add_header(const std::vector<std::string>& names) {
 }
 
 void XlsxBook::Add_row(const std::vector<OutputCell>& cells) {
+    // Results continued on another sheet would be lost to every program that reads the first
+    // one, as the rows past the grid would be: the run stops instead, and nothing is written.
+    if (resultRow_ >= MaxRows) {
+        throw std::runtime_error(
+            "a workbook's sheet holds " + std::to_string(MaxRows) + " rows, the header and " +
+            std::to_string(MaxRows - 1) +
+            " results, and there are more rows to write; score them with --format csv");
+    }
     for (std::size_t i = 0; i < cells.size(); ++i) {
         const OutputCell& cell = cells[i];
         if (cell.Number) {
             if (widths_.size() <= i) widths_.resize(i + 1, 0);
             widths_[i] = std::max(widths_[i], std::min(Number_width(*cell.Number), MaxWidth));
-            worksheet_write_number(parts_->Results, resultRow_, static_cast<lxw_col_t>(i),
-                                   *cell.Number, nullptr);
+            Check(worksheet_write_number(parts_->Results, resultRow_, static_cast<lxw_col_t>(i),
+                                         *cell.Number, nullptr));
         } else if (!cell.Text.empty()) {
             Write_text(i, cell.Text, false);
         }
@@ -179,11 +216,16 @@ void XlsxBook::Add_row(const std::vector<OutputCell>& cells) {
 }
 
 void XlsxBook::Add_report(std::string_view text) {
+    // A report that does not fit in what is left of the sheet starts the next one, so that no
+    // report is split; only one longer than a whole sheet goes on over sheets.
+    if (reportRow_ > 0 && Line_count(text) > MaxRows - reportRow_) Add_report_sheet();
     while (!text.empty()) {
+        if (reportRow_ >= MaxRows) Add_report_sheet();
         const std::size_t end = text.find('\n');
         const std::string line = Cell_text(text.substr(0, end), true, reportRow_, 0);
         if (!line.empty()) {
-            worksheet_write_string(parts_->Report, reportRow_, 0, line.c_str(), parts_->Fixed);
+            Check(
+                worksheet_write_string(parts_->Report, reportRow_, 0, line.c_str(), parts_->Fixed));
         }
         ++reportRow_;
         if (end == std::string_view::npos) break;
@@ -194,17 +236,14 @@ void XlsxBook::Add_report(std::string_view text) {
 void XlsxBook::Close() {
     for (std::size_t i = 0; i < widths_.size(); ++i) {
         const auto column = static_cast<lxw_col_t>(i);
-        worksheet_set_column(parts_->Results, column, column,
-                             static_cast<double>(std::max<std::size_t>(widths_[i], 4) + 2),
-                             nullptr);
+        Check(worksheet_set_column(parts_->Results, column, column,
+                                   static_cast<double>(std::max<std::size_t>(widths_[i], 4) + 2),
+                                   nullptr));
     }
-    worksheet_set_column(parts_->Report, 0, 0, 105, nullptr);
-    closed_ = true;
+    // Closing frees the book, whatever comes of it.
     const lxw_error error = workbook_close(parts_->Book);
     parts_->Book = nullptr;
-    if (error != LXW_NO_ERROR) {
-        throw std::runtime_error("cannot write " + shownName_ + ": " + lxw_strerror(error));
-    }
+    Check(error);
 }
 
 }  // namespace norav
