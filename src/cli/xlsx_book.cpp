@@ -4,8 +4,6 @@
 
 #ifdef NORAV_HAVE_XLSX
 
-#include <xlsxwriter.h>
-
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -20,25 +18,9 @@
 
 #include "cli/csv_writer.hpp"
 #include "cli/text_lines.hpp"
+#include "cli/xlsx_writer.hpp"
 
 namespace norav {
-
-namespace detail {
-struct XlsxBookParts {
-    lxw_workbook* Book = nullptr;
-    lxw_worksheet* Results = nullptr;
-    lxw_worksheet* Report = nullptr;  // the report sheet being filled
-    lxw_format* Bold = nullptr;
-    lxw_format* Fixed = nullptr;
-
-    XlsxBookParts() = default;
-    XlsxBookParts(const XlsxBookParts&) = delete;
-    XlsxBookParts& operator=(const XlsxBookParts&) = delete;
-    // A book that is not closed is dropped unwritten: a run that failed does not spend time
-    // writing a workbook that is thrown away.
-    ~XlsxBookParts() { lxw_workbook_free(Book); }
-};
-}  // namespace detail
 
 namespace {
 constexpr std::size_t MaxCellBytes = 32767;  // what a sheet cell may hold
@@ -109,51 +91,22 @@ std::optional<double> XlsxBook::Plain_number(std::string_view text) {
 XlsxBook::XlsxBook(const std::string& path, const std::vector<std::string>& header,
                    const std::string& shownName)
     : shownName_(shownName.empty() ? path : shownName),
-      parts_(std::make_unique<detail::XlsxBookParts>()) {
-    // The library reports a file it cannot make only when closing, and on standard error in its
-    // own words: find out first.
-    if (!std::ofstream(path, std::ios::binary)) {
-        throw std::runtime_error("cannot write " + shownName_ + ": " + std::strerror(errno));
-    }
-    lxw_workbook_options options{};
-    options.constant_memory = LXW_TRUE;
-    options.use_zip64 = LXW_TRUE;
-    parts_->Book = workbook_new_opt(path.c_str(), &options);
-    if (parts_->Book == nullptr) {
-        throw std::runtime_error("cannot write " + shownName_);
-    }
-    lxw_doc_properties properties{};
-    properties.created = Creation_time();
-    Check(workbook_set_properties(parts_->Book, &properties));
-    parts_->Results = workbook_add_worksheet(parts_->Book, "Results");
-    if (parts_->Results == nullptr) Check(LXW_ERROR_MEMORY_MALLOC_FAILED);
+      writer_(std::make_unique<XlsxWriter>(path, shownName_, Creation_time())) {
+    writer_->Add_sheet("Results", true);
     Add_report_sheet();
-    parts_->Bold = workbook_add_format(parts_->Book);
-    parts_->Fixed = workbook_add_format(parts_->Book);
-    if (parts_->Bold == nullptr || parts_->Fixed == nullptr) Check(LXW_ERROR_MEMORY_MALLOC_FAILED);
-    format_set_bold(parts_->Bold);
-    format_set_font_name(parts_->Fixed, "Courier New");
-    worksheet_freeze_panes(parts_->Results, 1, 0);
     Add_header(header);
 }
 
-void XlsxBook::Check(int error) const {
-    if (error == LXW_NO_ERROR) return;
-    throw std::runtime_error("cannot write " + shownName_ + ": " +
-                             lxw_strerror(static_cast<lxw_error>(error)));
-}
+XlsxBook::~XlsxBook() = default;
 
 void XlsxBook::Add_report_sheet() {
     ++reportSheets_;
     reportName_ =
         reportSheets_ == 1 ? std::string("Report") : "Report " + std::to_string(reportSheets_);
-    parts_->Report = workbook_add_worksheet(parts_->Book, reportName_.c_str());
-    if (parts_->Report == nullptr) Check(LXW_ERROR_MEMORY_MALLOC_FAILED);
-    Check(worksheet_set_column(parts_->Report, 0, 0, 105, nullptr));
+    reportSheet_ = writer_->Add_sheet(reportName_, false);
+    writer_->Set_width(reportSheet_, 0, 105);
     reportRow_ = 0;
 }
-
-XlsxBook::~XlsxBook() = default;
 
 std::string XlsxBook::Cell_text(std::string_view text, bool report, std::uint32_t row,
                                 std::size_t column) {
@@ -180,8 +133,8 @@ void XlsxBook::Write_text(std::size_t column, std::string_view text, bool header
     widths_[column] = std::max(widths_[column], std::min(Display_width(text), MaxWidth));
     const std::string kept = Cell_text(text, false, resultRow_, column);
     if (header) columnNames_[column] = kept;
-    Check(worksheet_write_string(parts_->Results, resultRow_, static_cast<lxw_col_t>(column),
-                                 kept.c_str(), header ? parts_->Bold : nullptr));
+    writer_->Text(ResultsSheet, resultRow_, column, kept,
+                  header ? XlsxWriter::Style::Bold : XlsxWriter::Style::Plain);
 }
 
 void XlsxBook::Add_header(const std::vector<std::string>& names) {
@@ -206,8 +159,7 @@ void XlsxBook::Add_row(const std::vector<OutputCell>& cells) {
         if (cell.Number) {
             if (widths_.size() <= i) widths_.resize(i + 1, 0);
             widths_[i] = std::max(widths_[i], std::min(Number_width(*cell.Number), MaxWidth));
-            Check(worksheet_write_number(parts_->Results, resultRow_, static_cast<lxw_col_t>(i),
-                                         *cell.Number, nullptr));
+            writer_->Number(ResultsSheet, resultRow_, i, *cell.Number);
         } else if (!cell.Text.empty()) {
             Write_text(i, cell.Text, false);
         }
@@ -224,8 +176,7 @@ void XlsxBook::Add_report(std::string_view text) {
         const std::size_t end = text.find('\n');
         const std::string line = Cell_text(text.substr(0, end), true, reportRow_, 0);
         if (!line.empty()) {
-            Check(
-                worksheet_write_string(parts_->Report, reportRow_, 0, line.c_str(), parts_->Fixed));
+            writer_->Text(reportSheet_, reportRow_, 0, line, XlsxWriter::Style::Fixed);
         }
         ++reportRow_;
         if (end == std::string_view::npos) break;
@@ -235,15 +186,10 @@ void XlsxBook::Add_report(std::string_view text) {
 
 void XlsxBook::Close() {
     for (std::size_t i = 0; i < widths_.size(); ++i) {
-        const auto column = static_cast<lxw_col_t>(i);
-        Check(worksheet_set_column(parts_->Results, column, column,
-                                   static_cast<double>(std::max<std::size_t>(widths_[i], 4) + 2),
-                                   nullptr));
+        writer_->Set_width(ResultsSheet, i,
+                           static_cast<double>(std::max<std::size_t>(widths_[i], 4) + 2));
     }
-    // Closing frees the book, whatever comes of it.
-    const lxw_error error = workbook_close(parts_->Book);
-    parts_->Book = nullptr;
-    Check(error);
+    writer_->Close();
 }
 
 }  // namespace norav
@@ -251,10 +197,6 @@ void XlsxBook::Close() {
 #else
 
 namespace norav {
-
-namespace detail {
-struct XlsxBookParts {};
-}  // namespace detail
 
 XlsxBook::XlsxBook(const std::string&, const std::vector<std::string>&, const std::string&) {
     throw std::runtime_error("this build of norav-score does not write workbooks");

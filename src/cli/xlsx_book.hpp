@@ -12,19 +12,18 @@
 
 namespace norav {
 
-namespace detail {
-struct XlsxBookParts;
-}  // namespace detail
+class XlsxWriter;
 
 // The workbook the xlsx format writes: a "Results" sheet with the output rows (a bold, frozen
 // header; number cells as numbers, text cells as text; widths fitted) and a "Report" sheet with
 // the report text, one line a row in a fixed-width font, continued on "Report 2", "Report 3" and
 // on past a sheet's grid. Results past the grid are refused (Add_row throws), since a reader of
-// the workbook would take the first sheet for all of them. Every write is checked. The same rows
+// the workbook would take the first sheet for all of them. Every write is checked, and numbers
+// read back exactly (XlsxWriter). The same rows
 // give the same bytes: the document is dated SOURCE_DATE_EPOCH when that is set, else 2000-01-01.
-// Rows are streamed to the file, so memory stays flat. Text that a workbook cannot hold is shown as
-// U+FFFD (Workbook_text), and a cell longer than a sheet takes is cut between characters. Builds
-// without the workbook library throw on construction.
+// Rows are streamed to temporary files, so memory stays flat. Text that a workbook cannot hold is
+// shown as U+FFFD (Workbook_text), and a cell longer than a sheet takes is cut between characters.
+// Builds without the workbook library throw on construction.
 class XlsxBook {
   public:
 #ifdef NORAV_HAVE_XLSX
@@ -60,7 +59,7 @@ class XlsxBook {
     const std::string& First_replacement() const { return firstReplacement_; }
 
   private:
-    void Check(int error) const;  // throws for a write the library failed
+    static constexpr std::size_t ResultsSheet = 0;
     void Add_report_sheet();
     void Add_header(const std::vector<std::string>& names);
     // A text cell of the results, its width counted.
@@ -71,13 +70,14 @@ class XlsxBook {
                           std::size_t column);
 
     std::string shownName_;
-    std::unique_ptr<detail::XlsxBookParts> parts_;
+    std::unique_ptr<XlsxWriter> writer_;
     std::vector<std::size_t> widths_;
     std::vector<std::string> columnNames_;
     std::string firstReplacement_;
     std::uint32_t resultRow_ = 0;
     std::uint32_t reportRow_ = 0;
     std::uint32_t reportSheets_ = 0;
+    std::size_t reportSheet_ = 0;
     std::string reportName_;
 };
 
