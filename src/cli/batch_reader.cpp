@@ -14,6 +14,10 @@ namespace {
 std::size_t Row_bytes(const InputRow& row) {
     std::size_t bytes = sizeof(InputRow) + row.Error.size();
     for (const std::string& cell : row.Cells) bytes += sizeof(std::string) + cell.size();
+    for (const FormattedCell& cell : row.Formatted) {
+        bytes += sizeof(FormattedCell) + cell.Cell.size() + cell.Stored.size() + cell.Shown.size() +
+                 cell.Format.size();
+    }
     return bytes;
 }
 

@@ -364,10 +364,9 @@ class TableRows final : public XmlHandler {
             kept_ += kept.size();
             if (!Plain_value_type()) {
                 formatted_.push_back(FormattedCell{static_cast<std::size_t>(column_),
-                                                   tableName_,
                                                    {},
-                                                   value_,
-                                                   shown_,
+                                                   Message_text(value_),
+                                                   Message_text(shown_),
                                                    "a " + type_ + " value"});
             }
         }

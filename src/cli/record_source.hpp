@@ -10,14 +10,14 @@ namespace norav {
 
 // A workbook cell whose number the sheet shows otherwise than as a plain number (a percentage,
 // a currency, a fraction, a date, ...): what the record's field holds may not be what the person
-// who typed it sees.
+// who typed it sees. The texts are for messages, each cut to MaxText bytes.
 struct FormattedCell {
+    static constexpr std::size_t MaxText = 64;
     std::size_t Column = 0;  // of the record's fields
-    std::string Sheet;
-    std::string Cell;    // its A1 name
-    std::string Stored;  // the number as the file stores it
-    std::string Shown;   // the text the sheet shows, when known
-    std::string Format;  // how the file names the format: "the number format \"0%\""
+    std::string Cell;        // its A1 name
+    std::string Stored;      // the number as the file stores it
+    std::string Shown;       // the text the sheet shows, when known
+    std::string Format;      // how the file names the format: "the number format \"0%\""
 };
 
 // One record of the input. Error is empty for a well-formed record; otherwise it says what was
@@ -68,6 +68,9 @@ class RecordSource {
 
     // What goes before a record's Error in the row's message.
     virtual std::string Error_prefix() const { return "malformed CSV: "; }
+
+    // The sheet whose cells the records' Formatted name; empty for text.
+    virtual std::string Sheet_of_cells() const { return {}; }
 };
 
 }  // namespace norav

@@ -43,8 +43,8 @@ bool Checked_before(const FieldFailure& a, const FieldFailure& b) {
 
 // A score is typed as a plain number: a cell shown as 30% stores 0.3, and one shown as a date or
 // a currency stores what its reader never saw.
-std::string Formatted_score_message(const FormattedCell& cell) {
-    std::string message = "sheet \"" + cell.Sheet + "\" cell " + cell.Cell;
+std::string Formatted_score_message(const std::string& sheet, const FormattedCell& cell) {
+    std::string message = "sheet \"" + sheet + "\" cell " + cell.Cell;
     if (!cell.Shown.empty() && cell.Shown != cell.Stored) {
         message += " shows " + cell.Shown + " (" + cell.Format + "), which the file stores as " +
                    cell.Stored;
@@ -112,7 +112,7 @@ void RowScorer::Score_into(const InputRow& row, ScoredRow& scored, ScoredBatch& 
     for (const FormattedCell& cell : row.Formatted) {
         const auto score = columns_.Score_at(cell.Column);
         if (!score) continue;
-        FieldFailure formatted{score->second, score->first, Formatted_score_message(cell)};
+        FieldFailure formatted{score->second, score->first, Formatted_score_message(sheet_, cell)};
         if (!read.Refused || Checked_before(formatted, *read.Refused)) {
             read.Refused = std::move(formatted);
         }

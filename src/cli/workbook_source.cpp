@@ -50,6 +50,11 @@ std::string Quoted_list(const std::vector<std::string>& names) {
     return text;
 }
 
+std::string Message_text(std::string_view text) {
+    if (text.size() <= FormattedCell::MaxText) return std::string(text);
+    return std::string(Utf8_prefix(text, FormattedCell::MaxText - 3)) + "...";
+}
+
 std::optional<std::size_t> Wanted_sheet(const std::vector<std::string>& names,
                                         std::string_view wanted) {
     for (std::size_t i = 0; i < names.size(); ++i) {

@@ -53,7 +53,11 @@ class SheetSource : public RecordSource {
 
     // A row's error says all.
     std::string Error_prefix() const override { return {}; }
+    std::string Sheet_of_cells() const override { return Sheet_name(); }
 };
+
+// text cut to FormattedCell::MaxText bytes between characters, "..." marking a cut.
+std::string Message_text(std::string_view text);
 
 // What a build without the zip and XML libraries says of a workbook.
 inline constexpr std::string_view NoWorkbookReader =

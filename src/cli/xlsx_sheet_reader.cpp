@@ -571,10 +571,10 @@ class SheetRows final : public XmlHandler {
         kept_ += text.size();
         if (type_ == CellType::Number && !show_.Plain) {
             record_->Formatted.push_back(FormattedCell{
-                static_cast<std::size_t>(column_), sheetName_, Cell_name(column_, row_), value_,
-                show_.Shown != NumberShow::General ? std::string(text)
-                                                   : Shown_formatted(value_, show_),
-                styles_.Format_name(style_)});
+                static_cast<std::size_t>(column_), Cell_name(column_, row_), Message_text(value_),
+                Message_text(show_.Shown != NumberShow::General ? text
+                                                                : Shown_formatted(value_, show_)),
+                Message_text(styles_.Format_name(style_))});
         }
     }
 

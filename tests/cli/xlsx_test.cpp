@@ -853,15 +853,17 @@ TEST(Xlsx, NumbersShownOtherwiseThanPlainAreListed) {
         "<c r=\"B2\" s=\"1\"><v>0.3</v></c><c r=\"C2\" s=\"2\"><v>12.5</v></c>"
         "<c r=\"D2\" s=\"3\"><v>30.5</v></c><c r=\"E2\" s=\"4\"><v>45352</v></c>"
         "<c r=\"F2\" s=\"5\"><f>B2+0.005</f><v>0.305</v></c>"
-        "<c r=\"G2\" s=\"1\" t=\"inlineStr\"><is><t>30%</t></is></c></row>";
+        "<c r=\"G2\" s=\"1\" t=\"inlineStr\"><is><t>30%</t></is></c><c r=\"H2\" s=\"2\"><v>1" +
+        std::string(1000, '0') + "</v></c></row>";
     const auto path = Write_books_sheets(folder, "shown.xlsx", {{"Data", rows}}, styles);
     XlsxSheetReader reader(path.string());
     CsvRecord record;
     ASSERT_TRUE(reader.Next(record));
     EXPECT_TRUE(record.Formatted.empty());
     ASSERT_TRUE(reader.Next(record));
-    EXPECT_EQ(record.Fields, (std::vector<std::string>{"P1", "0.3", "12.5", "30.5", "2024-03-01",
-                                                       "0.305", "30%"}));
+    EXPECT_EQ(record.Fields,
+              (std::vector<std::string>{"P1", "0.3", "12.5", "30.5", "2024-03-01", "0.305", "30%",
+                                        "1" + std::string(1000, '0')}));
     const struct {
         std::size_t Column;
         std::string Cell;
@@ -874,11 +876,12 @@ TEST(Xlsx, NumbersShownOtherwiseThanPlainAreListed) {
         {4, "E2", "45352", "2024-03-01", "the number format \"mm-dd-yy\""},
         {5, "F2", "0.305", "30.5%", "the number format \"0.0%\""},
     };
-    ASSERT_EQ(record.Formatted.size(), std::size(expected));
+    // What a message tells of a cell is cut short: a row of such cells cannot fill the memory.
+    ASSERT_EQ(record.Formatted.size(), std::size(expected) + 1);
+    EXPECT_EQ(record.Formatted.back().Stored, "1" + std::string(60, '0') + "...");
     for (std::size_t i = 0; i < std::size(expected); ++i) {
         const FormattedCell& cell = record.Formatted[i];
         EXPECT_EQ(cell.Column, expected[i].Column) << i;
-        EXPECT_EQ(cell.Sheet, "Data") << i;
         EXPECT_EQ(cell.Cell, expected[i].Cell) << i;
         EXPECT_EQ(cell.Stored, expected[i].Stored) << i;
         EXPECT_EQ(cell.Shown, expected[i].Shown) << i;
@@ -1144,7 +1147,6 @@ TEST(Ods, HiddenTablesAndValuesShownOtherwise) {
         EXPECT_EQ(record.Fields, (std::vector<std::string>{"P1", "0.3", "12.5", "30.5"}));
         ASSERT_EQ(record.Formatted.size(), 2u);
         EXPECT_EQ(record.Formatted[0].Column, 1u);
-        EXPECT_EQ(record.Formatted[0].Sheet, "Data");
         EXPECT_EQ(record.Formatted[0].Cell, "B2");
         EXPECT_EQ(record.Formatted[0].Stored, "0.3");
         EXPECT_EQ(record.Formatted[0].Shown, "30%");
