@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "cli/xlsx_writer.hpp"
+
 #ifdef NORAV_HAVE_XLSX
 
 #include <algorithm>

@@ -266,4 +266,16 @@ void XlsxWriter::Close() {
 
 }  // namespace norav
 
+#else
+
+#include "cli/zip_writer.hpp"
+
+namespace norav {
+
+// Builds without workbooks never make a writer; the book that could own one still destroys it.
+struct XlsxWriter::Sheet {};
+XlsxWriter::~XlsxWriter() = default;
+
+}  // namespace norav
+
 #endif

@@ -227,4 +227,12 @@ void ZipWriter::Finish() {
 
 }  // namespace norav
 
+#else
+
+namespace norav {
+
+ZipWriter::~ZipWriter() = default;
+
+}  // namespace norav
+
 #endif
