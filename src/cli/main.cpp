@@ -259,7 +259,9 @@ int Run(int argc, char** argv) {
         BatchScorer scorer(options);
         status = sheet ? scorer.Run(*sheet, out, progress) : scorer.Run(*in, out, progress);
     }
-    if (sheet) Tell_hidden_rows(*sheet);
+    if (sheet && (status == ExitAllAccepted || status == ExitSomeRejected)) {
+        Tell_hidden_rows(*sheet);
+    }
     // Only a run that scored its rows replaces the file; otherwise it stays as it was.
     if (outputFile && (status == ExitAllAccepted || status == ExitSomeRejected)) {
         try {
