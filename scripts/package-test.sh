@@ -58,7 +58,7 @@ row="$(printf 'id,story_immediate_test,story_immediate_retest\nP1,30,35\n' | nor
 echo "$row"
 grep -q '^P1,,ok,' <<<"$row" || fail "the installed norav-score did not score the row"
 # Workbooks need the libraries the package depends on.
-for library in libxlsxwriter libzip libexpat; do
+for library in libzip libexpat zlib1g; do
     dpkg-deb --field "$deb" Depends | grep -q "$library" || fail "the package does not depend on $library"
 done
 book="$(mktemp --suffix=.xlsx)"

@@ -286,6 +286,18 @@ void InputColumns::Read_score(int k, bool retest, std::string_view cell,
     }
 }
 
+std::optional<std::pair<int, bool>> InputColumns::Score_at(std::size_t column) const {
+    for (int k = 1; k <= MeasureCount; ++k) {
+        if (test_[k] >= 0 && static_cast<std::size_t>(test_[k]) == column) {
+            return std::pair{k, false};
+        }
+        if (retest_[k] >= 0 && static_cast<std::size_t>(retest_[k]) == column) {
+            return std::pair{k, true};
+        }
+    }
+    return std::nullopt;
+}
+
 RowEntries InputColumns::Entries(const std::vector<std::string>& row) const {
     RowEntries entries;
     for (int k = 1; k <= MeasureCount; ++k) Read_score(k, false, Cell(row, test_[k]), entries);

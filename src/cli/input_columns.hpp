@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "checks/collect_scores.hpp"
@@ -86,6 +87,10 @@ class InputColumns {
 
     // Whether the header names any measure's test or retest column.
     bool Has_score_columns() const;
+
+    // The measure (1-based) and whether it is the retest of the score column at a position;
+    // nullopt for a column that holds no score.
+    std::optional<std::pair<int, bool>> Score_at(std::size_t column) const;
 
     // The header name of a measure's test or retest column (blanks trimmed), for messages.
     std::string Score_column_name(int k, bool retest) const;

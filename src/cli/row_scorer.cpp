@@ -41,6 +41,21 @@ bool Checked_before(const FieldFailure& a, const FieldFailure& b) {
     return a.Retest != b.Retest ? b.Retest : a.Measure < b.Measure;
 }
 
+// A score is typed as a plain number: a cell shown as 30% stores 0.3, and one shown as a date or
+// a currency stores what its reader never saw.
+std::string Formatted_score_message(const std::string& sheet, const FormattedCell& cell) {
+    std::string message = "sheet \"" + sheet + "\" cell " + cell.Cell;
+    if (!cell.Shown.empty() && cell.Shown != cell.Stored) {
+        message += " shows " + cell.Shown + " (" + cell.Format + "), which the file stores as " +
+                   cell.Stored;
+    } else {
+        message += " holds " + cell.Stored + " shown in " + cell.Format;
+    }
+    return message +
+           "; a score is a plain number: give the cell a plain number format (General) and "
+           "enter the score itself";
+}
+
 }  // namespace
 
 void RowScorer::Score(InputRow& row, ScoredBatch& batch) const {
@@ -94,6 +109,14 @@ void RowScorer::Score_into(const InputRow& row, ScoredRow& scored, ScoredBatch& 
         return;
     }
     RowEntries read = columns_.Entries(row.Cells);
+    for (const FormattedCell& cell : row.Formatted) {
+        const auto score = columns_.Score_at(cell.Column);
+        if (!score) continue;
+        FieldFailure formatted{score->second, score->first, Formatted_score_message(sheet_, cell)};
+        if (!read.Refused || Checked_before(formatted, *read.Refused)) {
+            read.Refused = std::move(formatted);
+        }
+    }
     // Notes only where the report shows them: elsewhere no time goes into cutting and wrapping.
     CaseEntries entries{std::move(read.Scores), {}};
     if (assembler_ != nullptr) entries.Notes = columns_.Notes(row.Cells);

@@ -39,6 +39,22 @@ std::string Sheet_list(const std::vector<std::string>& names) {
 
 }  // namespace
 
+std::string Quoted_list(const std::vector<std::string>& names) {
+    constexpr std::size_t Listed = 20;
+    std::string text;
+    for (std::size_t i = 0; i < names.size() && i < Listed; ++i) {
+        if (i > 0) text += ", ";
+        text += "\"" + names[i] + "\"";
+    }
+    if (names.size() > Listed) text += " and " + std::to_string(names.size() - Listed) + " more";
+    return text;
+}
+
+std::string Message_text(std::string_view text) {
+    if (text.size() <= FormattedCell::MaxText) return std::string(text);
+    return std::string(Utf8_prefix(text, FormattedCell::MaxText - 3)) + "...";
+}
+
 std::optional<std::size_t> Wanted_sheet(const std::vector<std::string>& names,
                                         std::string_view wanted) {
     for (std::size_t i = 0; i < names.size(); ++i) {
@@ -64,11 +80,15 @@ std::string Unknown_sheet_message(std::string_view shownName, std::string_view w
 }
 
 std::string No_score_sheet_message(std::string_view shownName,
-                                   const std::vector<std::string>& names) {
+                                   const std::vector<std::string>& names,
+                                   const std::vector<std::string>& hidden) {
     const std::vector<std::string> allowed = Allowed_column_names();
-    return "no sheet of " + std::string(shownName) +
-           " has a header that names a score column (such as \"" + allowed.at(2) +
-           "\"); its sheets are " + Sheet_list(names) + "; choose one with --sheet";
+    std::string message = "no sheet of " + std::string(shownName) +
+                          (hidden.empty() ? " has" : " that is not hidden has") +
+                          " a header that names a score column (such as \"" + allowed.at(2) +
+                          "\"); its sheets are " + Sheet_list(names);
+    if (!hidden.empty()) message += " (hidden: " + Quoted_list(hidden) + ")";
+    return message + "; choose one with --sheet";
 }
 
 std::unique_ptr<SheetSource> Open_workbook(const std::string& path, const std::string& shownName,

@@ -34,9 +34,13 @@ void XlsxSink::Prepare(ScoredBatch& batch) const {
 
 void XlsxSink::Add(ScoredBatch& batch) {
     for (const std::vector<OutputCell>& row : batch.Cells) book_->Add_row(row);
-    text_.clear();
-    viewer_.Append(text_, batch);
-    book_->Add_report(text_);
+    // Report by report, so that none is split between two sheets.
+    for (const ScoredRow& row : batch.Rows) {
+        if (!row.Accepted) continue;
+        text_.clear();
+        viewer_.Append(text_, row);
+        book_->Add_report(text_);
+    }
     Tell_replacement();
 }
 
