@@ -105,10 +105,10 @@ constexpr std::optional<double> Statistic(const MeasureCellSource& s) {
 // workbook and the usage text follow, and a test asks the manual page to name it.
 inline constexpr auto MeasureColumns = std::to_array<MeasureColumn>({
     {"_test", CellKind::Number, [](const MeasureCellSource& s) { return s.Test; }, 17,
-     "the test score as read, also for a measure with only one score entered or a rejected row",
+     "the test score as read, also when alone or in a rejected row",
      [](const MeasureCellSource& s) { return s.TestText; }},
     {"_retest", CellKind::Number, [](const MeasureCellSource& s) { return s.Retest; }, 17,
-     "the retest score as read, also for a measure with only one score entered or a rejected row",
+     "the retest score as read, also when alone or in a rejected row",
      [](const MeasureCellSource& s) { return s.RetestText; }},
     {"_t_score", CellKind::Number, detail::Statistic<&TChangeResult::Tscore>, 17,
      "the T score for change"},

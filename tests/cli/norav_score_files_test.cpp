@@ -270,7 +270,12 @@ TEST_F(NoravScoreFiles, ResearchFilesAreReadAsTheyAre) {
         const auto p1 = Row_of(table, "P1");
         EXPECT_EQ(p1.at("status"), "ok");
         EXPECT_EQ(p1.at("notes"), shape.File == "export.csv" ? "first; visit" : "");
-        EXPECT_EQ(p1.at("story_immediate_test"), "30");
+        // Scores as read: pandas writes a column with a missing value as floats (30.0).
+        const std::string test = shape.Python.find("pandas") != std::string::npos &&
+                                         shape.File.ends_with(".csv")
+                                     ? "30.0"
+                                     : "30";
+        EXPECT_EQ(p1.at("story_immediate_test"), test);
         EXPECT_EQ(p1.at("story_immediate_retest"), "35");
         EXPECT_EQ(p1.at("story_immediate_t_score").substr(0, 6), "43.591");
         const auto p2 = Row_of(table, "P2");
@@ -533,7 +538,7 @@ TEST_F(NoravScoreFiles, WorkbookOutputReadsBackInOpenpyxl) {
               "['id', 'age', 'notes', 'status', 'message']\n"
               "'007' 40 'ok'\n"
               "int 35 43.591\n"
-              "error story_immediate_test: INPUT ERROR / (  S None\n"
+              "error story_immediate_test: INPUT ERROR / (  S 5-\n"
               "True\n"
               "NORAV_Zorevudo 1\n");
 }
