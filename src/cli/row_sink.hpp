@@ -49,7 +49,7 @@ struct ScoredRow {
     std::uint8_t RetestEntered = 0;
     PerMeasure<const MeasureOutcome*> Computed{};
     EnteredScores Entered;  // the score cells as read, kept for a rejected row too
-    std::string Report;  // an accepted row's report to an empty viewer, when the sink shows it
+    std::string Report;     // an accepted row's report to an empty viewer, when the sink shows it
 
     // What measure k's cells are taken from (output_columns.hpp).
     MeasureCellSource Measure(int k) const {

@@ -141,7 +141,7 @@ ScoreCell Read_score_cell(std::string_view cell, const CellRules& rules) {
     // A line break is no character of a number, so such a cell is rejected by the checks whatever
     // it holds; escaped, it shows on the one line of its message (the warning's own lines are CRs).
     read.Text = text.find_first_of("\r\n") == std::string::npos ? std::move(text)
-                                                                 : Escape_line_breaks(text);
+                                                                : Escape_line_breaks(text);
     return read;
 }
 

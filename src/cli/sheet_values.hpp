@@ -26,7 +26,7 @@ NumberShow Builtin_number_show(unsigned id);
 // tokens; only the first section (up to ';') counts.
 NumberShow Number_show_of_code(std::string_view code);
 
-// A stored number ("1.4124999999999999", "1E-3") in the fewest digits that give its double back,
+// A stored number ("1.4125000000000001", "1E-3") in the fewest digits that give its double back,
 // in plain notation ("1.4125", "0.001"), as a score is read and echoed; text that is no finite
 // number is kept as it is.
 std::string Shortest_number_text(std::string_view stored);

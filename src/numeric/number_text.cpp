@@ -3,8 +3,8 @@
 #include <charconv>
 #include <cstdio>
 #include <limits>
-#include <string_view>
 #include <stdexcept>
+#include <string_view>
 #include <vector>
 
 // The one place that knows whether the library has a floating-point to_chars.

@@ -101,8 +101,9 @@ constexpr std::optional<double> Statistic(const MeasureCellSource& s) {
 }  // namespace detail
 
 // Each measure's columns, in the order they follow one another, the entered scores first. A
-// missing measure still shows the score that was entered, and a rejected row its cells as read. A new column is one entry here (or in RowColumns); the CSV, the
-// workbook and the usage text follow, and a test asks the manual page to name it.
+// missing measure still shows the score that was entered, and a rejected row its cells as read. A
+// new column is one entry here (or in RowColumns); the CSV, the workbook and the usage text follow,
+// and a test asks the manual page to name it.
 inline constexpr auto MeasureColumns = std::to_array<MeasureColumn>({
     {"_test", CellKind::Number, [](const MeasureCellSource& s) { return s.Test; }, 17,
      "the test score as read, also when alone or in a rejected row",

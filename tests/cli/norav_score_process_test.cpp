@@ -323,10 +323,10 @@ TEST_F(NoravScoreProcess, LongFormHasALinePerRowAndMeasure) {
     for (const char* key : {"figure_immediate", "figure_delayed", "story_immediate",
                             "story_delayed", "list_learning", "design_learning", "speed_info"}) {
         // The rejected row's cells as read, on its story immediate line.
-        expected += "P2,south,," + std::string(key) +
-                    (key == std::string_view("story_immediate") ? ",5-,3" + std::string(6, ',')
-                                                                : empty8) +
-                    ",error,story_immediate_test: " + RejectedMessage + "\n";
+        expected +=
+            "P2,south,," + std::string(key) +
+            (key == std::string_view("story_immediate") ? ",5-,3" + std::string(6, ',') : empty8) +
+            ",error,story_immediate_test: " + RejectedMessage + "\n";
     }
     EXPECT_EQ(outcome.Out, expected);
 }
@@ -542,16 +542,18 @@ TEST_F(NoravScoreProcess, ScoringAScoredFileGivesTheSameOutput) {
 // not as a double's seventeen digits, and a lab's own Status column is data.
 TEST_F(NoravScoreProcess, ScoringAScoredFileKeepsItsRejections) {
     const std::string overflowing(400, '9');
-    const fs::path input = Write_input(
-        "visit.csv",
-        "id,Status,story_immediate_test,story_immediate_retest,figure_immediate_test\n"
-        "P1,Complete,1.4125, 35.50 ,\n"
-        "P2,Complete,.,35,3 0\n"
-        "P3,,5-,,\n"
-        "P4,,999,\"3,5\",\n"
-        "P5,," + overflowing + ",30,\n"
-        "P6,,30\n"
-        "P7,Partial,30,-0,\n");
+    const fs::path input =
+        Write_input("visit.csv",
+                    "id,Status,story_immediate_test,story_immediate_retest,figure_immediate_test\n"
+                    "P1,Complete,1.4125, 35.50 ,\n"
+                    "P2,Complete,.,35,3 0\n"
+                    "P3,,5-,,\n"
+                    "P4,,999,\"3,5\",\n"
+                    "P5,," +
+                        overflowing +
+                        ",30,\n"
+                        "P6,,30\n"
+                        "P7,Partial,30,-0,\n");
     const Outcome first = Run({input.string()});
     ASSERT_EQ(first.Status, 1) << first.Err;
     const std::string rejections =

@@ -151,10 +151,10 @@ TEST(RowSinks, LongCsvHasALinePerRowAndMeasure) {
         for (int k = 3; k <= MeasureCount; ++k) {
             expected += p1 + std::string(Measure_key(k)) + Empty_measures(1) + ",missing,\n";
         }
-        const std::vector<std::string> p2 = {Empty_measures(1), Empty_measures(1),
-                                             std::string(",") + (safe ? "'=1+2" : "=1+2") +
-                                                 ",35" + std::string(6, ','),
-                                             ",4" + std::string(7, ',')};
+        const std::vector<std::string> p2 = {
+            Empty_measures(1), Empty_measures(1),
+            std::string(",") + (safe ? "'=1+2" : "=1+2") + ",35" + std::string(6, ','),
+            ",4" + std::string(7, ',')};
         for (int k = 1; k <= MeasureCount; ++k) {
             const auto at = static_cast<std::size_t>(k - 1);
             expected += "P2,\"south, east\",," + std::string(Measure_key(k)) +
