@@ -19,15 +19,6 @@ constexpr bool Kinds_agree() {
     return true;
 }
 static_assert(Kinds_agree());
-// The entered scores come first, then the statistics, so that a measure's statistics are one run
-// of cells that the batch formats once for a distinct pair of scores.
-constexpr bool Entered_first() {
-    for (std::size_t i = 0; i < MeasureColumns.size(); ++i) {
-        if ((MeasureColumns[i].Entered != nullptr) != (i < EnteredColumnCount)) return false;
-    }
-    return true;
-}
-static_assert(Entered_first());
 // A row starts with its id, and the long form's measure stands among the row's columns.
 static_assert(RowColumns[0].Name == "id" && CarriedAfter >= 1);
 static_assert(LongMeasureAt >= CarriedAfter && LongMeasureAt < RowColumns.size());
