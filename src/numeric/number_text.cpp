@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <stdexcept>
 #include <string_view>
@@ -72,6 +73,19 @@ std::string Plain_of_scientific(std::string_view scientific) {
     return text;
 }
 
+// The value of digits with a plain point. A library without a floating-point to_chars has no
+// floating-point from_chars either; the browser's is one, and its strtod reads a plain point
+// whatever the locale.
+double Read_back(const std::string& digits) {
+#ifdef NORAV_FLOAT_TO_CHARS
+    double value = 0;
+    std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    return value;
+#else
+    return std::strtod(digits.c_str(), nullptr);
+#endif
+}
+
 }  // namespace
 
 std::string Shortest_plain_digits(double value, DigitSource source) {
@@ -91,9 +105,7 @@ std::string Shortest_plain_digits(double value, DigitSource source) {
         if (n <= 0 || static_cast<std::size_t>(n) >= sizeof text) Does_not_fit();
         std::string plain;
         Append_plain_point(plain, text, n);
-        double back = 0;
-        std::from_chars(plain.data(), plain.data() + plain.size(), back);
-        if (back == value || digits >= 17) return Plain_of_scientific(plain);
+        if (Read_back(plain) == value || digits >= 17) return Plain_of_scientific(plain);
     }
 }
 
