@@ -945,6 +945,31 @@ TEST_F(NoravScoreFiles, WorkbookOutputIsTheSameEachRun) {
     EXPECT_EQ(Python_output(), "2000-01-01T00:00:00Z\n2023-11-14T22:13:20Z\n");
 }
 
+// The scorer's own workbook scored again gives what scoring the input gave, its rejected rows
+// rejected again: their cells are in the Results sheet as read.
+TEST_F(NoravScoreFiles, ScoringTheScorersWorkbookKeepsItsRejections) {
+#ifndef NORAV_HAVE_XLSX
+    GTEST_SKIP() << "built without workbooks";
+#endif
+    Write("in.csv",
+          "id,Status,story_immediate_test,story_immediate_retest\n"
+          "P1,Complete,1.4125,35\n"
+          "P2,Complete,.,35\n"
+          "P3,,5-,3 0\n"
+          "P4,,999,35\n"
+          "P5,,30\n"
+          "P6,,30.5,\n");
+    const Outcome csv = Run({"in.csv"});
+    ASSERT_EQ(csv.Status, 1) << csv.Err;
+    ASSERT_EQ(Run({"--format", "xlsx", "-o", "scored.xlsx", "in.csv"}).Status, 1);
+    const Outcome again = Run({"scored.xlsx"});
+    EXPECT_EQ(again.Status, 1);
+    EXPECT_EQ(again.Out, csv.Out);
+    EXPECT_NE(again.Err.find("line 6, id P5, the row has 3 fields but the header has 4\n"),
+              std::string::npos)
+        << again.Err;
+}
+
 // A workbook past a bound stops with exit 2 and the place named, after the rows before it.
 TEST_F(NoravScoreFiles, WorkbookPastItsGridStopsNamingTheCell) {
     if (!Python("import zipfile\n"
