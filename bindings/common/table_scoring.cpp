@@ -15,6 +15,7 @@
 #include "cli/record_source.hpp"
 #include "cli/score_cell.hpp"
 #include "cli/text_lines.hpp"
+#include "numeric/number_text.hpp"
 #include "numeric/warning_sink.hpp"
 #include "outcome/output_columns.hpp"
 #include "scoring/self_test.hpp"
@@ -327,12 +328,9 @@ std::vector<std::string> Lines_of(const std::string& text) {
 
 std::string Number_cell_text(double value) {
     if (std::isnan(value)) return {};
-    // The shortest digits in fixed notation: of the smallest subnormal, 0. and 323 zeros first.
-    char digits[400];
-    const auto result =
-        std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed);
-    if (result.ec != std::errc()) throw std::logic_error("a number does not fit its cell's text");
-    return std::string(digits, result.ptr);
+    // Not a score: the scorer rejects the row and names the cell.
+    if (std::isinf(value)) return value > 0 ? "inf" : "-inf";
+    return Shortest_plain_digits(value);
 }
 
 std::vector<std::string> Default_missing_texts() { return CellRules::Default_missing_texts(); }

@@ -312,7 +312,8 @@ class TableRows final : public XmlHandler {
     // The cell's text as the sheet shows it.
     std::string Cell_text() const {
         if (type_ == "float" || type_ == "percentage" || type_ == "currency") {
-            return value_.empty() || Padded_form_of(shown_, value_) ? shown_ : value_;
+            return value_.empty() || Padded_form_of(shown_, value_) ? shown_
+                                                                    : Shortest_number_text(value_);
         }
         if (type_ == "date") return value_.empty() ? shown_ : Shown_date_value(value_);
         if (type_ == "time") {

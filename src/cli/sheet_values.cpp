@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "cli/text_lines.hpp"
+#include "numeric/number_text.hpp"
 
 namespace norav {
 
@@ -328,8 +329,13 @@ NumberShow Number_show_of_code(std::string_view code) {
     return show;
 }
 
+std::string Shortest_number_text(std::string_view stored) {
+    const std::optional<double> number = Number_of(stored);
+    return number ? Shortest_plain_digits(*number) : std::string(stored);
+}
+
 std::string Shown_number(std::string_view stored, const NumberShow& show, bool date1904) {
-    if (show.Shown == NumberShow::General) return std::string(stored);
+    if (show.Shown == NumberShow::General) return Shortest_number_text(stored);
     const std::optional<double> number = Number_of(stored);
     // Past 2^53 a double holds no whole seconds, nor every whole number.
     if (!number || std::fabs(*number) >= 9007199254740992.0 / 86400) return std::string(stored);

@@ -9,7 +9,7 @@ namespace norav {
 // How a workbook cell's number is shown, from its number format, so that the scorer reads the
 // cell as the sheet displays it rather than as it is stored: dates and times as ISO 8601 text,
 // ids with a zero-padded format ("000") with their zeros. Every other format shows the stored
-// number in its exact shortest form.
+// number in its exact shortest form (Shortest_number_text).
 struct NumberShow {
     enum Kind { General, Date, DateTime, Time, ZeroPadded };
     Kind Shown = General;
@@ -41,6 +41,11 @@ std::string Shown_formatted(std::string_view stored, const NumberShow& show);
 // escaped characters, colours and conditions in brackets and AM/PM markers are not read as
 // tokens; only the first section (up to ';') counts.
 NumberShow Number_show_of_code(std::string_view code);
+
+// A stored number ("1.4125000000000001", "1E-3") in the fewest digits that give its double back,
+// in plain notation ("1.4125", "0.001"), as a score is read and echoed; text that is no finite
+// number is kept as it is.
+std::string Shortest_number_text(std::string_view stored);
 
 // The cell's text as shown: stored is the number as the sheet stores it. A date is "2024-03-01",
 // a date and time "2024-03-01T14:30:00" (to the nearest second), a time "14:30:00"; date1904

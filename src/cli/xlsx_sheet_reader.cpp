@@ -543,7 +543,7 @@ class SheetRows final : public XmlHandler {
         }
         std::string_view text = value_;
         std::string shown;
-        if (type_ == CellType::Number && show_.Shown != NumberShow::General && !value_.empty()) {
+        if (type_ == CellType::Number && !value_.empty()) {
             shown = Shown_number(value_, show_, styles_.Date1904());
             text = shown;
         } else if (type_ == CellType::Shared) {

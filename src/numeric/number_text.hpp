@@ -37,4 +37,9 @@ void Append_general_digits(std::string& out, double value, int significantDigits
 std::string Plain_decimal_digits(double value, int significantDigits,
                                  DigitSource source = Default_digit_source());
 
+// A finite value in the fewest significant digits that read back to it, in plain decimal
+// notation however large or small it is ("0.001", "30.5", "1000000000000000000000"): as a
+// person or a program reads a score, never an exponent. Zero is "0" whatever its sign.
+std::string Shortest_plain_digits(double value, DigitSource source = Default_digit_source());
+
 }  // namespace norav

@@ -7,6 +7,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <random>
@@ -50,6 +51,9 @@ void Expect_sources_agree() {
             Append_general_digits(standardText, -x, digits, DigitSource::Standard);
             EXPECT_EQ(printfText, standardText) << x << " " << digits;
         }
+        EXPECT_EQ(Shortest_plain_digits(x, DigitSource::Printf),
+                  Shortest_plain_digits(x, DigitSource::Standard))
+            << x;
         if (std::fabs(x) < 1e30) {
             EXPECT_EQ(Fixed_digits(x, 120, DigitSource::Printf),
                       Fixed_digits(x, 120, DigitSource::Standard))
@@ -116,6 +120,34 @@ TEST(NumberText, PlainDecimalsHaveNoExponentAndNoTrailingZeros) {
                  std::invalid_argument);
     EXPECT_THROW(Plain_decimal_digits(-std::numeric_limits<double>::infinity(), 15),
                  std::invalid_argument);
+}
+
+// The fewest digits that give the value back, never in an exponent, however far the point is.
+TEST(NumberText, ShortestPlainDigitsReadBackWithoutAnExponent) {
+    const struct {
+        double Value;
+        std::string Text;
+    } cases[] = {
+        {0.0, "0"},
+        {-0.0, "0"},
+        {30.5, "30.5"},
+        {-99, "-99"},
+        {1.4125000000000001, "1.4125"},
+        {0.1, "0.1"},
+        {1e-3, "0.001"},
+        {-2.5e-7, "-0.00000025"},
+        {1e21, "1000000000000000000000"},
+        {123456789012345680.0, "123456789012345680"},
+        {1.0 / 3, "0.3333333333333333"},
+        {5e-324, "0." + std::string(323, '0') + "5"},
+    };
+    for (const DigitSource source : {DigitSource::Printf, Default_digit_source()}) {
+        for (const auto& c : cases) {
+            const std::string text = Shortest_plain_digits(c.Value, source);
+            EXPECT_EQ(text, c.Text) << c.Value;
+            EXPECT_EQ(std::strtod(text.c_str(), nullptr), c.Value) << text;
+        }
+    }
 }
 
 }  // namespace
