@@ -108,9 +108,9 @@ test('rejected rows and bad headers as the native scorer reports them', () => {
 });
 
 // The engine on bytes, with its output in pieces.
-function scoreBytes(bytes, format, line = 0, skip = 0) {
+function scoreBytes(bytes, format, line = 0, skip = 0, safe = false) {
   const pieces = [];
-  const run = engine.scoreCsvBytes(bytes, format, line, skip, null,
+  const run = engine.scoreCsvBytes(bytes, format, safe, line, skip, null,
                                    (view) => pieces.push(Buffer.from(view)));
   return { ...run, output: Buffer.concat(pieces) };
 }
@@ -159,6 +159,46 @@ test('a file split at the records the engine finds scores as the whole, in eithe
     assert.deepEqual(rejected.map((r) => [r.line, r.id, r.column]),
                      [[1017, 'P997', 'figure_immediate_retest']]);
   }
+});
+
+// A record that does not end within the reader's bound stops the native scorer, which names its
+// line and the bound: the page's decoding refuses it alike, as it meets it, with the rest of the
+// file never in the engine's memory.
+test('a record beyond the reader\'s bound is refused with the native scorer\'s message', () => {
+  const header = 'id,notes,story_immediate_test,story_immediate_retest\n';
+  const bound = 64 << 20;
+  const long = Buffer.concat([Buffer.from(`${header}P1,`), Buffer.alloc(bound + 10, 'x'),
+                              Buffer.from(',30,35\nP2,,31,36\n')]);
+  const told = nativeBytes(nativeScorer, long, 'csv');
+  assert.equal(told.status, 2);
+  assert.equal(told.err.trim(), 'norav-score: line 2: the record does not end within 64 MiB');
+  for (const source of [new Uint8Array(long),
+                        (from, length) => long.subarray(from, from + length)]) {
+    const refused = engine.batchText(source, '');
+    assert.deepEqual([refused.ok, `norav-score: ${refused.error}`], [false, told.err.trim()]);
+  }
+  // Split regardless, the record the reader stops at begins a range, whose scoring says why: the
+  // rows after it are not taken for none.
+  const split = engine.batchRanges(new Uint8Array(long), 4);
+  assert.deepEqual(split.ranges.map((r) => [r.start, r.end, r.line]),
+                   [[header.length, long.length, 2]]);
+  const run = scoreBytes(long, 'csv', 2, 0);
+  assert.equal(run.status, 2);
+  assert.deepEqual(run.messages, [told.err.trim().replace(/^norav-score: /, '')]);
+  // A line of 1 GB, read as a worker reads a File, a piece at a time: refused at the bound, the
+  // engine's memory far below the line's size.
+  const size = 1 << 30;
+  const piece = Buffer.alloc(1 << 20, 'y');
+  let asked = 0;
+  const endless = (from, length) => {
+    asked = Math.max(asked, from + length);
+    return from === 0 ? Buffer.from(header) : piece.subarray(0, Math.min(length, size - from));
+  };
+  const memoryBefore = engine.HEAP8.length;
+  const refused = engine.batchText(endless, '');
+  assert.equal(refused.error, 'line 2: the record does not end within 64 MiB');
+  assert.ok(asked < 2 * bound, `read ${asked} bytes`);
+  assert.ok(engine.HEAP8.length - memoryBefore < bound, `${engine.HEAP8.length} bytes of memory`);
 });
 
 test('the quick guess at the ranges is the split of the reader wherever quotes open or close cells', () => {
@@ -392,7 +432,10 @@ test('one field checked alone', () => {
     ['120', 7, true, ''],
     ['121', 7, false, 'INPUT ERROR\r(  Speed of Information Processing adjusted score :  ' +
                        '121.000  )\rThe valid range for NORAV SoIP scores is 0 to 120  '],
-    ['1 2', 1, true, ''],
+    // No digit, or a blank between the characters (a paste of two numbers): no number.
+    ...['-', '.', '-.', '1 2'].map((text) => [text, 1, false, 'INPUT ERROR\r(  Figure Immediate ' +
+                                              `Recall raw score :  ${text}  )\r\rEnter numeric data only.`]),
+    [' 12 ', 1, true, ''],
     [' -5', 1, false, 'INPUT ERROR\r(  Figure Immediate Recall raw score :   -5  )\r\r' +
                       'Enter numeric data only.'],
   ];
