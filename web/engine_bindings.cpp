@@ -939,9 +939,10 @@ class SourceBuffer : public std::streambuf {
     std::uint64_t offset_ = 0;
 };
 
-// Why a file's bytes are not text in encoding, as the native scorer says it: the CSV reader that
-// meets the decoder's error names the line it has got to.
-std::string Not_text_message(const val& source, TextEncoding encoding, const EncodingError& error) {
+// What the native scorer's reader, reading a file's bytes in encoding, stops at first, as it
+// says it: text not valid in the encoding (naming the line it has got to), a record beyond its
+// bound, another fault of the input; nothing when it reads to the end.
+std::optional<std::string> First_read_error(const val& source, TextEncoding encoding) {
     SourceBuffer inBuffer(source);
     std::istream in(&inBuffer);
     CsvReader reader(in, CsvReader::DetectDelimiter, encoding);
@@ -952,23 +953,31 @@ std::string Not_text_message(const val& source, TextEncoding encoding, const Enc
     } catch (const std::exception& e) {
         return Escape_controls(e.what());
     }
-    return Escape_controls(error.what());
+    return std::nullopt;
 }
 
-// The decoded text as the scorer's reader reads it, piece by piece as it is decoded, each piece
-// also handed to the page in pieces of about ChunkBytes (Uint8Arrays outside the engine's
-// memory): the text is read once, and a record the reader refuses stops the decoding there. An
-// encoding error ends the text, and is kept for Failure().
-class DecodedText : public std::streambuf {
+// The decoded text handed to the page in pieces of about ChunkBytes (Uint8Arrays outside the
+// engine's memory), then joined there into one; meanwhile the longest stretch without a line
+// break is watched. Records end only at line breaks, so a stretch of MaxRawRecordBytes is a
+// record that the reader will refuse: the decoding can stop there.
+class DecodedChunks {
   public:
     static constexpr std::size_t ChunkBytes = std::size_t{1} << 20;
-    explicit DecodedText(TextDecoder& decoder) : decoder_(decoder) {}
 
-    // The rest of the text, past what the reader took.
-    void Drain() {
-        while (underflow() != traits_type::eof()) setg(eback(), egptr(), egptr());
+    // Whether the text so far holds a stretch beyond the reader's bound.
+    bool Append(std::string_view piece) {
+        chunk_.append(piece);
+        size_ += piece.size();
+        if (chunk_.size() >= ChunkBytes) Flush();
+        for (const char c : piece) {
+            if (c == '\n' || c == '\r') {
+                stretch_ = 0;
+            } else if (++stretch_ >= CsvReader::MaxRawRecordBytes) {
+                return true;
+            }
+        }
+        return false;
     }
-    const std::optional<EncodingError>& Failure() const { return failure_; }
 
     // The whole text as one Uint8Array.
     val Text() {
@@ -984,28 +993,6 @@ class DecodedText : public std::streambuf {
         return text;
     }
 
-  protected:
-    int_type underflow() override {
-        if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
-        if (failure_) return traits_type::eof();
-        std::string_view piece;
-        try {
-            piece = decoder_.Next();
-        } catch (const EncodingError& e) {
-            failure_ = e;
-            return traits_type::eof();
-        }
-        if (piece.empty()) return traits_type::eof();
-        chunk_.append(piece);
-        size_ += piece.size();
-        if (chunk_.size() >= ChunkBytes) Flush();
-        // The piece stays where the decoder put it until its next call, which only the next
-        // underflow makes; the reader only reads it.
-        char* begin = const_cast<char*>(piece.data());
-        setg(begin, begin, begin + piece.size());
-        return traits_type::to_int_type(*begin);
-    }
-
   private:
     void Flush() {
         if (chunk_.empty()) return;
@@ -1016,19 +1003,18 @@ class DecodedText : public std::streambuf {
         chunk_.clear();
     }
 
-    TextDecoder& decoder_;
-    std::optional<EncodingError> failure_;
     std::string chunk_;
     val chunks_ = val::array();
     std::uint64_t size_ = 0;
+    std::uint64_t stretch_ = 0;
 };
 
 // A CSV file's bytes (a Uint8Array, or a function reading them as SourceBuffer takes it) as
 // UTF-8, decoded once by the native scorer's decoder in the encoding that its --encoding names
 // ("" detects), for the page to split and score (Batch_ranges, Score_bytes): every range is then
 // read alike, and the ranges' offsets are the text's. ok and the text as a Uint8Array, or the
-// native scorer's message on text that is not valid or on a record that does not end within the
-// reader's bound, which is refused as it is met, without the rest of the file in memory.
+// native scorer's message on text that is not valid, or on a line that does not end within the
+// reader's bound, which is refused as it is met, before the rest of the file is read.
 val Batch_text(const val& source, const std::string& encodingName) {
     try {
         const std::optional<TextEncoding> encoding =
@@ -1037,29 +1023,30 @@ val Batch_text(const val& source, const std::string& encodingName) {
             return Failure("unknown encoding '" + encodingName + "' (use " +
                            std::string(TextEncodingNames) + ")");
         }
-        SourceBuffer inBuffer(source);
-        std::istream in(&inBuffer);
-        TextDecoder decoder(in, *encoding);
-        DecodedText decoded(decoder);
+        DecodedChunks text;
         {
-            std::istream text(&decoded);
-            CsvReader reader(text, CsvReader::DetectDelimiter, TextEncoding::Utf8);
-            CsvRecord record;
+            SourceBuffer inBuffer(source);
+            std::istream in(&inBuffer);
+            TextDecoder decoder(in, *encoding);
+            bool readWhole = false;  // by the reader, which then found no fault
             try {
-                while (reader.Next(record)) {
+                for (std::string_view piece = decoder.Next(); !piece.empty();
+                     piece = decoder.Next()) {
+                    if (!text.Append(piece) || readWhole) continue;
+                    // The reader stops within this stretch, or at a fault before it.
+                    if (const auto error = First_read_error(source, *encoding)) {
+                        return Failure(*error);
+                    }
+                    readWhole = true;
                 }
-            } catch (const RecordBoundError& e) {
-                if (!decoded.Failure()) return Failure(Escape_controls(e.what()));
-            } catch (const InputError&) {
-                // Said by the scoring, which meets it too.
+            } catch (const EncodingError& e) {
+                return Failure(
+                    First_read_error(source, *encoding).value_or(Escape_controls(e.what())));
             }
         }
-        decoded.Drain();
-        if (decoded.Failure())
-            return Failure(Not_text_message(source, *encoding, *decoded.Failure()));
         val result = val::object();
         result.set("ok", true);
-        result.set("bytes", decoded.Text());
+        result.set("bytes", text.Text());
         return result;
     } catch (const std::exception& e) {
         return Failure(e.what());

@@ -162,31 +162,40 @@ test('a file split at the records the engine finds scores as the whole, in eithe
 });
 
 // A record that does not end within the reader's bound stops the native scorer, which names its
-// line and the bound: the page's decoding refuses it alike, as it meets it, with the rest of the
-// file never in the engine's memory.
+// line and the bound. A line that long is refused as the page's decoding meets it, with the rest
+// of the file never read; a record made long by a quote never closed, whose lines are short,
+// begins a range of the split whose scoring says why: neither is taken for no rows at all.
 test('a record beyond the reader\'s bound is refused with the native scorer\'s message', () => {
   const header = 'id,notes,story_immediate_test,story_immediate_retest\n';
   const bound = 64 << 20;
-  const long = Buffer.concat([Buffer.from(`${header}P1,`), Buffer.alloc(bound + 10, 'x'),
-                              Buffer.from(',30,35\nP2,,31,36\n')]);
-  const told = nativeBytes(nativeScorer, long, 'csv');
-  assert.equal(told.status, 2);
-  assert.equal(told.err.trim(), 'norav-score: line 2: the record does not end within 64 MiB');
-  for (const source of [new Uint8Array(long),
-                        (from, length) => long.subarray(from, from + length)]) {
-    const refused = engine.batchText(source, '');
-    assert.deepEqual([refused.ok, `norav-score: ${refused.error}`], [false, told.err.trim()]);
+  const rest = Buffer.from(',30,35\nP2,,31,36\n');
+  const shapes = [
+    { name: 'a line', record: Buffer.concat([Buffer.from('P1,'), Buffer.alloc(bound + 10, 'x')]),
+      decoded: false },
+    { name: 'a quote', record: Buffer.concat([Buffer.from('P1,"'),
+                                              Buffer.alloc(bound + 10, `${'y'.repeat(99)}\n`)]),
+      decoded: true },
+  ];
+  for (const shape of shapes) {
+    const file = Buffer.concat([Buffer.from(header), shape.record, rest]);
+    const told = nativeBytes(nativeScorer, file, 'csv');
+    assert.equal(told.status, 2, shape.name);
+    assert.match(told.err, /^norav-score: line 2: the record does not end within 64 MiB/, shape.name);
+    const message = told.err.trim().replace(/^norav-score: /, '');
+    for (const source of [new Uint8Array(file), (from, length) => file.subarray(from, from + length)]) {
+      const decoded = engine.batchText(source, '');
+      assert.equal(decoded.ok, shape.decoded, shape.name);
+      if (!shape.decoded) assert.equal(decoded.error, message, shape.name);
+    }
+    const split = engine.batchRanges(new Uint8Array(file), 4);
+    assert.deepEqual(split.ranges.map((r) => [r.start, r.end, r.line]),
+                     [[header.length, file.length, 2]], shape.name);
+    const run = scoreBytes(file, 'csv', 2, 0);
+    assert.equal(run.status, 2, shape.name);
+    assert.deepEqual(run.messages, [message], shape.name);
   }
-  // Split regardless, the record the reader stops at begins a range, whose scoring says why: the
-  // rows after it are not taken for none.
-  const split = engine.batchRanges(new Uint8Array(long), 4);
-  assert.deepEqual(split.ranges.map((r) => [r.start, r.end, r.line]),
-                   [[header.length, long.length, 2]]);
-  const run = scoreBytes(long, 'csv', 2, 0);
-  assert.equal(run.status, 2);
-  assert.deepEqual(run.messages, [told.err.trim().replace(/^norav-score: /, '')]);
-  // A line of 1 GB, read as a worker reads a File, a piece at a time: refused at the bound, the
-  // engine's memory far below the line's size.
+  // A line of 1 GB, read as a worker reads a File, a piece at a time: refused at the bound, with
+  // little of it read and the engine's memory far below its size.
   const size = 1 << 30;
   const piece = Buffer.alloc(1 << 20, 'y');
   let asked = 0;
@@ -198,7 +207,7 @@ test('a record beyond the reader\'s bound is refused with the native scorer\'s m
   const refused = engine.batchText(endless, '');
   assert.equal(refused.error, 'line 2: the record does not end within 64 MiB');
   assert.ok(asked < 2 * bound, `read ${asked} bytes`);
-  assert.ok(engine.HEAP8.length - memoryBefore < bound, `${engine.HEAP8.length} bytes of memory`);
+  assert.ok(engine.HEAP8.length - memoryBefore < bound / 4, `${engine.HEAP8.length} bytes of memory`);
 });
 
 test('the quick guess at the ranges is the split of the reader wherever quotes open or close cells', () => {

@@ -907,21 +907,27 @@ test('the CSV result has safe cells unless unticked, as norav-score --safe-cells
 });
 
 // The native scorer refuses a record that does not end within its bound, naming its line: the
-// page refuses it alike, the first record too, with nothing downloaded.
+// page refuses it alike, the first record too, whether a line is that long or a quote never
+// closed makes it so, with nothing downloaded.
 test('a first record beyond the reader\'s bound is refused as norav-score refuses it', async () => {
-  const big = Buffer.concat([Buffer.from('id,notes,story_immediate_test,story_immediate_retest\nP1,'),
-                             Buffer.alloc((64 << 20) + 10, 'x'), Buffer.from(',30,35\nP2,,31,36\n')]);
-  const told = nativeBytes(big, 'csv');
-  assert.equal(told.status, 2);
+  const bound = 64 << 20;
+  const records = [Buffer.concat([Buffer.from('P1,'), Buffer.alloc(bound + 10, 'x')]),
+                   Buffer.concat([Buffer.from('P1,"'), Buffer.alloc(bound + 10, `${'y'.repeat(99)}\n`)])];
   try {
-    await chooseFile('huge.csv', big, 'csv', 2);
-    await page.click('#cmdBatch');
-    await batchEnded();
-    assert.equal(await batchStatus(), engine.batchStatusText(
-        'notScored', 'huge.csv', false, told.err.trim().replace(/^norav-score: /, '')));
+    for (const record of records) {
+      const big = Buffer.concat([Buffer.from('id,notes,story_immediate_test,story_immediate_retest\n'),
+                                 record, Buffer.from(',30,35\nP2,,31,36\n')]);
+      const told = nativeBytes(big, 'csv');
+      assert.equal(told.status, 2);
+      await chooseFile('huge.csv', big, 'csv', 2);
+      await page.click('#cmdBatch');
+      await batchEnded();
+      assert.equal(await batchStatus(), engine.batchStatusText(
+          'notScored', 'huge.csv', false, told.err.trim().replace(/^norav-score: /, '')));
+      assert.equal(await page.$eval('#batchAgainBox', (e) => e.hidden), true);
+    }
     await new Promise((r) => setTimeout(r, 300));
     assert.ok(!readdirSync(downloads).includes('huge-scored.csv'));
-    assert.equal(await page.$eval('#batchAgainBox', (e) => e.hidden), true);
   } finally {
     rmSync(join(downloads, 'huge.csv'), { force: true });
   }
