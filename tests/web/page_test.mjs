@@ -1,8 +1,9 @@
 // The page in Chromium (headless, driven by puppeteer-core): entries typed as a user types them,
 // the report compared with the native batch scorer's, a bad entry's message and focus, the
-// profile's markers against the T scores, Save report's bytes, the batch scorer on a chosen file
-// (split between workers, cancelled, refusing binary files), print, keyboard reach, and that the
-// page asks the network for nothing.
+// profile's markers against the T scores, Save report's bytes and what a save says when the
+// browser refuses downloads, New Case between two patients, the batch scorer on a chosen file
+// (split between workers, cancelled, refusing binary files and a record beyond the reader's
+// bound, safe cells), print, keyboard reach, and that the page asks the network for nothing.
 // Usage: node page_test.mjs <web build folder> <native norav-score> [screenshot.png]
 
 import assert from 'node:assert/strict';
