@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "cli/xlsx_writer.hpp"
+#include "numeric/number_text.hpp"
 
 #ifdef NORAV_HAVE_XLSX
 
@@ -21,6 +22,7 @@
 #include "cli/csv_writer.hpp"
 #include "cli/text_lines.hpp"
 #include "cli/xlsx_writer.hpp"
+#include "numeric/number_text.hpp"
 
 namespace norav {
 
@@ -35,10 +37,11 @@ std::size_t Line_count(std::string_view text) {
     return ends + (text.empty() || text.back() == '\n' ? 0 : 1);
 }
 
-// The characters a number takes as a cell shows it, for the column's width.
+// The characters a number takes as a cell shows it, for the column's width: a spreadsheet shows
+// a tiny value with an exponent.
 std::size_t Number_width(double value) {
     std::string text;
-    Append_csv_number(text, value);
+    Append_general_digits(text, value, 17);
     return text.size();
 }
 

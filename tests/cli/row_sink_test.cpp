@@ -224,9 +224,9 @@ TEST(RowSinks, WorkbookRowsAreTypedCells) {
     EXPECT_EQ(first[13].Number, 7.5);
     EXPECT_FALSE(first[14].Number);
     EXPECT_EQ(fixture.Batch.Cells[1][4].Text, "story_immediate_test: INPUT ERROR / bad");
-    // A rejected row's cells as read, as text: its scores were never numbers.
+    // A rejected row's cells as read: a number where the text is one, else the text.
     EXPECT_EQ(fixture.Batch.Cells[1][21], (OutputCell{std::nullopt, "=1+2"}));
-    EXPECT_EQ(fixture.Batch.Cells[1][29], (OutputCell{std::nullopt, "4"}));
+    EXPECT_EQ(fixture.Batch.Cells[1][29], (OutputCell{4.0, ""}));
     EXPECT_EQ(fixture.Batch.Cells[2][2].Text, "two\nlines");
     sink.Add(fixture.Batch);
     sink.Finish();
