@@ -64,8 +64,9 @@ void XlsxSink::Prepare(ScoredBatch& batch) const {
                 const std::string_view text = row.Entered.Cell(k, j == 1);
                 if (text.empty()) continue;
                 OutputCell& cell =
-                    batch.Cells.back()[measuresAt +
-                                       static_cast<std::size_t>(k - 1) * Measure_column_count() + j];
+                    batch.Cells
+                        .back()[measuresAt +
+                                static_cast<std::size_t>(k - 1) * Measure_column_count() + j];
                 cell.Number = Entered_number(text);
                 cell.Text = cell.Number ? std::string() : std::string(text);
             }
