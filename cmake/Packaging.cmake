@@ -1,6 +1,6 @@
 # Install rules and the Debian package (cpack): the two programs, and for the desktop program its
-# desktop entry, icon and AppStream metadata; the batch scorer's manual page; README, licence and
-# changelog in the documentation folder.
+# desktop entry, icon and AppStream metadata; the batch scorer's manual page; README, the manuals,
+# licence and changelog in the documentation folder.
 set(NORAV_PACKAGING_DIR "${PROJECT_SOURCE_DIR}/packaging")
 
 # The release history of the metadata and the changelog must name the version being built.
@@ -42,7 +42,8 @@ endif()
 
 set(NORAV_DOC_DIR "${CMAKE_INSTALL_DATADIR}/doc/norav-zorevudo")
 install(FILES README.md LICENSE CHANGELOG.md DESTINATION "${NORAV_DOC_DIR}")
-install(DIRECTORY docs/ DESTINATION "${NORAV_DOC_DIR}/docs" FILES_MATCHING PATTERN "*.png")
+install(DIRECTORY docs/ DESTINATION "${NORAV_DOC_DIR}/docs" FILES_MATCHING PATTERN "*.png"
+    PATTERN "*.md")
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME norav-zorevudo)

@@ -16,7 +16,11 @@ if command -v ccache >/dev/null; then cc="ccache gcc" cxx="ccache g++"; fi
 
 echo "-- Python: building the norav package"
 rm -rf "$out/python"
-CC="$cc" CXX="$cxx" NORAV_BUILD_JOBS="$jobs" \
+# Without a network where one can be left out (as root), as the README's command must work: a
+# dependency pip would fetch fails the stage.
+offline=()
+if unshare --net true 2>/dev/null; then offline=(unshare --net); fi
+"${offline[@]}" env CC="$cc" CXX="$cxx" NORAV_BUILD_JOBS="$jobs" \
     /usr/bin/python3 -m pip install --quiet --no-build-isolation --no-deps --no-cache-dir \
     --target "$out/python" ./bindings/python
 echo "-- Python: tests"

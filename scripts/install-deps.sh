@@ -7,7 +7,7 @@ set -euo pipefail
 run_packages=(
     cmake g++ make pkg-config
     qt6-base-dev qt6-svg-dev libgl-dev libxcb1-dev fonts-liberation
-    libcli11-dev libxlsxwriter-dev libzip-dev libexpat1-dev
+    libcli11-dev libzip-dev zlib1g-dev libexpat1-dev
 )
 test_packages=(
     "${run_packages[@]}" clang-format

@@ -46,7 +46,7 @@ for size in 48 128 256; do
     file "$prefix/share/icons/hicolor/${size}x${size}/apps/org.norav.Zorevudo.png" |
         grep -q "PNG image data, $size x $size" || fail "no ${size}px icon"
 done
-for doc in README.md LICENSE CHANGELOG.md; do
+for doc in README.md LICENSE CHANGELOG.md docs/batch-scorer.md docs/desktop.md; do
     [[ -f "$prefix/share/doc/$package/$doc" ]] || fail "no $doc in the documentation folder"
 done
 
@@ -58,7 +58,7 @@ row="$(printf 'id,story_immediate_test,story_immediate_retest\nP1,30,35\n' | nor
 echo "$row"
 grep -q '^P1,,ok,' <<<"$row" || fail "the installed norav-score did not score the row"
 # Workbooks need the libraries the package depends on.
-for library in libxlsxwriter libzip libexpat; do
+for library in libzip libexpat zlib1g; do
     dpkg-deb --field "$deb" Depends | grep -q "$library" || fail "the package does not depend on $library"
 done
 book="$(mktemp --suffix=.xlsx)"

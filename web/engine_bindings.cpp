@@ -119,6 +119,8 @@ val Texts() {
     texts.set("retestHeading", std::string(RetestColumnHeading));
     texts.set("compute", std::string(ComputeCaption));
     texts.set("clearData", std::string(ClearDataCaption));
+    texts.set("newCase", std::string(NewCaseCaption));
+    texts.set("newCaseQuestion", std::string(NewCaseQuestion));
     texts.set("resultsHeading", std::string(ResultsHeading));
     texts.set("reportCaption", std::string(ReportCaption));
     texts.set("reportAccessibleName", std::string(ReportAccessibleName));
@@ -148,6 +150,9 @@ val Texts() {
     texts.set("needsServer", std::string(NeedsServerText));
     texts.set("version", std::string(ProgramVersion));
     texts.set("batchCancel", std::string(BatchCancelCaption));
+    texts.set("batchDownloadAgain", std::string(BatchDownloadAgainCaption));
+    texts.set("batchSafeCells", std::string(BatchSafeCellsCaption));
+    texts.set("batchSafeCellsNote", std::string(BatchSafeCellsNote));
     texts.set("batchRejectedCaption", std::string(BatchRejectedCaption));
     texts.set("batchLineHeading", std::string(BatchLineHeading));
     texts.set("batchIdHeading", std::string(BatchIdHeading));
@@ -174,6 +179,22 @@ std::string Batch_status(const std::string& step, const std::string& fileName, b
     };
     for (const auto& [name, value] : steps) {
         if (name == step) return Batch_status_text(value, fileName, report, detail);
+    }
+    return {};
+}
+
+// How a save went ("started", "saved", "cancelled" or "failed"), for the report (report true)
+// or a batch result.
+std::string Save_outcome(const std::string& outcome, const std::string& fileName,
+                         const std::string& detail, bool report) {
+    static const std::pair<std::string_view, SaveOutcome> outcomes[] = {
+        {"started", SaveOutcome::Started},
+        {"saved", SaveOutcome::Saved},
+        {"cancelled", SaveOutcome::Cancelled},
+        {"failed", SaveOutcome::Failed},
+    };
+    for (const auto& [name, value] : outcomes) {
+        if (name == outcome) return Save_outcome_text(value, fileName, detail, report);
     }
     return {};
 }
@@ -852,9 +873,9 @@ std::string Batch_learn(const val& bytes) {
 // the bytes are the file's header followed by a range of its records (Batch_ranges), firstLine is
 // the line the range begins on, else 0; the output's first skipBytes bytes (the header a range
 // shares with the first) are left out. The output goes to onOutput in pieces (ChunkedOutput);
-// progress values to onProgress when it is a function.
-val Score_bytes(const val& bytes, const std::string& format, double firstLine, double skipBytes,
-                const val& onProgress, const val& onOutput) {
+// progress values to onProgress when it is a function. safeCells is the scorer's --safe-cells.
+val Score_bytes(const val& bytes, const std::string& format, bool safeCells, double firstLine,
+                double skipBytes, const val& onProgress, const val& onOutput) {
     try {
         std::vector<char> data = Bytes_of(bytes);
         BytesBuffer inBuffer(data);
@@ -863,6 +884,7 @@ val Score_bytes(const val& bytes, const std::string& format, double firstLine, d
         std::ostream out(&outBuffer);
         BatchOptions options;
         options.Format = format == "report" ? OutputFormat::Report : OutputFormat::Csv;
+        options.SafeCells = safeCells;
         options.Threads = 0;  // one worker, one thread: read, score and write in turn
         options.Encoding = TextEncoding::Utf8;  // Batch_text's
         options.InputBytes = data.size();
@@ -885,11 +907,44 @@ val Score_bytes(const val& bytes, const std::string& format, double firstLine, d
     }
 }
 
-// Why bytes are not text in encoding, as the native scorer says it: the CSV reader that meets the
-// decoder's error names the line it has got to.
-std::string Not_text_message(std::vector<char>& data, TextEncoding encoding,
-                             const EncodingError& error) {
-    BytesBuffer inBuffer(data);
+// A file's bytes as the page hands them over, read a piece at a time: a Uint8Array, or a
+// function (offset, length) giving the bytes there (fewer at the end, none past it), as a worker
+// reads a File. The file is never copied whole into the engine's memory.
+class SourceBuffer : public std::streambuf {
+  public:
+    static constexpr std::size_t PieceBytes = std::size_t{1} << 20;
+    explicit SourceBuffer(val source)
+        : source_(std::move(source)), reader_(source_.typeOf().as<std::string>() == "function") {}
+
+  protected:
+    int_type underflow() override {
+        if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
+        const auto from = static_cast<double>(offset_);
+        const auto to = static_cast<double>(offset_ + PieceBytes);
+        const val piece = reader_ ? source_(from, static_cast<double>(PieceBytes))
+                                  : source_.call<val>("subarray", from, to);
+        const auto size = piece["length"].as<std::size_t>();
+        if (size == 0) return traits_type::eof();
+        piece_.resize(size);
+        val(emscripten::typed_memory_view(size, reinterpret_cast<unsigned char*>(piece_.data())))
+            .call<void>("set", piece);
+        offset_ += size;
+        setg(piece_.data(), piece_.data(), piece_.data() + size);
+        return traits_type::to_int_type(piece_[0]);
+    }
+
+  private:
+    val source_;
+    const bool reader_;
+    std::vector<char> piece_;
+    std::uint64_t offset_ = 0;
+};
+
+// What the native scorer's reader, reading a file's bytes in encoding, stops at first, as it
+// says it: text not valid in the encoding (naming the line it has got to), a record beyond its
+// bound, another fault of the input; nothing when it reads to the end.
+std::optional<std::string> First_read_error(const val& source, TextEncoding encoding) {
+    SourceBuffer inBuffer(source);
     std::istream in(&inBuffer);
     CsvReader reader(in, CsvReader::DetectDelimiter, encoding);
     CsvRecord record;
@@ -899,14 +954,69 @@ std::string Not_text_message(std::vector<char>& data, TextEncoding encoding,
     } catch (const std::exception& e) {
         return Escape_controls(Error_text(e));
     }
-    return Escape_controls(Error_text(error));
+    return std::nullopt;
 }
 
-// A CSV file's bytes (a Uint8Array) as UTF-8, decoded once by the native scorer's decoder in the
-// encoding that its --encoding names ("" detects), for the page to split and score (Batch_ranges,
-// Score_bytes): every range is then read alike, and the ranges' offsets are the text's. ok and
-// the text as a Uint8Array, or the native scorer's message on text that is not valid.
-val Batch_text(const val& bytes, const std::string& encodingName) {
+// The decoded text handed to the page in pieces of about ChunkBytes (Uint8Arrays outside the
+// engine's memory), then joined there into one; meanwhile the longest stretch without a line
+// break is watched. Records end only at line breaks, so a stretch of MaxRawRecordBytes is a
+// record that the reader will refuse: the decoding can stop there.
+class DecodedChunks {
+  public:
+    static constexpr std::size_t ChunkBytes = std::size_t{1} << 20;
+
+    // Whether the text so far holds a stretch beyond the reader's bound.
+    bool Append(std::string_view piece) {
+        chunk_.append(piece);
+        size_ += piece.size();
+        if (chunk_.size() >= ChunkBytes) Flush();
+        for (const char c : piece) {
+            if (c == '\n' || c == '\r') {
+                stretch_ = 0;
+            } else if (++stretch_ >= CsvReader::MaxRawRecordBytes) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // The whole text as one Uint8Array.
+    val Text() {
+        Flush();
+        val text = val::global("Uint8Array").new_(static_cast<double>(size_));
+        double at = 0;
+        const auto count = chunks_["length"].as<std::size_t>();
+        for (std::size_t i = 0; i < count; ++i) {
+            const val chunk = chunks_[i];
+            text.call<void>("set", chunk, at);
+            at += chunk["length"].as<double>();
+        }
+        return text;
+    }
+
+  private:
+    void Flush() {
+        if (chunk_.empty()) return;
+        chunks_.call<void>(
+            "push", val::global("Uint8Array")
+                        .new_(emscripten::typed_memory_view(
+                            chunk_.size(), reinterpret_cast<const unsigned char*>(chunk_.data()))));
+        chunk_.clear();
+    }
+
+    std::string chunk_;
+    val chunks_ = val::array();
+    std::uint64_t size_ = 0;
+    std::uint64_t stretch_ = 0;
+};
+
+// A CSV file's bytes (a Uint8Array, or a function reading them as SourceBuffer takes it) as
+// UTF-8, decoded once by the native scorer's decoder in the encoding that its --encoding names
+// ("" detects), for the page to split and score (Batch_ranges, Score_bytes): every range is then
+// read alike, and the ranges' offsets are the text's. ok and the text as a Uint8Array, or the
+// native scorer's message on text that is not valid, or on a line that does not end within the
+// reader's bound, which is refused as it is met, before the rest of the file is read.
+val Batch_text(const val& source, const std::string& encodingName) {
     try {
         const std::optional<TextEncoding> encoding =
             encodingName.empty() ? TextEncoding::Detect : Text_encoding_named(encodingName);
@@ -914,28 +1024,30 @@ val Batch_text(const val& bytes, const std::string& encodingName) {
             return Failure("unknown encoding '" + encodingName + "' (use " +
                            std::string(TextEncodingNames) + ")");
         }
-        std::string text;
+        DecodedChunks text;
         {
-            std::vector<char> data = Bytes_of(bytes);
-            BytesBuffer inBuffer(data);
+            SourceBuffer inBuffer(source);
             std::istream in(&inBuffer);
             TextDecoder decoder(in, *encoding);
-            text.reserve(data.size());
+            bool readWhole = false;  // by the reader, which then found no fault
             try {
                 for (std::string_view piece = decoder.Next(); !piece.empty();
                      piece = decoder.Next()) {
-                    text.append(piece);
+                    if (!text.Append(piece) || readWhole) continue;
+                    // The reader stops within this stretch, or at a fault before it.
+                    if (const auto error = First_read_error(source, *encoding)) {
+                        return Failure(*error);
+                    }
+                    readWhole = true;
                 }
             } catch (const EncodingError& e) {
-                return Failure(Not_text_message(data, *encoding, e));
+                return Failure(
+                    First_read_error(source, *encoding).value_or(Escape_controls(Error_text(e))));
             }
         }
         val result = val::object();
         result.set("ok", true);
-        result.set("bytes",
-                   val::global("Uint8Array")
-                       .new_(emscripten::typed_memory_view(
-                           text.size(), reinterpret_cast<const unsigned char*>(text.data()))));
+        result.set("bytes", text.Text());
         return result;
     } catch (const std::exception& e) {
         return Failure(e.what());
@@ -1039,15 +1151,19 @@ val Ranges_of(const val& bytes, int parts, const Find& find) {
 val Batch_ranges(const val& bytes, int parts) {
     return Ranges_of(bytes, parts,
                      [](CsvReader& reader, std::string_view, std::size_t, RangeCutter& cutter) {
+                         CsvRecord record;
+                         std::uint64_t at = 0;
                          try {
-                             CsvRecord record;
                              for (;;) {
-                                 const std::uint64_t at = reader.Bytes_read();
+                                 at = reader.Bytes_read();
                                  if (!reader.Next(record)) break;
                                  cutter.Record(at, record.Line);
                              }
                          } catch (const std::exception&) {
-                             // The scorer meets the same fault and says where.
+                             // The scorer meets the same fault and says where: the record the
+                             // reader stopped at (whose line it had taken) is in a range, the
+                             // first record too.
+                             cutter.Record(at, record.Line);
                          }
                      });
 }
@@ -1141,6 +1257,7 @@ EMSCRIPTEN_BINDINGS(norav_engine) {
     emscripten::function("refusalNote", &norav::Refusal_line);
     emscripten::function("refusalPendingText", &norav::Refusal_pending);
     emscripten::function("reportFileBytes", &norav::Report_file);
+    emscripten::function("saveOutcomeText", &norav::Save_outcome);
     emscripten::function("messageLines", &norav::Message_line_list);
     emscripten::function("methodDescription", &norav::Method_paragraphs);
     emscripten::function("computeWorksheet", &norav::Compute_worksheet);

@@ -4,11 +4,15 @@
 #include <cmath>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
+#include <string_view>
 #include <system_error>
 
 #include "batch/batch_scorer.hpp"
 #include "batch/input_columns.hpp"
 #include "batch/progress.hpp"
+#include "batch/score_cell.hpp"
+#include "numeric/number_text.hpp"
 #include "numeric/warning_sink.hpp"
 #include "outcome/output_columns.hpp"
 #include "scoring/self_test.hpp"
@@ -88,11 +92,17 @@ class TableSource : public RecordSource {
     std::uint64_t bytes_ = 0;
 };
 
-// What the scorer tells that a binding passes on, as lines: errors, warnings and the rows that
-// the output leaves out or whose notes it cuts. A scored table's own rows and columns already
-// show which rows were rejected, which measures are missing and which columns were carried.
+// How many rejected rows a call's one warning names.
+constexpr std::size_t RowsNamed = 5;
+
+// What the scorer tells that a binding passes on: errors, warnings, the rows whose notes it cuts,
+// and the rejected rows, counted and the first of them kept for one text. A scored table's own
+// rows and columns already show which measures are missing and which columns were carried.
 class Messages : public Progress {
   public:
+    // rowsCounted: the source's lines are a table's row numbers.
+    explicit Messages(bool rowsCounted) : rowsCounted_(rowsCounted) {}
+
     const std::vector<std::string>& Lines() const { return lines_; }
 
     void Print_line(const std::string& line) override {
@@ -101,16 +111,50 @@ class Messages : public Progress {
         lines_.push_back(std::move(kept));
     }
     void Print_note(NoteKind kind, const std::string& line) override {
-        if (kind == NoteKind::RowRejected || kind == NoteKind::NotesCut ||
-            kind == NoteKind::EarlierResults) {
-            Print_line(line);
-        }
+        if (kind == NoteKind::NotesCut || kind == NoteKind::EarlierResults) Print_line(line);
     }
     void Update(const ProgressValue& /*value*/) override {}
     void Finish(const ProgressValue& /*value*/) override {}
 
+    void Row_rejected(std::uint64_t line, const std::string& id, const std::string& column,
+                      std::string_view message) override {
+        ++rejected_;
+        if (named_.size() == RowsNamed) return;
+        std::string place = (rowsCounted_ ? "row " : "line ") + std::to_string(line);
+        if (!id.empty()) place += ", id " + Escape_line_breaks(id);
+        std::string why =
+            column.empty() ? std::string(message) : column + ": " + std::string(message);
+        named_.push_back({std::move(place), std::move(why)});
+    }
+    bool Lists_rejections() const override { return true; }
+
+    // The one text for the rejected rows, empty when there were none; withWhy: each named row
+    // with why it was rejected (the report leaves the rows out), else only where it is.
+    std::string Rejected_rows(bool withWhy) const {
+        if (rejected_ == 0) return {};
+        std::string text = std::to_string(rejected_) + (rejected_ == 1 ? " row" : " rows") +
+                           " rejected" +
+                           (withWhy ? " and left out of the report: "
+                                    : " (status \"error\", the message column says why): ");
+        for (std::size_t i = 0; i < named_.size(); ++i) {
+            if (i > 0) text += "; ";
+            text += withWhy ? named_[i].Place + ", " + named_[i].Why : named_[i].Place;
+        }
+        if (rejected_ > named_.size()) {
+            text += "; and " + std::to_string(rejected_ - named_.size()) + " more";
+        }
+        return Escape_controls(text);
+    }
+
   private:
+    struct Named {
+        std::string Place;  // "row 7, id P07"
+        std::string Why;
+    };
+    bool rowsCounted_;
     std::vector<std::string> lines_;
+    std::uint64_t rejected_ = 0;
+    std::vector<Named> named_;
 };
 
 // Collects the numerical routines' warnings while one call lasts.
@@ -122,10 +166,10 @@ class CollectedWarnings : public ScopedWarningHandler {
           }) {}
 };
 
-// Runs the batch scorer over the records; the output text, the status in status. rowsCounted:
-// the source's lines are a table's row numbers.
+// Runs the batch scorer over the records; the output text. rowsCounted: the source's lines are a
+// table's row numbers.
 std::string Run_scorer(RecordSource& source, bool rowsCounted, const TableOptions& options,
-                       OutputFormat format, std::vector<std::string>& messages, int& status) {
+                       OutputFormat format, CallNotes& notes) {
     if (const auto& failure = Self_test_result()) throw TableError(Self_test_message(*failure));
     BatchOptions batch;
     batch.Format = format;
@@ -134,12 +178,13 @@ std::string Run_scorer(RecordSource& source, bool rowsCounted, const TableOption
     if (options.MissingTexts) batch.MissingTexts = *options.MissingTexts;
     batch.Columns = Header_rules_of(options);
     std::ostringstream out;
-    Messages errors;
+    Messages messages(rowsCounted);
+    int status = 0;
     {
-        const CollectedWarnings warnings(messages);
-        status = BatchScorer(batch).Run(source, out, errors);
+        const CollectedWarnings warnings(notes.Warnings);
+        status = BatchScorer(batch).Run(source, out, messages);
     }
-    const std::vector<std::string>& lines = errors.Lines();
+    const std::vector<std::string>& lines = messages.Lines();
     if (status == ExitFailure) {
         std::string why;
         for (const std::string& line : lines) why += (why.empty() ? "" : "; ") + line;
@@ -147,9 +192,10 @@ std::string Run_scorer(RecordSource& source, bool rowsCounted, const TableOption
     }
     for (const std::string& line : lines) {
         // A table's records are counted from its first row; a file's lines stay lines.
-        messages.push_back(rowsCounted && line.starts_with("line ") ? "row " + line.substr(5)
-                                                                    : line);
+        notes.Warnings.push_back(rowsCounted && line.starts_with("line ") ? "row " + line.substr(5)
+                                                                          : line);
     }
+    notes.RejectedRows = messages.Rejected_rows(format == OutputFormat::Report);
     return out.str();
 }
 
@@ -187,6 +233,29 @@ std::vector<CellKind> Own_column_kinds(bool isLong) {
     return kinds;
 }
 
+// The next record of the scorer's CSV, whole. The reader keeps only a part of a record that
+// passes its bounds (fields, bytes) and says so: the table is refused then, naming the bound,
+// rather than handed back with cells or columns missing. scored: what has been read so far.
+bool Next_whole(CsvReader& reader, CsvRecord& record, const ScoredTable& scored) {
+    const auto refused = [&](const std::string& why) {
+        const std::string where =
+            scored.Columns.empty()
+                ? "its header"
+                : "its row for row " + std::to_string(scored.Rows / scored.RowsPerInputRow + 1);
+        return TableError(
+            "the scored table cannot be handed back whole: " + where + " is " + why +
+            " (a bound of the CSV reader it is read back through" +
+            (scored.Columns.empty() ? "; leave out columns that need not be carried)" : ")"));
+    };
+    try {
+        if (!reader.Next(record)) return false;
+    } catch (const InputError& e) {
+        throw refused(std::string("too long (") + e.what() + ")");
+    }
+    if (!record.Error.empty()) throw refused("a " + record.Error);
+    return true;
+}
+
 // The scorer's CSV as typed columns. The output's own columns and the measures' are told apart
 // by the output column table; what lies between them is carried. With places, the id and the
 // carried columns name the input columns they repeat; without, they are text.
@@ -194,12 +263,12 @@ ScoredTable Read_scored(const std::string& csv, const InputPlaces* places, bool 
     std::istringstream in(csv);
     CsvReader reader(in, ',');
     CsvRecord record;
-    if (!reader.Next(record)) throw TableError("the scorer wrote no header");
+    ScoredTable scored;
+    if (isLong) scored.RowsPerInputRow = MeasureCount;
+    if (!Next_whole(reader, record, scored)) throw TableError("the scorer wrote no header");
     const std::vector<CellKind> own = Own_column_kinds(isLong);
     if (record.Fields.size() < own.size()) throw TableError("the scorer wrote a short header");
     const std::size_t carried = record.Fields.size() - own.size();
-    ScoredTable scored;
-    if (isLong) scored.RowsPerInputRow = MeasureCount;
     for (std::size_t i = 0; i < record.Fields.size(); ++i) {
         ScoredColumn column;
         column.Name = record.Fields[i];
@@ -216,7 +285,7 @@ ScoredTable Read_scored(const std::string& csv, const InputPlaces* places, bool 
         }
         scored.Columns.push_back(std::move(column));
     }
-    while (reader.Next(record)) {
+    while (Next_whole(reader, record, scored)) {
         if (record.Fields.size() != scored.Columns.size()) {
             throw TableError("the scorer wrote a row of " + std::to_string(record.Fields.size()) +
                              " cells");
@@ -259,16 +328,17 @@ std::vector<std::string> Lines_of(const std::string& text) {
 
 std::string Number_cell_text(double value) {
     if (std::isnan(value)) return {};
-    char digits[64];
-    const auto result = std::to_chars(digits, digits + sizeof digits, value);
-    return std::string(digits, result.ptr);
+    // Not a score: the scorer rejects the row and names the cell.
+    if (std::isinf(value)) return value > 0 ? "inf" : "-inf";
+    return Shortest_plain_digits(value);
 }
 
+std::vector<std::string> Default_missing_texts() { return CellRules::Default_missing_texts(); }
+
 ScoredTable Score_table(const std::vector<TableColumn>& table, const TableOptions& options,
-                        std::vector<std::string>& warnings) {
+                        CallNotes& notes) {
     TableSource source(table);
-    int status = 0;
-    const std::string csv = Run_scorer(source, true, options, OutputFormat::Csv, warnings, status);
+    const std::string csv = Run_scorer(source, true, options, OutputFormat::Csv, notes);
 
     // Which input columns the id and the carried columns are, found from the same header as the
     // scorer finds them: a row whose cells are their own positions gives the id's.
@@ -286,29 +356,22 @@ ScoredTable Score_table(const std::vector<TableColumn>& table, const TableOption
     return Read_scored(csv, &places, options.Long);
 }
 
-ScoredTable Score_file(const std::string& path, const TableOptions& options,
-                       std::vector<std::string>& warnings) {
+ScoredTable Score_file(const std::string& path, const TableOptions& options, CallNotes& notes) {
     FileSource file(path);
-    int status = 0;
-    const std::string csv =
-        Run_scorer(file.Source(), false, options, OutputFormat::Csv, warnings, status);
+    const std::string csv = Run_scorer(file.Source(), false, options, OutputFormat::Csv, notes);
     return Read_scored(csv, nullptr, options.Long);
 }
 
 std::vector<std::string> Report_file(const std::string& path, const TableOptions& options,
-                                     std::vector<std::string>& warnings) {
+                                     CallNotes& notes) {
     FileSource file(path);
-    int status = 0;
-    return Lines_of(
-        Run_scorer(file.Source(), false, options, OutputFormat::Report, warnings, status));
+    return Lines_of(Run_scorer(file.Source(), false, options, OutputFormat::Report, notes));
 }
 
 std::vector<std::string> Report_table(const std::vector<TableColumn>& table,
-                                      const TableOptions& options,
-                                      std::vector<std::string>& warnings) {
+                                      const TableOptions& options, CallNotes& notes) {
     TableSource source(table);
-    int status = 0;
-    return Lines_of(Run_scorer(source, true, options, OutputFormat::Report, warnings, status));
+    return Lines_of(Run_scorer(source, true, options, OutputFormat::Report, notes));
 }
 
 const std::optional<std::string>& Self_test_result() {

@@ -15,7 +15,7 @@
 namespace norav {
 
 // A column as a binding hands it over: its cells as text (missing ones empty), or as numbers
-// (NaN missing), which are written the shortest way that reads back to the same double.
+// (NaN missing), which are written as Number_cell_text writes them.
 using TableCells = std::variant<std::vector<std::string>, std::vector<double>>;
 
 struct TableColumn {
@@ -53,36 +53,50 @@ struct ScoredTable {
 };
 
 // The table cannot be scored at all: a bad header (a repeated or misspelt score column, no score
-// column, an id column named that is not there), columns of different lengths, or a build that
-// fails its self-test.
+// column, an id column named that is not there), columns of different lengths, a build that
+// fails its self-test, or a scored table that cannot be handed back whole (its header or a row
+// passes a bound of the CSV reader it is read back with): never a table with a cell, a column
+// or a row missing.
 class TableError : public std::runtime_error {
   public:
     using std::runtime_error::runtime_error;
 };
 
+// What a call tells besides its result, for a binding to raise as warnings.
+struct CallNotes {
+    // The scorer's warnings, one by one: the numerical routines', an earlier run's results in
+    // the input, notes cut.
+    std::vector<std::string> Warnings;
+    // One text for all the rejected rows: how many, and the first of them by row (a file's by
+    // line) and id; with the report, why. Empty when no row was rejected.
+    std::string RejectedRows;
+};
+
 // What norav-score --format csv (with --long when options.Long) gives for the table, one output
-// column after another. Warnings
-// of the numerical routines are appended to warnings. Throws TableError.
+// column after another. Throws TableError.
 ScoredTable Score_table(const std::vector<TableColumn>& table, const TableOptions& options,
-                        std::vector<std::string>& warnings);
+                        CallNotes& notes);
 
 // The same for a CSV file read as norav-score reads it (its delimiter found from the header);
 // the id and the carried columns are text then.
-ScoredTable Score_file(const std::string& path, const TableOptions& options,
-                       std::vector<std::string>& warnings);
+ScoredTable Score_file(const std::string& path, const TableOptions& options, CallNotes& notes);
 
-// What norav-score --format report gives for the table, as lines; each rejected row's message
-// (with its row number, the first row being 1) is appended to warnings. Throws TableError.
+// What norav-score --format report gives for the table, as lines; the rejected rows, which it
+// leaves out, are told in notes. Throws TableError.
 std::vector<std::string> Report_table(const std::vector<TableColumn>& table,
-                                      const TableOptions& options,
-                                      std::vector<std::string>& warnings);
-
-// The text a number cell is given: empty for NaN, else the shortest form that reads back.
-std::string Number_cell_text(double value);
+                                      const TableOptions& options, CallNotes& notes);
 
 // The same for a CSV file read as norav-score reads it.
 std::vector<std::string> Report_file(const std::string& path, const TableOptions& options,
-                                     std::vector<std::string>& warnings);
+                                     CallNotes& notes);
+
+// The text a number cell is given: empty for NaN, else the shortest digits that read back to
+// the same double, in plain decimal notation (0.0001, never 1e-04): the scorer's cell rule takes
+// no exponent.
+std::string Number_cell_text(double value);
+
+// The texts that stand for a missing score unless a call names its own (norav-score's default).
+std::vector<std::string> Default_missing_texts();
 
 // Nothing when this build prints the published examples as it must, else why not. Computed once.
 const std::optional<std::string>& Self_test_result();

@@ -54,6 +54,8 @@ ProgramWindows::ProgramWindows(UiServices& ui, const std::filesystem::path& prog
             &ProgramWindows::Terminate_requested);
     connect(frmTemplate_.get(), &TfrmTemplate::Results_requested, this,
             &ProgramWindows::Show_results);
+    connect(frmTemplate_.get(), &TfrmTemplate::New_case_started, frmTemplateResults_.get(),
+            &TfrmTemplateResults::cmdClearResultsClick);
     connect(frmTemplateResults_.get(), &TfrmTemplateResults::Text_state_changed, this,
             &ProgramWindows::Results_changed);
     Results_changed();

@@ -18,10 +18,10 @@ struct ComputedCase;
 
 // The program's two windows, created in start-up order (the worksheet first, so it is the main
 // window, then the hidden results viewer), and the one object that knows both: the windows never
-// see each other, it routes a Compute's outcome and View Results to the viewer, Return to
-// Worksheet back, and what the viewer holds to the worksheet's commands, and turns Exit in either
-// window into the end of the program. While it lives, warnings of the numerical routines ("Too
-// many steps") show in a modal warning box.
+// see each other, it routes a Compute's outcome, View Results and New Case to the viewer, Return
+// to Worksheet back, and what the viewer holds to the worksheet's commands, and turns Exit in
+// either window into the end of the program. While it lives, warnings of the numerical routines
+// ("Too many steps") show in a modal warning box.
 class ProgramWindows : public QObject {
     Q_OBJECT
   public:

@@ -14,6 +14,10 @@ namespace {
 std::size_t Row_bytes(const InputRow& row) {
     std::size_t bytes = sizeof(InputRow) + row.Error.size();
     for (const std::string& cell : row.Cells) bytes += sizeof(std::string) + cell.size();
+    for (const FormattedCell& cell : row.Formatted) {
+        bytes += sizeof(FormattedCell) + cell.Cell.size() + cell.Stored.size() + cell.Shown.size() +
+                 cell.Format.size();
+    }
     return bytes;
 }
 
@@ -35,7 +39,8 @@ std::optional<InputBatch> BatchReader::Next() {
             lastLine_ = record.Line;
             if (record.Blank) continue;
             batch.Rows.push_back(InputRow{record.Line, record.LastLine, std::move(record.Fields),
-                                          std::move(record.Error)});
+                                          std::move(record.Error), std::move(record.Formatted)});
+            record.Formatted.clear();
             batch.Bytes += Row_bytes(batch.Rows.back());
             record.Fields = {};
             record.Fields.reserve(columns_);

@@ -16,6 +16,7 @@ struct InputRow {
     std::uint64_t LastLine = 0;  // where it ends
     std::vector<std::string> Cells;
     std::string Error;  // malformed CSV
+    std::vector<FormattedCell> Formatted;
 };
 
 struct InputBatch {

@@ -305,7 +305,8 @@ int BatchScorer::Run(RecordSource& source, std::ostream& out, Progress& progress
     const MeasureScorer measure(report, needs.MeasureText ? sink.get() : nullptr, compute_);
     std::unique_ptr<ScoreCache<MeasureOutcome>> cache;
     if (options_.UseCache) cache = std::make_unique<ScoreCache<MeasureOutcome>>(measure);
-    const RowScorer rowScorer(*columns, report, measure, cache.get(), source.Error_prefix());
+    const RowScorer rowScorer(*columns, report, measure, cache.get(), source.Error_prefix(),
+                              source.Sheet_of_cells());
 
     auto transform = [&](InputBatch&& batch) {
         ScoredBatch scored;

@@ -19,20 +19,13 @@ std::string Csv_start(bool bom, const std::string& header) {
     return (bom ? "\xEF\xBB\xBF" : "") + header;
 }
 
-PerMeasure<std::string_view> Measure_cell_texts(const ScoredRow& row,
-                                                PerMeasure<std::string>& entered) {
-    PerMeasure<std::string_view> cells{};
-    for (int k = 1; k <= MeasureCount; ++k) {
-        if (row.Computed[k] != nullptr) {
-            cells[k] = row.Computed[k]->Text;
-        } else if (const MeasureCellSource source = row.Measure(k); source.Test || source.Retest) {
-            // A measure with one score entered echoes it; rare, so formatted here.
-            entered[k].clear();
-            Append_measure_cells(entered[k], source);
-            cells[k] = entered[k];
-        }
+void Append_measure_row_cells(std::string& out, const ScoredRow& row, int k, bool safeCells) {
+    Append_entered_cells(out, row.Measure(k), safeCells);
+    if (row.Computed[k] != nullptr) {
+        out.append(row.Computed[k]->Text);
+    } else {
+        Append_empty_statistic_cells(out);
     }
-    return cells;
 }
 
 void Append_id_and_carried(std::string& out, const ScoredRow& row, bool safeCells) {
@@ -50,20 +43,17 @@ void CsvSink::Begin(const std::vector<std::string>& carried) {
 }
 
 void CsvSink::Append_measure_text(std::string& out, const MeasureCellSource& source) const {
-    Append_measure_cells(out, source);
+    Append_statistic_cells(out, source);
 }
 
 void CsvSink::Prepare(ScoredBatch& batch) const {
     std::string& text = batch.Text;
-    PerMeasure<std::string> entered{};
     for (ScoredRow& row : batch.Rows) {
         Append_id_and_carried(text, row, safeCells_);
         const RowCellSource source{row.Id, row.Accepted, row.Message, row.Notes};
-        if (row.Accepted) {
-            Append_ok_cells(text, source, Measure_cell_texts(row, entered), safeCells_);
-        } else {
-            Append_error_cells(text, source, safeCells_);
-        }
+        Append_row_columns(text, source, CarriedAfter, RowColumns.size(), safeCells_);
+        for (int k = 1; k <= MeasureCount; ++k) Append_measure_row_cells(text, row, k, safeCells_);
+        text.push_back('\n');
         Release_carried(row);
     }
 }

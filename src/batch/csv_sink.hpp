@@ -39,11 +39,10 @@ std::vector<std::string> Csv_carried_names(const std::vector<std::string>& carri
 // The byte-order mark when bom, then header: the text of a CSV sink's Begin.
 std::string Csv_start(bool bom, const std::string& header);
 
-// Each measure's cells of a row, each after its comma: a computed measure's as
-// Append_measure_text made them, a missing measure's entered score formatted into entered; an
-// empty view stands for a measure of empty cells.
-PerMeasure<std::string_view> Measure_cell_texts(const ScoredRow& row,
-                                                PerMeasure<std::string>& entered);
+// Measure k's cells of a row, each after its comma: the entered scores as read (a rejected row's
+// too), then a computed measure's statistics as Append_measure_text made them once for its
+// scores, or empty cells.
+void Append_measure_row_cells(std::string& out, const ScoredRow& row, int k, bool safeCells);
 
 // The id and the carried cells, as Append_csv_text writes them.
 void Append_id_and_carried(std::string& out, const ScoredRow& row, bool safeCells);

@@ -81,7 +81,14 @@ void Append_csv_number(std::string& out, double value, int significantDigits) {
         out.push_back('0');
         return;
     }
+    const std::size_t start = out.size();
     Append_general_digits(out, value, significantDigits);
+    // A person or a program reads these as scores and figures: never an exponent, only the rare
+    // value below 0.0001 or past 10^17 takes the slower plain form.
+    if (out.find('e', start) != std::string::npos) {
+        out.resize(start);
+        out += Plain_decimal_digits(value, significantDigits);
+    }
 }
 
 }  // namespace norav

@@ -19,8 +19,8 @@ bool Looks_like_formula(std::string_view cell);
 // show the text instead of evaluating it. The cell is otherwise unchanged, so ids still join.
 void Append_csv_text(std::string& out, std::string_view cell, bool safe);
 
-// Appends value with significantDigits, as "%.*g" prints it; 17 read back to the same double.
-// Zero prints as "0" whatever its sign.
+// Appends value with significantDigits, as "%.*g" prints it but never with an exponent (0.00001,
+// not 1e-05); 17 read back to the same double. Zero prints as "0" whatever its sign.
 void Append_csv_number(std::string& out, double value, int significantDigits = 17);
 
 }  // namespace norav

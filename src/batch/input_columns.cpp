@@ -73,6 +73,20 @@ const std::vector<std::string>& Result_column_names() {
 
 std::string Quoted(std::string_view name) { return "\"" + std::string(name) + "\""; }
 
+// Which columns hold an earlier run's results: only a header with every one of the output's own
+// columns is this program's output (a survey tool's Status, a lab's message column is data).
+// There the last column of each such name is the output's own, since carried columns stand
+// before them.
+std::vector<bool> Earlier_result_columns(const std::vector<std::string>& keys) {
+    std::vector<bool> earlier(keys.size(), false);
+    for (const std::string& name : Result_column_names()) {
+        const auto last = std::find(keys.rbegin(), keys.rend(), name);
+        if (last == keys.rend()) return std::vector<bool>(keys.size(), false);
+        earlier[static_cast<std::size_t>(keys.rend() - last) - 1] = true;
+    }
+    return earlier;
+}
+
 // Why a column whose key is no scorer column's must not be carried as data: it looks like a
 // score column. Nothing when it may be carried.
 std::string Near_miss(const std::string& key, const std::string& text) {
@@ -181,7 +195,7 @@ InputColumns::InputColumns(const std::vector<std::string>& header, CellRules rul
                           " is not in the header");
     }
     std::vector<std::string> carryKeys;
-    const std::vector<std::string> outputNames = Output_column_names();
+    const std::vector<std::string> inputNames = Allowed_column_names();
     for (const std::string& name : headerRules.Carry) {
         const std::string key = Column_key(name);
         if (!Holds(keys, key)) {
@@ -191,17 +205,25 @@ InputColumns::InputColumns(const std::vector<std::string>& header, CellRules rul
             throw HeaderError("the column " + Quoted(name) +
                               " is the id column; it is not carried");
         }
-        if (Holds(outputNames, key)) {
+        if (Holds(inputNames, key)) {
             throw HeaderError("the column " + Quoted(name) +
                               " cannot be carried: the output has a " + key + " column of its own");
         }
         carryKeys.push_back(key);
     }
 
+    const std::vector<bool> earlier = Earlier_result_columns(keys);
     for (std::size_t i = 0; i < header.size(); ++i) {
         const std::string& key = keys[i];
         const int column = static_cast<int>(i);
-        if (Holds(carryKeys, key)) {
+        if (earlier[i]) {
+            earlier_.push_back(column);
+            if (key == StatusColumn) earlierStatus_ = column;
+            if (key == MessageColumn) earlierMessage_ = column;
+            continue;
+        }
+        // A lab's own status or message column, or one named as a statistic, is data.
+        if (Holds(carryKeys, key) || Holds(Result_column_names(), key)) {
             carried_.push_back(column);
             continue;
         }
@@ -228,8 +250,6 @@ InputColumns::InputColumns(const std::vector<std::string>& header, CellRules rul
                                   " (column " + std::to_string(i + 1) + ") both name " + key);
             }
             *slot = column;
-        } else if (Holds(Result_column_names(), key)) {
-            earlier_.push_back(column);
         } else if (const std::string why = Near_miss(key, header[i]); !why.empty()) {
             if (headerRules.CarryOption.empty()) throw HeaderError(why);
             throw HeaderError(why + "; if it is data, " + headerRules.CarryOption + " " +
@@ -256,6 +276,14 @@ bool Holds_score_columns(const std::vector<std::string>& header) {
     }
 }
 
+std::optional<std::string_view> InputColumns::Earlier_rejection(
+    const std::vector<std::string>& row) const {
+    if (earlierStatus_ == Absent || Cell(row, earlierStatus_) != RejectedStatus) {
+        return std::nullopt;
+    }
+    return Cell(row, earlierMessage_);
+}
+
 bool InputColumns::Has_score_columns() const {
     for (int k = 1; k <= MeasureCount; ++k) {
         if (test_[k] != Absent || retest_[k] != Absent) return true;
@@ -279,11 +307,24 @@ std::string_view InputColumns::Cell(const std::vector<std::string>& row, int col
 void InputColumns::Read_score(int k, bool retest, std::string_view cell,
                               RowEntries& entries) const {
     ScoreCell read = Read_score_cell(cell, rules_);
+    entries.Entered.Append(read.Entered);
     (retest ? entries.Scores.RetestTexts : entries.Scores.TestTexts)[k] = std::move(read.Text);
     // The fields are read in the worksheet's order, so the first refusal is the one to tell.
     if (read.Refused() && !entries.Refused) {
         entries.Refused = FieldFailure{retest, k, std::move(read.Refusal)};
     }
+}
+
+std::optional<std::pair<int, bool>> InputColumns::Score_at(std::size_t column) const {
+    for (int k = 1; k <= MeasureCount; ++k) {
+        if (test_[k] >= 0 && static_cast<std::size_t>(test_[k]) == column) {
+            return std::pair{k, false};
+        }
+        if (retest_[k] >= 0 && static_cast<std::size_t>(retest_[k]) == column) {
+            return std::pair{k, true};
+        }
+    }
+    return std::nullopt;
 }
 
 RowEntries InputColumns::Entries(const std::vector<std::string>& row) const {

@@ -5,8 +5,10 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "batch/entered_scores.hpp"
 #include "batch/score_cell.hpp"
 #include "checks/collect_scores.hpp"
 #include "scoring/measure_catalogue.hpp"
@@ -38,19 +40,22 @@ struct HeaderRules {
     bool AllowNoScoreColumn = false;
 };
 
-// The score texts of a row, and the first cell the batch refuses (its text left empty).
+// The score texts of a row, the first cell the batch refuses (its text left empty), and the
+// cells as the output echoes them.
 struct RowEntries {
     ComputeEntries Scores;
     std::optional<FieldFailure> Refused;
+    EnteredScores Entered;
 };
 
 // Where each input column stands, from the header row. The scorer's names are id, notes, and
 // K_test and K_retest for every measure key K, in any order and each at most once, matched as
 // Column_key reads them: without regard to ASCII case, surrounding blanks and how the words are
-// joined (story.immediate.test, Story Immediate Test, StoryImmediateTest). The other columns
-// named as the output's own (status, K_t_score, ...) are an earlier run's results, dropped to
-// be computed afresh. Every other column is carried: copied to the output unchanged. An absent
-// scorer column reads as an empty cell in every row.
+// joined (story.immediate.test, Story Immediate Test, StoryImmediateTest). A header holding
+// every one of the output's own other columns (status, message, K_t_score, ...) is an earlier
+// run's output: those columns (the last of each name) are its results, dropped to be computed
+// afresh. Every other column, a lab's own Status among them, is carried: copied to the output
+// unchanged. An absent scorer column reads as an empty cell in every row.
 class InputColumns {
   public:
     static constexpr int Absent = -1;
@@ -84,8 +89,17 @@ class InputColumns {
     // The columns holding an earlier run's results, in input order: neither read nor carried.
     const std::vector<int>& Earlier_results() const { return earlier_; }
 
+    // For a row of an earlier run's output that run rejected, its message; nothing otherwise.
+    // A rejected row shows its score cells, so this matters for a row rejected for what it is
+    // (a record of the wrong length), which has none to be rejected by again.
+    std::optional<std::string_view> Earlier_rejection(const std::vector<std::string>& row) const;
+
     // Whether the header names any measure's test or retest column.
     bool Has_score_columns() const;
+
+    // The measure (1-based) and whether it is the retest of the score column at a position;
+    // nullopt for a column that holds no score.
+    std::optional<std::pair<int, bool>> Score_at(std::size_t column) const;
 
     // The header name of a measure's test or retest column (blanks trimmed), for messages.
     std::string Score_column_name(int k, bool retest) const;
@@ -102,6 +116,8 @@ class InputColumns {
     PerMeasure<int> retest_{};
     std::vector<int> carried_;
     std::vector<int> earlier_;
+    int earlierStatus_ = Absent;
+    int earlierMessage_ = Absent;
     CellRules rules_;
 };
 

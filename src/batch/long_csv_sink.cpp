@@ -16,25 +16,18 @@ void LongCsvSink::Begin(const std::vector<std::string>& carried) {
 
 void LongCsvSink::Prepare(ScoredBatch& batch) const {
     std::string& text = batch.Text;
-    PerMeasure<std::string> entered{};
     std::string lead;  // what every line of the row starts with
     for (ScoredRow& row : batch.Rows) {
         lead.clear();
         Append_id_and_carried(lead, row, safeCells_);
         RowCellSource source{row.Id, row.Accepted, row.Message, row.Notes};
         Append_row_columns(lead, source, CarriedAfter, LongMeasureAt, safeCells_);
-        const PerMeasure<std::string_view> cells =
-            row.Accepted ? Measure_cell_texts(row, entered) : PerMeasure<std::string_view>{};
         for (int k = 1; k <= MeasureCount; ++k) {
             const MeasureCellSource measure = row.Measure(k);
             source.Measure = &measure;
             text.append(lead).push_back(',');
             Append_csv_field(text, Measure_key(k));
-            if (cells[k].empty()) {
-                Append_empty_measure_cells(text);
-            } else {
-                text.append(cells[k]);
-            }
+            Append_measure_row_cells(text, row, k, safeCells_);
             Append_row_columns(text, source, LongMeasureAt, RowColumns.size(), safeCells_);
             text.push_back('\n');
         }

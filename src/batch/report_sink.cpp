@@ -7,12 +7,14 @@ namespace norav {
 ViewerText::ViewerText() : separator_(Report_separator() + "\n") {}
 
 void ViewerText::Append(std::string& out, const ScoredBatch& batch) {
-    for (const ScoredRow& row : batch.Rows) {
-        if (!row.Accepted) continue;
-        if (hasLines_) out += separator_;
-        out += row.Report;
-        hasLines_ = true;
-    }
+    for (const ScoredRow& row : batch.Rows) Append(out, row);
+}
+
+void ViewerText::Append(std::string& out, const ScoredRow& row) {
+    if (!row.Accepted) return;
+    if (hasLines_) out += separator_;
+    out += row.Report;
+    hasLines_ = true;
 }
 
 // The report holds what it shows of the notes and carries no column.

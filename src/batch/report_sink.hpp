@@ -14,6 +14,8 @@ class ViewerText {
     ViewerText();
     // Appends the batch's accepted reports to out.
     void Append(std::string& out, const ScoredBatch& batch);
+    // Appends the row's report, when it was accepted.
+    void Append(std::string& out, const ScoredRow& row);
 
   private:
     std::string separator_;

@@ -15,13 +15,35 @@ void Append_row_columns(std::string& out, const RowCellSource& row, std::size_t 
 
 void Append_empty_measure_cells(std::string& out) { out.append(MeasureColumns.size(), ','); }
 
-void Append_measure_cells(std::string& out, const MeasureCellSource& source) {
-    for (const MeasureColumn& column : MeasureColumns) {
+void Append_empty_statistic_cells(std::string& out) {
+    out.append(MeasureColumns.size() - EnteredColumnCount, ',');
+}
+
+void Append_entered_cells(std::string& out, const MeasureCellSource& source, bool safe) {
+    for (std::size_t i = 0; i < EnteredColumnCount; ++i) {
+        const MeasureColumn& column = MeasureColumns[i];
+        out.push_back(',');
+        if (const std::string_view text = column.Entered(source); !text.empty()) {
+            Append_csv_text(out, text, safe);
+        } else if (const auto value = column.Value(source)) {
+            Append_csv_number(out, *value, column.SignificantDigits);
+        }
+    }
+}
+
+void Append_statistic_cells(std::string& out, const MeasureCellSource& source) {
+    for (std::size_t i = EnteredColumnCount; i < MeasureColumns.size(); ++i) {
+        const MeasureColumn& column = MeasureColumns[i];
         out.push_back(',');
         if (const auto value = column.Value(source)) {
             Append_csv_number(out, *value, column.SignificantDigits);
         }
     }
+}
+
+void Append_measure_cells(std::string& out, const MeasureCellSource& source) {
+    Append_entered_cells(out, source, false);
+    Append_statistic_cells(out, source);
 }
 
 namespace {

@@ -30,8 +30,17 @@ void Append_result_row(std::string& out, std::string_view id, const TScoreVector
 // Append_result_row writes for it. The batch scorer formats them once per distinct triple.
 void Append_result_cells(std::string& out, double test, double retest, const TChangeResult& r);
 
-// The cells of one measure from their source, each after its comma.
+// The cells of one measure from their source, each after its comma: the entered scores as
+// Append_entered_cells writes them, then the statistics.
 void Append_measure_cells(std::string& out, const MeasureCellSource& source);
+
+// The entered scores' cells, each after its comma: the text read where there is one (with safe,
+// defused as Append_csv_text does), else the number entered, else empty.
+void Append_entered_cells(std::string& out, const MeasureCellSource& source, bool safe);
+
+// The statistics' cells, each after its comma, empty for a missing measure.
+void Append_statistic_cells(std::string& out, const MeasureCellSource& source);
+void Append_empty_statistic_cells(std::string& out);
 
 // The cells of a missing measure: the entered score, if any, then empty cells.
 void Append_missing_measure_cells(std::string& out, const TScoreVector& scores, int k);

@@ -5,6 +5,8 @@
 #include <variant>
 
 #include "batch/result_rows.hpp"
+#include "checks/input_checks.hpp"
+#include "numeric/arithmetic_error.hpp"
 #include "outcome/case_outcome.hpp"
 #include "tables/text_lines.hpp"
 
@@ -39,6 +41,49 @@ void Reject(ScoredRow& scored, std::string message) {
 // fields.
 bool Checked_before(const FieldFailure& a, const FieldFailure& b) {
     return a.Retest != b.Retest ? b.Retest : a.Measure < b.Measure;
+}
+
+// A score is typed as a plain number: a cell shown as 30% stores 0.3, and one shown as a date or
+// a currency stores what its reader never saw.
+std::string Formatted_score_message(const std::string& sheet, const FormattedCell& cell) {
+    std::string message = "sheet \"" + sheet + "\" cell " + cell.Cell;
+    if (!cell.Shown.empty() && cell.Shown != cell.Stored) {
+        message += " shows " + cell.Shown + " (" + cell.Format + "), which the file stores as " +
+                   cell.Stored;
+    } else {
+        message += " holds " + cell.Stored + " shown in " + cell.Format;
+    }
+    return message +
+           "; a score is a plain number: give the cell a plain number format (General) and "
+           "enter the score itself";
+}
+
+// The field whose text the parser cannot hold in a double (a whole number of some hundred
+// digits): the first one, in the worksheet's order, whose parse throws, since the checks stop at
+// it. The worksheet's own Compute shows such a failure without a field; a batch row names it as
+// it names every other failing cell.
+std::variant<CheckedCase, FieldFailure> Field_past_double(const ComputeEntries& scores,
+                                                          const ArithmeticError& error) {
+    for (const bool retest : {false, true}) {
+        for (int k = 1; k <= MeasureCount; ++k) {
+            const std::string& text = (retest ? scores.RetestTexts : scores.TestTexts)[k];
+            if (text.empty()) continue;
+            try {
+                ParseFieldValue(text, Measure(k).EntryCaption, nullptr);
+            } catch (const ArithmeticError& e) {
+                return FieldFailure{retest, k, e.what()};
+            }
+        }
+    }
+    throw error;
+}
+
+std::variant<CheckedCase, FieldFailure> Checked(const CaseEntries& entries) {
+    try {
+        return Check_case(entries);
+    } catch (const ArithmeticError& error) {
+        return Field_past_double(entries.Scores, error);
+    }
 }
 
 }  // namespace
@@ -94,10 +139,26 @@ void RowScorer::Score_into(const InputRow& row, ScoredRow& scored, ScoredBatch& 
         return;
     }
     RowEntries read = columns_.Entries(row.Cells);
+    for (const FormattedCell& cell : row.Formatted) {
+        const auto score = columns_.Score_at(cell.Column);
+        if (!score) continue;
+        FieldFailure formatted{score->second, score->first, Formatted_score_message(sheet_, cell)};
+        if (!read.Refused || Checked_before(formatted, *read.Refused)) {
+            read.Refused = std::move(formatted);
+        }
+    }
+    // Kept whatever comes of the row: a rejected row shows its cells, so that scoring the output
+    // again rejects it again.
+    scored.Entered = std::move(read.Entered);
+    if (const auto earlier = columns_.Earlier_rejection(row.Cells);
+        earlier && !scored.Entered.Any()) {
+        Reject(scored, std::string(*earlier));
+        return;
+    }
     // Notes only where the report shows them: elsewhere no time goes into cutting and wrapping.
     CaseEntries entries{std::move(read.Scores), {}};
     if (assembler_ != nullptr) entries.Notes = columns_.Notes(row.Cells);
-    const auto checked = Check_case(entries);
+    const auto checked = Checked(entries);
     // The row tells of its first field that fails, whether the batch refused the cell or the
     // worksheet's checks failed it.
     const FieldFailure* failure = std::get_if<FieldFailure>(&checked);

@@ -30,15 +30,17 @@ class MeasureScorer {
 class RowScorer {
   public:
     // assembler is null unless the sink shows the report (and the notes in it); cache is null
-    // when every row is computed afresh. errorPrefix goes before a malformed record's error.
+    // when every row is computed afresh. errorPrefix goes before a malformed record's error;
+    // sheet is the workbook's sheet the rows come from, naming their cells.
     RowScorer(const InputColumns& columns, const ReportAssembler* assembler,
               const MeasureScorer& measure, ScoreCache<MeasureOutcome>* cache,
-              std::string errorPrefix)
+              std::string errorPrefix, std::string sheet = {})
         : columns_(columns),
           assembler_(assembler),
           measure_(measure),
           cache_(cache),
-          errorPrefix_(std::move(errorPrefix)) {}
+          errorPrefix_(std::move(errorPrefix)),
+          sheet_(std::move(sheet)) {}
 
     // Appends the scored row to batch.Rows. The row's carried cells are moved there, not copied.
     void Score(InputRow& row, ScoredBatch& batch) const;
@@ -52,6 +54,7 @@ class RowScorer {
     const MeasureScorer& measure_;
     ScoreCache<MeasureOutcome>* const cache_;
     const std::string errorPrefix_;
+    const std::string sheet_;
 };
 
 }  // namespace norav

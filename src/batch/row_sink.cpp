@@ -11,7 +11,8 @@ std::size_t ScoredBatch::Bytes() const {
     std::size_t bytes =
         Text.size() + Rows.size() * sizeof(ScoredRow) + Owned.size() * sizeof(MeasureOutcome);
     for (const ScoredRow& row : Rows) {
-        bytes += row.Report.size() + row.Message.size() + row.Id.size() + row.Notes.size();
+        bytes += row.Report.size() + row.Message.size() + row.Id.size() + row.Notes.size() +
+                 row.Entered.Bytes();
         for (const std::string& cell : row.Carried) bytes += sizeof(std::string) + cell.size();
     }
     for (const std::vector<OutputCell>& row : Cells) {

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "batch/entered_scores.hpp"
 #include "outcome/output_columns.hpp"
 #include "scoring/change_result.hpp"
 #include "scoring/measure_catalogue.hpp"
@@ -43,7 +44,8 @@ struct ScoredRow {
     std::uint8_t TestEntered = 0;
     std::uint8_t RetestEntered = 0;
     PerMeasure<const MeasureOutcome*> Computed{};
-    std::string Report;  // an accepted row's report to an empty viewer, when the sink shows it
+    EnteredScores Entered;  // the score cells as read, kept for a rejected row too
+    std::string Report;     // an accepted row's report to an empty viewer, when the sink shows it
 
     // What measure k's cells are taken from (output_columns.hpp).
     MeasureCellSource Measure(int k) const {
@@ -52,6 +54,8 @@ struct ScoredRow {
         if ((TestEntered & bit) != 0) source.Test = Test[k];
         if ((RetestEntered & bit) != 0) source.Retest = Retest[k];
         if (Computed[k] != nullptr) source.Result = &Computed[k]->Result;
+        source.TestText = Entered.Cell(k, false);
+        source.RetestText = Entered.Cell(k, true);
         return source;
     }
     void Set_measure(int k, std::optional<double> test, std::optional<double> retest,

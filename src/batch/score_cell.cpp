@@ -1,6 +1,7 @@
 #include "batch/score_cell.hpp"
 
 #include <algorithm>
+#include <optional>
 
 #include "tables/text_lines.hpp"
 
@@ -62,35 +63,85 @@ std::string Shell_word(std::string_view text) {
     return word + "'";
 }
 
+// A decimal number's digits without the zeros that do not change its value, and its sign:
+// "-0099.500" gives "-99.5", "-0.0" gives "0". Nothing when text is no decimal number.
+std::optional<std::string> Decimal_digits(std::string_view text) {
+    bool negative = false;
+    if (text.starts_with('-') || text.starts_with('+')) {
+        negative = text.front() == '-';
+        text.remove_prefix(1);
+    }
+    const std::size_t point = text.find('.');
+    std::string_view whole = text.substr(0, point);
+    std::string_view fraction =
+        point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
+    const auto digits = [](std::string_view part) {
+        return std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    if (whole.size() + fraction.size() == 0 || !digits(whole) || !digits(fraction)) {
+        return std::nullopt;
+    }
+    while (whole.starts_with('0')) whole.remove_prefix(1);
+    while (fraction.ends_with('0')) fraction.remove_suffix(1);
+    if (whole.empty() && fraction.empty()) return "0";
+    std::string shown = negative ? "-" : "";
+    shown.append(whole);
+    if (!fraction.empty()) shown.append(".").append(fraction);
+    return shown;
+}
+
+// Whether text could be a decimal number at all: a quick test before any digits are compared.
+bool May_be_decimal(std::string_view text) {
+    if (text.empty()) return false;
+    const char c = text.front();
+    return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.';
+}
+
 // The cell as a message quotes it, on one line.
 std::string Quoted(std::string_view cell) { return "\"" + Escape_line_breaks(cell) + "\""; }
 
 }  // namespace
 
+bool Same_decimal_value(std::string_view a, std::string_view b) {
+    if (!May_be_decimal(a) || !May_be_decimal(b)) return false;
+    const std::optional<std::string> first = Decimal_digits(a);
+    return first && first == Decimal_digits(b);
+}
+
 ScoreCell Read_score_cell(std::string_view cell, const CellRules& rules) {
-    const std::string_view text = Trimmed(cell);
+    const std::string_view trimmed = Trimmed(cell);
     ScoreCell read;
-    if (text.empty()) return read;
+    if (trimmed.empty()) return read;
+    std::string text(trimmed);
+    if (rules.DecimalComma) std::replace(text.begin(), text.end(), ',', '.');
     for (const std::string& missing : rules.MissingTexts) {
-        if (Same_ignoring_ascii_case(text, Trimmed(missing))) return read;
+        const std::string_view code = Trimmed(missing);
+        if (Same_ignoring_ascii_case(trimmed, code)) return read;
+        if (!May_be_decimal(code) || !May_be_decimal(text)) continue;
+        std::string value(code);
+        if (rules.DecimalComma) std::replace(value.begin(), value.end(), ',', '.');
+        if (Same_decimal_value(text, value)) return read;
     }
-    if (!Has_digit(text)) {
-        read.Refusal = Looks_like_missing_code(text)
-                           ? Quoted(text) +
+    // A refused cell is echoed as it stands, so that scoring the output again tells the same.
+    if (!Has_digit(trimmed)) {
+        read.Entered = trimmed;
+        read.Refusal = Looks_like_missing_code(trimmed)
+                           ? Quoted(trimmed) +
                                  " is not a score; if it marks a missing score, add --na " +
-                                 Shell_word(text)
-                           : Quoted(text) + " is not a score: it has no digit";
+                                 Shell_word(trimmed)
+                           : Quoted(trimmed) + " is not a score: it has no digit";
         return read;
     }
-    if (Has_blank(text)) {
-        read.Refusal = Quoted(text) + " is not a score: it has a blank between its characters";
+    if (Has_blank(trimmed)) {
+        read.Entered = trimmed;
+        read.Refusal = Quoted(trimmed) + " is not a score: it has a blank between its characters";
         return read;
     }
+    read.Entered = text;
     // A line break is no character of a number, so such a cell is rejected by the checks whatever
     // it holds; escaped, it shows on the one line of its message (the warning's own lines are CRs).
-    read.Text = text.find_first_of("\r\n") == std::string_view::npos ? std::string(text)
-                                                                     : Escape_line_breaks(text);
-    if (rules.DecimalComma) std::replace(read.Text.begin(), read.Text.end(), ',', '.');
+    read.Text = text.find_first_of("\r\n") == std::string::npos ? std::move(text)
+                                                                : Escape_line_breaks(text);
     return read;
 }
 

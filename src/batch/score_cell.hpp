@@ -9,7 +9,8 @@ namespace norav {
 // How score cells are read before the worksheet's checks see them.
 struct CellRules {
     // Texts that stand for a missing score, compared without regard to ASCII case and the
-    // blanks around them.
+    // blanks around them. One that is a decimal number (-99) also stands for every cell of the
+    // same value (-99.0, -99.00, as other programs write the code).
     std::vector<std::string> MissingTexts = Default_missing_texts();
     bool DecimalComma = false;  // a comma in a score cell is a decimal point
 
@@ -21,17 +22,26 @@ struct CellRules {
 struct ScoreCell {
     std::string Text;
     std::string Refusal;  // on one line; empty unless the cell is refused
+    // The cell as the output echoes it, refused or not, so that scoring the output again reads
+    // what this run read: blanks around it dropped, a decimal comma made a point; empty for a
+    // missing score.
+    std::string Entered;
 
     bool Refused() const { return !Refusal.empty(); }
 };
 
-// The batch's reading of one score cell. The worksheet's parser skips blanks anywhere and takes a
-// text without digits ("-", ".") as 0, which is right for keys typed into a field but wrong for a
-// file from a program: there "." is how SAS and SPSS write a missing value and "3 0" is no one
-// number. So blanks (space, tab, no-break space) around the cell are dropped; a cell of blanks,
-// or one of the missing texts, is a missing score; a cell with no digit, or with a blank between
-// its characters, is refused, and one that looks like a missing value code is told to be given
-// to --na. Everything else is left to the worksheet's checks.
+// The batch's reading of one score cell. The worksheet's parser refuses a text without digits
+// ("-", ".") or with a blank between its characters as a non-number; a file from a program needs
+// more words than that: there "." is how SAS and SPSS write a missing value. So blanks (space,
+// tab, no-break space) around the cell are dropped; a cell of blanks, or one of the missing
+// texts, is a missing score; a cell with no digit, or with a blank between its characters, is
+// refused with its reason, and one that looks like a missing value code is told to be given to
+// --na. Everything else is left to the worksheet's checks.
 ScoreCell Read_score_cell(std::string_view cell, const CellRules& rules);
+
+// Whether two texts are decimal numbers (a sign, digits with at most one point among them) of
+// the same value, compared digit by digit rather than through a double, so that no two
+// different numbers are taken for one: "-99" and "-099.00" are, "0" and "-0.0" too.
+bool Same_decimal_value(std::string_view a, std::string_view b);
 
 }  // namespace norav

@@ -2,9 +2,10 @@
 
 #include <stdexcept>
 
-#ifdef NORAV_HAVE_XLSX
+#include "batch/xlsx_writer.hpp"
+#include "numeric/number_text.hpp"
 
-#include <xlsxwriter.h>
+#ifdef NORAV_HAVE_XLSX
 
 #include <algorithm>
 #include <array>
@@ -23,24 +24,22 @@
 
 namespace norav {
 
-namespace detail {
-struct XlsxBookParts {
-    lxw_workbook* Book = nullptr;
-    lxw_worksheet* Results = nullptr;
-    lxw_worksheet* Report = nullptr;
-    lxw_format* Bold = nullptr;
-    lxw_format* Fixed = nullptr;
-};
-}  // namespace detail
-
 namespace {
 constexpr std::size_t MaxCellBytes = 32767;  // what a sheet cell may hold
 constexpr std::size_t MaxWidth = 60;         // fitted widths stop here, in characters
+constexpr std::uint32_t MaxRows = 1048576;   // a sheet's grid
 
-// The characters a number takes as a cell shows it, for the column's width.
+// The lines text starts, a last line without its line end counted.
+std::size_t Line_count(std::string_view text) {
+    const auto ends = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+    return ends + (text.empty() || text.back() == '\n' ? 0 : 1);
+}
+
+// The characters a number takes as a cell shows it, for the column's width: a spreadsheet shows
+// a tiny value with an exponent.
 std::size_t Number_width(double value) {
     std::string text;
-    Append_csv_number(text, value);
+    Append_general_digits(text, value, 17);
     return text.size();
 }
 
@@ -68,7 +67,7 @@ std::time_t Creation_time() {
     std::int64_t seconds = 0;
     const std::string_view text(epoch);
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seconds);
-    // libxlsxwriter takes 0 for "now".
+    // Zero or a negative time is not a date a workbook can hold: the fixed date then.
     if (error != std::errc{} || end != text.data() + text.size() || seconds <= 0) return Fixed;
     return static_cast<std::time_t>(seconds);
 }
@@ -95,35 +94,21 @@ std::optional<double> XlsxBook::Plain_number(std::string_view text) {
 XlsxBook::XlsxBook(const std::string& path, const std::vector<std::string>& header,
                    const std::string& shownName)
     : shownName_(shownName.empty() ? path : shownName),
-      parts_(std::make_unique<detail::XlsxBookParts>()) {
-    // The library reports a file it cannot make only when closing, and on standard error in its
-    // own words: find out first.
-    if (!std::ofstream(path, std::ios::binary)) {
-        throw std::runtime_error("cannot write " + shownName_ + ": " + std::strerror(errno));
-    }
-    lxw_workbook_options options{};
-    options.constant_memory = LXW_TRUE;
-    options.use_zip64 = LXW_TRUE;
-    parts_->Book = workbook_new_opt(path.c_str(), &options);
-    if (parts_->Book == nullptr) {
-        throw std::runtime_error("cannot write " + shownName_);
-    }
-    lxw_doc_properties properties{};
-    properties.created = Creation_time();
-    workbook_set_properties(parts_->Book, &properties);
-    parts_->Results = workbook_add_worksheet(parts_->Book, "Results");
-    parts_->Report = workbook_add_worksheet(parts_->Book, "Report");
-    parts_->Bold = workbook_add_format(parts_->Book);
-    format_set_bold(parts_->Bold);
-    parts_->Fixed = workbook_add_format(parts_->Book);
-    format_set_font_name(parts_->Fixed, "Courier New");
-    worksheet_freeze_panes(parts_->Results, 1, 0);
+      writer_(std::make_unique<XlsxWriter>(path, shownName_, Creation_time())) {
+    writer_->Add_sheet("Results", true);
+    Add_report_sheet();
     Add_header(header);
 }
 
-XlsxBook::~XlsxBook() {
-    // A run that failed does not spend time writing a workbook that is thrown away.
-    if (!closed_) lxw_workbook_free(parts_->Book);
+XlsxBook::~XlsxBook() = default;
+
+void XlsxBook::Add_report_sheet() {
+    ++reportSheets_;
+    reportName_ =
+        reportSheets_ == 1 ? std::string("Report") : "Report " + std::to_string(reportSheets_);
+    reportSheet_ = writer_->Add_sheet(reportName_, false);
+    writer_->Set_width(reportSheet_, 0, 105);
+    reportRow_ = 0;
 }
 
 std::string XlsxBook::Cell_text(std::string_view text, bool report, std::uint32_t row,
@@ -133,7 +118,7 @@ std::string XlsxBook::Cell_text(std::string_view text, bool report, std::uint32_
     if (replaced && firstReplacement_.empty()) {
         firstReplacement_ = "row " + std::to_string(row + 1);
         if (report) {
-            firstReplacement_ += " of the Report sheet";
+            firstReplacement_ += " of the " + reportName_ + " sheet";
         } else {
             firstReplacement_ += ", column " + Column_letters(column);
             if (column < columnNames_.size() && !columnNames_[column].empty()) {
@@ -151,8 +136,8 @@ void XlsxBook::Write_text(std::size_t column, std::string_view text, bool header
     widths_[column] = std::max(widths_[column], std::min(Display_width(text), MaxWidth));
     const std::string kept = Cell_text(text, false, resultRow_, column);
     if (header) columnNames_[column] = kept;
-    worksheet_write_string(parts_->Results, resultRow_, static_cast<lxw_col_t>(column),
-                           kept.c_str(), header ? parts_->Bold : nullptr);
+    writer_->Text(ResultsSheet, resultRow_, column, kept,
+                  header ? XlsxWriter::Style::Bold : XlsxWriter::Style::Plain);
 }
 
 void XlsxBook::Add_header(const std::vector<std::string>& names) {
@@ -164,13 +149,20 @@ void XlsxBook::Add_header(const std::vector<std::string>& names) {
 }
 
 void XlsxBook::Add_row(const std::vector<OutputCell>& cells) {
+    // Results continued on another sheet would be lost to every program that reads the first
+    // one, as the rows past the grid would be: the run stops instead, and nothing is written.
+    if (resultRow_ >= MaxRows) {
+        throw std::runtime_error(
+            "a workbook's sheet holds " + std::to_string(MaxRows) + " rows, the header and " +
+            std::to_string(MaxRows - 1) +
+            " results, and there are more rows to write; score them with --format csv");
+    }
     for (std::size_t i = 0; i < cells.size(); ++i) {
         const OutputCell& cell = cells[i];
         if (cell.Number) {
             if (widths_.size() <= i) widths_.resize(i + 1, 0);
             widths_[i] = std::max(widths_[i], std::min(Number_width(*cell.Number), MaxWidth));
-            worksheet_write_number(parts_->Results, resultRow_, static_cast<lxw_col_t>(i),
-                                   *cell.Number, nullptr);
+            writer_->Number(ResultsSheet, resultRow_, i, *cell.Number);
         } else if (!cell.Text.empty()) {
             Write_text(i, cell.Text, false);
         }
@@ -179,11 +171,15 @@ void XlsxBook::Add_row(const std::vector<OutputCell>& cells) {
 }
 
 void XlsxBook::Add_report(std::string_view text) {
+    // A report that does not fit in what is left of the sheet starts the next one, so that no
+    // report is split; only one longer than a whole sheet goes on over sheets.
+    if (reportRow_ > 0 && Line_count(text) > MaxRows - reportRow_) Add_report_sheet();
     while (!text.empty()) {
+        if (reportRow_ >= MaxRows) Add_report_sheet();
         const std::size_t end = text.find('\n');
         const std::string line = Cell_text(text.substr(0, end), true, reportRow_, 0);
         if (!line.empty()) {
-            worksheet_write_string(parts_->Report, reportRow_, 0, line.c_str(), parts_->Fixed);
+            writer_->Text(reportSheet_, reportRow_, 0, line, XlsxWriter::Style::Fixed);
         }
         ++reportRow_;
         if (end == std::string_view::npos) break;
@@ -193,18 +189,10 @@ void XlsxBook::Add_report(std::string_view text) {
 
 void XlsxBook::Close() {
     for (std::size_t i = 0; i < widths_.size(); ++i) {
-        const auto column = static_cast<lxw_col_t>(i);
-        worksheet_set_column(parts_->Results, column, column,
-                             static_cast<double>(std::max<std::size_t>(widths_[i], 4) + 2),
-                             nullptr);
+        writer_->Set_width(ResultsSheet, i,
+                           static_cast<double>(std::max<std::size_t>(widths_[i], 4) + 2));
     }
-    worksheet_set_column(parts_->Report, 0, 0, 105, nullptr);
-    closed_ = true;
-    const lxw_error error = workbook_close(parts_->Book);
-    parts_->Book = nullptr;
-    if (error != LXW_NO_ERROR) {
-        throw std::runtime_error("cannot write " + shownName_ + ": " + lxw_strerror(error));
-    }
+    writer_->Close();
 }
 
 }  // namespace norav
@@ -212,10 +200,6 @@ void XlsxBook::Close() {
 #else
 
 namespace norav {
-
-namespace detail {
-struct XlsxBookParts {};
-}  // namespace detail
 
 XlsxBook::XlsxBook(const std::string&, const std::vector<std::string>&, const std::string&) {
     throw std::runtime_error("this build of norav-score does not write workbooks");

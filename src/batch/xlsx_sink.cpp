@@ -1,11 +1,40 @@
 #include "batch/xlsx_sink.hpp"
 
+#include <charconv>
+#include <cmath>
 #include <optional>
 #include <string_view>
+#include <system_error>
 
 #include "batch/progress.hpp"
 
 namespace norav {
+
+namespace {
+
+// An entered score's text as a workbook number, where it is a plain decimal number ("30.50",
+// "000030", ".5"): the value its digits name, whatever the worksheet's parse of them gave, so
+// that the workbook reads back as the text read. Anything else stays text.
+std::optional<double> Entered_number(std::string_view text) {
+    bool digit = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c >= '0' && c <= '9') {
+            digit = true;
+        } else if (!(c == '.' || (c == '-' && i == 0))) {
+            return std::nullopt;
+        }
+    }
+    double value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (!digit || error != std::errc{} || end != text.data() + text.size() ||
+        !std::isfinite(value)) {
+        return std::nullopt;
+    }
+    return value == 0 ? 0.0 : value;
+}
+
+}  // namespace
 
 void XlsxSink::Begin(const std::vector<std::string>& carried) {
     book_ = std::make_unique<XlsxBook>(path_, Output_column_names(carried), shownName_);
@@ -28,15 +57,33 @@ void XlsxSink::Prepare(ScoredBatch& batch) const {
                 cell.Text.clear();
             }
         }
+        // Entered scores as the text read, a number where it is one, a rejected row's too.
+        const std::size_t measuresAt = RowColumns.size() + carried.size();
+        for (int k = 1; k <= MeasureCount; ++k) {
+            for (std::size_t j = 0; j < EnteredColumnCount; ++j) {
+                const std::string_view text = row.Entered.Cell(k, j == 1);
+                if (text.empty()) continue;
+                OutputCell& cell =
+                    batch.Cells
+                        .back()[measuresAt +
+                                static_cast<std::size_t>(k - 1) * Measure_column_count() + j];
+                cell.Number = Entered_number(text);
+                cell.Text = cell.Number ? std::string() : std::string(text);
+            }
+        }
         Release_carried(row);
     }
 }
 
 void XlsxSink::Add(ScoredBatch& batch) {
     for (const std::vector<OutputCell>& row : batch.Cells) book_->Add_row(row);
-    text_.clear();
-    viewer_.Append(text_, batch);
-    book_->Add_report(text_);
+    // Report by report, so that none is split between two sheets.
+    for (const ScoredRow& row : batch.Rows) {
+        if (!row.Accepted) continue;
+        text_.clear();
+        viewer_.Append(text_, row);
+        book_->Add_report(text_);
+    }
     Tell_replacement();
 }
 

@@ -79,10 +79,21 @@ double ParseFieldValue(std::string_view text, std::string_view label, std::strin
     std::int32_t j = 0;
     bool negative = false;
     bool valid = true;
+    bool digitSeen = false;
+    // Blanks before and after the number are skipped; one between its characters means a paste
+    // of two numbers ("4 5"), not the number 45.
+    const std::size_t first = text.find_first_not_of(' ');
+    const std::size_t last = text.find_last_not_of(' ');
 
     for (std::size_t i = 0; i < text.size() && valid; ++i) {
         const char c = text[i];
-        if (c == ' ') continue;
+        if (c == ' ') {
+            if (first != std::string_view::npos && i > first && i < last) {
+                valid = false;
+                v = 0;
+            }
+            continue;
+        }
         if (c == '-') {
             if (i == 0) {
                 negative = true;
@@ -98,6 +109,7 @@ double ParseFieldValue(std::string_view text, std::string_view label, std::strin
                 valid = false;
             }
         } else if (c >= '0' && c <= '9') {
+            digitSeen = true;
             // Each step in extended precision, the running value stored as a double. While the
             // whole number stays below 2^49, v * 10 + d is an integer below 2^53: exact in double
             // arithmetic as in extended, so the same value comes without the extended type (which
@@ -120,6 +132,9 @@ double ParseFieldValue(std::string_view text, std::string_view label, std::strin
         }
     }
 
+    // A sign or a point alone ("-", ".", "-.") is no number, and scoring it as 0 would hide a
+    // slip of the finger.
+    if (!digitSeen) valid = false;
     if (!valid) {
         EntryError = true;
         if (warning != nullptr) {

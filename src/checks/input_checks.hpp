@@ -22,9 +22,11 @@ char FilterNumericKey(char key);
 std::string LimitFieldLength(std::string_view text);
 
 // Value of a non-empty field text. Sets EntryError; when the text is rejected, returns 0 and
-// stores the four-line warning in *warning (when warning is not null). Any number of places after
-// the point is taken (those too far out to change a double count as zeros); a whole number too
-// large for a double raises ArithmeticError.
+// stores the four-line warning in *warning (when warning is not null). A text with no digit, or
+// with a blank between its characters, is rejected; blanks around it are skipped, but a minus
+// sign counts only as the very first character. Any number of places after the point is taken
+// (those too far out to change a double count as zeros); a whole number too large for a double
+// raises ArithmeticError.
 double ParseFieldValue(std::string_view text, std::string_view label, std::string* warning);
 
 // Range check of measure k (1-based) with the catalogue's bounds: nothing when

@@ -41,6 +41,29 @@ void Say(const std::string& message) {
     std::cerr << Escape_controls("norav-score: " + message) << "\n";
 }
 
+// What the choice of a workbook's sheet passed over: hidden sheets, tables' totals rows.
+void Tell_sheet_choice(const SheetSource& sheet) {
+    if (!sheet.Hidden_sheets().empty()) {
+        Say("hidden sheets are passed over (--sheet NAME reads one): " +
+            Quoted_list(sheet.Hidden_sheets()));
+    }
+    for (const SheetSource::TotalsRow& row : sheet.Totals_rows()) {
+        Say("row " + std::to_string(row.Row) + " of sheet \"" + sheet.Sheet_name() +
+            "\" is the totals row of table \"" + row.Table +
+            "\" (sums or averages, no person's scores): left out");
+    }
+}
+
+// Rows the sheet hides are scored, as a CSV export of it holds them; the user hears of them.
+void Tell_hidden_rows(const SheetSource& sheet) {
+    const std::uint64_t hidden = sheet.Hidden_rows();
+    if (hidden == 0) return;
+    const std::string rows = std::to_string(hidden) + (hidden == 1 ? " row" : " rows");
+    Say((sheet.Filtered() ? "the filter on sheet \"" + sheet.Sheet_name() + "\" hides " + rows
+                          : "sheet \"" + sheet.Sheet_name() + "\" hides " + rows) +
+        "; every row was scored all the same, as a CSV export of the sheet holds them");
+}
+
 // Size of the regular file behind a descriptor, 0 when it is not one (a pipe, a terminal).
 std::uint64_t Regular_file_size(int descriptor) {
     struct stat info {};
@@ -193,6 +216,7 @@ int Run(int argc, char** argv) {
             if (line.Sheet.empty()) choice.Holds_scores = Holds_score_columns;
             sheet = Open_workbook(spool ? spool->Path() : line.File, shownInput, choice);
             if (line.Sheet.empty()) Say("reading sheet \"" + sheet->Sheet_name() + "\"");
+            Tell_sheet_choice(*sheet);
         } catch (const SheetChoiceError& e) {
             Say(Sheet_choice_message(e));
             return ExitFailure;
@@ -238,6 +262,9 @@ int Run(int argc, char** argv) {
         std::ostream out(&output);
         BatchScorer scorer(options);
         status = sheet ? scorer.Run(*sheet, out, progress) : scorer.Run(*in, out, progress);
+    }
+    if (sheet && (status == ExitAllAccepted || status == ExitSomeRejected)) {
+        Tell_hidden_rows(*sheet);
     }
     // Only a run that scored its rows replaces the file; otherwise it stays as it was.
     if (outputFile && (status == ExitAllAccepted || status == ExitSomeRejected)) {

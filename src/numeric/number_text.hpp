@@ -30,4 +30,16 @@ std::string Scientific_digits(double magnitude, int decimals,
 void Append_general_digits(std::string& out, double value, int significantDigits,
                            DigitSource source = Default_digit_source());
 
+// A finite value rounded to at most `significantDigits` significant digits, in fixed notation
+// without trailing zeros after the point and without a point when none remain ("30.5", "0.00001",
+// "120", "-2.25"; zero of either sign is "0"). Never an exponent, however large or small the
+// value: a person reads it as a score. A non-finite value raises std::invalid_argument.
+std::string Plain_decimal_digits(double value, int significantDigits,
+                                 DigitSource source = Default_digit_source());
+
+// A finite value in the fewest significant digits that read back to it, in plain decimal
+// notation however large or small it is ("0.001", "30.5", "1000000000000000000000"): as a
+// person or a program reads a score, never an exponent. Zero is "0" whatever its sign.
+std::string Shortest_plain_digits(double value, DigitSource source = Default_digit_source());
+
 }  // namespace norav

@@ -4,12 +4,17 @@
 
 #include "checks/notes_limit.hpp"
 #include "checks/notes_wrap.hpp"
+#include "numeric/number_text.hpp"
 
 namespace norav {
 
 std::string Limits_text(std::string_view low, std::string_view high) {
     return std::string(low).append(" to ").append(high);
 }
+
+// Fifteen significant digits give back every decimal of up to fifteen digits from the double the
+// parse made of it, even where that double lies an ulp or two off the decimal's nearest.
+std::string Entered_score_text(double score) { return Plain_decimal_digits(score, 15); }
 
 std::string_view Notes_kept(std::string_view notes) {
     return notes.substr(0, Notes_cut_point(notes, NotesMaxLength));

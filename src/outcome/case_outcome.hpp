@@ -23,6 +23,9 @@ inline constexpr std::string_view ResultsTscoreHeading = "T score";
 inline constexpr std::string_view ResultsLimitsHeading = "95% limits";
 inline constexpr std::string_view ResultsPercentHeading = "Percent lower";
 std::string Limits_text(std::string_view low, std::string_view high);
+// An entered score as such a table shows it: the number typed, without the report's rounding
+// (42.5 stays 42.5), normalised (30.50 shows 30.5, 007 shows 7), never in exponent form.
+std::string Entered_score_text(double score);
 
 // What a person enters for one case: the fourteen score texts and the notes (UTF-8, as typed or
 // pasted).

@@ -44,13 +44,16 @@ constexpr std::string_view AfterReference =
     "at most six characters. When you press Compute, the results are shown in a results "
     "viewer, where they can be read on screen, saved to a text file or printed with the "
     "print menu of the viewer (either the whole text or only the part you select). Each "
-    "further computation adds its results below the earlier ones, so that a series of "
-    "cases can be saved or printed together. The User's Notes field can be used to "
-    "record identifying information, such as a case number, the dates of testing or the "
-    "name of the examiner; whatever you type there is reproduced at the head of the "
-    "output, so that every printed or saved report can be matched to the person it "
-    "describes. Return to the worksheet from the viewer to enter the next case, and use "
-    "Clear Data to empty the test scores and the notes before you begin it.";
+    "further computation for the same person adds its results below the earlier ones. The "
+    "User's Notes field can be used to record identifying information, such as a case "
+    "number, the dates of testing or the name of the examiner; whatever you type there is "
+    "reproduced at the head of the output, so that every printed or saved report can be "
+    "matched to the person it describes. Save or print the report before you go on. To "
+    "begin the next person, return to the worksheet from the viewer and press New Case: it "
+    "empties every test and retest score, the notes and the results, so that nothing of "
+    "one person reaches the report of the next. Clear Data empties only the test scores "
+    "and the notes and keeps the retest scores, so it is not the way to begin another "
+    "person.";
 }  // namespace
 
 std::vector<std::string> Method_description() {

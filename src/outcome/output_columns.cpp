@@ -76,7 +76,9 @@ std::vector<OutputCell> Output_row(const RowCellSource& row,
     }
     for (int k = 1; k <= MeasureCount; ++k) {
         for (const MeasureColumn& column : MeasureColumns) {
-            cells.push_back({Measure_cell_value(column, sources[k]), {}});
+            OutputCell cell{Measure_cell_value(column, sources[k]), {}};
+            if (!cell.Number && column.Entered != nullptr) cell.Text = column.Entered(sources[k]);
+            cells.push_back(std::move(cell));
         }
     }
     return cells;

@@ -16,11 +16,15 @@ namespace norav {
 enum class CellKind { Text, Number };
 
 // What a measure's cells are taken from: the scores that were entered and, for a measure that
-// was computed, its statistics.
+// was computed, its statistics. The texts are the cells as read, which a text output echoes
+// rather than the parsed value's digits; they are also there for a rejected row, whose scores
+// are not.
 struct MeasureCellSource {
     std::optional<double> Test;
     std::optional<double> Retest;
     const TChangeResult* Result = nullptr;  // null for a missing measure
+    std::string_view TestText{};
+    std::string_view RetestText{};
 };
 
 // What a row's own cells are taken from.
@@ -43,18 +47,26 @@ struct RowColumn {
 };
 
 // A measure's column is named by the measure key and Suffix. Numbers print with
-// SignificantDigits, 17 reading back to the same double.
+// SignificantDigits, 17 reading back to the same double. A column of an entered score has
+// Entered, its cell as read; a statistic's is null.
 struct MeasureColumn {
     std::string_view Suffix;
     CellKind Kind;
     std::optional<double> (*Value)(const MeasureCellSource&);
     int SignificantDigits;
     std::string_view Help;
+    std::string_view (*Entered)(const MeasureCellSource&) = nullptr;
 };
+
+// The columns telling a row's outcome, and the status of a rejected row: an earlier run's output
+// is read back by them.
+inline constexpr std::string_view StatusColumn = "status";
+inline constexpr std::string_view MessageColumn = "message";
+inline constexpr std::string_view RejectedStatus = "error";
 
 namespace detail {
 constexpr std::string_view Row_status(const RowCellSource& s) {
-    if (!s.Accepted) return "error";
+    if (!s.Accepted) return RejectedStatus;
     return s.Measure != nullptr && s.Measure->Result == nullptr ? "missing" : "ok";
 }
 }  // namespace detail
@@ -66,9 +78,9 @@ inline constexpr auto RowColumns = std::to_array<RowColumn>({
      "the row's id, as in the input"},
     {"notes", CellKind::Text, true, [](const RowCellSource& s) { return s.Notes; },
      "the notes, as in the input (whole, where the report may cut them)"},
-    {"status", CellKind::Text, false, detail::Row_status,
+    {StatusColumn, CellKind::Text, false, detail::Row_status,
      "ok, or error for a rejected row (long form: missing, not computed)"},
-    {"message", CellKind::Text, false, [](const RowCellSource& s) { return s.Message; },
+    {MessageColumn, CellKind::Text, false, [](const RowCellSource& s) { return s.Message; },
      "why a row was rejected: the failing cell's column and message"},
 });
 inline constexpr std::size_t CarriedAfter = 1;
@@ -88,14 +100,17 @@ constexpr std::optional<double> Statistic(const MeasureCellSource& s) {
 }
 }  // namespace detail
 
-// Each measure's columns, in the order they follow one another. A missing measure still shows
-// the score that was entered. A new column is one entry here (or in RowColumns); the CSV, the
-// workbook and the usage text follow, and a test asks the manual page to name it.
+// Each measure's columns, in the order they follow one another, the entered scores first. A
+// missing measure still shows the score that was entered, and a rejected row its cells as read. A
+// new column is one entry here (or in RowColumns); the CSV, the workbook and the usage text follow,
+// and a test asks the manual page to name it.
 inline constexpr auto MeasureColumns = std::to_array<MeasureColumn>({
     {"_test", CellKind::Number, [](const MeasureCellSource& s) { return s.Test; }, 17,
-     "the test score, also for a measure with only one score entered"},
+     "the test score as read, also when alone or in a rejected row",
+     [](const MeasureCellSource& s) { return s.TestText; }},
     {"_retest", CellKind::Number, [](const MeasureCellSource& s) { return s.Retest; }, 17,
-     "the retest score, also for a measure with only one score entered"},
+     "the retest score as read, also when alone or in a rejected row",
+     [](const MeasureCellSource& s) { return s.RetestText; }},
     {"_t_score", CellKind::Number, detail::Statistic<&TChangeResult::Tscore>, 17,
      "the T score for change"},
     {"_t_low", CellKind::Number, detail::Statistic<&TChangeResult::TscoreLow>, 17,
@@ -132,12 +147,16 @@ constexpr std::string_view Long_column_name(const MeasureColumn& column) {
 // How many columns each measure has, and every row.
 inline constexpr std::size_t Measure_column_count() { return MeasureColumns.size(); }
 
+// How many of a measure's columns, the first ones, hold its entered scores.
+inline constexpr std::size_t EnteredColumnCount = 2;
+
 // The value of a measure's column; a statistic's zero is plain zero whatever its sign.
 std::optional<double> Measure_cell_value(const MeasureColumn& column,
                                          const MeasureCellSource& source);
 
 // An output row as typed cells: the row's own columns with the carried cells in their place,
-// then each measure's (sources[k] for measure k).
+// then each measure's (sources[k] for measure k). An entered score is a number where it was
+// read as one, else the text read (a rejected row's).
 std::vector<OutputCell> Output_row(const RowCellSource& row,
                                    const std::vector<std::string_view>& carried,
                                    const PerMeasure<MeasureCellSource>& sources);

@@ -30,16 +30,17 @@ std::string Batch_status_text(BatchStep step, std::string_view fileName, bool re
         case BatchStep::Cancelled:
             return "Cancelled: " + file + " was not scored, and nothing was downloaded.";
         case BatchStep::AllAccepted:
-            return "Scored " + file + ": every row accepted; the result was downloaded." + counts;
+            return "Scored " + file + ": every row accepted; the download of the result started." +
+                   counts;
         case BatchStep::SomeRejected:
             return report ? "Scored " + file +
-                                ": some rows were rejected; the report of the others was "
-                                "downloaded, and the rejected rows are listed below and in "
+                                ": some rows were rejected; the download of the report of the "
+                                "others started, and the rejected rows are listed below and in "
                                 "their own file." +
                                 counts
                           : "Scored " + file +
-                                ": some rows were rejected; the result, which marks them, was "
-                                "downloaded, and they are listed below." +
+                                ": some rows were rejected; the download of the result, which "
+                                "marks them, started, and they are listed below." +
                                 counts;
     }
     return {};

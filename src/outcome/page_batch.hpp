@@ -35,6 +35,17 @@ inline constexpr BatchEncodingChoice BatchEncodingChoices[] = {
 };
 inline constexpr std::string_view BatchCancelCaption = "Cancel";
 
+// The result of the last run stays at hand until the next run, for a download that the browser
+// refused or that went astray.
+inline constexpr std::string_view BatchDownloadAgainCaption = "Download again";
+
+// The batch scorer's --safe-cells for the CSV result, on unless unticked: the page's users are
+// the likeliest to open the result in a spreadsheet program.
+inline constexpr std::string_view BatchSafeCellsCaption = "Safe cells for spreadsheets";
+inline constexpr std::string_view BatchSafeCellsNote =
+    "On by default: a text cell of the CSV result that a spreadsheet program would run as a "
+    "formula gets a ' before it, as norav-score --safe-cells writes it.";
+
 // The list of rejected rows under the status line: its caption, column headings, and the link
 // that downloads every rejected row as a CSV file (Batch_rejected_file_name).
 inline constexpr std::string_view BatchRejectedCaption = "Rejected rows";
@@ -63,12 +74,13 @@ enum class BatchStep {
     Progress,      // detail: the progress value's words
     NotScored,     // detail: why
     Cancelled,     // the run was cancelled
-    AllAccepted,   // every row accepted and the result downloaded; detail: the counts
+    AllAccepted,   // every row accepted and the result's download started; detail: the counts
     SomeRejected,  // detail: the counts
 };
 
 // The status line of a run on the file fileName. With the report format a rejected row has no
-// place in the result, so the line says where the rejected rows are.
+// place in the result, so the line says where the rejected rows are. The page starts a download
+// of the result and is not told whether the browser saved it: the line says it started.
 std::string Batch_status_text(BatchStep step, std::string_view fileName, bool report,
                               std::string_view detail);
 

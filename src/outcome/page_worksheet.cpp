@@ -50,6 +50,26 @@ std::size_t Room_left(std::string_view notes, std::string_view selected) {
 
 }  // namespace
 
+std::string Save_outcome_text(SaveOutcome outcome, std::string_view fileName,
+                              std::string_view detail, bool report) {
+    const std::string name(fileName);
+    switch (outcome) {
+        case SaveOutcome::Started:
+            return "The download of " + name +
+                   " has started: the browser saves it as its settings say, and this page cannot "
+                   "tell whether it did." +
+                   (report ? " Until the report is saved or copied, leaving the page asks first."
+                           : "");
+        case SaveOutcome::Saved:
+            return "Saved as " + name + ".";
+        case SaveOutcome::Cancelled:
+            return "Not saved: the choice of the file was cancelled.";
+        case SaveOutcome::Failed:
+            return "Not saved: " + std::string(detail);
+    }
+    return {};
+}
+
 std::string Results_announcement(const ComputedCase& computed) {
     int scored = 0;
     for (int k = 1; k <= MeasureCount; ++k) {

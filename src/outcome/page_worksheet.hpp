@@ -27,6 +27,12 @@ inline constexpr std::string_view TestColumnHeading = "Test:";
 inline constexpr std::string_view RetestColumnHeading = "Retest:";
 inline constexpr std::string_view ComputeCaption = "Compute";
 inline constexpr std::string_view ClearDataCaption = "Clear Data";
+// New Case empties every score, the notes and the results, so that what is saved, copied or
+// printed next holds the next case alone; it asks first when the report is neither saved nor
+// copied.
+inline constexpr std::string_view NewCaseCaption = "New Case";
+inline constexpr std::string_view NewCaseQuestion =
+    "The report is neither saved nor copied, and a new case clears it. Start a new case?";
 
 // The results: the report area, its commands, the file Save report writes and the caption of a
 // drawn change profile.
@@ -40,6 +46,14 @@ inline constexpr std::string_view ReportFileName = "NORAV_Zorevudo report.txt";
 inline constexpr std::string_view ProfileShownCaption =
     "Change profile of the last Compute: the T score for change of each measure (diamond) with "
     "its 95% limits (whisker).";
+
+// How a save went: a download only started (the browser saves it as its settings say, or
+// refuses, and the page is not told which), a file saved where the user chose it, the choice
+// cancelled, or a failure (detail: why). For the report (report true), a download only started
+// leaves the warning on leaving the page, and the line says so.
+enum class SaveOutcome { Started, Saved, Cancelled, Failed };
+std::string Save_outcome_text(SaveOutcome outcome, std::string_view fileName,
+                              std::string_view detail, bool report);
 
 // The results at a glance beside the report: the table's caption, the line a screen reader
 // announces after a Compute, and the banner over results whose entries have changed since.

@@ -97,10 +97,13 @@ CaseSummary Make_case_summary(const ComputedCase& computed, const ChangeProfile&
     for (int k = 1; k <= MeasureCount; ++k) {
         CaseSummaryRow& row = summary.Rows[static_cast<std::size_t>(k - 1)];
         row.Label = profile.Rows[static_cast<std::size_t>(k - 1)].Label;
-        row.Test =
-            scores.TestMissing[k] ? notEntered : QString::fromStdString(Score_text(scores.Test[k]));
-        row.Retest = scores.RetestMissing[k] ? notEntered
-                                             : QString::fromStdString(Score_text(scores.Retest[k]));
+        // No other output shows the scores as entered: the report rounds them to whole numbers.
+        row.Test = scores.TestMissing[k]
+                       ? notEntered
+                       : QString::fromStdString(Entered_score_text(scores.Test[k]));
+        row.Retest = scores.RetestMissing[k]
+                         ? notEntered
+                         : QString::fromStdString(Entered_score_text(scores.Retest[k]));
         if (scores.Missing(k)) continue;
         const ResultTexts texts =
             Result_texts(scores.Test[k], scores.Retest[k], computed.Results[k]);

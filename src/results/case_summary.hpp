@@ -16,8 +16,9 @@ namespace norav {
 
 struct ComputedCase;
 
-// One measure's row of the case summary: the texts as the report prints them, "not entered" for
-// a score that was not, and no statistics for a measure with a score missing.
+// One measure's row of the case summary: the scores as entered and the statistics as the report
+// prints them, "not entered" for a score that was not, and no statistics for a measure with a
+// score missing.
 struct CaseSummaryRow {
     QString Label;
     QString Test;

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -101,6 +102,9 @@ class TableRows final : public XmlHandler {
     bool Chosen() const { return mode_ == Mode::Deliver; }
     const std::string& Table_name() const { return tableName_; }
     const std::vector<std::string>& Names() const { return names_; }
+    const std::vector<std::string>& Hidden() const { return hidden_; }
+    std::uint64_t Hidden_rows() const { return hiddenRows_; }
+    bool Filtered() const { return filtered_; }
 
     void Taken(std::uint64_t bytes) override {
         bytes_ = bytes;
@@ -113,14 +117,23 @@ class TableRows final : public XmlHandler {
 
     void Start(XmlPart& part, std::string_view element, const char** attributes) override {
         if (element == "table") {
-            if (tableDepth_++ == 0) Start_table(part, Qualified(attributes, "table:name"));
+            if (tableDepth_++ == 0) {
+                const char* const style = Qualified(attributes, "table:style-name");
+                Start_table(part, Qualified(attributes, "table:name"),
+                            style != nullptr && hiddenStyles_.contains(style));
+            }
+            return;
+        }
+        if (tableDepth_ == 0) {
+            Start_style(element, attributes);
             return;
         }
         if (tableDepth_ != 1 || mode_ == Mode::Skip || mode_ == Mode::Outside) return;
         if (inCell_) {
             Start_in_cell(element, attributes);
         } else if (element == "table-row") {
-            Start_row(part, Qualified(attributes, "table:number-rows-repeated"));
+            Start_row(part, Qualified(attributes, "table:number-rows-repeated"),
+                      Qualified(attributes, "table:visibility"));
         } else if (inRow_ && (element == "table-cell" || element == "covered-table-cell")) {
             Start_cell(part, attributes);
         }
@@ -151,7 +164,24 @@ class TableRows final : public XmlHandler {
   private:
     enum class Mode { Outside, Probe, Deliver, Skip };
 
-    void Start_table(XmlPart& part, const char* name) {
+    // The table styles that hide their tables (the automatic styles come before the tables).
+    void Start_style(std::string_view element, const char** attributes) {
+        if (element == "style") {
+            const char* const name = Qualified(attributes, "style:name");
+            const char* const family = Qualified(attributes, "style:family");
+            styleName_ = name != nullptr && family != nullptr && std::string_view(family) == "table"
+                             ? name
+                             : "";
+        } else if (element == "table-properties" && !styleName_.empty()) {
+            const char* const display = Qualified(attributes, "table:display");
+            if (display != nullptr && std::string_view(display) == "false" &&
+                hiddenStyles_.size() < MaxTables) {
+                hiddenStyles_.insert(styleName_);
+            }
+        }
+    }
+
+    void Start_table(XmlPart& part, const char* name, bool hidden) {
         if (names_.size() >= MaxTables) {
             part.Fail(part.Name() + " in the workbook holds more than " +
                       std::to_string(MaxTables) + " tables");
@@ -161,6 +191,10 @@ class TableRows final : public XmlHandler {
         const std::size_t index = names_.size() - 1;
         if (wanted_) {
             mode_ = index == *wanted_ ? Mode::Deliver : Mode::Skip;
+        } else if (hidden) {
+            // Read only when named, as a hidden sheet of an xlsx workbook.
+            hidden_.push_back(names_.back());
+            mode_ = Mode::Skip;
         } else {
             mode_ = Mode::Probe;
         }
@@ -178,7 +212,10 @@ class TableRows final : public XmlHandler {
         mode_ = Mode::Outside;
     }
 
-    void Start_row(XmlPart& part, const char* repeated) {
+    void Start_row(XmlPart& part, const char* repeated, const char* visibility) {
+        const std::string_view shown = visibility != nullptr ? visibility : "visible";
+        rowHidden_ = shown != "visible";
+        rowFiltered_ = shown == "filter";
         std::uint64_t count = 1;
         if (repeated != nullptr) {
             const auto value = Whole_number(repeated, SheetMaxRows);
@@ -196,6 +233,7 @@ class TableRows final : public XmlHandler {
         tooLong_ = false;
         valueBeyond_.clear();
         fields_.clear();
+        formatted_.clear();
         edge_ = bytes_;
     }
 
@@ -274,7 +312,8 @@ class TableRows final : public XmlHandler {
     // The cell's text as the sheet shows it.
     std::string Cell_text() const {
         if (type_ == "float" || type_ == "percentage" || type_ == "currency") {
-            return value_.empty() || Padded_form_of(shown_, value_) ? shown_ : value_;
+            return value_.empty() || Padded_form_of(shown_, value_) ? shown_
+                                                                    : Shortest_number_text(value_);
         }
         if (type_ == "date") return value_.empty() ? shown_ : Shown_date_value(value_);
         if (type_ == "time") {
@@ -324,7 +363,20 @@ class TableRows final : public XmlHandler {
             }
             fields_[static_cast<std::size_t>(column_)].assign(kept);
             kept_ += kept.size();
+            if (!Plain_value_type()) {
+                formatted_.push_back(FormattedCell{static_cast<std::size_t>(column_),
+                                                   {},
+                                                   Message_text(value_),
+                                                   Message_text(shown_),
+                                                   "a " + type_ + " value"});
+            }
         }
+    }
+
+    // Whether the cell holds a plain number, or no number: a percentage, a currency, a date or
+    // a time is shown otherwise than as its digits.
+    bool Plain_value_type() const {
+        return type_ != "percentage" && type_ != "currency" && type_ != "date" && type_ != "time";
     }
 
     void End_row(XmlPart& part) {
@@ -348,6 +400,8 @@ class TableRows final : public XmlHandler {
             }
             mode_ = Mode::Deliver;
         }
+        if (rowHidden_) hiddenRows_ += rowRepeat_;
+        filtered_ = filtered_ || rowFiltered_;
         if (width_ == 0) width_ = fields_.size();
         if (fields_.size() < width_) fields_.resize(width_);
         if (rowRepeat_ > 1) {
@@ -371,6 +425,9 @@ class TableRows final : public XmlHandler {
         ++row_;
         --copies_;
         record_->Fields = fields_;
+        record_->Formatted = formatted_;
+        // The cells are named by the row of this copy.
+        for (FormattedCell& cell : record_->Formatted) cell.Cell = Cell_name(cell.Column, row_);
         record_->Blank = false;
         record_->Line = row_;
         record_->LastLine = row_;
@@ -388,6 +445,14 @@ class TableRows final : public XmlHandler {
     const std::optional<std::size_t> wanted_;
     const std::function<bool(const std::vector<std::string>&)> holdsScores_;
     std::vector<std::string> names_;
+    std::vector<std::string> hidden_;  // passed over while choosing
+    std::set<std::string> hiddenStyles_;
+    std::string styleName_;  // of the table style being read
+    std::vector<FormattedCell> formatted_;
+    bool rowHidden_ = false;
+    bool rowFiltered_ = false;
+    std::uint64_t hiddenRows_ = 0;
+    bool filtered_ = false;
     std::string tableName_;
     Mode mode_ = Mode::Outside;
     int tableDepth_ = 0;
@@ -450,7 +515,7 @@ class OdsSheetStream {
         pending_ = rows_->Next(*content_, first_);
         if (!rows_->Chosen()) {
             if (rows_->Names().empty()) throw InputError("the workbook has no sheet");
-            throw SheetChoiceError(shownName, {}, rows_->Names());
+            throw SheetChoiceError(shownName, {}, rows_->Names(), rows_->Hidden());
         }
         std::error_code error;
         const std::uintmax_t fileSize = std::filesystem::file_size(path, error);
@@ -458,6 +523,9 @@ class OdsSheetStream {
     }
 
     const std::string& Sheet_name() const { return rows_->Table_name(); }
+    const std::vector<std::string>& Hidden_sheets() const { return rows_->Hidden(); }
+    std::uint64_t Hidden_rows() const { return rows_->Hidden_rows(); }
+    bool Filtered() const { return rows_->Filtered(); }
 
     bool Next(CsvRecord& record) {
         if (pending_) {
@@ -505,6 +573,19 @@ std::uint64_t OdsSheetReader::Bytes_read() const { return stream_->Bytes_read();
 
 const std::string& OdsSheetReader::Sheet_name() const { return stream_->Sheet_name(); }
 
+const std::vector<std::string>& OdsSheetReader::Hidden_sheets() const {
+    return stream_->Hidden_sheets();
+}
+
+const std::vector<SheetSource::TotalsRow>& OdsSheetReader::Totals_rows() const {
+    static const std::vector<TotalsRow> none;  // a spreadsheet's tables have none
+    return none;
+}
+
+std::uint64_t OdsSheetReader::Hidden_rows() const { return stream_->Hidden_rows(); }
+
+bool OdsSheetReader::Filtered() const { return stream_->Filtered(); }
+
 }  // namespace norav
 
 #else
@@ -525,6 +606,16 @@ const std::string& OdsSheetReader::Sheet_name() const {
     static const std::string none;
     return none;
 }
+const std::vector<std::string>& OdsSheetReader::Hidden_sheets() const {
+    static const std::vector<std::string> none;
+    return none;
+}
+const std::vector<SheetSource::TotalsRow>& OdsSheetReader::Totals_rows() const {
+    static const std::vector<TotalsRow> none;
+    return none;
+}
+std::uint64_t OdsSheetReader::Hidden_rows() const { return 0; }
+bool OdsSheetReader::Filtered() const { return false; }
 
 }  // namespace norav
 

@@ -19,7 +19,9 @@ class OdsSheetStream;
 // file's ISO 8601 date value; times as "14:30:00"; TRUE/FALSE; error values as shown; text as
 // its paragraphs joined by line breaks (annotations left out). Repeated rows and cells count as
 // often as they are repeated; repeated empty rows are passed over. A formula without a saved
-// value stops the reading with the cell named.
+// value stops the reading with the cell named. Hidden tables (a table style with table:display
+// "false") are passed over unless named; rows the table hides are read, and counted. Cells of a
+// percentage, currency, date or time value are listed in their record's Formatted.
 //
 // content.xml is parsed a piece at a time as rows are asked for, within the bounds of the xlsx
 // reader (a sheet's grid, the XML parser's memory and depth, a row's cells); rows that a repeat
@@ -44,6 +46,10 @@ class OdsSheetReader : public SheetSource {
     std::uint64_t Bytes_read() const override;
 
     const std::string& Sheet_name() const override;
+    const std::vector<std::string>& Hidden_sheets() const override;
+    const std::vector<TotalsRow>& Totals_rows() const override;
+    std::uint64_t Hidden_rows() const override;
+    bool Filtered() const override;
 
   private:
     std::unique_ptr<detail::OdsSheetStream> stream_;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -7,6 +8,18 @@
 #include <vector>
 
 namespace norav {
+
+// A workbook cell whose number the sheet shows otherwise than as a plain number (a percentage,
+// a currency, a fraction, a date, ...): what the record's field holds may not be what the person
+// who typed it sees. The texts are for messages, each cut to MaxText bytes.
+struct FormattedCell {
+    static constexpr std::size_t MaxText = 64;
+    std::size_t Column = 0;  // of the record's fields
+    std::string Cell;        // its A1 name
+    std::string Stored;      // the number as the file stores it
+    std::string Shown;       // the text the sheet shows, when known
+    std::string Format;      // how the file names the format: "the number format \"0%\""
+};
 
 // One record of the input. Error is empty for a well-formed record; otherwise it says what was
 // wrong and Fields holds what could be read (the reader has already moved past the record).
@@ -16,6 +29,7 @@ struct CsvRecord {
     bool Blank = false;          // a line with no characters at all
     std::uint64_t Line = 0;      // where the record starts in the file, the first line being 1
     std::uint64_t LastLine = 0;  // where it ends, when a quoted cell carries it over lines
+    std::vector<FormattedCell> Formatted;  // a workbook's, in the order of the fields
 };
 
 // What the user may do about input that cannot be read, as data: each front end says it in terms
@@ -69,6 +83,9 @@ class RecordSource {
 
     // What goes before a record's Error in the row's message.
     virtual std::string Error_prefix() const { return "malformed CSV: "; }
+
+    // The sheet whose cells the records' Formatted name; empty for text.
+    virtual std::string Sheet_of_cells() const { return {}; }
 };
 
 }  // namespace norav

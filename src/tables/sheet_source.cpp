@@ -19,6 +19,22 @@ std::string Sheet_list(const std::vector<std::string>& names) {
     return text;
 }
 
+std::string Quoted_list(const std::vector<std::string>& names) {
+    constexpr std::size_t Listed = 20;
+    std::string text;
+    for (std::size_t i = 0; i < names.size() && i < Listed; ++i) {
+        if (i > 0) text += ", ";
+        text += "\"" + names[i] + "\"";
+    }
+    if (names.size() > Listed) text += " and " + std::to_string(names.size() - Listed) + " more";
+    return text;
+}
+
+std::string Message_text(std::string_view text) {
+    if (text.size() <= FormattedCell::MaxText) return std::string(text);
+    return std::string(Utf8_prefix(text, FormattedCell::MaxText - 3)) + "...";
+}
+
 namespace {
 
 std::string Sheet_choice_text(std::string_view shownName, std::string_view wanted,
@@ -34,11 +50,12 @@ std::string Sheet_choice_text(std::string_view shownName, std::string_view wante
 }  // namespace
 
 SheetChoiceError::SheetChoiceError(std::string shownName, std::string wanted,
-                                   std::vector<std::string> names)
+                                   std::vector<std::string> names, std::vector<std::string> hidden)
     : InputError(Sheet_choice_text(shownName, wanted, names)),
       shownName_(std::move(shownName)),
       wanted_(std::move(wanted)),
-      names_(std::move(names)) {}
+      names_(std::move(names)),
+      hidden_(std::move(hidden)) {}
 
 std::optional<std::size_t> Wanted_sheet(const std::vector<std::string>& names,
                                         std::string_view wanted) {

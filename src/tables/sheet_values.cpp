@@ -3,6 +3,7 @@
 #ifdef NORAV_HAVE_XLSX
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include <system_error>
 #include <vector>
 
+#include "numeric/number_text.hpp"
 #include "tables/text_lines.hpp"
 
 namespace norav {
@@ -109,15 +111,83 @@ std::optional<double> Number_of(std::string_view text) {
 }  // namespace
 
 NumberShow Builtin_number_show(unsigned id) {
-    if (id >= 14 && id <= 17) return {NumberShow::Date};
-    if ((id >= 18 && id <= 21) || id == 45 || id == 47) return {NumberShow::Time};
-    if (id == 22) return {NumberShow::DateTime};
-    if (id == 46) return {NumberShow::Time, true};
-    return {};
+    NumberShow show;
+    if (id >= 14 && id <= 17) {
+        show.Shown = NumberShow::Date;
+    } else if ((id >= 18 && id <= 21) || id == 45 || id == 47) {
+        show.Shown = NumberShow::Time;
+    } else if (id == 22) {
+        show.Shown = NumberShow::DateTime;
+    } else if (id == 46) {
+        show.Shown = NumberShow::Time;
+        show.Elapsed = true;
+    }
+    show.Plain = id <= 4 || (id >= 37 && id <= 40) || id == 49 || id > 163;
+    if (id == 9) show.PercentDecimals = 0;
+    if (id == 10) show.PercentDecimals = 2;
+    return show;
 }
 
-NumberShow Number_show_of_code(std::string_view code) {
-    // The first section: positive numbers, and all numbers when it is the only one.
+std::string_view Builtin_format_code(unsigned id) {
+    switch (id) {
+        case 9:
+            return "0%";
+        case 10:
+            return "0.00%";
+        case 11:
+            return "0.00E+00";
+        case 12:
+            return "# ?/?";
+        case 13:
+            return "# ?"
+                   "?/?"
+                   "?";
+        case 14:
+            return "mm-dd-yy";
+        case 15:
+            return "d-mmm-yy";
+        case 16:
+            return "d-mmm";
+        case 17:
+            return "mmm-yy";
+        case 18:
+            return "h:mm AM/PM";
+        case 19:
+            return "h:mm:ss AM/PM";
+        case 20:
+            return "h:mm";
+        case 21:
+            return "h:mm:ss";
+        case 22:
+            return "m/d/yy h:mm";
+        case 45:
+            return "mm:ss";
+        case 46:
+            return "[h]:mm:ss";
+        case 47:
+            return "mmss.0";
+        case 48:
+            return "##0.0E+0";
+        default:
+            return {};
+    }
+}
+
+std::string Shown_formatted(std::string_view stored, const NumberShow& show) {
+    if (show.PercentDecimals < 0) return {};
+    const std::optional<double> number = Number_of(stored);
+    if (!number || std::fabs(*number) >= 1e15) return {};
+    std::array<char, 64> text{};
+    const auto written = std::to_chars(text.data(), text.data() + text.size(), *number * 100,
+                                       std::chars_format::fixed, show.PercentDecimals);
+    if (written.ec != std::errc{}) return {};
+    return std::string(text.data(), written.ptr) + "%";
+}
+
+namespace {
+
+// The first section of a format code: positive numbers, and all numbers when it is the only one.
+std::string_view First_section(std::string_view code) {
     std::size_t end = 0;
     for (bool quoted = false; end < code.size(); ++end) {
         if (code[end] == '"') quoted = !quoted;
@@ -128,7 +198,62 @@ NumberShow Number_show_of_code(std::string_view code) {
             break;
         }
     }
-    const std::string_view section = code.substr(0, std::min(end, code.size()));
+    return code.substr(0, std::min(end, code.size()));
+}
+
+// Whether a section shows a number as its digits alone: digit places, a decimal point,
+// thousands separators, blanks, the width of a character (_x) and a colour ([Red]).
+bool Plain_section(std::string_view section) {
+    if (section == "@" || Starts_ignoring_case(section, 0, "general")) {
+        return section.size() == 1 || section.size() == 7;
+    }
+    bool digits = false;
+    for (std::size_t i = 0; i < section.size(); ++i) {
+        const char c = section[i];
+        if (c == '0' || c == '#' || c == '?') {
+            digits = true;
+        } else if (c == '_') {
+            ++i;
+        } else if (c == '[') {
+            const std::size_t close = section.find(']', i + 1);
+            if (close == std::string_view::npos || close == i + 1) return false;
+            for (std::size_t j = i + 1; j < close; ++j) {
+                const char letter = Ascii_lower(section[j]);
+                if (letter < 'a' || letter > 'z') return false;
+            }
+            i = close;
+        } else if (c != '.' && c != ',' && c != ' ') {
+            return false;
+        }
+    }
+    return digits;
+}
+
+// The decimals a percentage section shows; negative when it shows no percentage.
+int Percent_decimals(std::string_view section) {
+    bool percent = false;
+    int decimals = 0;
+    bool afterPoint = false;
+    for (std::size_t i = 0; i < section.size(); ++i) {
+        const char c = section[i];
+        if (c == '"') {
+            const std::size_t close = section.find('"', i + 1);
+            i = close == std::string_view::npos ? section.size() : close;
+        } else if (c == '\\' || c == '_' || c == '*') {
+            ++i;
+        } else if (c == '%') {
+            percent = true;
+        } else if (c == '.') {
+            afterPoint = true;
+        } else if (afterPoint && (c == '0' || c == '#' || c == '?')) {
+            ++decimals;
+        }
+    }
+    return percent ? decimals : -1;
+}
+
+NumberShow Kind_of_code(std::string_view code) {
+    const std::string_view section = First_section(code);
     if (!section.empty() && section.find_first_not_of('0') == std::string_view::npos) {
         return {NumberShow::ZeroPadded, false, section.size()};
     }
@@ -193,8 +318,24 @@ NumberShow Number_show_of_code(std::string_view code) {
     return {};
 }
 
+}  // namespace
+
+NumberShow Number_show_of_code(std::string_view code) {
+    NumberShow show = Kind_of_code(code);
+    const std::string_view section = First_section(code);
+    show.Plain = (show.Shown == NumberShow::General || show.Shown == NumberShow::ZeroPadded) &&
+                 Plain_section(section);
+    show.PercentDecimals = Percent_decimals(section);
+    return show;
+}
+
+std::string Shortest_number_text(std::string_view stored) {
+    const std::optional<double> number = Number_of(stored);
+    return number ? Shortest_plain_digits(*number) : std::string(stored);
+}
+
 std::string Shown_number(std::string_view stored, const NumberShow& show, bool date1904) {
-    if (show.Shown == NumberShow::General) return std::string(stored);
+    if (show.Shown == NumberShow::General) return Shortest_number_text(stored);
     const std::optional<double> number = Number_of(stored);
     // Past 2^53 a double holds no whole seconds, nor every whole number.
     if (!number || std::fabs(*number) >= 9007199254740992.0 / 86400) return std::string(stored);

@@ -50,6 +50,7 @@ class SheetIndex final : public XmlHandler {
     struct Sheet {
         std::string Name;
         std::string Relation;
+        bool Hidden = false;  // state "hidden" or "veryHidden"
     };
 
     void Start(XmlPart& part, std::string_view element, const char** attributes) override {
@@ -65,7 +66,9 @@ class SheetIndex final : public XmlHandler {
             }
             const char* const name = Attribute(attributes, "name");
             const char* const id = Attribute(attributes, "id");
-            sheets_.push_back({name != nullptr ? name : "", id != nullptr ? id : ""});
+            const char* const state = Attribute(attributes, "state");
+            sheets_.push_back({name != nullptr ? name : "", id != nullptr ? id : "",
+                               state != nullptr && std::string_view(state) != "visible"});
         }
     }
     void End(XmlPart&, std::string_view) override {}
@@ -79,6 +82,34 @@ class SheetIndex final : public XmlHandler {
     bool date1904_ = false;
 };
 
+// A relationship's target as a zip member: relative to the folder of the part that holds it
+// (base, "xl/" for the workbook), or from the root when it starts with '/'.
+std::string Resolved_target(std::string_view base, std::string_view target) {
+    std::vector<std::string_view> parts;
+    std::string_view path = target;
+    std::string joined;
+    if (!target.starts_with('/')) {
+        joined = std::string(base) + std::string(target);
+        path = joined;
+    }
+    for (std::size_t start = 0; start <= path.size();) {
+        const std::size_t end = std::min(path.find('/', start), path.size());
+        const std::string_view piece = path.substr(start, end - start);
+        if (piece == "..") {
+            if (!parts.empty()) parts.pop_back();
+        } else if (!piece.empty() && piece != ".") {
+            parts.push_back(piece);
+        }
+        start = end + 1;
+    }
+    std::string member;
+    for (const std::string_view piece : parts) {
+        if (!member.empty()) member += '/';
+        member += piece;
+    }
+    return member;
+}
+
 // The targets of the workbook's relationships, by id.
 class Relations final : public XmlHandler {
   public:
@@ -91,7 +122,11 @@ class Relations final : public XmlHandler {
         }
         const char* const id = Attribute(attributes, "Id");
         const char* const target = Attribute(attributes, "Target");
+        const char* const type = Attribute(attributes, "Type");
         if (id != nullptr && target != nullptr) targets_.emplace(id, target);
+        if (target != nullptr && type != nullptr && std::string_view(type).ends_with("/table")) {
+            tables_.emplace_back(target);
+        }
     }
     void End(XmlPart&, std::string_view) override {}
     void Text(XmlPart&, std::string_view) override {}
@@ -100,12 +135,73 @@ class Relations final : public XmlHandler {
     std::string Member(const std::string& id) const {
         const auto found = targets_.find(id);
         if (found == targets_.end() || found->second.empty()) return {};
-        const std::string& target = found->second;
-        return target.starts_with('/') ? target.substr(1) : "xl/" + target;
+        return Resolved_target("xl/", found->second);
     }
+
+    // The targets of the table parts (Excel tables), as written.
+    const std::vector<std::string>& Tables() const { return tables_; }
 
   private:
     std::map<std::string, std::string> targets_;
+    std::vector<std::string> tables_;
+};
+
+// An Excel table of the sheet: where its totals rows are, and whether its filter is on.
+class TablePart final : public XmlHandler {
+  public:
+    void Start(XmlPart&, std::string_view element, const char** attributes) override {
+        if (element == "table") {
+            const char* const name = Attribute(attributes, "displayName");
+            const char* const fallback = Attribute(attributes, "name");
+            Name = name != nullptr ? name : fallback != nullptr ? fallback : "";
+            const char* const ref = Attribute(attributes, "ref");
+            const char* const totals = Attribute(attributes, "totalsRowCount");
+            if (totals != nullptr) TotalsRows = Whole_number(totals, SheetMaxRows).value_or(0);
+            if (ref != nullptr) Read_range(ref);
+        } else if (element == "filterColumn") {
+            Filtered = true;
+        }
+    }
+    void End(XmlPart&, std::string_view) override {}
+    void Text(XmlPart&, std::string_view) override {}
+
+    std::string Name;
+    std::uint64_t FirstColumn = 0;  // counted from 0
+    std::uint64_t LastColumn = 0;
+    std::uint64_t LastRow = 0;  // 0: no range read
+    std::uint64_t TotalsRows = 0;
+    bool Filtered = false;
+
+  private:
+    // "A1:C6": the columns and the last row.
+    void Read_range(std::string_view ref) {
+        const std::size_t colon = ref.find(':');
+        if (colon == std::string_view::npos) return;
+        const auto corner = [](std::string_view cell, std::uint64_t& column, std::uint64_t& row) {
+            std::size_t letters = 0;
+            column = 0;
+            while (letters < cell.size() && cell[letters] >= 'A' && cell[letters] <= 'Z') {
+                column = std::min<std::uint64_t>(
+                    column * 26 + static_cast<std::uint64_t>(cell[letters] - 'A' + 1),
+                    SheetMaxColumns + 1);
+                ++letters;
+            }
+            row = Whole_number(cell.substr(letters), SheetMaxRows).value_or(0);
+            return letters > 0 && row > 0 && column <= SheetMaxColumns;
+        };
+        std::uint64_t firstColumn = 0;
+        std::uint64_t firstRow = 0;
+        std::uint64_t lastColumn = 0;
+        std::uint64_t lastRow = 0;
+        if (!corner(ref.substr(0, colon), firstColumn, firstRow) ||
+            !corner(ref.substr(colon + 1), lastColumn, lastRow) || lastRow < firstRow ||
+            lastColumn < firstColumn) {
+            return;
+        }
+        FirstColumn = firstColumn - 1;
+        LastColumn = lastColumn - 1;
+        LastRow = lastRow;
+    }
 };
 
 // How each cell style shows numbers: the number formats of the cell formats (cellXfs) in
@@ -121,10 +217,20 @@ class CellStyles final : public XmlHandler {
         XmlPart part(zip, name, *this, MaxIndexPartBytes);
         Parse_all(part);
         shows_.reserve(formatIds_.size());
+        names_.reserve(formatIds_.size());
         for (const unsigned id : formatIds_) {
             const auto code = codes_.find(id);
             shows_.push_back(code != codes_.end() ? Number_show_of_code(code->second)
                                                   : Builtin_number_show(id));
+            // Only a format that is not plain is ever named.
+            std::string name;
+            if (!shows_.back().Plain) {
+                const std::string_view builtin = Builtin_format_code(id);
+                name = code != codes_.end() ? "the number format " + Quoted(code->second)
+                       : builtin.empty()    ? "the built-in number format " + std::to_string(id)
+                                            : "the number format " + Quoted(std::string(builtin));
+            }
+            names_.push_back(std::move(name));
         }
         codes_.clear();
         formatIds_.clear();
@@ -132,6 +238,10 @@ class CellStyles final : public XmlHandler {
 
     NumberShow Show(std::uint64_t style) const {
         return style < shows_.size() ? shows_[static_cast<std::size_t>(style)] : NumberShow{};
+    }
+    // What a style's number format that is not plain is called in messages.
+    const std::string& Format_name(std::uint64_t style) const {
+        return names_.at(static_cast<std::size_t>(style));
     }
     bool Date1904() const { return date1904_; }
 
@@ -161,6 +271,7 @@ class CellStyles final : public XmlHandler {
 
   private:
     std::vector<NumberShow> shows_;
+    std::vector<std::string> names_;
     std::map<unsigned, std::string> codes_;
     std::vector<unsigned> formatIds_;
     bool inCellFormats_ = false;
@@ -238,13 +349,23 @@ enum class CellType { Number, Shared, Boolean, Text, Other };
 // The sheet's rows, one at a time into the record asked for.
 class SheetRows final : public XmlHandler {
   public:
-    SheetRows(const SharedStrings& shared, const CellStyles& styles, std::string sheetName)
-        : shared_(shared), styles_(styles), sheetName_(std::move(sheetName)) {}
+    SheetRows(const SharedStrings& shared, const CellStyles& styles, std::string sheetName,
+              std::vector<TablePart> tables)
+        : shared_(shared),
+          styles_(styles),
+          sheetName_(std::move(sheetName)),
+          tables_(std::move(tables)) {}
+
+    // Rows read that the sheet hides, and whether its filter is on (known once the sheet is
+    // read to its end).
+    std::uint64_t Hidden_rows() const { return hiddenRows_; }
+    bool Filtered() const { return filtered_; }
 
     // Reads the next row into record; false at the end of the sheet.
     bool Next(XmlPart& part, CsvRecord& record) {
         record.Fields.clear();
         record.Error.clear();
+        record.Formatted.clear();
         record.Blank = false;
         record_ = &record;
         ready_ = false;
@@ -256,6 +377,7 @@ class SheetRows final : public XmlHandler {
 
     void Taken(std::uint64_t bytes) override {
         bytes_ = bytes;
+        if (afterData_) return;  // the sheet's settings, read only for its filter
         if (bytes - edge_ <= CsvReader::MaxRawRecordBytes) return;
         const std::string within = " within " + Mib(CsvReader::MaxRawRecordBytes) + " of XML";
         if (inRow_) throw InputError("row " + std::to_string(row_) + " does not end" + within);
@@ -264,12 +386,19 @@ class SheetRows final : public XmlHandler {
     }
 
     void Start(XmlPart& part, std::string_view element, const char** attributes) override {
+        if (afterData_) {
+            if (element == "filterColumn") filtered_ = true;
+            return;
+        }
         if (!inSheetData_) {
             inSheetData_ = element == "sheetData";
             return;
         }
         if (element == "row") {
             Start_row(part, Attribute(attributes, "r"));
+            const char* const hidden = Attribute(attributes, "hidden");
+            rowHidden_ = hidden != nullptr &&
+                         (std::string_view(hidden) == "1" || std::string_view(hidden) == "true");
         } else if (!inRow_) {
             return;
         } else if (element == "c") {
@@ -288,9 +417,14 @@ class SheetRows final : public XmlHandler {
     }
 
     void End(XmlPart& part, std::string_view element) override {
+        if (afterData_) {
+            if (element == "worksheet") part.Finish();
+            return;
+        }
         if (!inSheetData_) return;
         if (element == "sheetData") {
-            part.Finish();
+            // What follows the rows is small, and says whether a filter is on.
+            afterData_ = true;
         } else if (element == "row") {
             End_row(part);
         } else if (!inCell_) {
@@ -388,6 +522,7 @@ class SheetRows final : public XmlHandler {
         // A style that names no format shows the number as stored.
         const auto index = style != nullptr ? Whole_number(style, CellStyles::MaxStyles) : 0;
         show_ = index ? styles_.Show(*index) : NumberShow{};
+        style_ = index.value_or(0);
         value_.clear();
         inCell_ = true;
         inValue_ = false;
@@ -408,7 +543,7 @@ class SheetRows final : public XmlHandler {
         }
         std::string_view text = value_;
         std::string shown;
-        if (type_ == CellType::Number && show_.Shown != NumberShow::General && !value_.empty()) {
+        if (type_ == CellType::Number && !value_.empty()) {
             shown = Shown_number(value_, show_, styles_.Date1904());
             text = shown;
         } else if (type_ == CellType::Shared) {
@@ -419,6 +554,7 @@ class SheetRows final : public XmlHandler {
             text = value_ == "1" ? "TRUE" : "FALSE";
         }
         if (text.empty()) return;  // a sheet's empty cell: nothing to place
+        if (In_totals_row()) return;
         // As for a CSV record, a row too wide or too long is kept in part and reported.
         if (column_ >= CsvReader::MaxRecordFields) {
             if (valueBeyond_.empty()) valueBeyond_ = Cell_name(column_, row_);
@@ -433,6 +569,25 @@ class SheetRows final : public XmlHandler {
         }
         fields[static_cast<std::size_t>(column_)].assign(text);
         kept_ += text.size();
+        if (type_ == CellType::Number && !show_.Plain) {
+            record_->Formatted.push_back(FormattedCell{
+                static_cast<std::size_t>(column_), Cell_name(column_, row_), Message_text(value_),
+                Message_text(show_.Shown != NumberShow::General ? text
+                                                                : Shown_formatted(value_, show_)),
+                Message_text(styles_.Format_name(style_))});
+        }
+    }
+
+    // Whether the cell is in a table's totals row: a row of sums and averages, no person's.
+    bool In_totals_row() const {
+        for (const TablePart& table : tables_) {
+            if (table.LastRow != 0 && table.TotalsRows > 0 && row_ <= table.LastRow &&
+                row_ + table.TotalsRows > table.LastRow && column_ >= table.FirstColumn &&
+                column_ <= table.LastColumn) {
+                return true;
+            }
+        }
+        return false;
     }
 
     void End_row(XmlPart& part) {
@@ -441,6 +596,7 @@ class SheetRows final : public XmlHandler {
         edge_ = bytes_;
         std::vector<std::string>& fields = record_->Fields;
         record_->Blank = fields.empty();
+        if (rowHidden_ && !record_->Blank) ++hiddenRows_;
         // A sheet leaves out empty cells; rows are made as wide as the header so that they read
         // as the same row written to CSV would.
         if (!record_->Blank) {
@@ -461,7 +617,13 @@ class SheetRows final : public XmlHandler {
     const SharedStrings& shared_;
     const CellStyles& styles_;
     const std::string sheetName_;
+    const std::vector<TablePart> tables_;
     CsvRecord* record_ = nullptr;  // the record being read into, during Next
+    bool afterData_ = false;       // past the rows
+    bool rowHidden_ = false;
+    std::uint64_t hiddenRows_ = 0;
+    bool filtered_ = false;
+    std::uint64_t style_ = 0;
     bool ready_ = false;
     bool inSheetData_ = false;
     bool inRow_ = false;
@@ -526,12 +688,18 @@ class XlsxSheetStream {
             if (!wanted) throw SheetChoiceError(shownName, choice.Wanted, names);
             Open_sheet(member(*wanted), names[*wanted]);
         } else {
+            // A hidden sheet holds what its maker keeps out of view (lookups, an old copy): it is
+            // read only when named.
+            for (const SheetIndex::Sheet& sheet : index.Sheets()) {
+                if (sheet.Hidden) hidden_.push_back(sheet.Name);
+            }
             bool found = false;
             for (std::size_t i = 0; i < names.size() && !found; ++i) {
+                if (index.Sheets()[i].Hidden) continue;
                 Open_sheet(member(i), names[i]);
                 found = !choice.Holds_scores || (Read_header() && choice.Holds_scores(header_));
             }
-            if (!found) throw SheetChoiceError(shownName, {}, names);
+            if (!found) throw SheetChoiceError(shownName, {}, names, hidden_);
         }
         std::error_code error;
         const std::uintmax_t fileSize = std::filesystem::file_size(path, error);
@@ -539,6 +707,10 @@ class XlsxSheetStream {
     }
 
     const std::string& Sheet_name() const { return sheetName_; }
+    const std::vector<std::string>& Hidden_sheets() const { return hidden_; }
+    const std::vector<SheetSource::TotalsRow>& Totals_rows() const { return totals_; }
+    std::uint64_t Hidden_rows() const { return rows_->Hidden_rows(); }
+    bool Filtered() const { return tableFiltered_ || rows_->Filtered(); }
 
     bool Next(CsvRecord& record) {
         if (ended_) return false;
@@ -562,10 +734,43 @@ class XlsxSheetStream {
     }
 
   private:
+    // The Excel tables of the sheet in member, from its relationships.
+    std::vector<TablePart> Tables_of(const std::string& member) const {
+        const std::size_t slash = member.rfind('/');
+        const std::string folder = slash == std::string::npos ? "" : member.substr(0, slash + 1);
+        const std::string links = folder + "_rels/" + member.substr(folder.size()) + ".rels";
+        std::vector<TablePart> tables;
+        if (!zip_.Has(links)) return tables;
+        Relations relations;
+        {
+            XmlPart part(zip_, links, relations, MaxIndexPartBytes);
+            Parse_all(part);
+        }
+        for (const std::string& target : relations.Tables()) {
+            const std::string table = Resolved_target(folder, target);
+            if (!zip_.Has(table)) continue;
+            TablePart read;
+            XmlPart part(zip_, table, read, MaxIndexPartBytes);
+            Parse_all(part);
+            tables.push_back(std::move(read));
+        }
+        return tables;
+    }
+
     void Open_sheet(const std::string& member, const std::string& name) {
         sheet_.reset();
         sheetName_ = name;
-        rows_ = std::make_unique<SheetRows>(shared_, styles_, name);
+        std::vector<TablePart> tables = Tables_of(member);
+        totals_.clear();
+        tableFiltered_ = false;
+        for (const TablePart& table : tables) {
+            tableFiltered_ = tableFiltered_ || table.Filtered;
+            if (table.LastRow == 0) continue;
+            for (std::uint64_t i = 0; i < table.TotalsRows && i < table.LastRow; ++i) {
+                totals_.push_back({table.Name, table.LastRow - table.TotalsRows + 1 + i});
+            }
+        }
+        rows_ = std::make_unique<SheetRows>(shared_, styles_, name, std::move(tables));
         declared_ = zip_.Declared_size(member);
         sheet_ = std::make_unique<XmlPart>(zip_, member, *rows_, 0);
         headerRead_ = false;
@@ -590,6 +795,9 @@ class XlsxSheetStream {
     SharedStrings shared_;
     CellStyles styles_;
     std::string sheetName_;
+    std::vector<std::string> hidden_;
+    std::vector<SheetSource::TotalsRow> totals_;
+    bool tableFiltered_ = false;
     std::unique_ptr<SheetRows> rows_;
     std::unique_ptr<XmlPart> sheet_;
     CsvRecord headerRecord_;
@@ -616,6 +824,18 @@ std::uint64_t XlsxSheetReader::Bytes_read() const { return stream_->Bytes_read()
 
 const std::string& XlsxSheetReader::Sheet_name() const { return stream_->Sheet_name(); }
 
+const std::vector<std::string>& XlsxSheetReader::Hidden_sheets() const {
+    return stream_->Hidden_sheets();
+}
+
+const std::vector<SheetSource::TotalsRow>& XlsxSheetReader::Totals_rows() const {
+    return stream_->Totals_rows();
+}
+
+std::uint64_t XlsxSheetReader::Hidden_rows() const { return stream_->Hidden_rows(); }
+
+bool XlsxSheetReader::Filtered() const { return stream_->Filtered(); }
+
 }  // namespace norav
 
 #else
@@ -636,6 +856,16 @@ const std::string& XlsxSheetReader::Sheet_name() const {
     static const std::string none;
     return none;
 }
+const std::vector<std::string>& XlsxSheetReader::Hidden_sheets() const {
+    static const std::vector<std::string> none;
+    return none;
+}
+const std::vector<SheetSource::TotalsRow>& XlsxSheetReader::Totals_rows() const {
+    static const std::vector<TotalsRow> none;
+    return none;
+}
+std::uint64_t XlsxSheetReader::Hidden_rows() const { return 0; }
+bool XlsxSheetReader::Filtered() const { return false; }
 
 }  // namespace norav
 

@@ -18,7 +18,10 @@ class XlsxSheetStream;
 // row number, cells as the sheet shows their values (numbers in their stored form unless their
 // format shows a date, a time or a zero-padded id (sheet_values.hpp), shared and inline texts,
 // TRUE/FALSE, error values such as #N/A). Rows are as wide as the header, unless they hold values
-// further right. The sheet is the one the SheetChoice picks. A formula without a saved value
+// further right. The sheet is the one the SheetChoice picks (hidden sheets passed over unless
+// named). The totals rows of the sheet's Excel tables are left out; rows the sheet hides are read
+// as any other, and counted. A number cell whose format is not plain (sheet_values.hpp) is listed
+// in its record's Formatted. A formula without a saved value
 // (as libraries that compute nothing write them) stops the reading with the cell named. Reads
 // through the zip and XML libraries; builds without them throw.
 //
@@ -56,6 +59,10 @@ class XlsxSheetReader : public SheetSource {
     std::uint64_t Bytes_read() const override;
 
     const std::string& Sheet_name() const override;
+    const std::vector<std::string>& Hidden_sheets() const override;
+    const std::vector<TotalsRow>& Totals_rows() const override;
+    std::uint64_t Hidden_rows() const override;
+    bool Filtered() const override;
 
   private:
     std::unique_ptr<detail::XlsxSheetStream> stream_;

@@ -185,7 +185,8 @@ void TfrmTemplate::Build_controls() {
     btnNewCase =
         new CommandButton(QStringLiteral("btnNewCase"), QStringLiteral("New Case"), Panel1);
     btnNewCase->setGeometry(NewCasePlace);
-    btnNewCase->setToolTip(QStringLiteral("Empties every score and the notes (Ctrl+N)."));
+    btnNewCase->setToolTip(
+        QStringLiteral("Empties every score, the notes and the results viewer (Ctrl+N)."));
 
     connect(cmdCompute, &QPushButton::clicked, this, &TfrmTemplate::cmdComputeClick);
     connect(btnNewCase, &QPushButton::clicked, this, &TfrmTemplate::btnNewCaseClick);
@@ -290,16 +291,19 @@ void TfrmTemplate::Clear_test_column_and_notes() {
 
 void TfrmTemplate::btnclearDataClick() { Clear_test_column_and_notes(); }
 
+// The changeover between two people: nothing of the last one may stay where the next one's
+// scores or reports go, neither a retest score left in its field nor a report left in the viewer.
 void TfrmTemplate::btnNewCaseClick() {
     if (unsavedResults_ &&
-        !ui_.Question(this, QStringLiteral("The results viewer holds reports that are not saved. "
-                                           "Start a new case?"))) {
+        !ui_.Question(this, QStringLiteral("The results viewer holds reports that are not saved, "
+                                           "and a new case empties it. Start a new case?"))) {
         return;
     }
     for (ScoreField* field : retests_) {
         field->clear();
     }
     Clear_test_column_and_notes();
+    emit New_case_started();
 }
 
 void TfrmTemplate::Set_results_state(bool hasText, bool unsaved) {

@@ -52,7 +52,8 @@ class TfrmTemplate : public QWidget {
     void Refuse_compute(std::string reason) { computeRefusal_ = std::move(reason); }
 
     // What the results viewer holds, as its owner reports it: View Results is enabled while it
-    // holds text, and New Case asks first while some of that text is not saved.
+    // holds text, and New Case, which empties it, asks first while some of that text is not
+    // saved.
     void Set_results_state(bool hasText, bool unsaved);
 
     void cmdComputeClick();
@@ -69,6 +70,9 @@ class TfrmTemplate : public QWidget {
     void Terminate_requested();
     // View Results was pressed: the owner shows the results viewer in place of this window.
     void Results_requested();
+    // New Case emptied the worksheet: the owner empties the results viewer too, so that the next
+    // case's saved, printed and exported reports hold that case alone.
+    void New_case_started();
 
   protected:
     void showEvent(QShowEvent* event) override;

@@ -1,9 +1,11 @@
 #include "worksheet/program_folder.hpp"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QStandardPaths>
 #include <system_error>
+
+#include "files/file_write_error.hpp"
+#include "files/private_folder.hpp"
 
 namespace norav {
 
@@ -45,8 +47,12 @@ std::filesystem::path Saved_worksheet_folder() {
     const std::filesystem::path folder = Saved_worksheet_folder_for(
         Resolved(programFolder), Resolved(NORAV_INSTALLED_BIN_FOLDER), appData);
     if (folder == appData) {
-        // A folder that cannot be made shows as the saved file's error at the first Compute.
-        QDir().mkpath(QString::fromStdString(appData.string()));
+        // The user's own: the saved scores are no one else's to read. A folder that cannot be
+        // made shows as the saved file's error at the first Compute.
+        try {
+            Make_private_folder(appData);
+        } catch (const FileWriteError&) {
+        }
     }
     return folder;
 }

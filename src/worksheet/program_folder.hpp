@@ -16,7 +16,7 @@ std::filesystem::path Saved_worksheet_folder_for(const std::filesystem::path& pr
                                                  const std::filesystem::path& appDataFolder);
 
 // The rule above for the running program: the binary folder of the installation it was built
-// for, and QStandardPaths::AppDataLocation, which is created when it is chosen and missing.
+// for, and QStandardPaths::AppDataLocation, which is created (0700) when it is chosen and missing.
 std::filesystem::path Saved_worksheet_folder();
 
 }  // namespace norav

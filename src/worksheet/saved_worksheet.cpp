@@ -5,6 +5,8 @@
 #include <fstream>
 #include <system_error>
 
+#include "files/file_write_error.hpp"
+#include "files/private_folder.hpp"
 #include "scoring/program_texts.hpp"
 #include "ui/atomic_file.hpp"
 
@@ -25,15 +27,16 @@ void Refuse_special_file(const std::filesystem::path& path, const char* what) {
     throw FileError(std::string(what) + " " + path.string() + ": " + reason);
 }
 
-// The folder may have gone since start-up (removed by a clean-up, say); it is made again, and
-// when it cannot be, the error says so rather than that the file is missing.
+// The folder may have gone since start-up (removed by a clean-up, say); it is made again, only
+// for the user as the data folder is, and when it cannot be, the error says so rather than that
+// the file is missing.
 void Make_folder(const std::filesystem::path& folder) {
     if (folder.empty()) return;
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    if (error) {
+    try {
+        Make_private_folder(folder);
+    } catch (const FileWriteError& e) {
         throw FileError("Cannot create folder " + folder.string() + " for file " +
-                        std::string(DataFileName) + ": " + error.message());
+                        std::string(DataFileName) + ": " + e.Reason());
     }
 }
 

@@ -185,7 +185,8 @@ TEST_F(ProgramWindowsTest, ViewResultsShowsTheViewerWhileItHoldsText) {
     EXPECT_FALSE(Viewer().isVisible());
 }
 
-// New Case asks first only while the viewer holds text that was not saved; No keeps every entry.
+// New Case empties the viewer with the worksheet, and asks first only while the viewer holds text
+// that was not saved; No keeps every entry and every report.
 TEST_F(ProgramWindowsTest, NewCaseAsksWhileTheViewerHoldsUnsavedReports) {
     const auto fill = [this] {
         Worksheet().Test_field(3)->setText(QStringLiteral("30"));
@@ -212,15 +213,34 @@ TEST_F(ProgramWindowsTest, NewCaseAsksWhileTheViewerHoldsUnsavedReports) {
     EXPECT_TRUE(Worksheet().Test_field(3)->text().isEmpty());
     EXPECT_TRUE(Worksheet().Retest_field(3)->text().isEmpty());
     EXPECT_TRUE(Worksheet().Notes()->toPlainText().isEmpty());
-    EXPECT_TRUE(Viewer().Has_lines());  // the viewer keeps its reports
+    EXPECT_FALSE(Viewer().Has_lines());
+    EXPECT_FALSE(Viewer().Profile_view()->Profile());
+    EXPECT_FALSE(Button(Worksheet(), "btnViewResults")->isEnabled());
 
-    // Once the reports are saved, New Case no longer asks.
+    // Once the reports are saved, New Case no longer asks, and still empties the viewer.
+    fill();
+    Worksheet().cmdComputeClick();
     ui_.ChosenName = QString::fromStdString((Folder() / "results.txt").string());
     Viewer().cmdSaveOutputClick();
+    Viewer().cmdReturnClick();
     fill();
     Worksheet().btnNewCaseClick();
     EXPECT_EQ(ui_.Questions.size(), 2u);
     EXPECT_TRUE(Worksheet().Retest_field(3)->text().isEmpty());
+    EXPECT_FALSE(Viewer().Has_lines());
+}
+
+// Clear Data, unlike New Case, leaves the viewer's reports and the retest scores alone.
+TEST_F(ProgramWindowsTest, ClearDataLeavesTheViewerAlone) {
+    Worksheet().Test_field(3)->setText(QStringLiteral("30"));
+    Worksheet().Retest_field(3)->setText(QStringLiteral("35"));
+    Worksheet().cmdComputeClick();
+    Viewer().cmdReturnClick();
+    const QString report = Viewer().Results()->toPlainText();
+    Worksheet().btnclearDataClick();
+    EXPECT_EQ(Viewer().Results()->toPlainText(), report);
+    EXPECT_EQ(Worksheet().Retest_field(3)->text(), QStringLiteral("35"));
+    EXPECT_TRUE(ui_.Questions.empty());
 }
 
 // An input failure stays in the worksheet: the viewer is neither shown nor changed.

@@ -6,16 +6,27 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <variant>
+#include <vector>
 
 #include "app/window_fixture.hpp"
+#include "outcome/case_outcome.hpp"
+#include "results/change_profile.hpp"
+#include "results/change_profile_widget.hpp"
 #include "scoring/program_texts.hpp"
 #include "ui/qt_ui_services.hpp"
+#include "worksheet/notes_memo.hpp"
 #include "worksheet/score_field.hpp"
 
 namespace norav::tests {
@@ -141,6 +152,136 @@ TEST_F(RealWindows, TheViewerCannotBeLeftMinimized) {
     EXPECT_TRUE(QTest::qWaitFor([this] { return !Viewer().isMinimized(); }));
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&Viewer()));
     EXPECT_TRUE(Viewer().isVisible());
+}
+
+// Scores typed into the worksheet, measure 1 first; an empty text leaves the field alone.
+void Type_scores(TfrmTemplate& worksheet, const std::vector<QString>& tests,
+                 const std::vector<QString>& retests) {
+    for (int k = 1; k <= MeasureCount; ++k) {
+        const auto i = static_cast<std::size_t>(k - 1);
+        if (i < tests.size()) QTest::keyClicks(worksheet.Test_field(k), tests[i]);
+        if (i < retests.size()) QTest::keyClicks(worksheet.Retest_field(k), retests[i]);
+    }
+}
+
+std::string Joined(const std::vector<std::string>& lines, const std::string& between) {
+    std::string text;
+    for (std::size_t i = 0; i < lines.size(); ++i) text += (i == 0 ? "" : between) + lines[i];
+    return text;
+}
+
+std::string File_text(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The changeover between two people, with the keys a clinician presses: the second person's two
+// blank retest fields stay blank (not the first person's scores), and the viewer, the saved
+// report and the change profile hold the second person alone.
+TEST_F(RealWindows, NewCaseLeavesNothingOfOnePersonForTheNext) {
+    QApplication::setActiveWindow(&Worksheet());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Worksheet()));
+    QTest::keyClicks(Worksheet().Notes(), QStringLiteral("Patient A"));
+    Type_scores(Worksheet(), {"40", "35", "30", "25", "50", "30", "60"},
+                {"45", "38", "35", "28", "55", "35", "66"});
+    QTest::keyClick(Worksheet().Test_field(1), Qt::Key_C, Qt::AltModifier);
+    ASSERT_TRUE(Viewer().isVisible());
+    ASSERT_TRUE(Viewer().Results()->toPlainText().contains(QStringLiteral("Patient A")));
+    Viewer().cmdReturnClick();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Worksheet()));
+    QApplication::setActiveWindow(&Worksheet());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Worksheet()));
+
+    // The report was never saved: New Case asks before it empties the viewer.
+    ui_.Answer = true;
+    QTest::keyClick(Worksheet().Retest_field(4), Qt::Key_N, Qt::ControlModifier);
+    ASSERT_EQ(ui_.Questions.size(), 1u);
+    EXPECT_TRUE(ui_.Questions[0].contains(QStringLiteral("not saved")));
+    for (int k = 1; k <= MeasureCount; ++k) {
+        EXPECT_TRUE(Worksheet().Test_field(k)->text().isEmpty()) << k;
+        EXPECT_TRUE(Worksheet().Retest_field(k)->text().isEmpty()) << k;
+    }
+    EXPECT_TRUE(Worksheet().Notes()->toPlainText().isEmpty());
+    EXPECT_FALSE(Viewer().Has_lines());
+    EXPECT_FALSE(Viewer().Profile_view()->Profile());
+
+    // Patient B: every test score, the retests of Design Learning and Speed of Information
+    // Processing left blank.
+    QTest::keyClicks(Worksheet().Notes(), QStringLiteral("Patient B"));
+    const std::vector<QString> tests = {"20", "22", "30", "28", "45", "25", "70"};
+    const std::vector<QString> retests = {"30", "25", "35", "30", "50"};
+    Type_scores(Worksheet(), tests, retests);
+    QTest::keyClick(Worksheet().Test_field(1), Qt::Key_C, Qt::AltModifier);
+    ASSERT_TRUE(Viewer().isVisible());
+    ASSERT_TRUE(ui_.Warnings.empty()) << ui_.Warnings.front().toStdString();
+
+    CaseEntries expected;
+    for (int k = 1; k <= MeasureCount; ++k) {
+        const auto i = static_cast<std::size_t>(k - 1);
+        expected.Scores.TestTexts[k] = tests[i].toStdString();
+        if (i < retests.size()) expected.Scores.RetestTexts[k] = retests[i].toStdString();
+    }
+    expected.Notes = "Patient B";
+    const auto outcome = Score_entries(expected, false);
+    ASSERT_TRUE(std::holds_alternative<CaseOutcome>(outcome));
+    const CaseOutcome& b = std::get<CaseOutcome>(outcome);
+    ASSERT_TRUE(b.Computed.Scores.Missing(6) && b.Computed.Scores.Missing(7));
+    const std::string report = Joined(b.ReportLines, "\n");
+    EXPECT_EQ(Viewer().Results()->toPlainText().toStdString(), report);
+    const auto Line_of = [&b](std::string_view start) {
+        for (const std::string& line : b.ReportLines) {
+            if (line.starts_with(start)) return line;
+        }
+        return std::string();
+    };
+    EXPECT_NE(Line_of(" Design Learning").find("--        --"), std::string::npos);
+    EXPECT_NE(Line_of(" Speed Info Processing").find("--        --"), std::string::npos);
+
+    // Saved, the report is B's alone, in a real file.
+    const std::filesystem::path saved = Folder() / "patient-b.txt";
+    ui_.ChosenName = QString::fromStdString(saved.string());
+    QApplication::setActiveWindow(&Viewer());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Viewer()));
+    QTest::keyClick(Viewer().Results(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(File_text(saved), Joined(b.ReportLines, "\r\n"));
+    const std::optional<ChangeProfile>& profile = Viewer().Profile_view()->Profile();
+    ASSERT_TRUE(profile.has_value());
+    EXPECT_EQ(profile->FirstNoteLine, QStringLiteral("Patient B"));
+    EXPECT_TRUE(profile->Rows[5].Missing && profile->Rows[6].Missing);
+    EXPECT_FALSE(profile->Rows[0].Missing);
+}
+
+// A sign or a point alone is refused as a non-number, with the focus on its field; nothing is
+// computed and the viewer stays hidden.
+TEST_F(RealWindows, ASignOrAPointAloneIsNotAScore) {
+    QApplication::setActiveWindow(&Worksheet());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Worksheet()));
+    const struct {
+        bool retest;
+        int measure;
+        const char* text;
+        const char* caption;
+    } cases[] = {{false, 2, "-", "Figure Delayed Recall raw score :"},
+                 {true, 5, ".", "List Learning, SUM of trials 1 to 5 :"},
+                 {false, 7, "-.", "Speed of Information Processing adjusted score :"}};
+    for (const auto& c : cases) {
+        Worksheet().btnNewCaseClick();
+        Type_scores(Worksheet(), {"45"}, {"50"});
+        ScoreField* field =
+            c.retest ? Worksheet().Retest_field(c.measure) : Worksheet().Test_field(c.measure);
+        QTest::keyClicks(field, QString::fromLatin1(c.text));
+        ASSERT_EQ(field->text(), QString::fromLatin1(c.text));
+        Worksheet().Retest_field(1)->setFocus();
+        QTest::keyClick(Worksheet().Retest_field(1), Qt::Key_C, Qt::AltModifier);
+        ASSERT_FALSE(ui_.Warnings.empty()) << c.text;
+        EXPECT_EQ(ui_.Warnings.back().toStdString(), std::string("INPUT ERROR\r(  ") + c.caption +
+                                                         "  " + c.text +
+                                                         "  )\r\rEnter numeric data only.");
+        EXPECT_EQ(QApplication::focusWidget(), field) << c.text;
+        EXPECT_FALSE(Viewer().isVisible());
+        EXPECT_FALSE(Viewer().Has_lines());
+        ui_.Warnings.clear();
+    }
 }
 
 }  // namespace

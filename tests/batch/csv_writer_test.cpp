@@ -63,22 +63,42 @@ TEST(CsvWriter, SafeTextCellsDefuseFormulas) {
     }
 }
 
-TEST(CsvWriter, NumbersAsPrintfSeventeenDigits) {
+// The significant digits of a number's text, without sign, point, leading or trailing zeros.
+std::string Significant_digits(const std::string& text) {
+    std::string digits;
+    for (const char c : text.substr(0, text.find('e'))) {
+        if (c >= '0' && c <= '9' && !(digits.empty() && c == '0')) digits.push_back(c);
+    }
+    while (!digits.empty() && digits.back() == '0') digits.pop_back();
+    return digits;
+}
+
+// "%.17g"'s digits, which read back to the same double, but never an exponent: a value below
+// 0.0001 or from 10^17 is written out in full.
+TEST(CsvWriter, NumbersAsPrintfSeventeenDigitsWithoutAnExponent) {
     EXPECT_EQ(Number(30), "30");
     EXPECT_EQ(Number(0.0), "0");
     EXPECT_EQ(Number(-0.0), "0");
     EXPECT_EQ(Number(0.1), "0.10000000000000001");
     EXPECT_EQ(Number(-5), "-5");
-    EXPECT_EQ(Number(1e-7), "9.9999999999999995e-08");
+    EXPECT_EQ(Number(1e-7), "0.000000099999999999999995");
+    EXPECT_EQ(Number(-1e-5), "-0.000010000000000000001");
+    EXPECT_EQ(Number(1e21), "1000000000000000000000");
+    EXPECT_EQ(Number(1e-300), "0." + std::string(299, '0') + "1");
 
     std::mt19937_64 random(12345);
     std::uniform_real_distribution<double> uniform(-150.0, 150.0);
     for (int i = 0; i < 2000; ++i) {
         const double value = i % 3 == 0 ? std::ldexp(uniform(random), -40) : uniform(random);
-        char expected[40];
-        std::snprintf(expected, sizeof expected, "%.17g", value);
+        char general[40];
+        std::snprintf(general, sizeof general, "%.17g", value);
         const std::string printed = Number(value);
-        EXPECT_EQ(printed, expected);
+        if (std::strchr(general, 'e') == nullptr) {
+            EXPECT_EQ(printed, general);
+        } else {
+            EXPECT_EQ(printed.find('e'), std::string::npos) << printed;
+            EXPECT_EQ(Significant_digits(printed), Significant_digits(general)) << printed;
+        }
         EXPECT_EQ(std::strtod(printed.c_str(), nullptr), value);  // reads back to the same double
     }
 }
@@ -93,9 +113,12 @@ TEST(CsvWriter, NumbersIgnoreTheLocale) {
         double value;
         const char* text;
     } cases[] = {
-        {0.1, "0.10000000000000001"},     {-2.5, "-2.5"},
-        {1e-7, "9.9999999999999995e-08"}, {1e21, "1e+21"},
-        {123456.75, "123456.75"},         {-0.001953125, "-0.001953125"},
+        {0.1, "0.10000000000000001"},
+        {-2.5, "-2.5"},
+        {1e-7, "0.000000099999999999999995"},
+        {1e21, "1000000000000000000000"},
+        {123456.75, "123456.75"},
+        {-0.001953125, "-0.001953125"},
     };
     for (const auto& c : cases) EXPECT_EQ(Number(c.value), c.text) << c.text;
 }

@@ -205,13 +205,14 @@ TEST(InputColumns, HeaderNamesAsLabsWriteThem) {
         {"StoryImmediateTestDate", "carried"},
         {"story_immediate_test_z", "carried"},
         {"story_immediate", "carried"},
-        // The output's own columns.
-        {"status", "earlier"},
-        {"message", "earlier"},
-        {"Status", "earlier"},
-        {"story_immediate_t_score", "earlier"},
-        {"speed_info_percent_high", "earlier"},
-        {"figure_delayed_t_low", "earlier"},
+        // Names of the output's own columns, without the rest of them: a survey tool's Status,
+        // a lab's message or a statistic of its own are data.
+        {"status", "carried"},
+        {"message", "carried"},
+        {"Status", "carried"},
+        {"story_immediate_t_score", "carried"},
+        {"speed_info_percent_high", "carried"},
+        {"figure_delayed_t_low", "carried"},
         // Score columns misspelt, or copies numbered by the program that read the table.
         {"story_immediate_tst", Unknown("story_immediate_tst", "story_immediate_test")},
         {"story_imediate_test", Unknown("story_imediate_test", "story_immediate_test")},
@@ -233,7 +234,8 @@ TEST(InputColumns, HeaderNamesAsLabsWriteThem) {
 }
 
 // --id and --carry: the columns they name are found as the scorer's own names are, and must be
-// there; a carried column keeps what would be refused, but never takes an output column's name.
+// there; a carried column keeps what would be refused, but never takes the name of a column the
+// scorer reads.
 TEST(InputColumns, IdAndCarriedColumnsByName) {
     HeaderRules participant;
     participant.IdColumn = "participant_id";
@@ -287,9 +289,10 @@ TEST(InputColumns, IdAndCarriedColumnsByName) {
          carrying("story_immediate_test"),
          "the column \"story_immediate_test\" cannot be carried: the output has a "
          "story_immediate_test column of its own"},
-        {{"status", "list_learning_test"},
-         carrying("Status"),
-         "the column \"Status\" cannot be carried: the output has a status column of its own"},
+        {{"Status", "list_learning_test"}, carrying("Status"), "carried"},
+        {{"notes", "list_learning_test"},
+         carrying("Notes"),
+         "the column \"Notes\" cannot be carried: the output has a notes column of its own"},
         {{"participant_id", "participant id", "list_learning_test"},
          participant,
          "repeated column: \"participant_id\" (column 1) and \"participant id\" (column 2) both "
@@ -349,9 +352,42 @@ TEST(InputColumns, AnEarlierRunsOutputIsReadAsItsInput) {
               "the input holds an earlier run's results (status, message, "
               "figure_immediate_t_score, ..., " +
                   std::to_string(results) + " columns); they are replaced by this run's");
-    EXPECT_EQ(Earlier_results_message(InputColumns({"status", "list_learning_test"})),
-              "the input holds an earlier run's results (status, 1 column); they are replaced by "
-              "this run's");
+
+    // Only the whole set marks an earlier run: one result column less, and all are data.
+    std::vector<std::string> partial = header;
+    partial.pop_back();
+    EXPECT_TRUE(InputColumns(partial).Earlier_results().empty());
+    EXPECT_EQ(InputColumns(partial).Carried().size(), 2 + results - 1);
+
+    // A lab's own Status, carried by the earlier run, stands before the output's status and is
+    // carried again; --carry asks for no more than that.
+    const std::vector<std::string> survey = Output_column_names({"Status"});
+    HeaderRules carryStatus;
+    carryStatus.Carry = {"Status"};
+    for (const HeaderRules& rules : {HeaderRules{}, carryStatus}) {
+        const InputColumns again(survey, {}, rules);
+        EXPECT_EQ(again.Carried(), std::vector<int>{1});
+        ASSERT_EQ(again.Earlier_results().size(), results);
+        EXPECT_EQ(again.Earlier_results().front(), 3);
+    }
+}
+
+// A row that the earlier run rejected for what the record was, with no score cell to be
+// rejected by again, keeps its rejection; a row that run accepted, or a header that is no run's
+// output, has none.
+TEST(InputColumns, AnEarlierRunsRejectionIsKnownByItsStatus) {
+    const std::vector<std::string> header = Output_column_names({"Status"});
+    const InputColumns columns(header);
+    std::vector<std::string> row(header.size());
+    row[1] = "error";  // the lab's own column
+    EXPECT_FALSE(columns.Earlier_rejection(row));
+    row[3] = "error";
+    row[4] = "the row has 4 fields but the header has 5";
+    EXPECT_EQ(columns.Earlier_rejection(row), "the row has 4 fields but the header has 5");
+    row[3] = "ok";
+    EXPECT_FALSE(columns.Earlier_rejection(row));
+    EXPECT_FALSE(InputColumns({"status", "message", "list_learning_test"})
+                     .Earlier_rejection({"error", "why", ""}));
 }
 
 // Each score cell is read by the batch's cell rule (score_cell_test.cpp has its cases), the

@@ -21,9 +21,22 @@
 namespace norav::tests {
 namespace {
 
+// The score cells of a row as read: tests[k - 1] and retests[k - 1] for measure k.
+EnteredScores Entered(const std::vector<std::string>& tests,
+                      const std::vector<std::string>& retests) {
+    EnteredScores entered;
+    for (const std::vector<std::string>* cells : {&tests, &retests}) {
+        for (std::size_t i = 0; i < MeasureCount; ++i) {
+            entered.Append(i < cells->size() ? (*cells)[i] : std::string());
+        }
+    }
+    return entered;
+}
+
 // Three rows: one with measure 1 computed (a statistic of negative zero) and measure 2 holding
-// only its test score; one rejected; one with every measure missing. One carried column, and
-// notes that look like a formula, that hold a line break, and none.
+// only its test score, entered as 7.50; one rejected, which shows its score cells as read, one
+// of them looking like a formula; one with every measure missing. One carried column, and notes
+// that look like a formula, that hold a line break, and none.
 struct Fixture {
     Fixture() {
         Outcome.Result.Tscore = 41.5;
@@ -41,12 +54,14 @@ struct Fixture {
         first.Notes = "-x, seen";
         first.Set_measure(1, 20, 25, &Outcome);
         first.Set_measure(2, 7.5, std::nullopt, nullptr);
+        first.Entered = Entered({"20", "7.50"}, {"25"});
         first.Report = "report of P1\n";
         ScoredRow second;
         second.Line = 3;
         second.Id = "P2";
         second.Carried = {"south, east"};
         second.Message = "story_immediate_test: INPUT ERROR / bad";
+        second.Entered = Entered({"", "", "=1+2", "4"}, {"", "", "35"});
         ScoredRow third;
         third.Line = 4;
         third.Accepted = true;
@@ -94,17 +109,19 @@ TEST(RowSinks, CsvRowsFromTypedCells) {
                   0u)
             << header;
         fixture.Measure_texts(sink);
-        EXPECT_EQ(fixture.Outcome.Text, ",20,25,41.5,0,0.33333333333333331,12,3.25,30");
         sink.Prepare(fixture.Batch);
         EXPECT_TRUE(fixture.Batch.Rows[0].Notes.empty());  // released once written
         sink.Add(fixture.Batch);
         const std::string lead = safe ? "P1,'=north,\"'-x, seen\"" : "P1,=north,\"-x, seen\"";
+        EXPECT_EQ(fixture.Outcome.Text, ",41.5,0,0.33333333333333331,12,3.25,30");
+        const std::string formula = safe ? "'=1+2" : "=1+2";
         EXPECT_EQ(out.str().substr(header.size()),
-                  lead + ",ok,,20,25,41.5,0,0.33333333333333331,12,3.25,30,7.5" +
+                  lead + ",ok,,20,25,41.5,0,0.33333333333333331,12,3.25,30,7.50" +
                       std::string(7, ',') + Empty_measures(5) + "\n" +
                       "P2,\"south, east\",,error,story_immediate_test: INPUT ERROR / bad" +
-                      Empty_measures(7) + "\n" + "P3,,\"two\nlines\",ok," + Empty_measures(7) +
-                      "\n");
+                      Empty_measures(2) + "," + formula + ",35" + std::string(6, ',') + ",4" +
+                      std::string(7, ',') + Empty_measures(3) + "\n" + "P3,,\"two\nlines\",ok," +
+                      Empty_measures(7) + "\n");
     }
 }
 
@@ -131,12 +148,18 @@ TEST(RowSinks, LongCsvHasALinePerRowAndMeasure) {
         const std::string p1 = safe ? "P1,'=north,\"'-x, seen\"," : "P1,=north,\"-x, seen\",";
         std::string expected =
             p1 + "figure_immediate,20,25,41.5,0,0.33333333333333331,12,3.25,30,ok,\n" + p1 +
-            "figure_delayed,7.5" + std::string(7, ',') + ",missing,\n";
+            "figure_delayed,7.50" + std::string(7, ',') + ",missing,\n";
         for (int k = 3; k <= MeasureCount; ++k) {
             expected += p1 + std::string(Measure_key(k)) + Empty_measures(1) + ",missing,\n";
         }
+        const std::vector<std::string> p2 = {
+            Empty_measures(1), Empty_measures(1),
+            std::string(",") + (safe ? "'=1+2" : "=1+2") + ",35" + std::string(6, ','),
+            ",4" + std::string(7, ',')};
         for (int k = 1; k <= MeasureCount; ++k) {
-            expected += "P2,\"south, east\",," + std::string(Measure_key(k)) + Empty_measures(1) +
+            const auto at = static_cast<std::size_t>(k - 1);
+            expected += "P2,\"south, east\",," + std::string(Measure_key(k)) +
+                        (at < p2.size() ? p2[at] : Empty_measures(1)) +
                         ",error,story_immediate_test: INPUT ERROR / bad\n";
         }
         for (int k = 1; k <= MeasureCount; ++k) {
@@ -202,6 +225,9 @@ TEST(RowSinks, WorkbookRowsAreTypedCells) {
     EXPECT_EQ(first[13].Number, 7.5);
     EXPECT_FALSE(first[14].Number);
     EXPECT_EQ(fixture.Batch.Cells[1][4].Text, "story_immediate_test: INPUT ERROR / bad");
+    // A rejected row's cells as read: a number where the text is one, else the text.
+    EXPECT_EQ(fixture.Batch.Cells[1][21], (OutputCell{std::nullopt, "=1+2"}));
+    EXPECT_EQ(fixture.Batch.Cells[1][29], (OutputCell{4.0, ""}));
     EXPECT_EQ(fixture.Batch.Cells[2][2].Text, "two\nlines");
     sink.Add(fixture.Batch);
     sink.Finish();

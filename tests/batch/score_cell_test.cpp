@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 
 namespace norav::tests {
 namespace {
@@ -10,14 +11,16 @@ namespace {
 constexpr const char* Missing = "";  // a missing score: an empty text and no refusal
 
 // Each cell's reading: a missing score, the text the worksheet's checks get, or the refusal.
-// The worksheet's own parser would take every refused cell here as a number (".", "-" and "+"
-// as 0, "3 0" as 30), or a text without digits as a bad entry with no word about --na.
+// The worksheet's own parser would refuse a text without digits or with a blank inside with no
+// word about --na or about the blank.
 TEST(ScoreCell, MissingScoredOrRefused) {
     const CellRules plain;
     CellRules comma;
     comma.DecimalComma = true;
     CellRules only;  // --na-only -99 --na " . "
     only.MissingTexts = {"-99", " . "};
+    CellRules commaCode = comma;  // --decimal-comma --na-only 9,5
+    commaCode.MissingTexts = {"9,5"};
     const std::string advice = " is not a score; if it marks a missing score, add --na ";
     const std::string blank = " is not a score: it has a blank between its characters";
     const std::string noDigit = " is not a score: it has no digit";
@@ -45,6 +48,13 @@ TEST(ScoreCell, MissingScoredOrRefused) {
         {&plain, "#n/a", Missing, ""},
         {&only, " -99", Missing, ""},
         {&only, ".", Missing, ""},
+        // A code that is a number stands for that value however it is written (pandas' -99.0,
+        // SPSS's -99.00), never for a nearby one.
+        {&only, "-99.0", Missing, ""},
+        {&only, "-99.00", Missing, ""},
+        {&only, "-099", Missing, ""},
+        {&commaCode, "9,50", Missing, ""},
+        {&commaCode, "9.5", Missing, ""},
         // Scores, blanks around them dropped; whatever else they hold is for the checks.
         {&plain, "30", "30", ""},
         {&plain, " 30 ", "30", ""},
@@ -59,7 +69,11 @@ TEST(ScoreCell, MissingScoredOrRefused) {
         {&plain, "+5", "+5", ""},
         {&plain, "1e3", "1e3", ""},
         {&plain, "3\n4", "3\\n4", ""},
-        {&only, "-99.0", "-99.0", ""},
+        {&only, "-99.001", "-99.001", ""},
+        {&only, "-99.0000000000000001", "-99.0000000000000001", ""},
+        {&only, "99", "99", ""},
+        {&only, "-9.9e1", "-9.9e1", ""},
+        {&commaCode, "9,51", "9.51", ""},
         // No digit: refused, with the --na to give when it looks like a missing value code,
         // quoted for the shell where it has to be.
         {&plain, ".", Missing, "\".\"" + advice + "."},
@@ -96,6 +110,50 @@ TEST(ScoreCell, MissingScoredOrRefused) {
         EXPECT_EQ(read.Text, c.Text) << "[" << c.Cell << "]";
         EXPECT_EQ(read.Refusal, c.Refusal) << "[" << c.Cell << "]";
         EXPECT_EQ(read.Refused(), !c.Refusal.empty()) << "[" << c.Cell << "]";
+    }
+}
+
+// What the output echoes of a cell: the cell as read, refused or not, so that scoring the output
+// again reads the same; nothing for a missing score.
+TEST(ScoreCell, EnteredIsTheCellAsRead) {
+    CellRules comma;
+    comma.DecimalComma = true;
+    comma.MissingTexts.push_back("-99");
+    const struct {
+        std::string Cell;
+        std::string Entered;
+    } cases[] = {
+        {" 1.4125\t", "1.4125"},
+        {"30.50", "30.50"},
+        {"000030", "000030"},
+        {" 30,5", "30.5"},
+        {"5-", "5-"},
+        {" . ", "."},
+        {"3 0", "3 0"},
+        {",", ","},
+        {"3\n4", "3\n4"},
+        {"NA", ""},
+        {"-99,00", ""},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Read_score_cell(c.Cell, comma).Entered, c.Entered) << "[" << c.Cell << "]";
+    }
+}
+
+TEST(ScoreCell, SameDecimalValueComparesDigits) {
+    const struct {
+        std::string_view A, B;
+        bool Same;
+    } cases[] = {
+        {"-99", "-99.00", true},  {"-99", "-099.", true}, {"0", "-0.0", true},
+        {".5", "0.50", true},     {"+5", "5", true},      {"-99", "99", false},
+        {"-99", "-99.01", false}, {"1", "1e0", false},    {"-99", "-99.0000000000000001", false},
+        {"", "0", false},         {".", "0", false},      {"1.2.3", "1.2.3", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Same_decimal_value(c.A, c.B), c.Same) << c.A << " " << c.B;
+        EXPECT_EQ(Same_decimal_value(c.B, c.A), c.Same) << c.B << " " << c.A;
     }
 }
 

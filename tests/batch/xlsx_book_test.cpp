@@ -1,11 +1,19 @@
 #include "batch/xlsx_book.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <csignal>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "support/temp_folder.hpp"
@@ -95,6 +103,98 @@ TEST(Xlsx, TextTheSheetCannotHoldIsReplacedAndTheBookOpens) {
     const std::string& cut = records[4].Fields[0];
     EXPECT_EQ(cut.size(), 32766u);  // 16,383 whole characters of two bytes
     EXPECT_EQ(cut, e.substr(0, 32766));
+}
+
+// Every number reads back as the very double written, in its shortest form, never as an
+// exponent; 17 digits are not needed where fewer read back the same.
+TEST(Xlsx, BookNumbersReadBackExactly) {
+    const TempFolder folder("norav-xlsx");
+    const std::string path = (folder.Path() / "numbers.xlsx").string();
+    const std::vector<double> numbers = {
+        0.1,  1.0 / 3, 43.591244953371451, 2.0 / 3 * 100, std::nextafter(30.0, 31.0),
+        -2.5, 1e-7,    123456789012345.67, 5e-324,        0};
+    {
+        XlsxBook book(path, {"n"});
+        for (const double n : numbers) book.Add_row({N(n)});
+        book.Close();
+    }
+    const std::vector<CsvRecord> records = Read_sheet(path);
+    ASSERT_EQ(records.size(), numbers.size() + 1);
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+        const std::string& text = records[i + 1].Fields.at(0);
+        EXPECT_EQ(text.find_first_of("eE"), std::string::npos) << text;
+        double back = 0;
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), back);
+        ASSERT_EQ(error, std::errc{}) << text;
+        EXPECT_EQ(end, text.data() + text.size()) << text;
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(back), std::bit_cast<std::uint64_t>(numbers[i]))
+            << text;
+    }
+    EXPECT_EQ(records[1].Fields[0], "0.1");
+    EXPECT_EQ(records[3].Fields[0], "43.59124495337145");
+}
+
+// Past a sheet's grid the report goes on over "Report 2", keeping a report on one sheet; the
+// results are refused, naming the limit and the CSV format.
+TEST(Xlsx, ReportGoesOnOverSheetsAndResultsStopAtTheGrid) {
+    const TempFolder folder("norav-xlsx");
+    const std::string path = (folder.Path() / "grid.xlsx").string();
+    constexpr std::uint32_t Grid = XlsxSheetReader::MaxRows;
+    {
+        XlsxBook book(path, {"id"});
+        std::string filler;
+        for (std::uint32_t i = 1; i < Grid - 1; ++i) filler += "r" + std::to_string(i) + "\n";
+        book.Add_report(filler);                         // rows 1 to 1,048,574
+        book.Add_report("whole 1\nwhole 2\nwhole 3\n");  // does not fit in the two rows left
+        for (std::uint32_t i = 1; i < Grid; ++i) book.Add_row({T("x")});
+        try {
+            book.Add_row({T("one too many")});
+            ADD_FAILURE() << "a row past the grid was taken";
+        } catch (const std::runtime_error& e) {
+            EXPECT_EQ(std::string(e.what()),
+                      "a workbook's sheet holds 1048576 rows, the header and 1048575 results, and "
+                      "there are more rows to write; score them with --format csv");
+        }
+        book.Close();
+    }
+    XlsxSheetReader report(path, SheetChoice{"Report", {}});
+    std::uint64_t last = 0;
+    std::string lastText;
+    CsvRecord record;
+    while (report.Next(record)) {
+        last = record.Line;
+        lastText = record.Fields.at(0);
+    }
+    EXPECT_EQ(last, Grid - 2u);
+    EXPECT_EQ(lastText, "r" + std::to_string(Grid - 2));
+    XlsxSheetReader second(path, SheetChoice{"Report 2", {}});
+    std::vector<std::string> lines;
+    while (second.Next(record)) lines.push_back(record.Fields.at(0));
+    EXPECT_EQ(lines, (std::vector<std::string>{"whole 1", "whole 2", "whole 3"}));
+}
+
+// A write that fails is an error, here a file size limit reached part of the way.
+TEST(Xlsx, BookWriteThatFailsIsAnError) {
+    const TempFolder folder("norav-xlsx");
+    const std::string path = (folder.Path() / "limited.xlsx").string();
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto handler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limited = saved;
+    limited.rlim_cur = 4096;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    std::string message;
+    try {
+        XlsxBook book(path, {"id", "n"});
+        for (int i = 0; i < 20000; ++i) book.Add_row({T("P" + std::to_string(i)), N(i / 7.0)});
+        book.Close();
+    } catch (const std::runtime_error& e) {
+        message = e.what();
+    }
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, handler);
+    EXPECT_EQ(message.rfind("cannot write " + path, 0), 0u) << message;
+    EXPECT_NE(message.find("File too large"), std::string::npos) << message;
 }
 
 TEST(Xlsx, BookInAFolderThatDoesNotExistIsNamed) {

@@ -84,6 +84,17 @@ TEST(CollectScores, FieldsAreCheckedInOrderTestsFirst) {
          6,
          "INPUT ERROR\r(  Design Learning, SUM of trials 1 to 5 :  -5.000  )\r"
          "The valid range for NORAV Design Learning scores is 0 to 45  "},
+        // A sign alone stops the command as a non-number, never as a score of 0.
+        {{"45", "-"},
+         {},
+         false,
+         2,
+         "INPUT ERROR\r(  Figure Delayed Recall raw score :  -  )\r\rEnter numeric data only."},
+        {{},
+         {"", "", "", "4 5"},
+         true,
+         4,
+         "INPUT ERROR\r(  Story Delayed Recall raw score :  4 5  )\r\rEnter numeric data only."},
     };
     for (const Case& c : cases) {
         const auto outcome = Collect_scores(Entries(c.test, c.retest));

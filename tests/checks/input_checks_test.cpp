@@ -64,15 +64,17 @@ TEST_P(ParseFieldValueCases, ValueAndEntryError) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ParseFieldValueCases,
     ::testing::Values(
-        // Lone signs and points are zero, not errors.
-        ParseCase{"-", false, 0}, ParseCase{".", false, 0}, ParseCase{"-.", false, 0},
-        ParseCase{"-0", false, 0}, ParseCase{"0", false, 0},
+        // A text without a digit is no number.
+        ParseCase{"-", true, 0}, ParseCase{".", true, 0}, ParseCase{"-.", true, 0},
+        ParseCase{"   ", true, 0}, ParseCase{" - ", true, 0}, ParseCase{" . ", true, 0},
+        ParseCase{"-0", false, 0}, ParseCase{"0", false, 0}, ParseCase{"0.", false, 0},
         // "-" only at the first position, one point at most.
         ParseCase{"5-", true, 0}, ParseCase{"--5", true, 0}, ParseCase{"1.2.3", true, 0},
         ParseCase{" -5", true, 0}, ParseCase{"1,5", true, 0}, ParseCase{"1e3", true, 0},
-        // Blanks are skipped wherever they stand.
-        ParseCase{"- 5", false, -5}, ParseCase{"1 2", false, 12}, ParseCase{"   ", false, 0},
-        ParseCase{" 7 ", false, 7}, ParseCase{"-5", false, -5}, ParseCase{"60", false, 60},
+        // A blank between the characters is a paste of two entries; blanks around are skipped.
+        ParseCase{"4 5", true, 0}, ParseCase{"- 5", true, 0}, ParseCase{"1 .5", true, 0},
+        ParseCase{"1.  5", true, 0}, ParseCase{" 7 ", false, 7}, ParseCase{"  7", false, 7},
+        ParseCase{"-7  ", false, -7}, ParseCase{"-5", false, -5}, ParseCase{"60", false, 60},
         ParseCase{"60.5", false, 60.5}, ParseCase{"121", false, 121}, ParseCase{"5.", false, 5},
         ParseCase{".5", false, 0.5}, ParseCase{"-.25", false, -0.25}));
 

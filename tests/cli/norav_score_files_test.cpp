@@ -270,7 +270,12 @@ TEST_F(NoravScoreFiles, ResearchFilesAreReadAsTheyAre) {
         const auto p1 = Row_of(table, "P1");
         EXPECT_EQ(p1.at("status"), "ok");
         EXPECT_EQ(p1.at("notes"), shape.File == "export.csv" ? "first; visit" : "");
-        EXPECT_EQ(p1.at("story_immediate_test"), "30");
+        // Scores as read: pandas writes a column with a missing value as floats (30.0).
+        const std::string test =
+            shape.Python.find("pandas") != std::string::npos && shape.File.ends_with(".csv")
+                ? "30.0"
+                : "30";
+        EXPECT_EQ(p1.at("story_immediate_test"), test);
         EXPECT_EQ(p1.at("story_immediate_retest"), "35");
         EXPECT_EQ(p1.at("story_immediate_t_score").substr(0, 6), "43.591");
         const auto p2 = Row_of(table, "P2");
@@ -533,7 +538,7 @@ TEST_F(NoravScoreFiles, WorkbookOutputReadsBackInOpenpyxl) {
               "['id', 'age', 'notes', 'status', 'message']\n"
               "'007' 40 'ok'\n"
               "int 35 43.591\n"
-              "error story_immediate_test: INPUT ERROR / (  S None\n"
+              "error story_immediate_test: INPUT ERROR / (  S 5-\n"
               "True\n"
               "NORAV_Zorevudo 1\n");
 }
@@ -772,6 +777,87 @@ TEST_F(NoravScoreFiles, WorkbookFormsScoreAsTheirCsv) {
     }
 }
 
+// A workbook's number cells are read in the fewest digits that give their value, in plain
+// notation, whatever digits the file stores (Excel stores 17, some writers an exponent): so an
+// echoed score is what the sheet shows, a missing value code that is a number matches a cell of
+// that value, and a rejected row reads back as it was. Written at test time as the bytes such
+// files hold.
+TEST_F(NoravScoreFiles, WorkbookNumbersAreReadInTheirShortestForm) {
+    const std::string cells =
+        "rows = [['id', 'story_immediate_test', 'story_immediate_retest'],\n"
+        "        ['P1', '1.4125000000000001', '3.05E1'],\n"
+        "        ['P2', '-9.9E1', '35'],\n"
+        "        ['P3', '9.99E2', '35']]\n";
+    if (!Python(
+            "import zipfile\n" + cells +
+            "def xcell(r, c, v):\n"
+            "    ref = 'ABC'[c] + str(r)\n"
+            "    if r == 1 or not v[0].isdigit() and v[0] != '-':\n"
+            "        return '<c r=\"%s\" t=\"inlineStr\"><is><t>%s</t></is></c>' % (ref, v)\n"
+            "    return '<c r=\"%s\"><v>%s</v></c>' % (ref, v)\n"
+            "sheet = ('<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/"
+            "main\"><sheetData>' + ''.join('<row r=\"%d\">' % (i + 1) + ''.join(xcell(i + 1, c, v)"
+            " for c, v in enumerate(row)) + '</row>' for i, row in enumerate(rows))"
+            " + '</sheetData></worksheet>')\n"
+            "with zipfile.ZipFile('stored.xlsx', 'w', zipfile.ZIP_DEFLATED) as z:\n"
+            "    z.writestr('[Content_Types].xml', '<Types/>')\n"
+            "    z.writestr('xl/workbook.xml', '<workbook xmlns:r=\"http://schemas.openxmlformats"
+            ".org/officeDocument/2006/relationships\"><sheets><sheet name=\"Data\" sheetId=\"1\""
+            " r:id=\"rId1\"/></sheets></workbook>')\n"
+            "    z.writestr('xl/_rels/workbook.xml.rels', '<Relationships><Relationship"
+            " Id=\"rId1\" Target=\"worksheets/sheet1.xml\"/></Relationships>')\n"
+            "    z.writestr('xl/worksheets/sheet1.xml', sheet)\n"
+            "def ocell(v):\n"
+            "    if v[0].isdigit() or v[0] == '-':\n"
+            "        return ('<table:table-cell office:value-type=\"float\" office:value=\"%s\">"
+            "<text:p>x</text:p></table:table-cell>' % v)\n"
+            "    return ('<table:table-cell office:value-type=\"string\"><text:p>%s</text:p>"
+            "</table:table-cell>' % v)\n"
+            "content = ('<office:document-content xmlns:office=\"urn:oasis:names:tc:opendocument:"
+            "xmlns:office:1.0\" xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
+            "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\"><office:body>"
+            "<office:spreadsheet><table:table table:name=\"Data\">' + ''.join("
+            "'<table:table-row>' + ''.join(ocell(v) for v in row) + '</table:table-row>'"
+            " for row in rows)\n"
+            "    + '</table:table></office:spreadsheet></office:body></office:document-content>')\n"
+            "with zipfile.ZipFile('stored.ods', 'w', zipfile.ZIP_DEFLATED) as z:\n"
+            "    z.writestr(zipfile.ZipInfo('mimetype'), "
+            "'application/vnd.oasis.opendocument.spreadsheet', zipfile.ZIP_STORED)\n"
+            "    z.writestr('content.xml', content)\n")) {
+        GTEST_SKIP() << "no python3 with pandas and openpyxl";
+    }
+#ifndef NORAV_HAVE_XLSX
+    GTEST_SKIP() << "built without workbooks";
+#endif
+    for (const std::string file : {"stored.xlsx", "stored.ods"}) {
+        SCOPED_TRACE(file);
+        const Outcome outcome = Run({"--na", "-99", file});
+        EXPECT_EQ(outcome.Status, 1) << outcome.Err;
+        EXPECT_NE(outcome.Err.find("line 4, id P3, story_immediate_test: INPUT ERROR / (  Story "
+                                   "Immediate Recall raw score :  999.000  )"),
+                  std::string::npos)
+            << outcome.Err;
+        const Table table = Parse_csv(outcome.Out);
+        ASSERT_EQ(table.size(), 4u);
+        const auto p1 = Row_of(table, "P1");
+        EXPECT_EQ(p1.at("status"), "ok");
+        EXPECT_EQ(p1.at("story_immediate_test"), "1.4125");
+        EXPECT_EQ(p1.at("story_immediate_retest"), "30.5");
+        const auto p2 = Row_of(table, "P2");
+        EXPECT_EQ(p2.at("status"), "ok");
+        EXPECT_EQ(p2.at("story_immediate_test"), "");  // -99: missing
+        const auto p3 = Row_of(table, "P3");
+        EXPECT_EQ(p3.at("status"), "error");
+        EXPECT_EQ(p3.at("story_immediate_test"), "999");
+
+        // Scored again, the rejected row is rejected again.
+        Write("again.csv", outcome.Out);
+        const Outcome again = Run({"again.csv"});
+        EXPECT_EQ(again.Status, 1);
+        EXPECT_EQ(again.Out, outcome.Out);
+    }
+}
+
 // Workbooks that cannot be scored as they are: the status is 2 and the message names the cause
 // (the cell, the sheets, what the file is) and what to do.
 TEST_F(NoravScoreFiles, WorkbooksThatCannotBeScoredSayWhy) {
@@ -857,6 +943,31 @@ TEST_F(NoravScoreFiles, WorkbookOutputIsTheSameEachRun) {
         GTEST_SKIP() << "no python3";
     }
     EXPECT_EQ(Python_output(), "2000-01-01T00:00:00Z\n2023-11-14T22:13:20Z\n");
+}
+
+// The scorer's own workbook scored again gives what scoring the input gave, its rejected rows
+// rejected again: their cells are in the Results sheet as read.
+TEST_F(NoravScoreFiles, ScoringTheScorersWorkbookKeepsItsRejections) {
+#ifndef NORAV_HAVE_XLSX
+    GTEST_SKIP() << "built without workbooks";
+#endif
+    Write("in.csv",
+          "id,Status,story_immediate_test,story_immediate_retest\n"
+          "P1,Complete,1.4125,35\n"
+          "P2,Complete,.,35\n"
+          "P3,,5-,3 0\n"
+          "P4,,999,35\n"
+          "P5,,30\n"
+          "P6,,30.5,\n");
+    const Outcome csv = Run({"in.csv"});
+    ASSERT_EQ(csv.Status, 1) << csv.Err;
+    ASSERT_EQ(Run({"--format", "xlsx", "-o", "scored.xlsx", "in.csv"}).Status, 1);
+    const Outcome again = Run({"scored.xlsx"});
+    EXPECT_EQ(again.Status, 1);
+    EXPECT_EQ(again.Out, csv.Out);
+    EXPECT_NE(again.Err.find("line 6, id P5, the row has 3 fields but the header has 4\n"),
+              std::string::npos)
+        << again.Err;
 }
 
 // A workbook past a bound stops with exit 2 and the place named, after the rows before it.

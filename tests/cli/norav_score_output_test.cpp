@@ -14,7 +14,9 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 #include <thread>
@@ -234,18 +236,57 @@ TEST_F(NoravScoreOutput, AWriteFailureKeepsTheEarlierFile) {
     }
 }
 
-// SIGTERM or SIGINT halfway through a long input from a pipe: the scorer ends by the signal, the
-// earlier file is as it was and the temporary file, already part written, is gone.
-TEST_F(NoravScoreOutput, ASignalMidwayKeepsTheEarlierFile) {
+// The size of what the process has written so far to the regular file it holds open for
+// writing on the folder's file system, named or not; 0 while there is none. Its standard
+// streams are left out.
+std::uintmax_t Written_so_far(pid_t process, const fs::path& folder) {
+    struct stat where {};
+    if (stat(folder.c_str(), &where) != 0) return 0;
+    const fs::path descriptors = "/proc/" + std::to_string(process) + "/fd";
+    std::error_code error;
+    for (fs::directory_iterator entries(descriptors, error), end; !error && entries != end;
+         entries.increment(error)) {
+        const std::string number = entries->path().filename().string();
+        struct stat info {};
+        if (std::stoi(number) <= 2 || stat(entries->path().c_str(), &info) != 0 ||
+            !S_ISREG(info.st_mode) || info.st_dev != where.st_dev) {
+            continue;
+        }
+        std::ifstream about("/proc/" + std::to_string(process) + "/fdinfo/" + number);
+        for (std::string field; about >> field;) {
+            if (field != "flags:") continue;
+            std::string flags;
+            about >> flags;
+            if ((std::stoi(flags, nullptr, 8) & O_ACCMODE) != O_RDONLY) return info.st_size;
+        }
+    }
+    return 0;
+}
+
+// A signal or a kill halfway through a long input from a pipe: the scorer ends by it, the
+// earlier file is as it was, and the new file, already part written, is gone without a trace:
+// on Linux it has no name until the end, so even SIGKILL leaves nothing behind.
+TEST_F(NoravScoreOutput, ASignalOrKillMidwayLeavesNoFileBehind) {
     temp_.Write("prev.csv", Earlier);
     // A reader that is gone must not end this test too.
     const auto previousPipe = std::signal(SIGPIPE, SIG_IGN);
-    for (const int signal : {SIGTERM, SIGINT}) {
+    const std::string rows = [] {
+        std::string text;
+        for (int row = 0; row < 1000; ++row) text += "P" + std::to_string(row) + ",30,35\n";
+        return text;
+    }();
+    const struct {
+        int Signal;
+        const char* Output;
+    } cases[] = {
+        {SIGTERM, "prev.csv"}, {SIGINT, "prev.csv"}, {SIGKILL, "prev.csv"}, {SIGKILL, "new.csv"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(strsignal(c.Signal)) + " " + c.Output);
         int pipeEnds[2];
         ASSERT_EQ(pipe2(pipeEnds, O_CLOEXEC), 0);
         ProgramRun run;
         run.Program = NORAV_SCORE_PATH;
-        run.Args = {"-o", "prev.csv", "--threads", "1"};
+        run.Args = {"-o", c.Output, "--threads", "1"};
         run.Folder = dir_;
         run.StdinFd = pipeEnds[0];
         const pid_t child = Start_program(run);
@@ -255,31 +296,72 @@ TEST_F(NoravScoreOutput, ASignalMidwayKeepsTheEarlierFile) {
                    static_cast<ssize_t>(text.size());
         };
         ASSERT_TRUE(put("id,story_immediate_test,story_immediate_retest\n"));
-        // Rows until the temporary file beside prev.csv holds some of their output.
-        const std::string rows = [] {
-            std::string text;
-            for (int row = 0; row < 1000; ++row) text += "P" + std::to_string(row) + ",30,35\n";
-            return text;
-        }();
+        // Rows until the new file holds some of their output.
         bool partWritten = false;
         for (int round = 0; round < 2000 && !partWritten; ++round) {
             ASSERT_TRUE(put(rows));
-            for (const auto& entry : fs::directory_iterator(dir_)) {
-                const std::string name = entry.path().filename().string();
-                partWritten = partWritten ||
-                              (name.starts_with(".prev.csv.") && fs::file_size(entry.path()) > 0);
-            }
+            partWritten = Written_so_far(child, dir_) > 0;
             if (!partWritten) std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         EXPECT_TRUE(partWritten);
-        ASSERT_EQ(kill(child, signal), 0);
+#ifdef __linux__
+        EXPECT_EQ(Names(), (std::set<std::string>{"prev.csv"}));  // written, but under no name
+#endif
+        ASSERT_EQ(kill(child, c.Signal), 0);
         close(pipeEnds[1]);
         const ProgramEnd end = Wait_program(child);
-        EXPECT_TRUE(end.Status == -1 && end.Signal == signal) << end.Status << " " << end.Signal;
+        EXPECT_TRUE(end.Status == -1 && end.Signal == c.Signal) << end.Status << " " << end.Signal;
         EXPECT_EQ(Read_bytes(dir_ / "prev.csv"), Earlier);
-        EXPECT_EQ(Names(), (std::set<std::string>{"prev.csv"})) << signal;
+        EXPECT_EQ(Names(), (std::set<std::string>{"prev.csv"}));
     }
     std::signal(SIGPIPE, previousPipe);
+}
+
+// -o never replaces a file this user could not write, though the folder would let the rename
+// do it: another user's file in a shared folder, one's own read-only file. Refused before
+// anything is written, with the file as it was; a file the user may write is replaced. Run as
+// root, the scorer runs as nobody.
+TEST_F(NoravScoreOutput, AFileTheUserCouldNotWriteIsRefused) {
+    const bool root = geteuid() == 0;
+    const uid_t user = root ? 65534 : geteuid();
+    const gid_t group = root ? 65534 : getegid();
+    fs::permissions(dir_, fs::perms::all);  // a shared folder
+    temp_.Write("in.csv", Scores);
+    const struct {
+        const char* Name;
+        mode_t Mode;
+        bool Theirs;  // owned by root
+        int Status;
+    } cases[] = {
+        {"theirs.csv", 0644, true, 2},
+        {"own-read-only.csv", 0444, false, 2},
+        {"own.csv", 0600, false, 0},
+    };
+    for (const auto& c : cases) {
+        if (c.Theirs && !root) continue;
+        const fs::path file = temp_.Write(c.Name, Earlier);
+        ASSERT_EQ(chmod(file.c_str(), c.Mode), 0);
+        if (!c.Theirs) {
+            ASSERT_EQ(chown(file.c_str(), user, group), 0);
+        }
+        ProgramRun run = Score_run({"-o", c.Name, "in.csv"});
+        run.StdoutFile = dir_ / "out";
+        if (root) run.User = {{user, group}};
+        EXPECT_EQ(Run_program(run).Status, c.Status) << c.Name;
+        if (c.Status == 0) {
+            EXPECT_EQ(Read_bytes(file), Scored("in.csv")) << c.Name;
+            continue;
+        }
+        EXPECT_EQ(Read_bytes(dir_ / "err"),
+                  "norav-score: cannot write " + std::string(c.Name) + ": Permission denied\n");
+        EXPECT_EQ(Read_bytes(file), Earlier) << c.Name;
+        struct stat info {};
+        ASSERT_EQ(stat(file.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, c.Mode) << c.Name;
+    }
+    std::set<std::string> names = {"in.csv", "own-read-only.csv", "own.csv", "out", "err"};
+    if (root) names.insert("theirs.csv");
+    EXPECT_EQ(Names(), names);
 }
 
 // Two runs writing one name at the same time leave the whole output of one of them, not a mix.

@@ -268,7 +268,9 @@ TEST_F(NoravScoreProcess, CsvFormatIsTheDefault) {
     EXPECT_EQ(p1.substr(0, 7 + 16), "P1,,ok," + empty8 + empty8);
     EXPECT_EQ(p1.rfind(",30,35,43.59", 23), 23u);
     EXPECT_EQ(p1.substr(p1.size() - 4 * 8), std::string(4 * 8, ','));
-    EXPECT_EQ(p2, "P2,,error,story_immediate_test: " + RejectedMessage + std::string(56, ','));
+    // A rejected row keeps its score cells as read, and no statistic.
+    EXPECT_EQ(p2, "P2,,error,story_immediate_test: " + RejectedMessage + std::string(17, ',') +
+                      "5-,3" + std::string(38, ','));
     EXPECT_EQ(p3.rfind("\"P,3\",,ok," + empty8 + ",20,30,45.", 0), 0u);
 
     // Every number reads back to a double printed with 17 significant digits.
@@ -320,8 +322,11 @@ TEST_F(NoravScoreProcess, LongFormHasALinePerRowAndMeasure) {
         empty8 + ",missing,\n" + p1 + "speed_info,40" + std::string(7, ',') + ",missing,\n";
     for (const char* key : {"figure_immediate", "figure_delayed", "story_immediate",
                             "story_delayed", "list_learning", "design_learning", "speed_info"}) {
-        expected += "P2,south,," + std::string(key) + empty8 +
-                    ",error,story_immediate_test: " + RejectedMessage + "\n";
+        // The rejected row's cells as read, on its story immediate line.
+        expected +=
+            "P2,south,," + std::string(key) +
+            (key == std::string_view("story_immediate") ? ",5-,3" + std::string(6, ',') : empty8) +
+            ",error,story_immediate_test: " + RejectedMessage + "\n";
     }
     EXPECT_EQ(outcome.Out, expected);
 }
@@ -529,6 +534,147 @@ TEST_F(NoravScoreProcess, ScoringAScoredFileGivesTheSameOutput) {
     // The report too: it is made from the same scores.
     args.insert(args.begin(), {"--format", "report"});
     EXPECT_EQ(Run({"--format", "report", scored.string()}).Out, Run(args).Out);
+}
+
+// A scored file with rejected rows, scored again, rejects the same rows with the same messages:
+// a rejected row shows its score cells as read, and a row rejected for what the record was (no
+// cell to be rejected by) keeps the earlier run's rejection. Entered scores are echoed as read,
+// not as a double's seventeen digits, and a lab's own Status column is data.
+TEST_F(NoravScoreProcess, ScoringAScoredFileKeepsItsRejections) {
+    const std::string overflowing(400, '9');
+    const fs::path input =
+        Write_input("visit.csv",
+                    "id,Status,story_immediate_test,story_immediate_retest,figure_immediate_test\n"
+                    "P1,Complete,1.4125, 35.50 ,\n"
+                    "P2,Complete,.,35,3 0\n"
+                    "P3,,5-,,\n"
+                    "P4,,999,\"3,5\",\n"
+                    "P5,," +
+                        overflowing +
+                        ",30,\n"
+                        "P6,,30\n"
+                        "P7,Partial,30,-0,\n");
+    const Outcome first = Run({input.string()});
+    ASSERT_EQ(first.Status, 1) << first.Err;
+    const std::string rejections =
+        "norav-score: line 3, id P2, figure_immediate_test: \"3 0\" is not a score: it has a "
+        "blank between its characters\n"
+        "norav-score: line 4, id P3, story_immediate_test: INPUT ERROR / (  Story Immediate "
+        "Recall raw score :  5-  ) /  / Enter numeric data only.\n"
+        "norav-score: line 5, id P4, story_immediate_test: INPUT ERROR / (  Story Immediate "
+        "Recall raw score :  999.000  ) / The valid range for NORAV Story scores is 0 to 60  \n"
+        "norav-score: line 6, id P5, story_immediate_test: Floating point overflow\n"
+        "norav-score: line 7, id P6, the row has 3 fields but the header has 5\n";
+    EXPECT_EQ(first.Err, "norav-score: carried through unchanged: \"Status\"\n" + rejections +
+                             "norav-score: 7 rows read, 2 scored, 5 rejected; 12 missing "
+                             "measures in the scored rows\n");
+    const Table table = Parse_csv(first.Out);
+    ASSERT_EQ(table.size(), 8u);
+    EXPECT_EQ(table[0][1], "Status");
+    EXPECT_EQ(table[0][3], "status");
+    const auto cells = [&](const std::string& id) {
+        const auto row = Row_of(table, id);
+        return row.at("status") + " " + row.at("figure_immediate_test") + " " +
+               row.at("story_immediate_test") + " " + row.at("story_immediate_retest");
+    };
+    EXPECT_EQ(cells("P1"), "ok  1.4125 35.50");
+    EXPECT_EQ(cells("P2"), "error 3 0 . 35");
+    EXPECT_EQ(cells("P3"), "error  5- ");
+    EXPECT_EQ(cells("P4"), "error  999 3,5");
+    EXPECT_EQ(cells("P5"), "error  " + overflowing + " 30");
+    EXPECT_EQ(cells("P6"), "error   ");
+    EXPECT_EQ(cells("P7"), "ok  30 -0");
+    EXPECT_EQ(Row_of(table, "P5").at("message"), "story_immediate_test: Floating point overflow");
+    EXPECT_EQ(Row_of(table, "P7").at("Status"), "Partial");
+    EXPECT_EQ(Row_of(table, "P4").at("story_immediate_t_score"), "");
+
+    const fs::path scored = Write_input("scored.csv", first.Out);
+    const std::string replaced =
+        "norav-score: the input holds an earlier run's results (status, message, "
+        "figure_immediate_t_score, ..., 44 columns); they are replaced by this run's\n";
+    for (const std::vector<std::string>& again :
+         {std::vector<std::string>{scored.string()},
+          std::vector<std::string>{"--threads", "1", "--no-cache", scored.string()}}) {
+        const Outcome second = Run(again);
+        EXPECT_EQ(second.Status, 1);
+        EXPECT_EQ(second.Err, replaced + first.Err);
+        EXPECT_TRUE(second.Out == first.Out) << second.Out;
+    }
+    // The report of the accepted rows too.
+    EXPECT_EQ(Run({"--format", "report", scored.string()}).Out,
+              Run({"--format", "report", input.string()}).Out);
+}
+
+// A missing value code that is a number stands for every cell of that value, as other programs
+// write it (pandas -99.0, SPSS F8.2 -99.00), and for no other number.
+TEST_F(NoravScoreProcess, NumericMissingCodeMatchesItsValue) {
+    const fs::path input = Write_input("codes.csv",
+                                       "id,story_immediate_test,story_immediate_retest\n"
+                                       "P1,-99,35\n"
+                                       "P2,-99.0,35\n"
+                                       "P3, -99.00 ,35\n"
+                                       "P4,-099,35\n"
+                                       "P5,-99.001,35\n"
+                                       "P6,30,-99.000\n");
+    const struct {
+        std::vector<std::string> Options;
+        std::string Status;  // of P1 to P6
+    } cases[] = {
+        {{}, "error error error error error error"},
+        {{"--na", "-99"}, "ok ok ok ok error ok"},
+        {{"--na", "-99.00"}, "ok ok ok ok error ok"},
+        {{"--na-only", "-99.0"}, "ok ok ok ok error ok"},
+        {{"--na", "99"}, "error error error error error error"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = c.Options;
+        args.push_back(input.string());
+        const Outcome outcome = Run(args);
+        const std::string what = c.Options.empty() ? "(no option)" : c.Options.back();
+        EXPECT_EQ(outcome.Status, 1) << what;
+        const Table table = Parse_csv(outcome.Out);
+        ASSERT_EQ(table.size(), 7u) << what;
+        std::string status;
+        for (int i = 1; i <= 6; ++i) {
+            status += (i > 1 ? " " : "") + Row_of(table, "P" + std::to_string(i)).at("status");
+        }
+        EXPECT_EQ(status, c.Status) << what;
+        if (status.starts_with("error")) continue;
+        // A missing score shows as none; the rejected row shows its cell.
+        EXPECT_EQ(Row_of(table, "P3").at("story_immediate_test"), "") << what;
+        EXPECT_EQ(Row_of(table, "P5").at("story_immediate_test"), "-99.001") << what;
+        EXPECT_NE(outcome.Err.find("line 6, id P5, story_immediate_test: INPUT ERROR"),
+                  std::string::npos)
+            << what;
+    }
+}
+
+// A lab's own Status or Message column, or one named as a statistic, is carried, also when
+// --carry names it; only the whole set of the output's columns is an earlier run's.
+TEST_F(NoravScoreProcess, ALabsStatusColumnIsCarried) {
+    const fs::path input = Write_input(
+        "survey.csv",
+        "id,Status,Message,story_immediate_t_score,story_immediate_test,story_immediate_retest\n"
+        "P1,IP Address,hello,61,30,35\n");
+    for (const std::vector<std::string>& options :
+         {std::vector<std::string>{}, std::vector<std::string>{"--carry", "Status"}}) {
+        std::vector<std::string> args = options;
+        args.push_back(input.string());
+        const Outcome outcome = Run(args);
+        EXPECT_EQ(outcome.Status, 0) << outcome.Err;
+        EXPECT_EQ(outcome.Err.rfind("norav-score: carried through unchanged: \"Status\", "
+                                    "\"Message\", \"story_immediate_t_score\"\n",
+                                    0),
+                  0u)
+            << outcome.Err;
+        const Table table = Parse_csv(outcome.Out);
+        ASSERT_EQ(table.size(), 2u);
+        EXPECT_EQ(std::vector<std::string>(table[0].begin(), table[0].begin() + 7),
+                  (std::vector<std::string>{"id", "Status", "Message", "story_immediate_t_score",
+                                            "notes", "status", "message"}));
+        EXPECT_EQ(std::vector<std::string>(table[1].begin(), table[1].begin() + 6),
+                  (std::vector<std::string>{"P1", "IP Address", "hello", "61", "", "ok"}));
+    }
 }
 
 TEST_F(NoravScoreProcess, HelpAndAllAccepted) {

@@ -19,6 +19,10 @@ TEST(SheetChoiceMessage, WordsTheChoiceAsTheCommandLineMakesIt) {
               "no sheet of book.ods has a header that names a score column (such as "
               "\"figure_immediate_test\"); its sheets are 1 \"README\", 2 \"2\"; choose one with "
               "--sheet");
+    EXPECT_EQ(Sheet_choice_message(SheetChoiceError("all.xlsx", "", {"Old"}, {"Old"})),
+              "no sheet of all.xlsx that is not hidden has a header that names a score column "
+              "(such as \"figure_immediate_test\"); its sheets are 1 \"Old\" (hidden: "
+              "\"Old\"); choose one with --sheet");
 }
 
 }  // namespace

@@ -7,9 +7,11 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -49,6 +51,9 @@ void Expect_sources_agree() {
             Append_general_digits(standardText, -x, digits, DigitSource::Standard);
             EXPECT_EQ(printfText, standardText) << x << " " << digits;
         }
+        EXPECT_EQ(Shortest_plain_digits(x, DigitSource::Printf),
+                  Shortest_plain_digits(x, DigitSource::Standard))
+            << x;
         if (std::fabs(x) < 1e30) {
             EXPECT_EQ(Fixed_digits(x, 120, DigitSource::Printf),
                       Fixed_digits(x, 120, DigitSource::Standard))
@@ -75,6 +80,73 @@ TEST(NumberText, FormsAreThoseOfTheCLocale) {
         std::string general;
         Append_general_digits(general, 0.1, 17, source);
         EXPECT_EQ(general, "0.10000000000000001");
+    }
+}
+
+struct PlainCase {
+    double value;
+    int digits;
+    const char* text;
+};
+
+// Plain decimals: rounded to the digits, trailing zeros and a bare point dropped, never an
+// exponent, the same from both sources and under a two-byte decimal point.
+TEST(NumberText, PlainDecimalsHaveNoExponentAndNoTrailingZeros) {
+    const PlainCase cases[] = {{42.5, 15, "42.5"},
+                               {30.25, 15, "30.25"},
+                               {30.5, 15, "30.5"},
+                               {120, 15, "120"},
+                               {0, 15, "0"},
+                               {-0.0, 15, "0"},
+                               {1e-5, 15, "0.00001"},
+                               {0.0001, 15, "0.0001"},
+                               {-2.25, 15, "-2.25"},
+                               {0.12, 15, "0.12"},
+                               {1e21, 15, "1000000000000000000000"},
+                               {1.0 / 3.0, 4, "0.3333"},
+                               {9.99996, 5, "10"},
+                               {2.6e-7, 1, "0.0000003"},
+                               {-1e-20, 3, "-0.00000000000000000001"}};
+    ScopedMultibyteDecimalLocale locale;
+    for (const DigitSource source : {DigitSource::Printf, Default_digit_source()}) {
+        for (const PlainCase& c : cases) {
+            EXPECT_EQ(Plain_decimal_digits(c.value, c.digits, source), c.text)
+                << c.value << " " << c.digits;
+        }
+        // The double just above 0.12, which a parse of "0.12" digit by digit may give.
+        EXPECT_EQ(Plain_decimal_digits(std::nextafter(0.12, 1.0), 15, source), "0.12");
+    }
+    EXPECT_THROW(Plain_decimal_digits(std::numeric_limits<double>::quiet_NaN(), 15),
+                 std::invalid_argument);
+    EXPECT_THROW(Plain_decimal_digits(-std::numeric_limits<double>::infinity(), 15),
+                 std::invalid_argument);
+}
+
+// The fewest digits that give the value back, never in an exponent, however far the point is.
+TEST(NumberText, ShortestPlainDigitsReadBackWithoutAnExponent) {
+    const struct {
+        double Value;
+        std::string Text;
+    } cases[] = {
+        {0.0, "0"},
+        {-0.0, "0"},
+        {30.5, "30.5"},
+        {-99, "-99"},
+        {1.4125000000000001, "1.4125"},
+        {0.1, "0.1"},
+        {1e-3, "0.001"},
+        {-2.5e-7, "-0.00000025"},
+        {1e21, "1000000000000000000000"},
+        {123456789012345680.0, "123456789012345680"},
+        {1.0 / 3, "0.3333333333333333"},
+        {5e-324, "0." + std::string(323, '0') + "5"},
+    };
+    for (const DigitSource source : {DigitSource::Printf, Default_digit_source()}) {
+        for (const auto& c : cases) {
+            const std::string text = Shortest_plain_digits(c.Value, source);
+            EXPECT_EQ(text, c.Text) << c.Value;
+            EXPECT_EQ(std::strtod(text.c_str(), nullptr), c.Value) << text;
+        }
     }
 }
 

@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <variant>
 
+#include "checks/input_checks.hpp"
 #include "checks/notes_limit.hpp"
 #include "scoring/self_test.hpp"
 
@@ -87,6 +89,48 @@ TEST(CaseOutcome, NotesAreCutAndWrappedAsTheBoxShowsThem) {
     const CheckedCase kept = std::get<CheckedCase>(Check_case(entries));
     EXPECT_FALSE(kept.NotesCut);
     EXPECT_EQ(kept.NoteLines, (std::vector<std::string>{"short", "note"}));
+}
+
+// Every score a field can hold (six characters at most) shows as typed, once leading zeros,
+// trailing zeros after the point and a bare point are dropped, from the double the parse gives.
+TEST(CaseOutcome, EnteredScoresShowAsTyped) {
+    const auto Normalised = [](std::string text) {
+        if (text.find('.') != std::string::npos) {
+            text.erase(text.find_last_not_of('0') + 1);
+            if (text.back() == '.') text.pop_back();
+        }
+        text.erase(0, std::min(text.find_first_not_of('0'), text.size()));
+        if (text.empty() || text.front() == '.') text.insert(0, 1, '0');
+        return text;
+    };
+    int checked = 0;
+    // Whole parts 0 to 120 with up to six characters in all, a point and the rest decimals.
+    for (int whole = 0; whole <= 120; ++whole) {
+        const std::string head = std::to_string(whole);
+        const int places = 5 - static_cast<int>(head.size());
+        for (int p = 0; p <= places; ++p) {
+            int count = 1;
+            for (int i = 0; i < p; ++i) count *= 10;
+            for (int f = 0; f < count; ++f) {
+                std::string text = head;
+                if (p > 0) {
+                    const std::string digits = std::to_string(f);
+                    text += "." + std::string(static_cast<std::size_t>(p) - digits.size(), '0') +
+                            digits;
+                }
+                const double value = ParseFieldValue(text, "label", nullptr);
+                ASSERT_FALSE(EntryError) << text;
+                ASSERT_EQ(Entered_score_text(value), Normalised(text)) << text;
+                ++checked;
+            }
+        }
+    }
+    EXPECT_GT(checked, 100000);
+    for (const auto& [typed, shown] :
+         {std::pair{"007", "7"}, std::pair{"30.50", "30.5"}, std::pair{".00001", "0.00001"},
+          std::pair{"-0", "0"}, std::pair{"42.5", "42.5"}, std::pair{"30.25", "30.25"}}) {
+        EXPECT_EQ(Entered_score_text(ParseFieldValue(typed, "label", nullptr)), shown) << typed;
+    }
 }
 
 }  // namespace

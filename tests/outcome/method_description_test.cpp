@@ -38,6 +38,20 @@ TEST(MethodDescription, StatesTheFieldLengthTheChecksApply) {
               std::string::npos);
 }
 
+// Clear Data keeps the retest scores: advice to begin the next person with it would score one
+// person's retests against the next one's tests.
+TEST(MethodDescription, BeginsTheNextPersonWithNewCase) {
+    const std::string text = Method_description_text();
+    EXPECT_NE(text.find("To begin the next person, return to the worksheet from the viewer and "
+                        "press New Case: it empties every test and retest score, the notes and "
+                        "the results"),
+              std::string::npos);
+    EXPECT_EQ(text.find("use Clear Data"), std::string::npos);
+    EXPECT_NE(text.find("Clear Data empties only the test scores and the notes and keeps the "
+                        "retest scores, so it is not the way to begin another person."),
+              std::string::npos);
+}
+
 TEST(MethodDescription, TextIsTheParagraphsWithABlankLineBetween) {
     std::string joined;
     for (const std::string& p : Method_description()) {

@@ -111,6 +111,17 @@ TEST(OutputColumns, StatusOfARowAndOfALongLine) {
     }
 }
 
+// The entered scores come first, then the statistics, so that a measure's statistics are one run
+// of cells that the batch formats once for a distinct pair of scores.
+TEST(OutputColumns, EnteredScoresComeFirst) {
+    for (std::size_t i = 0; i < MeasureColumns.size(); ++i) {
+        EXPECT_EQ(MeasureColumns[i].Entered != nullptr, i < EnteredColumnCount) << i;
+    }
+    const MeasureCellSource source{30.0, std::nullopt, nullptr, "30.0", "x"};
+    EXPECT_EQ(MeasureColumns[0].Entered(source), "30.0");
+    EXPECT_EQ(MeasureColumns[1].Entered(source), "x");
+}
+
 TEST(OutputColumns, RowsAreTypedCells) {
     const TChangeResult r = Distinct_result();
     PerMeasure<MeasureCellSource> sources{};
@@ -131,12 +142,15 @@ TEST(OutputColumns, RowsAreTypedCells) {
     EXPECT_EQ(ok[14], (OutputCell{12.0, ""}));
     EXPECT_EQ(ok[15], (OutputCell{}));
 
+    PerMeasure<MeasureCellSource> read{};
+    read[1].TestText = "5-";  // a rejected row's cell, as read
     const auto rejected = Output_row(
-        RowCellSource{.Id = "P2", .Accepted = false, .Message = "bad cell"}, {"south"}, {});
+        RowCellSource{.Id = "P2", .Accepted = false, .Message = "bad cell"}, {"south"}, read);
     EXPECT_EQ(rejected[2], (OutputCell{}));
     EXPECT_EQ(rejected[3], (OutputCell{std::nullopt, "error"}));
     EXPECT_EQ(rejected[4], (OutputCell{std::nullopt, "bad cell"}));
-    for (std::size_t i = 5; i < rejected.size(); ++i) EXPECT_EQ(rejected[i], OutputCell{}) << i;
+    EXPECT_EQ(rejected[5], (OutputCell{std::nullopt, "5-"}));
+    for (std::size_t i = 6; i < rejected.size(); ++i) EXPECT_EQ(rejected[i], OutputCell{}) << i;
 }
 
 // The usage text describes every column once, its help beside it.

@@ -21,16 +21,16 @@ TEST(PageBatch, StatusLineTellsEachStep) {
         {BatchStep::Cancelled, true, "",
          "Cancelled: lab.csv was not scored, and nothing was downloaded."},
         {BatchStep::AllAccepted, true, "3 rows read: 3 scored, 0 rejected.",
-         "Scored lab.csv: every row accepted; the result was downloaded. 3 rows read: 3 scored, "
-         "0 rejected."},
+         "Scored lab.csv: every row accepted; the download of the result started. 3 rows read: 3 "
+         "scored, 0 rejected."},
         {BatchStep::SomeRejected, false, "",
-         "Scored lab.csv: some rows were rejected; the result, which marks them, was "
-         "downloaded, and they are listed below."},
+         "Scored lab.csv: some rows were rejected; the download of the result, which marks them, "
+         "started, and they are listed below."},
         // A report holds no rejected row: the line says where they are.
         {BatchStep::SomeRejected, true, "2 rows read: 1 scored, 1 rejected.",
-         "Scored lab.csv: some rows were rejected; the report of the others was downloaded, and "
-         "the rejected rows are listed below and in their own file. 2 rows read: 1 scored, 1 "
-         "rejected."},
+         "Scored lab.csv: some rows were rejected; the download of the report of the others "
+         "started, and the rejected rows are listed below and in their own file. 2 rows read: 1 "
+         "scored, 1 rejected."},
     };
     for (const Row& row : rows) {
         EXPECT_EQ(Batch_status_text(row.Step, "lab.csv", row.Report, row.Detail), row.Text);

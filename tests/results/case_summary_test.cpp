@@ -4,7 +4,13 @@
 
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
+#include <array>
+#include <string>
+#include <utility>
+#include <variant>
 
+#include "outcome/case_outcome.hpp"
 #include "results/change_profile.hpp"
 #include "scoring/compute_command.hpp"
 #include "scoring/report.hpp"
@@ -96,6 +102,44 @@ TEST(CaseSummary, ExportsOnePageOnA4AndLetter) {
                 << paper.Size << ": " << expected.toStdString() << " in " << text.toStdString();
         }
     }
+}
+
+// The report rounds scores to whole numbers; the summary, the one place that shows them as
+// entered, keeps every digit typed (normalised), on the page as in its rows.
+TEST(CaseSummary, ShowsTheScoresAsEntered) {
+    CaseEntries entries;
+    entries.Scores.TestTexts = PerMeasure<std::string>(
+        std::array<std::string, MeasureCount>{"0.12", "", "030.50", "42.5", "7", "12.", ".25"});
+    entries.Scores.RetestTexts = PerMeasure<std::string>(
+        std::array<std::string, MeasureCount>{"1", "", "31.", "30.25", "7.000", "", "100.5"});
+    const auto outcome = Score_entries(entries, false);
+    ASSERT_TRUE(std::holds_alternative<CaseOutcome>(outcome));
+    const ComputedCase& computed = std::get<CaseOutcome>(outcome).Computed;
+    const CaseSummary summary = Make_case_summary(
+        computed, Make_change_profile(computed.Scores, computed.Results, computed.NoteLines,
+                                      QDateTime(QDate(2026, 3, 9), QTime(14, 5, 0))));
+    const std::array<std::pair<const char*, const char*>, MeasureCount> shown{
+        {{"0.12", "1"},
+         {"not entered", "not entered"},
+         {"30.5", "31"},
+         {"42.5", "30.25"},
+         {"7", "7"},
+         {"12", "not entered"},
+         {"0.25", "100.5"}}};
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        EXPECT_EQ(summary.Rows[i].Test, QString::fromLatin1(shown[i].first)) << i + 1;
+        EXPECT_EQ(summary.Rows[i].Retest, QString::fromLatin1(shown[i].second)) << i + 1;
+    }
+
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("summary.pdf"));
+    Export_case_summary_pdf(path, summary, QPageSize::A4);
+    const QString text = Output_of(QStringLiteral("pdftotext"),
+                                   {QStringLiteral("-layout"), path, QStringLiteral("-")})
+                             .simplified();
+    EXPECT_TRUE(text.contains(QStringLiteral("Story Delayed 42.5 30.25 "))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Figure Immediate 0.12 1 "))) << text.toStdString();
 }
 
 }  // namespace

@@ -291,6 +291,35 @@ TEST_F(ViewerTest, SaveOutputWritesTheLinesWithCrLfBetweenThem) {
     EXPECT_FALSE(fs::exists(Folder() / "case17.txt"));
 }
 
+// Save Output over a report made private keeps it private, and over a link writes the file the
+// link leads to, which keeps its permissions, the link staying a link; nothing else is left in
+// the folder.
+TEST_F(ViewerTest, SaveOutputKeepsAPrivateReportPrivateAndFollowsALink) {
+    Viewer().Append_lines({"new report"});
+    const fs::path report = Folder() / "private.txt";
+    std::ofstream(report) << "earlier report";
+    fs::permissions(report, fs::perms::owner_read | fs::perms::owner_write);
+    fs::create_directory(Folder() / "cases");
+    std::ofstream(Folder() / "cases" / "real.txt") << "earlier report";
+    const fs::perms group = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
+    fs::permissions(Folder() / "cases" / "real.txt", group);
+    fs::create_symlink("cases/real.txt", Folder() / "link.txt");
+    for (const char* name : {"private.txt", "link.txt"}) {
+        ui_.ChosenName = In_folder(name);
+        Viewer().cmdSaveOutputClick();
+    }
+    EXPECT_TRUE(ui_.Errors.empty());
+    EXPECT_EQ(Read_bytes(report), "new report");
+    EXPECT_EQ(fs::status(report).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_TRUE(fs::is_symlink(Folder() / "link.txt"));
+    EXPECT_EQ(fs::read_symlink(Folder() / "link.txt"), "cases/real.txt");
+    EXPECT_EQ(Read_bytes(Folder() / "cases" / "real.txt"), "new report");
+    EXPECT_EQ(fs::status(Folder() / "cases" / "real.txt").permissions(), group);
+    EXPECT_EQ(std::distance(fs::directory_iterator(Folder()), fs::directory_iterator()), 3);
+    EXPECT_EQ(std::distance(fs::directory_iterator(Folder() / "cases"), fs::directory_iterator()),
+              1);
+}
+
 TEST_F(ViewerTest, LongLinesAreSavedWithoutTheScreensWrapping) {
     const std::string longLine(300, 'x');
     Viewer().Append_lines({longLine, "end"});

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -42,6 +43,8 @@ struct ProgramRun {
     std::optional<rlim_t> FileSizeLimit;  // RLIMIT_FSIZE of the child, in bytes
     bool IgnoreFileSizeSignal = false;    // a write past the limit fails with EFBIG instead
     std::optional<mode_t> Umask;
+    // The user and group the child runs as, with no other groups (the test must be root).
+    std::optional<std::pair<uid_t, gid_t>> User;
 };
 
 // How a program ended: its exit status, or the signal that ended it.
@@ -139,6 +142,10 @@ inline pid_t Start_program(const ProgramRun& run) {
         if (err >= 0 && ::dup2(err, 2) < 0) ::_exit(127);
         if (!folder.empty() && ::chdir(folder.c_str()) != 0) ::_exit(127);
         if (run.Umask) ::umask(*run.Umask);
+        if (run.User && (::setgroups(0, nullptr) != 0 || ::setgid(run.User->second) != 0 ||
+                         ::setuid(run.User->first) != 0)) {
+            ::_exit(127);
+        }
         if (run.IgnoreFileSizeSignal) ::signal(SIGXFSZ, SIG_IGN);
         if (run.FileSizeLimit) {
             rlimit limit{};

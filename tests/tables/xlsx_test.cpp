@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #ifdef NORAV_HAVE_XLSX
 #include <zip.h>
 #endif
 
 #include <algorithm>
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -450,6 +455,53 @@ TEST(SheetValues, NumberFormatsShowDatesTimesAndPaddedIds) {
     EXPECT_EQ(Shown_duration("14:30"), "");
 }
 
+// Plain formats show a number as its digits; the others show what is not the stored number
+// (30% for 0.3, a date for a day count) or show it with other text.
+TEST(SheetValues, PlainFormatsShowTheDigitsAlone) {
+    const struct {
+        std::string Code;
+        bool Plain;
+        int PercentDecimals;
+    } codes[] = {
+        {"General", true, -1},
+        {"0", true, -1},
+        {"0.00", true, -1},
+        {"#,##0.00", true, -1},
+        {"#,##0.00_);[Red](#,##0.00)", true, -1},
+        {"[Red]0.0", true, -1},
+        {"000", true, -1},
+        {"@", true, -1},
+        {"0%", false, 0},
+        {"0.0%", false, 1},
+        {"0.00%;[Red]-0.00%", false, 2},
+        {"\"$\"#,##0.00", false, -1},
+        {"[$EUR-407] #,##0.00", false, -1},
+        {"0.00E+00", false, -1},
+        {"# ?/?", false, -1},
+        {"0\" points\"", false, -1},
+        {"yyyy-mm-dd", false, -1},
+        {"h:mm", false, -1},
+        {";;;", false, -1},
+        {"General\" x\"", false, -1},
+    };
+    for (const auto& c : codes) {
+        const NumberShow show = Number_show_of_code(c.Code);
+        EXPECT_EQ(show.Plain, c.Plain) << c.Code;
+        EXPECT_EQ(show.PercentDecimals, c.PercentDecimals) << c.Code;
+    }
+    for (const unsigned id : {0u, 1u, 2u, 3u, 4u, 37u, 40u, 49u, 164u}) {
+        EXPECT_TRUE(Builtin_number_show(id).Plain) << id;
+    }
+    for (const unsigned id : {5u, 8u, 9u, 10u, 11u, 12u, 13u, 14u, 22u, 42u, 46u, 48u}) {
+        EXPECT_FALSE(Builtin_number_show(id).Plain) << id;
+    }
+    EXPECT_EQ(Builtin_format_code(9), "0%");
+    EXPECT_EQ(Builtin_format_code(5), "");  // a currency of the reader's own country
+    EXPECT_EQ(Shown_formatted("0.3", Number_show_of_code("0%")), "30%");
+    EXPECT_EQ(Shown_formatted("0.305", Number_show_of_code("0.0%")), "30.5%");
+    EXPECT_EQ(Shown_formatted("12.5", Number_show_of_code("\"$\"0.00")), "");
+}
+
 // A name wins over a number, then a name in other case; a number counts sheets from 1.
 TEST(SheetChoices, NamesComeBeforeNumbers) {
     const std::vector<std::string> names = {"README", "2", "Scores", "data"};
@@ -619,6 +671,164 @@ TEST(Xlsx, FormulasWithoutSavedValuesAreNamed) {
     }
 }
 
+// A number cell whose format is not plain is listed with what the sheet shows; its field holds
+// what it always did (the stored number, or the date shown), and text cells are not listed.
+TEST(Xlsx, NumbersShownOtherwiseThanPlainAreListed) {
+    const TempFolder folder("norav-xlsx");
+    const std::string styles =
+        "<styleSheet><numFmts><numFmt numFmtId=\"164\" formatCode=\"&quot;$&quot;#,##0.00\"/>"
+        "<numFmt numFmtId=\"165\" formatCode=\"0.0%\"/></numFmts><cellXfs><xf numFmtId=\"0\"/>"
+        "<xf numFmtId=\"9\"/><xf numFmtId=\"164\"/><xf numFmtId=\"2\"/><xf numFmtId=\"14\"/>"
+        "<xf numFmtId=\"165\"/></cellXfs></styleSheet>";
+    const std::string rows =
+        "<row r=\"1\">" + Inline("A1", "id") + Inline("B1", "story_immediate_test") + "</row>" +
+        "<row r=\"2\">" + Inline("A2", "P1") +
+        "<c r=\"B2\" s=\"1\"><v>0.3</v></c><c r=\"C2\" s=\"2\"><v>12.5</v></c>"
+        "<c r=\"D2\" s=\"3\"><v>30.5</v></c><c r=\"E2\" s=\"4\"><v>45352</v></c>"
+        "<c r=\"F2\" s=\"5\"><f>B2+0.005</f><v>0.305</v></c>"
+        "<c r=\"G2\" s=\"1\" t=\"inlineStr\"><is><t>30%</t></is></c><c r=\"H2\" s=\"2\"><v>1" +
+        std::string(1000, '0') + "</v></c></row>";
+    const auto path = Write_books_sheets(folder, "shown.xlsx", {{"Data", rows}}, styles);
+    XlsxSheetReader reader(path.string());
+    CsvRecord record;
+    ASSERT_TRUE(reader.Next(record));
+    EXPECT_TRUE(record.Formatted.empty());
+    ASSERT_TRUE(reader.Next(record));
+    EXPECT_EQ(record.Fields,
+              (std::vector<std::string>{"P1", "0.3", "12.5", "30.5", "2024-03-01", "0.305", "30%",
+                                        "1" + std::string(1000, '0')}));
+    const struct {
+        std::size_t Column;
+        std::string Cell;
+        std::string Stored;
+        std::string Shown;
+        std::string Format;
+    } expected[] = {
+        {1, "B2", "0.3", "30%", "the number format \"0%\""},
+        {2, "C2", "12.5", "", "the number format \"\"$\"#,##0.00\""},
+        {4, "E2", "45352", "2024-03-01", "the number format \"mm-dd-yy\""},
+        {5, "F2", "0.305", "30.5%", "the number format \"0.0%\""},
+    };
+    // What a message tells of a cell is cut short: a row of such cells cannot fill the memory.
+    ASSERT_EQ(record.Formatted.size(), std::size(expected) + 1);
+    EXPECT_EQ(record.Formatted.back().Stored, "1" + std::string(60, '0') + "...");
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        const FormattedCell& cell = record.Formatted[i];
+        EXPECT_EQ(cell.Column, expected[i].Column) << i;
+        EXPECT_EQ(cell.Cell, expected[i].Cell) << i;
+        EXPECT_EQ(cell.Stored, expected[i].Stored) << i;
+        EXPECT_EQ(cell.Shown, expected[i].Shown) << i;
+        EXPECT_EQ(cell.Format, expected[i].Format) << i;
+    }
+}
+
+const std::string WorkbookRelations =
+    "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"";
+
+// Hidden sheets (hidden or very hidden) are passed over when the sheet is chosen, and named;
+// --sheet reads one. A filter on the sheet, known only after its rows, is told with the hidden
+// rows it leaves.
+TEST(Xlsx, HiddenSheetsAreReadOnlyWhenNamed) {
+    const TempFolder folder("norav-xlsx");
+    const std::string header =
+        "<row r=\"1\">" + Inline("A1", "id") + Inline("B1", "story_immediate_test") + "</row>";
+    const auto write = [&](const std::string& name, const std::vector<std::string>& states) {
+        std::string workbook = "<workbook " + WorkbookRelations + "><sheets>";
+        std::string relations = "<Relationships>";
+        std::vector<Member> members;
+        const char* const names[] = {"Old", "Lookup", "Data"};
+        for (std::size_t i = 0; i < states.size(); ++i) {
+            const std::string n = std::to_string(i + 1);
+            workbook += "<sheet name=\"" + std::string(names[i]) + "\" sheetId=\"" + n +
+                        "\" r:id=\"rId" + n + "\"" + states[i] + "/>";
+            relations +=
+                "<Relationship Id=\"rId" + n + "\" Target=\"worksheets/sheet" + n + ".xml\"/>";
+            const std::string row = "<row r=\"2\" hidden=\"1\">" + Inline("A2", names[i]) +
+                                    "<c r=\"B2\"><v>30</v></c></row>";
+            members.push_back({"xl/worksheets/sheet" + n + ".xml",
+                               SheetStart + header + row +
+                                   "</sheetData><autoFilter ref=\"A1:B2\"><filterColumn "
+                                   "colId=\"1\"/></autoFilter></worksheet>"});
+        }
+        members.push_back({"xl/workbook.xml", workbook + "</sheets></workbook>"});
+        members.push_back({"xl/_rels/workbook.xml.rels", relations + "</Relationships>"});
+        const auto path = folder.Path() / name;
+        Write_zip(path, members);
+        return path;
+    };
+    const auto book = write("hidden.xlsx", {" state=\"hidden\"", " state=\"veryHidden\"", ""});
+    {
+        XlsxSheetReader reader(book.string(), SheetChoice{{}, Names_a_score});
+        EXPECT_EQ(reader.Sheet_name(), "Data");
+        EXPECT_EQ(reader.Hidden_sheets(), (std::vector<std::string>{"Old", "Lookup"}));
+        const auto rows = Fields_of(reader);
+        ASSERT_EQ(rows.size(), 2u);
+        EXPECT_EQ(rows[1][0], "Data");
+        EXPECT_EQ(reader.Hidden_rows(), 1u);  // read all the same
+        EXPECT_TRUE(reader.Filtered());
+    }
+    for (const std::string wanted : {"Old", "2"}) {
+        XlsxSheetReader reader(book.string(), SheetChoice{wanted, Names_a_score});
+        EXPECT_TRUE(reader.Hidden_sheets().empty());
+        const auto rows = Fields_of(reader);
+        ASSERT_EQ(rows.size(), 2u);
+        EXPECT_EQ(rows[1][0], wanted == "Old" ? "Old" : "Lookup");
+    }
+    const auto allHidden = write("all.xlsx", {" state=\"hidden\""});
+    try {
+        XlsxSheetReader reader(allHidden.string(), SheetChoice{{}, Names_a_score}, "all.xlsx");
+        ADD_FAILURE() << "a hidden sheet was chosen";
+    } catch (const SheetChoiceError& e) {
+        // Worded by the front end: the sheets, and which of them were hidden and not looked at.
+        EXPECT_EQ(e.Names(), (std::vector<std::string>{"Old"}));
+        EXPECT_EQ(e.Hidden(), (std::vector<std::string>{"Old"}));
+        EXPECT_TRUE(e.Wanted().empty());
+    }
+}
+
+// The totals row of an Excel table holds sums and averages: its cells inside the table are left
+// out, the row named; the table's filter is told, and the rows it hides are read.
+TEST(Xlsx, TotalsRowsOfTablesAreLeftOut) {
+    const TempFolder folder("norav-xlsx");
+    const std::string sheet =
+        SheetStart + "<row r=\"1\">" + Inline("A1", "id") + Inline("B1", "story_immediate_test") +
+        Inline("C1", "note") + "</row><row r=\"2\">" + Inline("A2", "P1") +
+        "<c r=\"B2\"><v>30</v></c></row><row r=\"3\" hidden=\"1\">" + Inline("A3", "P2") +
+        "<c r=\"B3\"><v>31</v></c></row><row r=\"4\">" + Inline("A4", "Average") +
+        "<c r=\"B4\"><f>SUBTOTAL(101,B2:B3)</f><v>30.5</v></c>" + Inline("C4", "kept") + "</row>" +
+        SheetEnd;
+    const auto path = folder.Path() / "table.xlsx";
+    Write_zip(path,
+              {{"xl/workbook.xml", "<workbook " + WorkbookRelations +
+                                       "><sheets><sheet name=\"Data\" sheetId=\"1\" "
+                                       "r:id=\"rId1\"/></sheets></workbook>"},
+               {"xl/_rels/workbook.xml.rels",
+                "<Relationships><Relationship Id=\"rId1\" Target=\"/xl/worksheets/sheet1.xml\"/>"
+                "</Relationships>"},
+               {"xl/worksheets/sheet1.xml", sheet},
+               {"xl/worksheets/_rels/sheet1.xml.rels",
+                "<Relationships><Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats."
+                "org/officeDocument/2006/relationships/table\" Target=\"../tables/table1.xml\"/>"
+                "</Relationships>"},
+               {"xl/tables/table1.xml",
+                "<table id=\"1\" name=\"Table1\" displayName=\"Scores\" ref=\"A1:B4\" "
+                "totalsRowCount=\"1\"><autoFilter ref=\"A1:B3\"><filterColumn colId=\"1\">"
+                "<filters><filter val=\"30\"/></filters></filterColumn></autoFilter></table>"}});
+    XlsxSheetReader reader(path.string());
+    ASSERT_EQ(reader.Totals_rows().size(), 1u);
+    EXPECT_EQ(reader.Totals_rows()[0].Table, "Scores");
+    EXPECT_EQ(reader.Totals_rows()[0].Row, 4u);
+    EXPECT_TRUE(reader.Filtered());
+    const std::vector<std::vector<std::string>> expected = {
+        {"id", "story_immediate_test", "note"},
+        {"P1", "30", ""},
+        {"P2", "31", ""},
+        {"", "", "kept"},  // outside the table
+    };
+    EXPECT_EQ(Fields_of(reader), expected);
+    EXPECT_EQ(reader.Hidden_rows(), 1u);
+}
+
 // ---- OpenDocument spreadsheets, built here ----
 
 const std::string OdsStart =
@@ -726,6 +936,66 @@ TEST(Ods, TablesReadAsTheyAreShown) {
     const std::unique_ptr<SheetSource> opened =
         Open_workbook((folder.Path() / "book.xlsx").string(), "book.xlsx", {});
     EXPECT_EQ(opened->Sheet_name(), "Notes");
+}
+
+// A table whose style hides it is passed over unless named; percentages, currencies, dates and
+// times are listed as not plain numbers; rows hidden by a filter are read, and counted.
+TEST(Ods, HiddenTablesAndValuesShownOtherwise) {
+    const TempFolder folder("norav-ods");
+    const std::string styles =
+        "<office:automatic-styles><style:style style:name=\"ta1\" style:family=\"table\">"
+        "<style:table-properties table:display=\"true\"/></style:style><style:style "
+        "style:name=\"ta2\" style:family=\"table\"><style:table-properties "
+        "table:display=\"false\"/></style:style></office:automatic-styles>";
+    const std::string header = Row(Text_cell("id") + Text_cell("story_immediate_test"));
+    const std::string old = "<table:table table:name=\"Old\" table:style-name=\"ta2\">" + header +
+                            Row(Text_cell("old") + Float_cell("29", "29")) + "</table:table>";
+    const std::string data =
+        "<table:table table:name=\"Data\" table:style-name=\"ta1\">" + header +
+        Row(Text_cell("P1") +
+            "<table:table-cell office:value-type=\"percentage\" office:value=\"0.3\"><text:p>30%"
+            "</text:p></table:table-cell><table:table-cell office:value-type=\"currency\" "
+            "office:currency=\"EUR\" office:value=\"12.5\"><text:p>12,50 €</text:p>"
+            "</table:table-cell>" +
+            Float_cell("30.5", "30,50")) +
+        Row(Text_cell("P2") + Float_cell("31", "31"),
+            " table:visibility=\"filter\" table:number-rows-repeated=\"2\"") +
+        "</table:table>";
+    const std::filesystem::path path = folder.Path() / "hidden.ods";
+    // The styles come before the body, their namespace with the others.
+    std::string content = OdsStart;
+    content.insert(content.find("<office:body>"), styles);
+    content.insert(content.find("<office:document-content") + 24,
+                   " xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\"");
+    Write_zip(path, {{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"},
+                     {"content.xml", content + old + data + OdsEnd}});
+    {
+        OdsSheetReader reader(path.string(), SheetChoice{{}, Names_a_score});
+        EXPECT_EQ(reader.Sheet_name(), "Data");
+        EXPECT_EQ(reader.Hidden_sheets(), (std::vector<std::string>{"Old"}));
+        CsvRecord record;
+        ASSERT_TRUE(reader.Next(record));
+        ASSERT_TRUE(reader.Next(record));
+        EXPECT_EQ(record.Fields, (std::vector<std::string>{"P1", "0.3", "12.5", "30.5"}));
+        ASSERT_EQ(record.Formatted.size(), 2u);
+        EXPECT_EQ(record.Formatted[0].Column, 1u);
+        EXPECT_EQ(record.Formatted[0].Cell, "B2");
+        EXPECT_EQ(record.Formatted[0].Stored, "0.3");
+        EXPECT_EQ(record.Formatted[0].Shown, "30%");
+        EXPECT_EQ(record.Formatted[0].Format, "a percentage value");
+        EXPECT_EQ(record.Formatted[1].Cell, "C2");
+        EXPECT_EQ(record.Formatted[1].Format, "a currency value");
+        ASSERT_TRUE(reader.Next(record));
+        EXPECT_TRUE(record.Formatted.empty());
+        ASSERT_TRUE(reader.Next(record));
+        EXPECT_EQ(record.Line, 4u);
+        EXPECT_FALSE(reader.Next(record));
+        EXPECT_EQ(reader.Hidden_rows(), 2u);
+        EXPECT_TRUE(reader.Filtered());
+    }
+    OdsSheetReader named(path.string(), SheetChoice{"Old", Names_a_score});
+    EXPECT_EQ(named.Sheet_name(), "Old");
+    EXPECT_TRUE(named.Hidden_sheets().empty());
 }
 
 // Each breaks a bound or the format: the reading stops naming the place, the sheet or the cell.

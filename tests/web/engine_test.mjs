@@ -108,9 +108,9 @@ test('rejected rows and bad headers as the native scorer reports them', () => {
 });
 
 // The engine on bytes, with its output in pieces.
-function scoreBytes(bytes, format, line = 0, skip = 0) {
+function scoreBytes(bytes, format, line = 0, skip = 0, safe = false) {
   const pieces = [];
-  const run = engine.scoreCsvBytes(bytes, format, line, skip, null,
+  const run = engine.scoreCsvBytes(bytes, format, safe, line, skip, null,
                                    (view) => pieces.push(Buffer.from(view)));
   return { ...run, output: Buffer.concat(pieces) };
 }
@@ -159,6 +159,55 @@ test('a file split at the records the engine finds scores as the whole, in eithe
     assert.deepEqual(rejected.map((r) => [r.line, r.id, r.column]),
                      [[1017, 'P997', 'figure_immediate_retest']]);
   }
+});
+
+// A record that does not end within the reader's bound stops the native scorer, which names its
+// line and the bound. A line that long is refused as the page's decoding meets it, with the rest
+// of the file never read; a record made long by a quote never closed, whose lines are short,
+// begins a range of the split whose scoring says why: neither is taken for no rows at all.
+test('a record beyond the reader\'s bound is refused with the native scorer\'s message', () => {
+  const header = 'id,notes,story_immediate_test,story_immediate_retest\n';
+  const bound = 64 << 20;
+  const rest = Buffer.from(',30,35\nP2,,31,36\n');
+  const shapes = [
+    { name: 'a line', record: Buffer.concat([Buffer.from('P1,'), Buffer.alloc(bound + 10, 'x')]),
+      decoded: false },
+    { name: 'a quote', record: Buffer.concat([Buffer.from('P1,"'),
+                                              Buffer.alloc(bound + 10, `${'y'.repeat(99)}\n`)]),
+      decoded: true },
+  ];
+  for (const shape of shapes) {
+    const file = Buffer.concat([Buffer.from(header), shape.record, rest]);
+    const told = nativeBytes(nativeScorer, file, 'csv');
+    assert.equal(told.status, 2, shape.name);
+    assert.match(told.err, /^norav-score: line 2: the record does not end within 64 MiB/, shape.name);
+    const message = told.err.trim().replace(/^norav-score: /, '');
+    for (const source of [new Uint8Array(file), (from, length) => file.subarray(from, from + length)]) {
+      const decoded = engine.batchText(source, '');
+      assert.equal(decoded.ok, shape.decoded, shape.name);
+      if (!shape.decoded) assert.equal(decoded.error, message, shape.name);
+    }
+    const split = engine.batchRanges(new Uint8Array(file), 4);
+    assert.deepEqual(split.ranges.map((r) => [r.start, r.end, r.line]),
+                     [[header.length, file.length, 2]], shape.name);
+    const run = scoreBytes(file, 'csv', 2, 0);
+    assert.equal(run.status, 2, shape.name);
+    assert.deepEqual(run.messages, [message], shape.name);
+  }
+  // A line of 1 GB, read as a worker reads a File, a piece at a time: refused at the bound, with
+  // little of it read and the engine's memory far below its size.
+  const size = 1 << 30;
+  const piece = Buffer.alloc(1 << 20, 'y');
+  let asked = 0;
+  const endless = (from, length) => {
+    asked = Math.max(asked, from + length);
+    return from === 0 ? Buffer.from(header) : piece.subarray(0, Math.min(length, size - from));
+  };
+  const memoryBefore = engine.HEAP8.length;
+  const refused = engine.batchText(endless, '');
+  assert.equal(refused.error, 'line 2: the record does not end within 64 MiB');
+  assert.ok(asked < 2 * bound, `read ${asked} bytes`);
+  assert.ok(engine.HEAP8.length - memoryBefore < bound / 4, `${engine.HEAP8.length} bytes of memory`);
 });
 
 test('the quick guess at the ranges is the split of the reader wherever quotes open or close cells', () => {
@@ -392,7 +441,10 @@ test('one field checked alone', () => {
     ['120', 7, true, ''],
     ['121', 7, false, 'INPUT ERROR\r(  Speed of Information Processing adjusted score :  ' +
                        '121.000  )\rThe valid range for NORAV SoIP scores is 0 to 120  '],
-    ['1 2', 1, true, ''],
+    // No digit, or a blank between the characters (a paste of two numbers): no number.
+    ...['-', '.', '-.', '1 2'].map((text) => [text, 1, false, 'INPUT ERROR\r(  Figure Immediate ' +
+                                              `Recall raw score :  ${text}  )\r\rEnter numeric data only.`]),
+    [' 12 ', 1, true, ''],
     [' -5', 1, false, 'INPUT ERROR\r(  Figure Immediate Recall raw score :   -5  )\r\r' +
                       'Enter numeric data only.'],
   ];

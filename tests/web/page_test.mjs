@@ -1,8 +1,9 @@
 // The page in Chromium (headless, driven by puppeteer-core): entries typed as a user types them,
 // the report compared with the native batch scorer's, a bad entry's message and focus, the
-// profile's markers against the T scores, Save report's bytes, the batch scorer on a chosen file
-// (split between workers, cancelled, refusing binary files), print, keyboard reach, and that the
-// page asks the network for nothing.
+// profile's markers against the T scores, Save report's bytes and what a save says when the
+// browser refuses downloads, New Case between two patients, the batch scorer on a chosen file
+// (split between workers, cancelled, refusing binary files and a record beyond the reader's
+// bound, safe cells), print, keyboard reach, and that the page asks the network for nothing.
 // Usage: node page_test.mjs <web build folder> <native norav-score> [screenshot.png]
 
 import assert from 'node:assert/strict';
@@ -210,11 +211,23 @@ test('a bad entry shows the worksheet message and puts the focus on its field', 
                'The valid range for NORAV Figure scores is 0 to 80  ' },
     { field: '#Edit4', text: '5-', id: 'Edit4',
       message: 'INPUT ERROR\n(  Story Delayed Recall raw score :  5-  )\n\nEnter numeric data only.' },
+    // No digit, or a blank between the characters of a paste: not a number, not 0 or 45.
+    { field: '#txtInput1', text: '-', id: 'txtInput1',
+      message: 'INPUT ERROR\n(  Figure Immediate Recall raw score :  -  )\n\nEnter numeric data only.' },
+    { field: '#Edit2', text: '.', id: 'Edit2',
+      message: 'INPUT ERROR\n(  Figure Delayed Recall raw score :  .  )\n\nEnter numeric data only.' },
+    { field: '#txtInput3', pasted: '4 5', id: 'txtInput3',
+      message: 'INPUT ERROR\n(  Story Immediate Recall raw score :  4 5  )\n\nEnter numeric data only.' },
   ];
   for (const c of table) {
     await page.click('#cmdClearResults');
     await enterCase(cases[1]);
-    await typeInto(c.field, c.text);
+    if (c.pasted === undefined) {
+      await typeInto(c.field, c.text);
+    } else {
+      await pasteInto(c.field, c.pasted);
+      assert.equal(await page.$eval(c.field, (e) => e.value), c.pasted, 'pasted as it is');
+    }
     await page.click('#cmdCompute');
     assert.equal(await messageText(), c.message);
     assert.equal(await focused(), c.id);
@@ -328,8 +341,8 @@ test('the page shows the engine\'s texts and the method\'s description', async (
       title: document.title, heading: text('program-title'), about: text('about-method'),
       description: [...document.querySelectorAll('#method-description p')].map((p) => p.textContent),
       captions: ['worksheet-heading', 'lblComments', 'test-heading', 'retest-heading', 'cmdCompute',
-                 'btnclearData', 'results-heading', 'cmdSave', 'cmdPrint', 'cmdClearResults']
-        .map(text),
+                 'btnclearData', 'btnNewCase', 'results-heading', 'cmdSave', 'cmdPrint',
+                 'cmdClearResults', 'batch-safe-cells-caption'].map(text),
       rows: [...document.querySelectorAll('#score-rows label')].map((l) => l.textContent),
     };
   });
@@ -340,8 +353,8 @@ test('the page shows the engine\'s texts and the method\'s description', async (
   assert.ok(shown.description.join(' ').includes('reliable change indices'));
   assert.deepEqual(shown.captions, [texts.worksheetHeading, texts.notesCaption, texts.testHeading,
                                     texts.retestHeading, texts.compute, texts.clearData,
-                                    texts.resultsHeading, texts.saveReport, texts.print,
-                                    texts.clearResults]);
+                                    texts.newCase, texts.resultsHeading, texts.saveReport,
+                                    texts.print, texts.clearResults, texts.batchSafeCells]);
   assert.deepEqual(shown.rows, engine.measures().map((m) => m.caption));
 });
 
@@ -416,8 +429,8 @@ test('typed field texts keep and tell what the engine\'s checks keep and tell', 
   }
 });
 
-// Pastes a text into the notes through the clipboard, as a user pastes.
-async function pasteIntoNotes(text) {
+// Pastes a text at the end of a field or the notes through the clipboard, as a user pastes.
+async function pasteInto(selector, text) {
   await page.focus('#cmdCompute');
   await page.evaluate((t) => {
     const copy = (event) => {
@@ -430,8 +443,9 @@ async function pasteIntoNotes(text) {
   await page.keyboard.down('Control');
   await page.keyboard.press('KeyC', { commands: ['Copy'] });
   await page.keyboard.up('Control');
-  await page.focus('#memoComments');
+  await page.focus(selector);
   await page.keyboard.down('Control');
+  await page.keyboard.press('End');
   await page.keyboard.press('KeyV', { commands: ['Paste'] });
   await page.keyboard.up('Control');
 }
@@ -457,7 +471,7 @@ test('pasted notes are kept, counted and shown in lines as the engine has them',
     await enterCase(cases[1]);
     await page.click('#cmdClearResults');
     await typeInto('#memoComments', typed);
-    if (pasted !== '') await pasteIntoNotes(pasted);
+    if (pasted !== '') await pasteInto('#memoComments', pasted);
     const expected = typed + engine.notesInsertion(typed, '', pasted, false);
     const value = await page.$eval('#memoComments', (e) => e.value);
     assert.equal(value, expected, name);
@@ -495,14 +509,191 @@ test('Clear Data empties the test fields and the notes, not the retest fields', 
   assert.equal(await focused(), 'txtInput1');
 });
 
+// The browser's save dialog as a test has it: 'none' (a browser without one, where a save is a
+// download), 'browser' (Chromium's own, which a headless Chromium cancels), or one that hands a
+// file which takes the bytes into window.__saved ('saved') or refuses them ('failed').
+async function savePicker(mode) {
+  await page.evaluate((m) => {
+    window.__picker ??= window.showSaveFilePicker;
+    window.__saved = undefined;
+    if (m === 'none') {
+      delete window.showSaveFilePicker;
+    } else if (m === 'browser') {
+      window.showSaveFilePicker = window.__picker;
+    } else {
+      window.showSaveFilePicker = async ({ suggestedName }) => ({
+        name: suggestedName,
+        createWritable: async () => {
+          if (m === 'failed') throw new DOMException('The disk is full.', 'QuotaExceededError');
+          const parts = [];
+          return { write: async (blob) => { parts.push(blob); },
+                   close: async () => { window.__saved = await new Blob(parts).text(); } };
+        },
+      });
+    }
+  }, mode);
+}
+
+// Whether leaving the page would ask first.
+const leaveWarns = () => page.evaluate(() => {
+  const event = new Event('beforeunload', { cancelable: true });
+  window.dispatchEvent(event);
+  return event.defaultPrevented;
+});
+// The line under the report's commands, once a save or copy has said how it went.
+const reportStatus = async () => {
+  await page.waitForFunction(() => document.getElementById('copy-status').textContent !== '');
+  return page.$eval('#copy-status', (e) => e.textContent);
+};
+
 test('Save report downloads the report text with CR LF between lines', async () => {
-  await page.click('#cmdClearResults');
-  await enterCase(cases[0]);
-  await page.click('#cmdCompute');
-  await page.click('#cmdSave');
-  const bytes = await waitForDownload('NORAV_Zorevudo report.txt');
-  assert.equal(bytes.toString('latin1'),
-               native(csvOf([cases[0]]), 'report').replace(/\n/g, '\r\n'));
+  await savePicker('none');
+  try {
+    await page.click('#cmdClearResults');
+    await enterCase(cases[0]);
+    await page.click('#cmdCompute');
+    await page.click('#cmdSave');
+    const bytes = await waitForDownload('NORAV_Zorevudo report.txt');
+    assert.equal(bytes.toString('latin1'),
+                 native(csvOf([cases[0]]), 'report').replace(/\n/g, '\r\n'));
+    assert.equal(await reportStatus(),
+                 engine.saveOutcomeText('started', texts.reportFileName, '', true));
+  } finally {
+    await savePicker('browser');
+  }
+});
+
+// Patient A, then New Case, then patient B with two retest scores left blank: B's report has
+// those measures missing, and the results hold B alone.
+test('New Case empties every score, the notes and the results; the next report is its own',
+     async () => {
+  const asked = [];
+  let accept = false;
+  const onDialog = (dialog) => {
+    asked.push([dialog.type(), dialog.message()]);
+    if (accept) dialog.accept();
+    else dialog.dismiss();
+  };
+  page.on('dialog', onDialog);
+  try {
+    const a = cases[2];
+    await page.click('#cmdClearResults');
+    await enterCase(a);
+    await page.click('#cmdCompute');
+    // The report neither saved nor copied: New Case asks, and answered no, changes nothing.
+    await page.click('#btnNewCase');
+    assert.deepEqual(asked, [['confirm', texts.newCaseQuestion]]);
+    assert.equal(await reportText(), native(csvOf([a]), 'report'));
+    assert.equal(await page.$eval('#Edit1', (e) => e.value), a.retest[0]);
+    accept = true;
+    await page.click('#btnNewCase');
+    assert.equal(asked.length, 2);
+    const emptied = await page.evaluate(() => ({
+      fields: [...document.querySelectorAll('input.score')].filter((e) => e.value !== '')
+        .map((e) => e.id),
+      notes: document.getElementById('memoComments').value,
+      report: document.getElementById('memoResults').value,
+      table: document.getElementById('result-table-box').hidden,
+      profile: document.querySelectorAll('#profile svg').length,
+      caption: document.getElementById('profile-caption').textContent,
+    }));
+    assert.deepEqual(emptied, { fields: [], notes: '', report: '', table: true, profile: 0,
+                                caption: texts.noProfile });
+    assert.equal(await focused(), 'txtInput1');
+    // Patient B: only B's entries typed, retests 2 and 5 left as New Case left them.
+    const b = { notes: 'Patient B', test: cases[3].test,
+                retest: cases[3].retest.map((r, i) => (i === 1 || i === 4 ? '' : r)) };
+    await typeInto('#memoComments', b.notes);
+    for (let k = 1; k <= 7; ++k) {
+      await typeInto(`#txtInput${k}`, b.test[k - 1]);
+      if (b.retest[k - 1] !== '') await typeInto(`#Edit${k}`, b.retest[k - 1]);
+    }
+    await page.click('#cmdCompute');
+    const bReport = native(csvOf([b]), 'report');
+    assert.equal(await reportText(), bReport);
+    assert.equal(await page.$$eval('#result-rows td.not-entered', (all) => all.length), 2);
+    await page.evaluate(() => window.dispatchEvent(new Event('beforeprint')));
+    assert.equal(await page.$eval('#print-report', (e) => e.textContent), bReport);
+    await savePicker('saved');
+    await page.click('#cmdSave');
+    await reportStatus();
+    assert.equal(await page.evaluate(() => window.__saved), bReport.replace(/\n/g, '\r\n'));
+    // Saved: the next New Case asks nothing.
+    await page.click('#btnNewCase');
+    assert.equal(asked.length, 2);
+    assert.equal(await reportText(), '');
+  } finally {
+    page.off('dialog', onDialog);
+    await savePicker('browser');
+  }
+});
+
+// A download only starts a download: with downloads refused (by policy, or a full disk), the
+// page cannot know, so it says that it started, leaving the page still warns, and the batch
+// result stays at hand. A save dialog that tells how it went is believed.
+test('with downloads refused the page says a download started, and still warns on leaving',
+     async () => {
+  const cdp = await page.createCDPSession();
+  await cdp.send('Browser.setDownloadBehavior', { behavior: 'deny' });
+  rmSync(join(downloads, texts.reportFileName), { force: true });
+  try {
+    await savePicker('none');
+    await page.click('#cmdClearResults');
+    await enterCase(cases[0]);
+    await page.click('#cmdCompute');
+    await page.click('#cmdSave');
+    assert.equal(await reportStatus(),
+                 engine.saveOutcomeText('started', texts.reportFileName, '', true));
+    assert.equal(await leaveWarns(), true, 'a download started is not a report saved');
+    await chooseFile('denied.csv', csvOf(cases), 'report', 1);
+    await page.click('#cmdBatch');
+    await batchEnded();
+    assert.equal(await batchStatus(), engine.batchStatusText(
+        'allAccepted', 'denied.csv', true, engine.batchCountsText(cases.length, 0)));
+    assert.equal(await page.$eval('#batchAgainBox', (e) => e.hidden), false);
+    assert.equal(await page.$eval('#cmdBatchAgain', (e) => e.textContent), texts.batchDownloadAgain);
+    await new Promise((r) => setTimeout(r, 500));
+    const refused = readdirSync(downloads);
+    assert.ok(!refused.includes('denied-report.txt') && !refused.includes(texts.reportFileName),
+              `${refused}`);
+    // Allowed again, Download again brings the last result down.
+    await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+    await page.click('#cmdBatchAgain');
+    assert.equal((await waitForDownload('denied-report.txt')).toString('utf8'),
+                 native(csvOf(cases), 'report'));
+    rmSync(join(downloads, 'denied-report.txt'));
+    assert.equal(await page.$eval('#batchSaveStatus', (e) => e.textContent),
+                 engine.saveOutcomeText('started', 'denied-report.txt', '', false));
+    // With a save dialog its outcome is told: Chromium's own, which headless it cancels; a file
+    // that refuses the bytes; a file saved, which alone ends the warning.
+    await savePicker('browser');
+    await page.click('#cmdBatchAgain');
+    await page.waitForFunction((text) => document.getElementById('batchSaveStatus').textContent ===
+                               text, { timeout: 5000 }, engine.saveOutcomeText('cancelled', '', '', false));
+    const table = [
+      ['browser', engine.saveOutcomeText('cancelled', '', '', true), true],
+      ['failed', engine.saveOutcomeText('failed', '', 'The disk is full.', true), true],
+      ['saved', engine.saveOutcomeText('saved', texts.reportFileName, '', true), false],
+    ];
+    for (const [mode, told, warns] of table) {
+      await savePicker(mode);
+      await page.evaluate(() => { document.getElementById('copy-status').textContent = ''; });
+      await page.click('#cmdSave');
+      assert.equal(await reportStatus(), told, mode);
+      assert.equal(await leaveWarns(), warns, mode);
+    }
+    assert.equal(await page.evaluate(() => window.__saved),
+                 native(csvOf([cases[0]]), 'report').replace(/\n/g, '\r\n'));
+    // The next run takes the last result away until it has its own.
+    await chooseFile('photo.csv', Buffer.from('89504e470d0a1a0a0000000d49484452', 'hex'), 'csv', 1);
+    await page.click('#cmdBatch');
+    await batchEnded();
+    assert.equal(await page.$eval('#batchAgainBox', (e) => e.hidden), true);
+  } finally {
+    // Left attached: a session's download behaviour goes with it when it detaches.
+    await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+    await savePicker('browser');
+  }
 });
 
 test('the batch scorer scores a chosen file and downloads the result', async () => {
@@ -554,7 +745,7 @@ test('a file split between two scorers, with a third worker computing, downloads
   const pieces = [];
   const text = engine.batchText(new Uint8Array(longFile), 'windows-1252');
   assert.equal(text.ok, true, text.error);
-  const whole = engine.scoreCsvBytes(text.bytes, 'csv', 0, 0, null,
+  const whole = engine.scoreCsvBytes(text.bytes, 'csv', true, 0, 0, null,
                                      (view) => pieces.push(Buffer.from(view)));
   assert.equal(whole.status, 1);
   for (const format of ['report', 'csv']) {
@@ -685,6 +876,61 @@ test('a picture or a workbook named .csv is refused, not scored into rows', asyn
   await new Promise((r) => setTimeout(r, 300));
   for (const c of table) {
     assert.ok(!readdirSync(downloads).includes(c.name.replace('.csv', '-scored.csv')), c.name);
+  }
+});
+
+test('the CSV result has safe cells unless unticked, as norav-score --safe-cells writes it',
+     async () => {
+  const control = await page.evaluate(() => {
+    const box = document.getElementById('batchSafeCells');
+    return { checked: box.checked,
+             note: document.getElementById(box.getAttribute('aria-describedby')).textContent };
+  });
+  assert.deepEqual(control, { checked: true, note: texts.batchSafeCellsNote });
+  // An id, notes and a carried cell that a spreadsheet program would run, and a negative number
+  // that it would not.
+  const risky = Buffer.from('id,notes,site,story_immediate_test,story_immediate_retest\n' +
+                            '=1+2,+cmd,@SUM(A1),30,35\n-5,-x,-3,31,36\n');
+  try {
+    for (const [safe, options] of [[true, ['--safe-cells']], [false, []]]) {
+      await chooseFile('risky.csv', risky, 'csv', 1);
+      if (!safe) await page.click('#batchSafeCells');
+      await page.click('#cmdBatch');
+      await batchEnded();
+      const bytes = await waitForDownload('risky-scored.csv');
+      rmSync(join(downloads, 'risky-scored.csv'));
+      assertSameCsv(bytes, nativeBytes(risky, 'csv', options).out);
+      assert.equal(bytes.toString('utf8').includes("'=1+2,'@SUM(A1),'+cmd,"), safe, String(safe));
+    }
+  } finally {
+    await page.$eval('#batchSafeCells', (e) => { e.checked = true; });
+  }
+});
+
+// The native scorer refuses a record that does not end within its bound, naming its line: the
+// page refuses it alike, the first record too, whether a line is that long or a quote never
+// closed makes it so, with nothing downloaded.
+test('a first record beyond the reader\'s bound is refused as norav-score refuses it', async () => {
+  const bound = 64 << 20;
+  const records = [Buffer.concat([Buffer.from('P1,'), Buffer.alloc(bound + 10, 'x')]),
+                   Buffer.concat([Buffer.from('P1,"'), Buffer.alloc(bound + 10, `${'y'.repeat(99)}\n`)])];
+  try {
+    for (const record of records) {
+      const big = Buffer.concat([Buffer.from('id,notes,story_immediate_test,story_immediate_retest\n'),
+                                 record, Buffer.from(',30,35\nP2,,31,36\n')]);
+      const told = nativeBytes(big, 'csv');
+      assert.equal(told.status, 2);
+      await chooseFile('huge.csv', big, 'csv', 2);
+      await page.click('#cmdBatch');
+      await batchEnded();
+      assert.equal(await batchStatus(), engine.batchStatusText(
+          'notScored', 'huge.csv', false, told.err.trim().replace(/^norav-score: /, '')));
+      assert.equal(await page.$eval('#batchAgainBox', (e) => e.hidden), true);
+    }
+    await new Promise((r) => setTimeout(r, 300));
+    assert.ok(!readdirSync(downloads).includes('huge-scored.csv'));
+  } finally {
+    rmSync(join(downloads, 'huge.csv'), { force: true });
   }
 });
 
@@ -989,22 +1235,26 @@ test('Copy report puts the report on the clipboard, by the old way where there i
 });
 
 test('leaving the page warns of a report not saved or copied', async () => {
-  const warns = () => page.evaluate(() => {
-    const event = new Event('beforeunload', { cancelable: true });
-    window.dispatchEvent(event);
-    return event.defaultPrevented;
-  });
+  const warns = leaveWarns;
   await page.click('#cmdClearResults');
   assert.equal(await warns(), false, 'nothing shown');
   await enterCase(cases[0]);
   await page.click('#cmdCompute');
   assert.equal(await warns(), true, 'computed');
-  await page.click('#cmdSave');
-  await waitForDownload('NORAV_Zorevudo report.txt');
+  await savePicker('saved');
+  try {
+    await page.click('#cmdSave');
+    await reportStatus();
+  } finally {
+    await savePicker('browser');
+  }
   assert.equal(await warns(), false, 'saved');
   await page.click('#cmdCompute');
   assert.equal(await warns(), true, 'computed again');
-  await page.evaluate(() => { navigator.clipboard.writeText = async () => {}; });
+  await page.evaluate(() => {
+    navigator.clipboard.writeText = async () => {};
+    document.getElementById('copy-status').textContent = '';
+  });
   await page.click('#cmdCopy');
   await page.waitForFunction(() => document.getElementById('copy-status').textContent !== '');
   assert.equal(await warns(), false, 'copied');
@@ -1054,9 +1304,9 @@ test('every command is reached with the Tab key', async () => {
     await page.keyboard.press('Tab');
     reached.add(await focused());
   }
-  for (const id of ['Edit7', 'memoComments', 'cmdCompute', 'btnclearData', 'memoResults',
-                    'cmdSave', 'cmdCopy', 'cmdPrint', 'cmdClearResults', 'batchFile', 'batchFormat',
-                    'batchEncoding', 'cmdBatch']) {
+  for (const id of ['Edit7', 'memoComments', 'cmdCompute', 'btnclearData', 'btnNewCase',
+                    'memoResults', 'cmdSave', 'cmdCopy', 'cmdPrint', 'cmdClearResults', 'batchFile',
+                    'batchFormat', 'batchEncoding', 'batchSafeCells', 'cmdBatch']) {
     assert.ok(reached.has(id), id);
   }
 });

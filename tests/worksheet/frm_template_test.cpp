@@ -8,6 +8,7 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <fstream>
 #include <iterator>
@@ -330,6 +331,8 @@ TEST_F(WorksheetTest, NewCaseEmptiesEveryScoreAndTheNotes) {
     };
     QApplication::setActiveWindow(&Worksheet());
     ASSERT_TRUE(QTest::qWaitForWindowActive(&Worksheet()));
+    // Each press tells the owner, which empties the results viewer.
+    const QSignalSpy started(&Worksheet(), &TfrmTemplate::New_case_started);
     for (const auto& way : ways) {
         for (int row = 1; row <= 7; ++row) {
             Worksheet().Test_field(row)->setText(QString::number(10 + row));
@@ -351,6 +354,7 @@ TEST_F(WorksheetTest, NewCaseEmptiesEveryScoreAndTheNotes) {
         EXPECT_FALSE(fs::exists(Saved_file())) << way.how;
         EXPECT_EQ(Worksheet().focusWidget(), Worksheet().Test_field(1)) << way.how;
     }
+    EXPECT_EQ(started.count(), 2);
     EXPECT_TRUE(ui_.Questions.empty());
     EXPECT_TRUE(Worksheet()
                     .findChild<QPushButton*>("btnclearData")

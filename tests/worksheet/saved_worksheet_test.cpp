@@ -113,6 +113,10 @@ TEST_F(SavedWorksheetTest, AMissingFolderIsMadeAndOneThatCannotBeIsNamedWithItsR
         if (*c.Reason == '\0') {
             ASSERT_NO_THROW(Save_worksheet_file(folder, {"7", "", "", "", "", "", "", ""})) << what;
             EXPECT_EQ(Read_bytes(Saved_worksheet_path(folder)), "7        ") << what;
+            // Made for the user alone, as the data folder is: the scores are a patient's.
+            for (fs::path made = folder; made != temp.Path(); made = made.parent_path()) {
+                EXPECT_EQ(fs::status(made).permissions(), fs::perms::owner_all) << made;
+            }
             continue;
         }
         try {

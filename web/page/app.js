@@ -4,7 +4,7 @@
 // comes with the engine's texts and the worksheet's rows written in when it was built
 // (web/tools/assemble.mjs), and this script gives them their behaviour, draws and handles events.
 
-import { downloadBlob, setUpBatch } from './batch.js';
+import { saveFile, setUpBatch } from './batch.js';
 import { drawProfile } from './profile_svg.js';
 
 
@@ -68,10 +68,6 @@ function hideMessage() {
   const box = $('message');
   box.hidden = true;
   box.textContent = '';
-}
-
-function download(name, text, type) {
-  downloadBlob(name, new Blob([text], { type }));
 }
 
 // A score field's refusal: a typed text the field did not take (a key the filter refused, or
@@ -337,7 +333,8 @@ async function main() {
     return selfTestPassed;
   };
 
-  // Whether the shown report was saved or copied since it last grew.
+  // Whether the shown report was saved or copied since it last grew: a download that was only
+  // started is neither.
   let reportKept = true;
   report.addEventListener('input', () => { reportKept = report.value === ''; });
   window.addEventListener('beforeunload', (event) => {
@@ -428,22 +425,55 @@ async function main() {
     $('results-heading').scrollIntoView({ block: 'start' });
   });
 
-  $('btnclearData').addEventListener('click', () => {
-    for (const f of fields) {
-      f.test.input.value = '';
-      f.test.clear();
+  // Empties the given score fields and the notes, as Clear Data and New Case do.
+  const clearEntries = (cleared) => {
+    for (const f of cleared) {
+      f.input.value = '';
+      f.clear();
     }
     notes.value = '';
     countNotes();
     hideMessage();
     messageField = null;
+  };
+
+  $('btnclearData').addEventListener('click', () => {
+    clearEntries(fields.map((f) => f.test));
     markStale();
     fields[0].test.input.focus();
   });
 
-  $('cmdSave').addEventListener('click', () => {
-    download(texts.reportFileName, engine.reportFileBytes(report.value), 'text/plain;charset=utf-8');
+  const clearResults = () => {
+    report.value = '';
     reportKept = true;
+    lastProfile = null;
+    $('profile').replaceChildren();
+    $('profile-caption').textContent = texts.noProfile;
+    $('result-rows').replaceChildren();
+    $('result-table-box').hidden = true;
+    $('copy-status').textContent = '';
+    announce('');
+    markCurrent();
+  };
+
+  // The next case starts from nothing: what is saved, copied or printed next is its own alone.
+  $('btnNewCase').addEventListener('click', () => {
+    if (!reportKept && !window.confirm(texts.newCaseQuestion)) return;
+    clearEntries(allFields);
+    clearResults();
+    fields[0].test.input.focus();
+  });
+
+  $('cmdSave').addEventListener('click', async () => {
+    const text = report.value;
+    $('copy-status').textContent = '';
+    const saved = await saveFile(texts.reportFileName,
+                                 new Blob([engine.reportFileBytes(text)],
+                                          { type: 'text/plain;charset=utf-8' }));
+    // Saved is kept only for the report as it was saved, not one that grew meanwhile.
+    if (saved.outcome === 'saved' && report.value === text) reportKept = true;
+    $('copy-status').textContent =
+        engine.saveOutcomeText(saved.outcome, saved.name, saved.detail, true);
   });
 
   $('cmdCopy').addEventListener('click', async () => {
@@ -459,18 +489,7 @@ async function main() {
     window.print();
   });
 
-  $('cmdClearResults').addEventListener('click', () => {
-    report.value = '';
-    reportKept = true;
-    lastProfile = null;
-    $('profile').replaceChildren();
-    $('profile-caption').textContent = texts.noProfile;
-    $('result-rows').replaceChildren();
-    $('result-table-box').hidden = true;
-    $('copy-status').textContent = '';
-    announce('');
-    markCurrent();
-  });
+  $('cmdClearResults').addEventListener('click', clearResults);
 
   setUpBatch(engine, texts, globalThis.noravEmbeddedWasm?.module, passSelfTest);
 

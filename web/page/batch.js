@@ -49,9 +49,9 @@ const rangeBytes = async ({ file, headerEnd, range }) => {
 };
 // Each piece of the output goes straight from the engine's memory into a Blob of its own, which
 // the browser keeps outside this worker's memory.
-const score = (bytes, format, line, skip, onProgress) => {
+const score = (bytes, format, safe, line, skip, onProgress) => {
   const pieces = [];
-  const run = engine.scoreCsvBytes(bytes, format, line, skip, onProgress,
+  const run = engine.scoreCsvBytes(bytes, format, safe, line, skip, onProgress,
                                    (view) => pieces.push(new Blob([view])));
   if (run.ok) {
     run.output = new Blob(pieces);
@@ -60,21 +60,26 @@ const score = (bytes, format, line, skip, onProgress) => {
   return run;
 };
 const jobs = {
-  async split({ file, format, encoding, parts, headBytes }) {
+  async split({ file, format, safe, encoding, parts, headBytes }) {
     const refusal = engine.batchRefusal(await bytesOf(file, [[0, headBytes]]));
     if (refusal !== '') return { refusal };
-    const decoded = engine.batchText(await bytesOf(file, [[0, file.size]]), encoding);
+    // The engine reads the file a piece at a time, and refuses a record beyond the reader's
+    // bound as it meets it, before the rest of the file is in memory.
+    const reader = new FileReaderSync();
+    const read = (from, length) =>
+      new Uint8Array(reader.readAsArrayBuffer(file.slice(from, from + length)));
+    const decoded = engine.batchText(read, encoding);
     if (!decoded.ok) return { refusal: decoded.error };
     const bytes = decoded.bytes;
     const guess = engine.batchRangesGuess(bytes, parts);
     if (guess.error !== undefined) throw new Error(guess.error);
-    let header = score(bytes.subarray(0, guess.headerEnd), format, 0, 0, null);
+    let header = score(bytes.subarray(0, guess.headerEnd), format, safe, 0, 0, null);
     // A header refused alone may be a title above the column names, which the rows after it
     // show: the run with the first range says so, as norav-score does, before scoring any row.
     if (header.ok && header.status === 2 && guess.ranges.length > 0) {
       const split = engine.batchRanges(bytes, parts);
       if (split.error !== undefined) throw new Error(split.error);
-      const withRows = score(bytes.subarray(0, split.ranges[0].end), format, 0, 0, null);
+      const withRows = score(bytes.subarray(0, split.ranges[0].end), format, safe, 0, 0, null);
       if (withRows.ok && withRows.status === 2) header = withRows;
     }
     whole = { bytes, parts };
@@ -107,7 +112,7 @@ const jobs = {
   async range(job) {
     const bytes = await rangeBytes(job);
     held = undefined;
-    return { run: score(bytes, job.format, job.range.line, job.skip,
+    return { run: score(bytes, job.format, job.safe, job.range.line, job.skip,
                         (value) => postMessage({ progress: value })) };
   },
 };
@@ -161,6 +166,32 @@ export function downloadBlob(name, blob) {
   link.click();
   link.remove();
   setTimeout(() => URL.revokeObjectURL(url), 60000);
+}
+
+// blob saved under name as the browser lets the page: where it offers a save dialog that says
+// how it went (showSaveFilePicker), through it, else as a download, of which the page is told
+// nothing more. Resolves with { outcome, name, detail }: outcome 'saved' (name: the file's),
+// 'cancelled', 'failed' (detail: why) or 'started'.
+export async function saveFile(name, blob) {
+  if (typeof window.showSaveFilePicker !== 'function') {
+    downloadBlob(name, blob);
+    return { outcome: 'started', name, detail: '' };
+  }
+  let handle;
+  try {
+    handle = await window.showSaveFilePicker({ suggestedName: name });
+  } catch (error) {
+    if (error.name === 'AbortError') return { outcome: 'cancelled', name, detail: '' };
+    return { outcome: 'failed', name, detail: String(error.message ?? error) };
+  }
+  try {
+    const writable = await handle.createWritable();
+    await writable.write(blob);
+    await writable.close();
+    return { outcome: 'saved', name: handle.name, detail: '' };
+  } catch (error) {
+    return { outcome: 'failed', name: handle.name, detail: String(error.message ?? error) };
+  }
 }
 
 // How many workers a run may have: one per core, within MaxWorkers. A test may ask for fewer
@@ -266,7 +297,7 @@ const sameSplit = (a, b) => a.headerEnd === b.headerEnd && a.ranges.length === b
 // per scorer, the computations shared out between the scorers, and the outputs in the order of
 // the ranges. The scorers survey the ranges that the splitter guessed in one quick pass while it
 // finds the true ones with the reader; should the two differ, they survey the true ones again.
-async function runWorkers(run, file, format, encoding, onScoring, onProgress) {
+async function runWorkers(run, file, format, safe, encoding, onScoring, onProgress) {
   const sources = await workerSources();
   const parts = Math.max(1, Math.min(workerCount(), Math.ceil(file.size / MinRangeBytes)));
   // The scorers and the workers that only compute start while the splitter, which holds the whole
@@ -275,7 +306,7 @@ async function runWorkers(run, file, format, encoding, onScoring, onProgress) {
   const computers = parts > 1 ? computerCount(parts) : 1;
   for (let i = 0; i < computers; ++i) starting.push(startWorker(sources, run));
   const splitter = await starting.shift();
-  const answer = await ask(splitter, { job: 'split', file, format, encoding, parts,
+  const answer = await ask(splitter, { job: 'split', file, format, safe, encoding, parts,
                                        headBytes: HeadBytes });
   if (run.cancelled) throw new Cancelled();
   const { guess, header, text } = answer;
@@ -288,7 +319,8 @@ async function runWorkers(run, file, format, encoding, onScoring, onProgress) {
   const workers = await Promise.all(starting);
 
   // The scorers read the splitter's text, where the ranges' offsets are.
-  const common = { file: text, format, headerEnd: guess.headerEnd, skip: header.output.size };
+  const common = { file: text, format, safe, headerEnd: guess.headerEnd,
+                   skip: header.output.size };
   const survey = (ranges) => ranges.length < 2 ? Promise.resolve([]) : Promise.all(ranges.map(
       (range, i) => ask(workers[i], { ...common, job: 'survey', range })));
   let surveying = survey(guess.ranges);
@@ -400,6 +432,14 @@ function clearLists() {
 }
 
 let current;  // the run going on, if any
+let lastResult;  // { name, blob }: the last run's result, until the next run
+
+// The last run's result (or none), with Download again beside it.
+function keepResult(result) {
+  lastResult = result;
+  $('batchAgainBox').hidden = result === undefined;
+  $('batchSaveStatus').textContent = '';
+}
 
 async function scoreFile(engine, texts) {
   if (current) return;
@@ -410,11 +450,13 @@ async function scoreFile(engine, texts) {
   const cancel = $('cmdBatchCancel');
   const format = $('batchFormat').value;
   const encoding = $('batchEncoding').value;
+  const safe = $('batchSafeCells').checked;
   const report = format === 'report';
   const tell = (step, detail = '') => {
     status.textContent = engine.batchStatusText(step, file ? file.name : '', report, detail);
   };
   clearLists();
+  keepResult(undefined);
   if (!file) {
     tell('noFile');
     $('batchFile').focus();
@@ -460,7 +502,7 @@ async function scoreFile(engine, texts) {
     // Cancel ends the workers; this stops waiting for them.
     const stopped = new Promise((resolve, reject) => { run.stop = reject; });
     const outcome = await Promise.race(
-        [runWorkers(run, file, format, encoding, onScoring, onProgress), stopped]);
+        [runWorkers(run, file, format, safe, encoding, onScoring, onProgress), stopped]);
     document.body.dataset.batchRunner = 'worker';
     if (outcome.refusal !== undefined) {
       tell('notScored', outcome.refusal);
@@ -487,9 +529,13 @@ async function scoreFile(engine, texts) {
       pieces.push(r.output);
       any = true;
     }
-    downloadBlob(engine.batchResultFileName(file.name, report),
-                 new Blob(pieces, { type: report ? 'text/plain;charset=utf-8'
-                                                 : 'text/csv;charset=utf-8' }));
+    // Downloaded at once, with no dialog: the click that started the run is long past, and a
+    // save dialog needs one. Download again may give one.
+    const result = { name: engine.batchResultFileName(file.name, report),
+                     blob: new Blob(pieces, { type: report ? 'text/plain;charset=utf-8'
+                                                           : 'text/csv;charset=utf-8' }) };
+    downloadBlob(result.name, result.blob);
+    keepResult(result);
     progress.value = 1;
     const rowsRead = runs.reduce((sum, r) => sum + r.rows, 0);
     const rejected = runs.reduce((sum, r) => sum + r.rejectedCount, 0);
@@ -539,4 +585,13 @@ export function setUpBatch(engine, texts, module, mayScore) {
     if (mayScore()) scoreFile(engine, texts);
   });
   $('cmdBatchCancel').addEventListener('click', () => current?.cancel());
+  $('cmdBatchAgain').addEventListener('click', async () => {
+    const result = lastResult;
+    if (!result) return;
+    const saved = await saveFile(result.name, result.blob);
+    // A run started meanwhile has a result of its own, or none yet.
+    if (lastResult !== result) return;
+    $('batchSaveStatus').textContent =
+        engine.saveOutcomeText(saved.outcome, saved.name, saved.detail, false);
+  });
 }

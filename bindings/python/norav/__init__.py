@@ -6,6 +6,7 @@ the statistics computed exactly as ``norav-score --format csv`` does on the same
 
 from __future__ import annotations
 
+import decimal
 import os
 import warnings
 from typing import Iterable, NamedTuple, Optional, Sequence, Union
@@ -15,13 +16,26 @@ import pandas as pd
 
 from . import _engine
 
-__all__ = ["score", "report", "measures", "self_test", "Measure", "SelfTestError"]
+__all__ = [
+    "score",
+    "report",
+    "measures",
+    "missing_texts",
+    "self_test",
+    "Measure",
+    "SelfTestError",
+    "RejectedRowsWarning",
+]
 
 Data = Union[pd.DataFrame, str, "os.PathLike[str]"]
 
 
 class SelfTestError(RuntimeError):
     """This build's arithmetic does not reproduce the published worked examples."""
+
+
+class RejectedRowsWarning(UserWarning):
+    """Rows of the table were rejected: one warning a call counts them and names the first."""
 
 
 class Measure(NamedTuple):
@@ -64,13 +78,21 @@ def measures() -> list[Measure]:
     return [Measure(key, caption, max_score) for key, caption, max_score in _engine.measures()]
 
 
+def missing_texts() -> list[str]:
+    """The texts read as a missing score when ``na`` is not given, as norav-score reads them."""
+    return list(_engine.default_missing_texts())
+
+
 def _cell_text(value: object) -> str:
     if isinstance(value, str):
         return value
     if value is None or (np.ndim(value) == 0 and pd.isna(value)):
         return ""
+    # Numbers in plain decimal notation: the scorer takes no exponent.
     if isinstance(value, (float, np.floating)):
         return _engine.number_text(float(value))
+    if isinstance(value, decimal.Decimal):
+        return format(value, "f")
     return str(value)
 
 
@@ -98,9 +120,11 @@ def _missing(na: Optional[Iterable[str]]) -> Optional[list[str]]:
     return [text for text in na if text != ""]
 
 
-def _warn(messages: Sequence[str]) -> None:
+def _warn(messages: Sequence[str], rejected: str) -> None:
     for message in messages:
         warnings.warn("norav: " + message, UserWarning, stacklevel=3)
+    if rejected:
+        warnings.warn("norav: " + rejected, RejectedRowsWarning, stacklevel=3)
 
 
 def score(
@@ -118,8 +142,8 @@ def score(
             CSV file, read as norav-score reads it.
         long: the long form of ``norav-score --long``, tidy data as plotting libraries take it:
             a row per input row and measure instead of a row per input row.
-        na: the texts that stand for a missing score, replacing the default set ("NA", "N/A",
-            "NaN", "#N/A"); an empty cell and a missing value are always missing.
+        na: the texts that stand for a missing score, replacing norav-score's default set
+            (``missing_texts()``); an empty cell and a missing value are always missing.
         id: the column that holds the ids; it is matched and written as ``id``. A name other
             than ``id`` must be a column of the table.
 
@@ -140,25 +164,32 @@ def score(
         for a measure that was not computed, or "error" on each row of a rejected input row)
         and ``message``.
 
+    Warns:
+        RejectedRowsWarning: once a call when rows were rejected, counting them and naming the
+            first five by row (for a path, by line) and id.
+        UserWarning: an earlier run's results in the input, a warning of the numerical routines.
+
     Raises:
-        ValueError: the header cannot be used (a repeated or misspelt score column).
+        ValueError: the header cannot be used (a repeated or misspelt score column), or the
+            scored table passes a bound of its reading back (more than 4,096 output columns, an
+            output row of more than 1 MiB): a table is never returned with a part missing.
         SelfTestError: this build does not reproduce the published examples.
     """
     _require_self_test()
     long = bool(long)
     if isinstance(data, (str, os.PathLike)):
-        columns, rows, messages, per_row = _engine.score_file(
+        columns, rows, messages, rejected, per_row = _engine.score_file(
             os.fspath(data), _missing(na), id, long
         )
         index = pd.RangeIndex(rows)
         frame = None
     else:
         frame = data
-        columns, rows, messages, per_row = _engine.score_table(
+        columns, rows, messages, rejected, per_row = _engine.score_table(
             _table(frame), _missing(na), id, long
         )
         index = pd.RangeIndex(rows) if long else frame.index
-    _warn(messages)
+    _warn(messages, rejected)
     series = []
     for _, kind, input_column, values in columns:
         if kind == "input":
@@ -189,8 +220,8 @@ def report(data: Data, na: Optional[Iterable[str]] = None, id: str = "id") -> li
     """
     _require_self_test()
     if isinstance(data, (str, os.PathLike)):
-        lines, messages = _engine.report_file(os.fspath(data), _missing(na), id)
+        lines, messages, rejected = _engine.report_file(os.fspath(data), _missing(na), id)
     else:
-        lines, messages = _engine.report_table(_table(data), _missing(na), id)
-    _warn(messages)
+        lines, messages, rejected = _engine.report_table(_table(data), _missing(na), id)
+    _warn(messages, rejected)
     return list(lines)

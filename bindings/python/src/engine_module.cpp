@@ -37,8 +37,9 @@ TableOptions Options_of(std::optional<std::vector<std::string>> missing, std::st
 
 // Each column as (name, kind, input column, values): kind "number" (a float array), "text" (a
 // list of str) or "input" (the input column of that position, kept as it is, each value standing
-// for the rows per input row that come last in the tuple).
-py::tuple Scored_tuple(const ScoredTable& scored, const std::vector<std::string>& warnings) {
+// for the rows per input row that come last in the tuple); then the rows, the warnings and the
+// text for the rejected rows (empty when none was).
+py::tuple Scored_tuple(const ScoredTable& scored, const CallNotes& notes) {
     py::list columns;
     for (const ScoredColumn& column : scored.Columns) {
         py::object values = py::none();
@@ -53,7 +54,8 @@ py::tuple Scored_tuple(const ScoredTable& scored, const std::vector<std::string>
         }
         columns.append(py::make_tuple(column.Name, kind, column.InputColumn, values));
     }
-    return py::make_tuple(columns, scored.Rows, warnings, scored.RowsPerInputRow);
+    return py::make_tuple(columns, scored.Rows, notes.Warnings, notes.RejectedRows,
+                          scored.RowsPerInputRow);
 }
 
 template <typename Call>
@@ -76,11 +78,11 @@ PYBIND11_MODULE(_engine, module) {
         [](PyColumns columns, std::optional<std::vector<std::string>> missing, std::string id,
            bool isLong) {
             return Translated([&] {
-                std::vector<std::string> warnings;
+                CallNotes notes;
                 const ScoredTable scored =
                     Score_table(Table_of(std::move(columns)),
-                                Options_of(std::move(missing), id, isLong), warnings);
-                return Scored_tuple(scored, warnings);
+                                Options_of(std::move(missing), id, isLong), notes);
+                return Scored_tuple(scored, notes);
             });
         },
         py::arg("columns"), py::arg("missing"), py::arg("id"), py::arg("long") = false);
@@ -89,10 +91,10 @@ PYBIND11_MODULE(_engine, module) {
         [](const std::string& path, std::optional<std::vector<std::string>> missing, std::string id,
            bool isLong) {
             return Translated([&] {
-                std::vector<std::string> warnings;
+                CallNotes notes;
                 const ScoredTable scored =
-                    Score_file(path, Options_of(std::move(missing), id, isLong), warnings);
-                return Scored_tuple(scored, warnings);
+                    Score_file(path, Options_of(std::move(missing), id, isLong), notes);
+                return Scored_tuple(scored, notes);
             });
         },
         py::arg("path"), py::arg("missing"), py::arg("id"), py::arg("long") = false);
@@ -100,10 +102,10 @@ PYBIND11_MODULE(_engine, module) {
         "report_table",
         [](PyColumns columns, std::optional<std::vector<std::string>> missing, std::string id) {
             return Translated([&] {
-                std::vector<std::string> warnings;
+                CallNotes notes;
                 std::vector<std::string> lines = Report_table(
-                    Table_of(std::move(columns)), Options_of(std::move(missing), id), warnings);
-                return py::make_tuple(lines, warnings);
+                    Table_of(std::move(columns)), Options_of(std::move(missing), id), notes);
+                return py::make_tuple(lines, notes.Warnings, notes.RejectedRows);
             });
         },
         py::arg("columns"), py::arg("missing"), py::arg("id"));
@@ -112,14 +114,15 @@ PYBIND11_MODULE(_engine, module) {
         [](const std::string& path, std::optional<std::vector<std::string>> missing,
            std::string id) {
             return Translated([&] {
-                std::vector<std::string> warnings;
+                CallNotes notes;
                 std::vector<std::string> lines =
-                    Report_file(path, Options_of(std::move(missing), id), warnings);
-                return py::make_tuple(lines, warnings);
+                    Report_file(path, Options_of(std::move(missing), id), notes);
+                return py::make_tuple(lines, notes.Warnings, notes.RejectedRows);
             });
         },
         py::arg("path"), py::arg("missing"), py::arg("id"));
     module.def("number_text", &Number_cell_text, py::arg("value"));
+    module.def("default_missing_texts", &Default_missing_texts);
     module.def("self_test_failure", [] { return Self_test_result(); });
     module.def("measures", [] {
         py::list rows;

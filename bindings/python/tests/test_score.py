@@ -1,3 +1,4 @@
+import decimal
 import io
 import math
 import warnings
@@ -7,6 +8,9 @@ import pandas as pd
 import pytest
 
 import norav
+
+# The cases hold rejected rows; the warning they give is tested on its own.
+pytestmark = pytest.mark.filterwarnings("ignore::norav.RejectedRowsWarning")
 
 
 def csv_text(frame: pd.DataFrame) -> str:
@@ -118,7 +122,7 @@ def test_report_is_norav_scores_report(cases_csv, native, from_path):
     expected = native("--format", "report", str(cases_csv))
     # A file's rejected rows are named by their line, as norav-score names them.
     place = "line 10" if from_path else "row 7"
-    with pytest.warns(UserWarning, match=place + ", id P07, figure_immediate_test"):
+    with pytest.warns(norav.RejectedRowsWarning, match=place + ", id P07, figure_immediate_test"):
         lines = norav.report(cases_csv if from_path else read_texts(cases_csv))
     assert "\n".join(lines) + "\n" == expected
 
@@ -126,7 +130,8 @@ def test_report_is_norav_scores_report(cases_csv, native, from_path):
 def test_rejected_rows_missing_measures_and_carried_columns(cases_csv):
     data = pd.read_csv(cases_csv, keep_default_na=False, na_values=[""])
     data.index = data.index + 100  # the input's index is kept
-    scored = norav.score(data)  # rejected rows say why in their message, not as warnings
+    with pytest.warns(norav.RejectedRowsWarning, match="2 rows rejected"):
+        scored = norav.score(data)
     assert list(scored.columns[:6]) == ["id", "site", "age", "notes", "status", "message"]
     assert scored["notes"].tolist() == [v if isinstance(v, str) else "" for v in data["notes"]]
     assert scored["age"].dtype == data["age"].dtype == np.int64
@@ -215,3 +220,82 @@ def test_measures_and_self_test():
     measures = norav.measures()
     assert [m.key for m in measures][:3] == ["figure_immediate", "figure_delayed", "story_immediate"]
     assert len(measures) == 7 and all(m.max_score > 0 for m in measures)
+
+
+def test_small_numbers_score_as_norav_score_scores_the_file(tmp_path, native):
+    # pandas reads these as floats, which Python writes 1e-04 and 1e-05; the scorer takes no
+    # exponent, so they must reach it in plain decimal notation.
+    path = tmp_path / "small.csv"
+    path.write_text(
+        "id,story_immediate_test,story_immediate_retest,speed_info_test,speed_info_retest\n"
+        "P1,0.0001,35,0.00001,60\n"
+        "P2,0.00025,35,1.5,0.000123456789\n"
+        "P3,30,100000,1.5,60\n"
+    )
+    frame = pd.read_csv(path)
+    assert frame["story_immediate_test"].dtype == np.float64
+    scored = norav.score(frame)
+    assert scored["status"].tolist() == ["ok", "ok", "error"]
+    assert csv_text(scored) == native("--format", "csv", str(path))
+    # The same numbers as cells of an object column, a Decimal among them.
+    objects = frame.astype(object)
+    objects.loc[0, "story_immediate_test"] = decimal.Decimal("1E-4")
+    assert csv_text(norav.score(objects)) == csv_text(scored)
+
+
+def test_default_missing_texts_are_norav_scores(tmp_path, native):
+    texts = ["N/A", "NaN", "#N/A", "na", " NA ", ""]
+    path = tmp_path / "missing.csv"
+    path.write_text(
+        "id,story_immediate_test,story_immediate_retest\n"
+        + "".join(f"P{i},{text},35\n" for i, text in enumerate(texts))
+    )
+    scored = norav.score(read_texts(path))
+    assert scored["status"].tolist() == ["ok"] * len(texts)
+    assert csv_text(scored) == native("--format", "csv", str(path))
+
+
+def wide_frame(carried: int) -> pd.DataFrame:
+    columns = {"id": ["P1", "P2"], "story_immediate_test": [30.0, 31.0],
+               "story_immediate_retest": [35.0, 35.0]}
+    columns.update({f"c{i}": [i, -i] for i in range(carried)})
+    return pd.DataFrame(columns)
+
+
+def test_a_table_is_handed_back_whole_or_refused():
+    # The scored table is read back through the CSV reader, whose records hold at most 4096
+    # fields: the output's 60 columns of its own and 4036 carried ones are the most there is.
+    own = len(norav.score(wide_frame(0)).columns)
+    fits = norav.score(wide_frame(4096 - own))
+    assert len(fits.columns) == 4096 and fits.columns[-1] == "speed_info_percent_high"
+    assert fits["status"].tolist() == ["ok", "ok"]
+    assert fits[f"c{4095 - own}"].tolist() == [4095 - own, own - 4095]
+    for frame, long in ((wide_frame(4097 - own), False), (wide_frame(5000), False),
+                        (wide_frame(5000), True)):
+        with pytest.raises(ValueError, match="header is a record of more than 4096 fields"):
+            norav.score(frame, long=long)
+    # A cell longer than a record may be.
+    note = pd.DataFrame({"id": ["P1", "P2"], "notes": ["short", "x" * 1_100_000],
+                         "story_immediate_test": [30.0, 31.0],
+                         "story_immediate_retest": [35.0, 35.0]})
+    with pytest.raises(ValueError, match="row for row 2 is a record longer than 1048576 bytes"):
+        norav.score(note)
+
+
+def test_rejected_rows_give_one_warning_a_call():
+    frame = pd.DataFrame({"id": [f"P{i}" for i in range(1, 9)],
+                          "story_immediate_test": [30.0] + [99.0] * 7,
+                          "story_immediate_retest": [35.0] * 8})
+    for call in (norav.score, lambda f: norav.score(f, long=True), norav.report):
+        with warnings.catch_warnings(record=True) as caught:
+            warnings.simplefilter("always")
+            call(frame)
+        assert [w.category for w in caught] == [norav.RejectedRowsWarning], call
+        text = str(caught[0].message)
+        assert text.startswith("norav: 7 rows rejected"), text
+        assert "row 2, id P2" in text and "row 6, id P6" in text and "P7" not in text
+        assert text.endswith("; and 2 more")
+    assert issubclass(norav.RejectedRowsWarning, UserWarning)
+    with warnings.catch_warnings():
+        warnings.simplefilter("error")
+        norav.score(frame.iloc[:1])

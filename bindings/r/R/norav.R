@@ -9,6 +9,8 @@ norav_measures <- function() {
   data.frame(key = m[[1]], caption = m[[2]], max_score = m[[3]], stringsAsFactors = FALSE)
 }
 
+norav_missing_texts <- function() .Call(C_norav_default_missing_texts)
+
 .require_self_test <- function() {
   if (!is.null(.norav$self_test_failure)) {
     stop("this build's arithmetic does not reproduce the published results: ",
@@ -16,11 +18,13 @@ norav_measures <- function() {
   }
 }
 
-# A column's cells as the engine takes them: doubles as numbers (NA missing), everything else
-# as text with NA as an empty cell.
+# A column's cells as the engine takes them: doubles and integers as numbers (NA missing), which
+# the engine writes without an exponent (as.character(1e-4) is "1e-04"), everything else as text
+# with NA as an empty cell.
 .cells <- function(x) {
   if (is.factor(x)) x <- as.character(x)
   if (is.double(x) && is.null(attr(x, "class"))) return(as.double(x))
+  if (is.integer(x) && is.null(attr(x, "class"))) return(as.integer(x))
   if (is.logical(x)) x <- ifelse(x, "TRUE", "FALSE")
   text <- as.character(x)
   text[is.na(x)] <- ""
@@ -40,11 +44,15 @@ norav_measures <- function() {
   na[!is.na(na) & nzchar(na)]
 }
 
-.warn <- function(messages) {
-  for (m in messages) warning("norav: ", m, call. = FALSE)
+# The scorer's warnings one by one, then one for all the rejected rows.
+.warn <- function(notes) {
+  for (m in notes$warnings) warning("norav: ", m, call. = FALSE)
+  if (nzchar(notes$rejected)) {
+    warning(warningCondition(paste0("norav: ", notes$rejected), class = "norav_rejected_rows"))
+  }
 }
 
-norav_score <- function(data, long = FALSE, na = c("", "NA"), id = "id") {
+norav_score <- function(data, long = FALSE, na = norav_missing_texts(), id = "id") {
   if (!is.logical(long) || length(long) != 1L || is.na(long)) {
     stop("long must be TRUE or FALSE", call. = FALSE)
   }
@@ -58,7 +66,7 @@ norav_score <- function(data, long = FALSE, na = c("", "NA"), id = "id") {
     scored <- .Call(C_norav_score_table, table$cells, table$names, .missing(na),
                     as.character(id), long)
   }
-  .warn(scored$warnings)
+  .warn(scored)
   out <- scored$columns
   inputs <- scored$inputs
   # In the long form each input row stands for per_row rows, one after another.
@@ -74,7 +82,7 @@ norav_score <- function(data, long = FALSE, na = c("", "NA"), id = "id") {
   result
 }
 
-norav_report <- function(data, na = c("", "NA"), id = "id") {
+norav_report <- function(data, na = norav_missing_texts(), id = "id") {
   .require_self_test()
   if (.is_path(data)) {
     report <- .Call(C_norav_report_file, path.expand(data), .missing(na), as.character(id))
@@ -83,6 +91,6 @@ norav_report <- function(data, na = c("", "NA"), id = "id") {
     report <- .Call(C_norav_report_table, table$cells, table$names, .missing(na),
                     as.character(id))
   }
-  .warn(report$warnings)
+  .warn(report)
   report$lines
 }

@@ -8,7 +8,7 @@ Scores every row of a data frame with the checks and statistics of the batch sco
 the same table.
 }
 \usage{
-norav_score(data, long = FALSE, na = c("", "NA"), id = "id")
+norav_score(data, long = FALSE, na = norav_missing_texts(), id = "id")
 }
 \arguments{
 \item{data}{a data frame with, for each measure key K (see \code{\link{norav_measures}}),
@@ -19,16 +19,24 @@ blanks and how the words are joined (\code{Story.Immediate.Test} names
 are split at semicolons); the id and carried columns are text then.}
 \item{long}{\code{TRUE} for the long form, tidy data as ggplot takes it: a row per input row and
 measure instead of a row per input row.}
-\item{na}{texts that stand for a missing score. An empty cell and \code{NA} are always missing.}
+\item{na}{texts that stand for a missing score, compared without regard to case and the blanks
+around them; by default those of \code{norav-score} (\code{\link{norav_missing_texts}}). An
+empty cell and \code{NA} are always missing.}
 \item{id}{the column that holds the ids; it is matched and returned as \code{id}. A name other
 than \code{id} must be a column of \code{data}.}
 }
 \details{
-Numbers are handed to the scorer in the shortest form that reads back to the same double, and
+Numbers (double and integer columns) are handed to the scorer in the shortest form that reads
+back to the same double, in plain decimal notation (\code{0.0001}, never \code{1e-04}), and
 the scorer's 17-digit numbers are read back exactly. A row with a cell that is not a number or
-lies outside its measure's range is rejected whole with the worksheet's message; a warning names
-its row. A column whose name ends in \code{_test} or \code{_retest} but names no measure is an
-error, as is a repeated score column.
+lies outside its measure's range is rejected whole with the worksheet's message; one warning a
+call (of class \code{norav_rejected_rows}) counts the rejected rows and names the first five
+by row (for a file, by line) and id. A column whose name ends in \code{_test} or
+\code{_retest} but names no measure is an error, as is a repeated score column.
+
+A result that cannot be handed back whole is an error naming the bound, never a data frame with
+a part missing: more than 4096 output columns (leave out columns that need not be carried) or
+an output row of more than 1 MiB (1048576 bytes, such as a long note).
 }
 \value{
 A data frame with one row per input row: \code{id}, the carried columns (every other input

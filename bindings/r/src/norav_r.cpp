@@ -12,7 +12,8 @@
 namespace norav {
 namespace {
 
-// The columns of a data frame as R/norav.R hands them over: doubles, or character vectors.
+// The columns of a data frame as R/norav.R hands them over: doubles or integers, written as
+// numbers (Number_cell_text: never an exponent), or character vectors.
 std::vector<TableColumn> Table_of(SEXP cells, SEXP names) {
     const Rcpp::List columns(cells);
     const Rcpp::CharacterVector columnNames(names);
@@ -27,6 +28,14 @@ std::vector<TableColumn> Table_of(SEXP cells, SEXP names) {
             // NA and NaN alike are missing.
             for (double& value : cellsOf) {
                 if (std::isnan(value)) value = std::nan("");
+            }
+            column.Cells = std::move(cellsOf);
+        } else if (TYPEOF(values) == INTSXP) {
+            const Rcpp::IntegerVector numbers(values);
+            std::vector<double> cellsOf;
+            cellsOf.reserve(static_cast<std::size_t>(numbers.size()));
+            for (const int value : numbers) {
+                cellsOf.push_back(value == NA_INTEGER ? std::nan("") : value);
             }
             column.Cells = std::move(cellsOf);
         } else {
@@ -55,13 +64,17 @@ Rcpp::NumericVector Numbers(const std::vector<double>& values) {
     return numbers;
 }
 
+Rcpp::CharacterVector Utf8_texts(const std::vector<std::string>& texts) {
+    Rcpp::CharacterVector out(texts.size());
+    for (std::size_t i = 0; i < texts.size(); ++i) out[i] = Rcpp::String(texts[i], CE_UTF8);
+    return out;
+}
+
 // A report's lines, as UTF-8 strings, with the warnings raised while it was made.
-Rcpp::List Lines_list(const std::vector<std::string>& lines,
-                      const std::vector<std::string>& warnings) {
-    Rcpp::CharacterVector text(lines.size());
-    for (std::size_t i = 0; i < lines.size(); ++i) text[i] = Rcpp::String(lines[i], CE_UTF8);
-    return Rcpp::List::create(Rcpp::Named("lines") = text,
-                              Rcpp::Named("warnings") = Rcpp::wrap(warnings));
+Rcpp::List Lines_list(const std::vector<std::string>& lines, const CallNotes& notes) {
+    return Rcpp::List::create(Rcpp::Named("lines") = Utf8_texts(lines),
+                              Rcpp::Named("warnings") = Utf8_texts(notes.Warnings),
+                              Rcpp::Named("rejected") = Rcpp::String(notes.RejectedRows, CE_UTF8));
 }
 
 }  // namespace
@@ -72,7 +85,7 @@ namespace {
 
 // The columns by kind: numbers, text, or NULL with its input column (1-based) in inputs, whose
 // values each stand for per_row rows.
-Rcpp::List Scored_list(const ScoredTable& scored, const std::vector<std::string>& warnings) {
+Rcpp::List Scored_list(const ScoredTable& scored, const CallNotes& notes) {
     Rcpp::List columns(scored.Columns.size());
     Rcpp::CharacterVector columnNames(scored.Columns.size());
     Rcpp::IntegerVector inputs(scored.Columns.size());
@@ -83,18 +96,15 @@ Rcpp::List Scored_list(const ScoredTable& scored, const std::vector<std::string>
         if (column.ColumnKind == ScoredColumn::Kind::Number) {
             columns[i] = Numbers(column.Numbers);
         } else if (column.ColumnKind == ScoredColumn::Kind::Text) {
-            Rcpp::CharacterVector texts(column.Texts.size());
-            for (std::size_t r = 0; r < column.Texts.size(); ++r) {
-                texts[r] = Rcpp::String(column.Texts[r], CE_UTF8);
-            }
-            columns[i] = texts;
+            columns[i] = Utf8_texts(column.Texts);
         }
     }
     return Rcpp::List::create(Rcpp::Named("columns") = columns, Rcpp::Named("names") = columnNames,
                               Rcpp::Named("inputs") = inputs,
                               Rcpp::Named("rows") = static_cast<double>(scored.Rows),
                               Rcpp::Named("per_row") = static_cast<double>(scored.RowsPerInputRow),
-                              Rcpp::Named("warnings") = Rcpp::wrap(warnings));
+                              Rcpp::Named("warnings") = Utf8_texts(notes.Warnings),
+                              Rcpp::Named("rejected") = Rcpp::String(notes.RejectedRows, CE_UTF8));
 }
 
 }  // namespace
@@ -103,11 +113,11 @@ Rcpp::List Scored_list(const ScoredTable& scored, const std::vector<std::string>
 extern "C" SEXP norav_score_table(SEXP cells, SEXP names, SEXP missing, SEXP id, SEXP isLong) {
     BEGIN_RCPP
     using namespace norav;
-    std::vector<std::string> warnings;
+    CallNotes notes;
     try {
         const ScoredTable scored = Score_table(
-            Table_of(cells, names), Options_of(missing, id, Rcpp::as<bool>(isLong)), warnings);
-        return Scored_list(scored, warnings);
+            Table_of(cells, names), Options_of(missing, id, Rcpp::as<bool>(isLong)), notes);
+        return Scored_list(scored, notes);
     } catch (const TableError& e) {
         throw Rcpp::exception(e.what(), false);
     }
@@ -118,11 +128,11 @@ extern "C" SEXP norav_score_table(SEXP cells, SEXP names, SEXP missing, SEXP id,
 extern "C" SEXP norav_score_file(SEXP path, SEXP missing, SEXP id, SEXP isLong) {
     BEGIN_RCPP
     using namespace norav;
-    std::vector<std::string> warnings;
+    CallNotes notes;
     try {
         const ScoredTable scored = Score_file(
-            Rcpp::as<std::string>(path), Options_of(missing, id, Rcpp::as<bool>(isLong)), warnings);
-        return Scored_list(scored, warnings);
+            Rcpp::as<std::string>(path), Options_of(missing, id, Rcpp::as<bool>(isLong)), notes);
+        return Scored_list(scored, notes);
     } catch (const TableError& e) {
         throw Rcpp::exception(e.what(), false);
     }
@@ -132,28 +142,28 @@ extern "C" SEXP norav_score_file(SEXP path, SEXP missing, SEXP id, SEXP isLong) 
 extern "C" SEXP norav_report_file(SEXP path, SEXP missing, SEXP id) {
     BEGIN_RCPP
     using namespace norav;
-    std::vector<std::string> warnings;
+    CallNotes notes;
     std::vector<std::string> lines;
     try {
-        lines = Report_file(Rcpp::as<std::string>(path), Options_of(missing, id), warnings);
+        lines = Report_file(Rcpp::as<std::string>(path), Options_of(missing, id), notes);
     } catch (const TableError& e) {
         throw Rcpp::exception(e.what(), false);
     }
-    return Lines_list(lines, warnings);
+    return Lines_list(lines, notes);
     END_RCPP
 }
 
 extern "C" SEXP norav_report_table(SEXP cells, SEXP names, SEXP missing, SEXP id) {
     BEGIN_RCPP
     using namespace norav;
-    std::vector<std::string> warnings;
+    CallNotes notes;
     std::vector<std::string> lines;
     try {
-        lines = Report_table(Table_of(cells, names), Options_of(missing, id), warnings);
+        lines = Report_table(Table_of(cells, names), Options_of(missing, id), notes);
     } catch (const TableError& e) {
         throw Rcpp::exception(e.what(), false);
     }
-    return Lines_list(lines, warnings);
+    return Lines_list(lines, notes);
     END_RCPP
 }
 
@@ -162,6 +172,12 @@ extern "C" SEXP norav_self_test_failure() {
     const auto& failure = norav::Self_test_result();
     if (!failure) return R_NilValue;
     return Rcpp::wrap(*failure);
+    END_RCPP
+}
+
+extern "C" SEXP norav_default_missing_texts() {
+    BEGIN_RCPP
+    return Rcpp::wrap(norav::Default_missing_texts());
     END_RCPP
 }
 
@@ -187,6 +203,7 @@ const R_CallMethodDef CallEntries[] = {
     {"C_norav_report_file", reinterpret_cast<DL_FUNC>(&norav_report_file), 3},
     {"C_norav_self_test_failure", reinterpret_cast<DL_FUNC>(&norav_self_test_failure), 0},
     {"C_norav_measures", reinterpret_cast<DL_FUNC>(&norav_measures), 0},
+    {"C_norav_default_missing_texts", reinterpret_cast<DL_FUNC>(&norav_default_missing_texts), 0},
     {nullptr, nullptr, 0},
 };
 }  // namespace

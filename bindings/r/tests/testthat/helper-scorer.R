@@ -38,3 +38,17 @@ read_cases <- function() {
   utils::read.csv(cases_file(), colClasses = "character", na.strings = character(0),
                   check.names = FALSE)
 }
+
+# The cases hold rejected rows; the one warning they give is tested on its own.
+without_rejections <- function(expr) suppressWarnings(expr, classes = "norav_rejected_rows")
+
+
+# The warnings an expression gives, as conditions, each muffled.
+warnings_of <- function(expr) {
+  told <- list()
+  withCallingHandlers(expr, warning = function(w) {
+    told[[length(told) + 1L]] <<- w
+    invokeRestart("muffleWarning")
+  })
+  told
+}

@@ -22,20 +22,22 @@ test_that("the published worked examples give the published T scores and limits"
 
 test_that("every case scores as norav-score does, byte for byte", {
   native <- run_native("--format", "csv", cases_file())
-  expect_identical(csv_text(norav_score(read_cases())), csv_text(native))
+  expect_identical(csv_text(without_rejections(norav_score(read_cases()))), csv_text(native))
   # Read as R reads a CSV (numbers typed), the cells are the same numbers.
   typed <- suppressWarnings(norav_score(utils::read.csv(cases_file(), check.names = FALSE)))
   expect_identical(typed$story_immediate_t_score,
-                   norav_score(read_cases())$story_immediate_t_score)
+                   without_rejections(norav_score(read_cases()))$story_immediate_t_score)
 })
 
 test_that("the long form is norav-score --long's, byte for byte, with the wide form's types", {
   native <- csv_text(run_native("--long", cases_file()))
-  expect_identical(csv_text(norav_score(read_cases(), long = TRUE)), native)
-  expect_identical(csv_text(norav_score(cases_file(), long = TRUE)), native)
+  without_rejections({
+    expect_identical(csv_text(norav_score(read_cases(), long = TRUE)), native)
+    expect_identical(csv_text(norav_score(cases_file(), long = TRUE)), native)
+  })
   cases <- utils::read.csv(cases_file(), check.names = FALSE, na.strings = character(0))
   keys <- norav_measures()$key
-  long <- norav_score(cases, long = TRUE)
+  long <- without_rejections(norav_score(cases, long = TRUE))
   expect_identical(names(long)[1:6], c("id", "site", "age", "notes", "measure", "test"))
   expect_identical(long$age, rep(cases$age, each = length(keys)))
   expect_type(long$age, "integer")
@@ -43,7 +45,7 @@ test_that("the long form is norav-score --long's, byte for byte, with the wide f
   expect_identical(row.names(long), as.character(seq_len(nrow(long))))
   expect_setequal(unique(long$status), c("ok", "missing", "error"))
   # The wide form's numbers, cell for cell, a row's measures one after another.
-  wide <- norav_score(cases)
+  wide <- without_rejections(norav_score(cases))
   for (name in c("test", "retest", "t_score", "t_low", "percent_lower", "percent_high")) {
     cells <- as.matrix(wide[paste0(keys, "_", name)])
     expect_identical(long[[name]], as.vector(t(cells)))
@@ -67,7 +69,7 @@ test_that("a file is read as norav-score reads it: semicolons and decimal commas
 
 test_that("a rejected row, missing measures and carried columns", {
   cases <- utils::read.csv(cases_file(), check.names = FALSE, na.strings = character(0))
-  scored <- norav_score(cases)
+  scored <- without_rejections(norav_score(cases))
   expect_identical(names(scored)[1:6], c("id", "site", "age", "notes", "status", "message"))
   expect_identical(scored$notes, cases$notes)
   expect_identical(scored$age, cases$age)
@@ -83,14 +85,11 @@ test_that("a rejected row, missing measures and carried columns", {
   half <- scored[cases$id == "P09", ]
   expect_identical(half$speed_info_test, 5)
   expect_true(is.na(half$speed_info_t_score))
-  # The report leaves the rejected rows out, each with a warning naming its row.
-  told <- character()
-  withCallingHandlers(norav_report(cases), warning = function(w) {
-    told <<- c(told, conditionMessage(w))
-    invokeRestart("muffleWarning")
-  })
-  expect_length(told, 2L)
-  expect_match(told[1], "row 7, id P07, figure_immediate_test")
+  # The report leaves the rejected rows out; one warning names them with why.
+  told <- warnings_of(norav_report(cases))
+  expect_length(told, 1L)
+  expect_match(told[[1]]$message, "^norav: 2 rows rejected and left out of the report: ")
+  expect_match(told[[1]]$message, "row 7, id P07, figure_immediate_test")
 })
 
 test_that("measures, the self-test, and what is refused", {
@@ -110,4 +109,79 @@ test_that("measures, the self-test, and what is refused", {
   # data.frame() makes the names syntactic: Story.Immediate.Test.
   dotted <- norav_score(data.frame("Story Immediate Test" = 30, "Story Immediate Retest" = 35))
   expect_equal(round(dotted$story_immediate_t_score), 44)
+})
+
+test_that("small numbers and integers reach the scorer as norav-score reads them from the file", {
+  # R writes these doubles 1e-04 and 1e-05 and the integer 100000 1e+05; the scorer takes no
+  # exponent.
+  file <- tempfile(fileext = ".csv")
+  on.exit(unlink(file))
+  writeLines(c("id,story_immediate_test,story_immediate_retest,speed_info_test,speed_info_retest",
+               "P1,0.0001,35,0.00001,60", "P2,0.00025,35,1.5,0.000123456789",
+               "P3,30,100000,1.5,60"), file)
+  frame <- utils::read.csv(file)
+  expect_type(frame$story_immediate_test, "double")
+  expect_type(frame$story_immediate_retest, "integer")
+  scored <- without_rejections(norav_score(frame))
+  expect_identical(scored$status, c("ok", "ok", "error"))
+  expect_identical(csv_text(scored), csv_text(run_native(file)))
+})
+
+test_that("the texts read as a missing score are norav-score's", {
+  texts <- c("N/A", "NaN", "#N/A", "na", " NA ", "")
+  file <- tempfile(fileext = ".csv")
+  on.exit(unlink(file))
+  writeLines(c("id,story_immediate_test,story_immediate_retest",
+               paste0("P", seq_along(texts), ",", texts, ",35")), file)
+  frame <- utils::read.csv(file, colClasses = "character", na.strings = character(0),
+                           strip.white = FALSE)
+  scored <- norav_score(frame)
+  expect_identical(scored$status, rep("ok", length(texts)))
+  expect_identical(csv_text(scored), csv_text(run_native(file)))
+  expect_identical(norav_report(frame), run_native("--format", "report", file))
+  expect_identical(eval(formals(norav_score)$na), norav_missing_texts())
+  expect_identical(eval(formals(norav_report)$na), norav_missing_texts())
+})
+
+wide_frame <- function(carried) {
+  columns <- list(id = c("P1", "P2"), story_immediate_test = c(30, 31),
+                  story_immediate_retest = c(35, 35))
+  for (i in seq_len(carried)) columns[[paste0("c", i)]] <- c(i, -i)
+  as.data.frame(columns, check.names = FALSE, stringsAsFactors = FALSE)
+}
+
+test_that("a scored table is handed back whole or refused, naming the bound", {
+  # It is read back through the CSV reader, whose records hold at most 4096 fields.
+  own <- ncol(norav_score(wide_frame(0)))
+  fits <- norav_score(wide_frame(4096 - own))
+  expect_identical(ncol(fits), 4096L)
+  expect_identical(names(fits)[4096], "speed_info_percent_high")
+  expect_identical(fits$status, c("ok", "ok"))
+  expect_identical(fits[[paste0("c", 4096L - own)]], c(1L, -1L) * (4096L - own))
+  too_wide <- "header is a record of more than 4096 fields"
+  expect_error(norav_score(wide_frame(4097 - own)), too_wide)
+  expect_error(norav_score(wide_frame(5000)), too_wide)
+  expect_error(norav_score(wide_frame(5000), long = TRUE), too_wide)
+  note <- data.frame(id = c("P1", "P2"), notes = c("short", strrep("x", 1100000)),
+                     story_immediate_test = c(30, 31), story_immediate_retest = c(35, 35))
+  expect_error(norav_score(note), "row for row 2 is a record longer than 1048576 bytes")
+})
+
+test_that("rejected rows give one warning a call, counting them and naming the first", {
+  frame <- data.frame(id = paste0("P", 1:8), story_immediate_test = c(30, rep(99, 7)),
+                      story_immediate_retest = 35)
+  calls <- list(function() norav_score(frame), function() norav_score(frame, long = TRUE),
+                function() norav_report(frame))
+  for (call in calls) {
+    told <- warnings_of(call())
+    expect_length(told, 1L)
+    expect_s3_class(told[[1]], "norav_rejected_rows")
+    text <- conditionMessage(told[[1]])
+    expect_match(text, "^norav: 7 rows rejected")
+    expect_match(text, "row 2, id P2")
+    expect_match(text, "row 6, id P6")
+    expect_false(grepl("P7", text, fixed = TRUE))
+    expect_match(text, "; and 2 more$")
+  }
+  expect_length(warnings_of(norav_score(frame[1, ])), 0L)
 })

@@ -1,0 +1,17 @@
+\name{norav_missing_texts}
+\alias{norav_missing_texts}
+\title{The texts read as a missing score}
+\description{
+The texts that \code{norav-score} reads as a missing score unless told others: the default of
+the \code{na} argument of \code{\link{norav_score}} and \code{\link{norav_report}}.
+}
+\usage{
+norav_missing_texts()
+}
+\value{A character vector.}
+\examples{
+norav_missing_texts()
+# A study's own code for a missing score as well:
+scores <- data.frame(story_immediate_test = c("30", "-99"), story_immediate_retest = "35")
+norav_score(scores, na = c(norav_missing_texts(), "-99"))$status
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <ctime>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace norav {
+
+class ZipWriter;
+
+// An xlsx workbook written as its cells come: each sheet's rows go to a temporary file, and the
+// workbook is put together by Close. Numbers are written in the shortest form that reads back as
+// the same double, so that a cell holds exactly the number given; text goes in as given (valid
+// XML text, which the caller sees to) and keeps its blanks. Cells of a sheet come row by row, left
+// to right within a row. Every write is checked: a failure throws std::runtime_error naming the
+// file and the reason. A writer dropped before Close leaves the file empty.
+class XlsxWriter {
+  public:
+    enum class Style { Plain, Bold, Fixed };  // Fixed: a fixed-width font
+
+    // Opens path for writing (truncating it) and throws when it cannot; created dates the
+    // document. shownName is what messages call the file.
+    XlsxWriter(const std::string& path, const std::string& shownName, std::time_t created);
+    ~XlsxWriter();
+    XlsxWriter(const XlsxWriter&) = delete;
+    XlsxWriter& operator=(const XlsxWriter&) = delete;
+
+    // A sheet after those already added; frozenHeader keeps its first row in view.
+    std::size_t Add_sheet(const std::string& name, bool frozenHeader);
+    // A column's width, in characters.
+    void Set_width(std::size_t sheet, std::size_t column, double width);
+    void Text(std::size_t sheet, std::uint32_t row, std::size_t column, std::string_view text,
+              Style style);
+    void Number(std::size_t sheet, std::uint32_t row, std::size_t column, double value);
+    void Close();
+
+  private:
+    struct Sheet;
+    void Cell_start(Sheet& sheet, std::uint32_t row, std::size_t column);
+    void Flush(Sheet& sheet, bool always);
+
+    std::string shownName_;
+    std::time_t created_;
+    std::unique_ptr<ZipWriter> zip_;
+    std::vector<std::unique_ptr<Sheet>> sheets_;
+};
+
+}  // namespace norav

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <ctime>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace norav {
+
+// A zip file written front to back by name (the file is truncated, not replaced, so that it
+// keeps its inode and mode): each member deflated, with the zip64 records where a size or an
+// offset needs them. Every write is checked; a failure throws std::runtime_error with the
+// system's reason. The same members give the same bytes: every member is dated modified.
+class ZipWriter {
+  public:
+    // Part of a member: text, or the whole of a file read from its start.
+    struct Piece {
+        std::string_view Text;
+        std::FILE* File = nullptr;
+    };
+
+    // shownName is what messages call the file.
+    ZipWriter(const std::string& path, std::string shownName, std::time_t modified);
+    ~ZipWriter();
+    ZipWriter(const ZipWriter&) = delete;
+    ZipWriter& operator=(const ZipWriter&) = delete;
+
+    // A member made of the pieces in order.
+    void Add(const std::string& name, const std::vector<Piece>& pieces);
+    // The central directory; then the file is closed.
+    void Finish();
+
+  private:
+    struct Entry {
+        std::string Name;
+        std::uint32_t Crc = 0;
+        std::uint64_t Compressed = 0;
+        std::uint64_t Size = 0;
+        std::uint64_t Offset = 0;
+    };
+
+    [[noreturn]] void Fail(const std::string& what, int error) const;
+    void Put(const void* data, std::size_t size);
+    void Put(const std::string& bytes) { Put(bytes.data(), bytes.size()); }
+
+    std::string shownName_;
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file_;
+    std::uint16_t dosTime_ = 0;
+    std::uint16_t dosDate_ = 0;
+    std::uint64_t offset_ = 0;
+    std::vector<Entry> entries_;
+};
+
+}  // namespace norav
