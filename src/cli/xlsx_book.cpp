@@ -90,6 +90,17 @@ std::optional<double> XlsxBook::Plain_number(std::string_view text) {
     return value;
 }
 
+std::optional<double> XlsxBook::Typed_number(std::string_view text) {
+    double value = 0;
+    const auto [end, error] =
+        std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
+    if (text.empty() || error != std::errc{} || end != text.data() + text.size() ||
+        !std::isfinite(value)) {
+        return std::nullopt;
+    }
+    return value == 0 ? 0.0 : value;
+}
+
 XlsxBook::XlsxBook(const std::string& path, const std::vector<std::string>& header,
                    const std::string& shownName)
     : shownName_(shownName.empty() ? path : shownName),
@@ -205,6 +216,7 @@ XlsxBook::XlsxBook(const std::string&, const std::vector<std::string>&, const st
 }
 XlsxBook::~XlsxBook() = default;
 std::optional<double> XlsxBook::Plain_number(std::string_view) { return std::nullopt; }
+std::optional<double> XlsxBook::Typed_number(std::string_view) { return std::nullopt; }
 void XlsxBook::Add_header(const std::vector<std::string>&) {}
 void XlsxBook::Write_text(std::size_t, std::string_view, bool) {}
 void XlsxBook::Add_row(const std::vector<OutputCell>&) {}

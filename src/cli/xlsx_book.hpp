@@ -54,6 +54,11 @@ class XlsxBook {
     // "1.50", "1e3", "-0", an id too long for a double), which stays text.
     static std::optional<double> Plain_number(std::string_view text);
 
+    // The number an accepted score's text denotes, rounded once to the nearest double ("1.4125",
+    // "7.50", ".5"): what a spreadsheet holds for the text typed, where the score check's digit by
+    // digit value may lie an ulp away; nullopt for text that is no plain decimal number.
+    static std::optional<double> Typed_number(std::string_view text);
+
     // The first cell whose text was replaced ("row 3, column A (\"id\") of the Results sheet"),
     // empty while none was.
     const std::string& First_replacement() const { return firstReplacement_; }

@@ -17,8 +17,23 @@ void XlsxSink::Prepare(ScoredBatch& batch) const {
     std::vector<std::string_view> carried;
     for (ScoredRow& row : batch.Rows) {
         carried.assign(row.Carried.begin(), row.Carried.end());
+        const PerMeasure<MeasureCellSource> sources = row.Measures();
         batch.Cells.push_back(Output_row(
-            RowCellSource{row.Id, row.Accepted, row.Message, row.Notes}, carried, row.Measures()));
+            RowCellSource{row.Id, row.Accepted, row.Message, row.Notes}, carried, sources));
+        // An entered score is the number its text denotes, as the CSV echoes that text: the
+        // score check's own value of "1.4125" is the double below it, which a workbook would
+        // give back as 1.4124999999999999.
+        std::size_t at = RowColumns.size() + carried.size();
+        for (int k = 1; k <= MeasureCount; ++k, at += MeasureColumns.size()) {
+            for (std::size_t i = 0; i < EnteredColumnCount; ++i) {
+                OutputCell& cell = batch.Cells.back()[at + i];
+                if (!cell.Number) continue;
+                if (const auto typed =
+                        XlsxBook::Typed_number(MeasureColumns[i].Entered(sources[k]))) {
+                    cell.Number = typed;
+                }
+            }
+        }
         // A carried cell that is a plain number is one in the workbook, as the sheet it came
         // from held it; the id stays text, so that ids such as 007 keep their form.
         for (std::size_t i = 0; i < carried.size(); ++i) {

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 #ifdef NORAV_HAVE_XLSX
 #include <zip.h>
+#ifndef _WIN32
+#include <sys/resource.h>
+#endif
 #endif
 
 #include <bit>
@@ -183,7 +185,8 @@ TEST(Xlsx, ReportGoesOnOverSheetsAndResultsStopAtTheGrid) {
     EXPECT_EQ(lines, (std::vector<std::string>{"whole 1", "whole 2", "whole 3"}));
 }
 
-// A write that fails is an error, here a file size limit reached part of the way.
+#ifndef _WIN32
+// A write that fails is an error, here a file size limit reached part of the way (POSIX only).
 TEST(Xlsx, BookWriteThatFailsIsAnError) {
     const TempFolder folder("norav-xlsx");
     const std::string path = (folder.Path() / "limited.xlsx").string();
@@ -206,6 +209,7 @@ TEST(Xlsx, BookWriteThatFailsIsAnError) {
     EXPECT_EQ(message.rfind("cannot write " + path, 0), 0u) << message;
     EXPECT_NE(message.find("File too large"), std::string::npos) << message;
 }
+#endif
 
 TEST(Xlsx, FilesThatAreNoWorkbookAreNamed) {
     const TempFolder folder("norav-xlsx");
