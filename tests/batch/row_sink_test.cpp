@@ -14,6 +14,7 @@
 #include "batch/progress.hpp"
 #include "batch/report_sink.hpp"
 #include "batch/xlsx_sink.hpp"
+#include "numeric/number_text.hpp"
 #include "scoring/report.hpp"
 #include "support/temp_folder.hpp"
 #include "tables/xlsx_sheet_reader.hpp"
@@ -248,6 +249,51 @@ TEST(RowSinks, WorkbookRowsAreTypedCells) {
     EXPECT_EQ(rows[2][1], "south, east");
     EXPECT_EQ(rows[3][0], "P3");
     EXPECT_EQ(rows[3][2], "two\nlines");
+}
+
+// An accepted score is in the workbook as the number its text denotes, not as the score check's
+// digit by digit value, which for 1.4125 is the double below: read back, each cell shows the
+// text typed (normalised, as "7.50" shows 7.5).
+TEST(RowSinks, WorkbookScoresAreTheNumbersTyped) {
+    ScoredRow row;
+    row.Line = 2;
+    row.Accepted = true;
+    row.Id = "P1";
+    const double below = std::nextafter(1.4125, 0.0);
+    ASSERT_EQ(Shortest_plain_digits(below), "1.4124999999999999");
+    row.Set_measure(1, below, 35, nullptr);
+    row.Set_measure(2, 7.5, 0.5, nullptr);
+    row.Set_measure(3, -0.0, std::nullopt, nullptr);
+    row.Entered = Entered({"1.4125", "7.50", "-0"}, {"000035", ".5"});
+    ScoredBatch batch;
+    batch.Rows = {row};
+
+    const TempFolder folder("norav-sink");
+    const std::string path = (folder.Path() / "typed.xlsx").string();
+    Silent progress;
+    XlsxSink sink(path, "typed.xlsx", progress);
+    sink.Begin({});
+    sink.Prepare(batch);
+    const std::vector<OutputCell>& cells = batch.Cells.at(0);
+    const std::size_t first = RowColumns.size();
+    const std::size_t next = MeasureColumns.size();
+    EXPECT_EQ(cells[first], (OutputCell{1.4125, ""}));
+    EXPECT_EQ(cells[first + 1], (OutputCell{35.0, ""}));
+    EXPECT_EQ(cells[first + next], (OutputCell{7.5, ""}));
+    EXPECT_EQ(cells[first + next + 1], (OutputCell{0.5, ""}));
+    EXPECT_EQ(cells[first + 2 * next], (OutputCell{0.0, ""}));
+    EXPECT_FALSE(std::signbit(*cells[first + 2 * next].Number));
+    sink.Add(batch);
+    sink.Finish();
+
+    XlsxSheetReader reader(path);
+    CsvRecord record;
+    ASSERT_TRUE(reader.Next(record));
+    ASSERT_TRUE(reader.Next(record));
+    const std::vector<std::string>& read = record.Fields;
+    EXPECT_EQ(std::vector<std::string>({read.at(first), read.at(first + 1), read.at(first + next),
+                                        read.at(first + next + 1), read.at(first + 2 * next)}),
+              (std::vector<std::string>{"1.4125", "35", "7.5", "0.5", "0"}));
 }
 #endif
 

@@ -1,7 +1,10 @@
 #include "batch/xlsx_book.hpp"
 
 #include <gtest/gtest.h>
+
+#if defined(NORAV_HAVE_XLSX) && !defined(_WIN32)
 #include <sys/resource.h>
+#endif
 
 #include <bit>
 #include <charconv>
@@ -173,6 +176,7 @@ TEST(Xlsx, ReportGoesOnOverSheetsAndResultsStopAtTheGrid) {
     EXPECT_EQ(lines, (std::vector<std::string>{"whole 1", "whole 2", "whole 3"}));
 }
 
+#ifndef _WIN32
 // A write that fails is an error, here a file size limit reached part of the way.
 TEST(Xlsx, BookWriteThatFailsIsAnError) {
     const TempFolder folder("norav-xlsx");
@@ -196,6 +200,7 @@ TEST(Xlsx, BookWriteThatFailsIsAnError) {
     EXPECT_EQ(message.rfind("cannot write " + path, 0), 0u) << message;
     EXPECT_NE(message.find("File too large"), std::string::npos) << message;
 }
+#endif
 
 TEST(Xlsx, BookInAFolderThatDoesNotExistIsNamed) {
     const TempFolder folder("norav-xlsx");

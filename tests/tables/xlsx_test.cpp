@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 #ifdef NORAV_HAVE_XLSX
 #include <zip.h>
