@@ -5,7 +5,7 @@
 Scores every row of a data frame with the checks and statistics of the batch scorer
 \code{norav-score}: the result has exactly the columns and values that
 \code{norav-score --format csv} (with \code{long = TRUE}, \code{norav-score --long}) writes for
-the same table.
+the same table, the score cells it echoes as text being numbers here (see Value).
 }
 \usage{
 norav_score(data, long = FALSE, na = norav_missing_texts(), id = "id")
