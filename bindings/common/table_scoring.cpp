@@ -253,7 +253,7 @@ struct OwnColumn {
 // then each measure's; or in the long form the measure and its columns among the row's.
 std::vector<OwnColumn> Own_columns(bool isLong) {
     std::vector<OwnColumn> own;
-    const auto measure_columns = [&own] {
+    const auto appendMeasureColumns = [&own] {
         for (std::size_t i = 0; i < MeasureColumns.size(); ++i) {
             own.push_back({MeasureColumns[i].Kind, i < EnteredColumnCount, false});
         }
@@ -261,11 +261,11 @@ std::vector<OwnColumn> Own_columns(bool isLong) {
     for (std::size_t i = 0; i < RowColumns.size(); ++i) {
         if (isLong && i == LongMeasureAt) {
             own.push_back({});  // the measure's key
-            measure_columns();
+            appendMeasureColumns();
         }
         own.push_back({RowColumns[i].Kind, false, RowColumns[i].Name == StatusColumn});
     }
-    for (int k = 1; k <= MeasureCount && !isLong; ++k) measure_columns();
+    for (int k = 1; k <= MeasureCount && !isLong; ++k) appendMeasureColumns();
     return own;
 }
 
