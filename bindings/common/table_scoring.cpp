@@ -1,5 +1,6 @@
 #include "table_scoring.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <fstream>
@@ -199,6 +200,7 @@ std::string Run_scorer(RecordSource& source, bool rowsCounted, const TableOption
     return out.str();
 }
 
+// A statistic's cell: empty, or the 17 digits the scorer writes.
 double Number_of(const std::string& text) {
     if (text.empty()) return std::nan("");
     double value = 0;
@@ -209,28 +211,62 @@ double Number_of(const std::string& text) {
     return value;
 }
 
+// An entered score's cell, echoed as it was read ("000030", "30.50", "-0", "12a" in a rejected
+// row): the nearest double when it is a decimal number (a minus sign, digits with at most one
+// point), so that a number a table handed over comes back as it was; nothing when it is not one
+// (an infinity, NaN or exponent is not) or is too large for a double. One too small for a double
+// is zero with its sign, as the scorer reads it.
+std::optional<double> Entered_number(const std::string& text) {
+    const std::string_view digits = std::string_view(text).substr(text.starts_with('-') ? 1 : 0);
+    if (digits.find_first_not_of("0123456789.") != std::string_view::npos ||
+        digits.find_first_of("0123456789") == std::string_view::npos) {
+        return std::nullopt;
+    }
+    double value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (end != text.data() + text.size()) return std::nullopt;  // a second point
+    if (error == std::errc::result_out_of_range) {
+        // Out of range below 1 is too small (it rounds to zero), else too large.
+        if (digits.substr(0, digits.find('.')).find_first_not_of('0') != std::string_view::npos) {
+            return std::nullopt;
+        }
+        return text.starts_with('-') ? -0.0 : 0.0;
+    }
+    if (error != std::errc()) return std::nullopt;
+    return value;
+}
+
 // Where the id and the carried columns stand in the input table.
 struct InputPlaces {
     int Id = -1;
     std::vector<int> Carried;
 };
 
-// The kinds of the output's own columns, in the order they come with the carried columns left
-// out: the row's, then each measure's; or in the long form the measure and its columns among the
-// row's.
-std::vector<CellKind> Own_column_kinds(bool isLong) {
-    std::vector<CellKind> kinds;
+// What one of the output's own columns holds.
+struct OwnColumn {
+    CellKind Kind = CellKind::Text;
+    bool Entered = false;  // an entered score, echoed as read
+    bool Status = false;
+};
+
+// The output's own columns, in the order they come with the carried columns left out: the row's,
+// then each measure's; or in the long form the measure and its columns among the row's.
+std::vector<OwnColumn> Own_columns(bool isLong) {
+    std::vector<OwnColumn> own;
+    const auto appendMeasureColumns = [&own] {
+        for (std::size_t i = 0; i < MeasureColumns.size(); ++i) {
+            own.push_back({MeasureColumns[i].Kind, i < EnteredColumnCount, false});
+        }
+    };
     for (std::size_t i = 0; i < RowColumns.size(); ++i) {
         if (isLong && i == LongMeasureAt) {
-            kinds.push_back(CellKind::Text);  // the measure's key
-            for (const MeasureColumn& column : MeasureColumns) kinds.push_back(column.Kind);
+            own.push_back({});  // the measure's key
+            appendMeasureColumns();
         }
-        kinds.push_back(RowColumns[i].Kind);
+        own.push_back({RowColumns[i].Kind, false, RowColumns[i].Name == StatusColumn});
     }
-    for (int k = 1; k <= MeasureCount && !isLong; ++k) {
-        for (const MeasureColumn& column : MeasureColumns) kinds.push_back(column.Kind);
-    }
-    return kinds;
+    for (int k = 1; k <= MeasureCount && !isLong; ++k) appendMeasureColumns();
+    return own;
 }
 
 // The next record of the scorer's CSV, whole. The reader keeps only a part of a record that
@@ -266,9 +302,11 @@ ScoredTable Read_scored(const std::string& csv, const InputPlaces* places, bool 
     ScoredTable scored;
     if (isLong) scored.RowsPerInputRow = MeasureCount;
     if (!Next_whole(reader, record, scored)) throw TableError("the scorer wrote no header");
-    const std::vector<CellKind> own = Own_column_kinds(isLong);
+    const std::vector<OwnColumn> own = Own_columns(isLong);
     if (record.Fields.size() < own.size()) throw TableError("the scorer wrote a short header");
     const std::size_t carried = record.Fields.size() - own.size();
+    std::vector<bool> entered(record.Fields.size(), false);
+    std::size_t statusAt = 0;
     for (std::size_t i = 0; i < record.Fields.size(); ++i) {
         ScoredColumn column;
         column.Name = record.Fields[i];
@@ -280,25 +318,54 @@ ScoredTable Read_scored(const std::string& csv, const InputPlaces* places, bool 
         } else if (places != nullptr && i == 0 && places->Id >= 0) {
             column.ColumnKind = ScoredColumn::Kind::Input;
             column.InputColumn = places->Id;
-        } else if (!isCarried && own[at] == CellKind::Number) {
+        } else if (!isCarried && own[at].Kind == CellKind::Number) {
             column.ColumnKind = ScoredColumn::Kind::Number;
+            entered[i] = own[at].Entered;
         }
+        if (!isCarried && own[at].Status) statusAt = i;
         scored.Columns.push_back(std::move(column));
     }
+    // A rejected row keeps its score cells, so that scoring the table again rejects it again. A
+    // cell that is no number (12a) cannot be kept in a number column, and the row scored again
+    // with only its other cells could pass: all of its score cells are left empty then, and the
+    // scorer rejects a row of an earlier run's output that holds none by its status and message.
+    std::size_t inputRowStart = 0;  // the first output row of the input row being read
+    bool rejected = false;
+    bool lostCell = false;
     while (Next_whole(reader, record, scored)) {
         if (record.Fields.size() != scored.Columns.size()) {
             throw TableError("the scorer wrote a row of " + std::to_string(record.Fields.size()) +
                              " cells");
         }
+        const bool rowRejected = record.Fields[statusAt] == RejectedStatus;
         for (std::size_t i = 0; i < record.Fields.size(); ++i) {
             ScoredColumn& column = scored.Columns[i];
-            if (column.ColumnKind == ScoredColumn::Kind::Number) {
-                column.Numbers.push_back(Number_of(record.Fields[i]));
+            const std::string& text = record.Fields[i];
+            if (entered[i] && !text.empty()) {
+                const std::optional<double> value = Entered_number(text);
+                if (!value && !rowRejected) {
+                    throw TableError("the scorer wrote \"" + text + "\" as a score it took");
+                }
+                lostCell = lostCell || !value;
+                column.Numbers.push_back(value.value_or(std::nan("")));
+            } else if (column.ColumnKind == ScoredColumn::Kind::Number) {
+                column.Numbers.push_back(Number_of(text));
             } else if (column.ColumnKind == ScoredColumn::Kind::Text) {
                 column.Texts.push_back(std::move(record.Fields[i]));
             }
         }
-        ++scored.Rows;
+        rejected = rejected || rowRejected;
+        if (++scored.Rows % scored.RowsPerInputRow != 0) continue;
+        if (rejected && lostCell) {
+            for (std::size_t i = 0; i < entered.size(); ++i) {
+                if (!entered[i]) continue;
+                std::vector<double>& numbers = scored.Columns[i].Numbers;
+                std::fill(numbers.begin() + static_cast<std::ptrdiff_t>(inputRowStart),
+                          numbers.end(), std::nan(""));
+            }
+        }
+        inputRowStart = scored.Rows;
+        rejected = lostCell = false;
     }
     return scored;
 }

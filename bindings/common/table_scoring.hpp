@@ -34,14 +34,17 @@ struct TableOptions {
 };
 
 // An output column: numbers for a number column of the output table, the input column's own
-// values for a column carried through (and the id), text otherwise.
+// values for a column carried through (and the id), text otherwise. The entered scores' columns
+// are numbers too: the value of each cell as read (000030 is 30), also in a rejected row, except
+// that a rejected row with a score cell that is no number (12a) has all of its score cells NaN,
+// which its status and message still reject when the table is scored again.
 struct ScoredColumn {
     enum class Kind { Text, Number, Input };
     std::string Name;
     Kind ColumnKind = Kind::Text;
     int InputColumn = -1;  // for Kind::Input: which of the input columns it repeats
     std::vector<std::string> Texts;
-    std::vector<double> Numbers;  // NaN for an empty cell
+    std::vector<double> Numbers;  // NaN for an empty cell (and as said above)
 };
 
 struct ScoredTable {

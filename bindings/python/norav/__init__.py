@@ -153,8 +153,12 @@ def score(
         input, whole), ``status`` ("ok" or "error"), ``message`` (why a row was rejected) and per
         measure ``K_test``, ``K_retest``, ``K_t_score``, ``K_t_low``, ``K_t_high``,
         ``K_percent_lower``, ``K_percent_low``, ``K_percent_high`` as float64, NaN where
-        norav-score writes an empty cell. Text cells are str, empty where norav-score's are.
-        From a path, the id and carried columns are str.
+        norav-score writes an empty cell. ``K_test`` and ``K_retest`` are the scores as read,
+        which norav-score echoes as text: here their values (``000030`` is 30.0), in a rejected
+        row too. A rejected row with a score cell that is no number (``12a``) has all its score
+        cells NaN; its status and message tell it, and scoring the returned frame again rejects
+        it again. Text cells are str, empty where norav-score's are. From a path, the id and
+        carried columns are str.
 
         With ``long=True``, one row per input row and measure, the measures in catalogue order,
         with a RangeIndex: ``id``, the carried columns (their dtypes kept, each value repeated

@@ -1,7 +1,9 @@
 import decimal
 import io
 import math
+import re
 import warnings
+from typing import Optional
 
 import numpy as np
 import pandas as pd
@@ -31,6 +33,47 @@ def csv_text(frame: pd.DataFrame) -> str:
     for row in frame.itertuples(index=False):
         lines.append(",".join(cell(v) for v in row))
     return "\n".join(lines) + "\n"
+
+
+DECIMAL = re.compile(r"-?(\d+\.?\d*|\.\d+)")
+
+
+def entered_value(text: str) -> Optional[float]:
+    """An echoed score cell's value: NaN for an empty cell, None for one that is no number (or
+    too large for a float)."""
+    if text == "":
+        return math.nan
+    value = float(text) if DECIMAL.fullmatch(text) else math.inf
+    return value if math.isfinite(value) else None
+
+
+def assert_as_native(scored: pd.DataFrame, native_text: str, long: bool = False) -> None:
+    """The frame is what norav-score wrote, byte for byte as its CSV writes the frame, but for
+    the entered scores, which the CSV echoes as read (000030, 30.50) and the frame holds as
+    numbers: there by value. A rejected row with a cell that is no number (12a) has all its score
+    cells NaN; an accepted row has none that is no number."""
+    native = pd.read_csv(io.StringIO(native_text), dtype=str, keep_default_na=False)
+    assert list(scored.columns) == list(native.columns)
+    keys = [m.key for m in norav.measures()]
+    entered = ["test", "retest"] if long else [k + s for k in keys for s in ("_test", "_retest")]
+    per_row = len(keys) if long else 1
+    want = {c: [entered_value(t) for t in native[c]] for c in entered}
+    for start in range(0, len(native), per_row):
+        rows = range(start, start + per_row)
+        lost = any(want[c][r] is None for c in entered for r in rows)
+        if lost:
+            assert all(native["status"][r] == "error" for r in rows), native.iloc[start]
+            for c in entered:
+                for r in rows:
+                    want[c][r] = math.nan
+    for c in entered:
+        assert scored[c].dtype == np.float64, c
+        # repr tells -0.0 from 0.0 and gives every digit.
+        assert [repr(v) for v in scored[c]] == [repr(v) for v in want[c]], c
+    as_written = scored.copy()
+    for c in entered:
+        as_written[c] = native[c].to_numpy(dtype=object)
+    assert csv_text(as_written) == native_text
 
 
 def read_texts(path) -> pd.DataFrame:
@@ -77,21 +120,20 @@ def test_cases_byte_for_byte(cases_csv, native, read):
         else:
             scored = norav.score(cases_csv)
     if read == "typed":
-        # A text such as "-0" or "000030" reads back as its number, so only the results are
-        # compared with the texts' run.
-        expected_frame = norav.score(read_texts(cases_csv))
-        results = [c for c in scored.columns if c.endswith(("_t_score", "_t_low", "_percent_high"))]
-        ok = scored["status"] == "ok"
-        pd.testing.assert_frame_equal(scored.loc[ok, results], expected_frame.loc[ok, results])
+        # "000030" read as 30 is scored as 30: every number and every row's outcome are the
+        # texts' run's (carried columns keep their own types).
+        texts = norav.score(read_texts(cases_csv))
+        numbers = list(texts.select_dtypes("float64").columns) + ["status", "message"]
+        pd.testing.assert_frame_equal(scored[numbers], texts[numbers], check_exact=True)
     else:
-        assert csv_text(scored) == expected
+        assert_as_native(scored, expected)
 
 
 @pytest.mark.parametrize("read", ["texts", "path"])
 def test_long_form_byte_for_byte(cases_csv, native, read):
     expected = native("--long", str(cases_csv))
     data = read_texts(cases_csv) if read == "texts" else cases_csv
-    assert csv_text(norav.score(data, long=True)) == expected
+    assert_as_native(norav.score(data, long=True), expected, long=True)
 
 
 def test_long_form_types_and_cells(cases_csv):
@@ -142,7 +184,15 @@ def test_rejected_rows_missing_measures_and_carried_columns(cases_csv):
     rejected = scored["status"] == "error"
     assert rejected.sum() == 2
     assert scored.loc[rejected, "message"].iloc[0].startswith("figure_immediate_test: ")
-    assert numbers[rejected].isna().all().all()
+    # A rejected row keeps its numbers (81 is out of range), and has no statistics. One with a
+    # cell that is no number ("12a") has none.
+    entered = [c for c in numbers.columns if c.endswith(("_test", "_retest"))]
+    statistics = numbers.drop(columns=entered)
+    assert statistics[rejected].isna().all().all()
+    out_of_range = scored[scored["id"] == "P07"].iloc[0]
+    assert (out_of_range["figure_immediate_test"], out_of_range["figure_immediate_retest"]) == (
+        81, 20)
+    assert numbers.loc[scored["id"] == "P08", entered].isna().all().all()
     empty = scored["id"] == "P02"
     assert scored.loc[empty, "status"].item() == "ok"
     assert numbers[empty].isna().all().all()
@@ -236,11 +286,14 @@ def test_small_numbers_score_as_norav_score_scores_the_file(tmp_path, native):
     assert frame["story_immediate_test"].dtype == np.float64
     scored = norav.score(frame)
     assert scored["status"].tolist() == ["ok", "ok", "error"]
-    assert csv_text(scored) == native("--format", "csv", str(path))
+    assert_as_native(scored, native("--format", "csv", str(path)))
+    # The numbers come back as they were handed over.
+    for column in frame.columns[1:]:
+        assert scored[column].tolist() == frame[column].tolist(), column
     # The same numbers as cells of an object column, a Decimal among them.
     objects = frame.astype(object)
     objects.loc[0, "story_immediate_test"] = decimal.Decimal("1E-4")
-    assert csv_text(norav.score(objects)) == csv_text(scored)
+    pd.testing.assert_frame_equal(norav.score(objects), scored, check_exact=True)
 
 
 def test_default_missing_texts_are_norav_scores(tmp_path, native):
@@ -252,7 +305,8 @@ def test_default_missing_texts_are_norav_scores(tmp_path, native):
     )
     scored = norav.score(read_texts(path))
     assert scored["status"].tolist() == ["ok"] * len(texts)
-    assert csv_text(scored) == native("--format", "csv", str(path))
+    assert scored["story_immediate_test"].isna().all()
+    assert_as_native(scored, native("--format", "csv", str(path)))
 
 
 def wide_frame(carried: int) -> pd.DataFrame:
@@ -299,3 +353,63 @@ def test_rejected_rows_give_one_warning_a_call():
     with warnings.catch_warnings():
         warnings.simplefilter("error")
         norav.score(frame.iloc[:1])
+
+
+# Score cells as a table holds them, with the value the frame gives back: an accepted row's is
+# its number, however written; a rejected row's is its number too, but a row with a cell that is
+# no number has none (its retest 35 included), since a float column cannot hold that cell.
+ECHOED = [
+    ("000030", "ok", 30.0, 35.0),
+    ("30.50", "ok", 30.5, 35.0),
+    ("-0", "ok", -0.0, 35.0),
+    (" .5 ", "ok", 0.5, 35.0),
+    ("7.", "ok", 7.0, 35.0),
+    ("1.4125", "ok", 1.4125, 35.0),
+    ("0." + "0" * 399 + "1", "ok", 0.0, 35.0),  # below the smallest double: zero, as scored
+    ("81", "error", 81.0, 35.0),  # out of range: its numbers kept
+    ("12a", "error", math.nan, math.nan),
+    ("inf", "error", math.nan, math.nan),
+    ("1e5", "error", math.nan, math.nan),
+    ("-", "error", math.nan, math.nan),
+    ("1" + "0" * 400, "error", math.nan, math.nan),  # too large for a double
+]
+
+
+def echoed_frame() -> pd.DataFrame:
+    return pd.DataFrame({"id": [f"P{i}" for i in range(len(ECHOED))],
+                         "story_immediate_test": [cell for cell, *_ in ECHOED],
+                         "story_immediate_retest": ["35"] * len(ECHOED)})
+
+
+def test_score_cells_come_back_as_numbers_and_rejected_rows_stay_rejected(tmp_path, native):
+    data = echoed_frame()
+    for long in (False, True):
+        scored = norav.score(data, long=long)
+        names = ("test", "retest") if long else ("story_immediate_test", "story_immediate_retest")
+        if long:
+            scored = scored[scored["measure"] == "story_immediate"].reset_index(drop=True)
+        assert scored["status"].tolist() == [status for _, status, *_ in ECHOED]
+        for name, at in zip(names, (2, 3)):
+            assert [repr(v) for v in scored[name]] == [repr(row[at]) for row in ECHOED], name
+    path = tmp_path / "echoed.csv"
+    data.to_csv(path, index=False)
+    assert_as_native(norav.score(data), native("--format", "csv", str(path)))
+    assert_as_native(norav.score(data, long=True), native("--long", str(path)), long=True)
+
+
+@pytest.mark.parametrize("table", ["cases", "echoed"])
+def test_a_scored_frame_with_rejected_rows_scored_again_is_the_same(cases_csv, table):
+    data = read_texts(cases_csv) if table == "cases" else echoed_frame()
+    scored = norav.score(data)
+    assert (scored["status"] == "error").sum() >= 2
+    with pytest.warns(UserWarning, match="earlier run's results"):
+        again = norav.score(scored)
+    pd.testing.assert_frame_equal(again, scored, check_exact=True)
+    # A row rejected for its cells is not rejected for its earlier status once they are right.
+    fixed = scored.copy()
+    fixed.loc[fixed["status"] == "error", ["story_immediate_test", "story_immediate_retest"]] = (
+        30.0, 35.0)
+    fixed.loc[fixed["status"] == "error", ["figure_immediate_test", "figure_immediate_retest"]] = (
+        np.nan, np.nan)
+    with pytest.warns(UserWarning, match="earlier run's results"):
+        assert (norav.score(fixed)["status"] == "ok").all()

@@ -5,7 +5,7 @@
 Scores every row of a data frame with the checks and statistics of the batch scorer
 \code{norav-score}: the result has exactly the columns and values that
 \code{norav-score --format csv} (with \code{long = TRUE}, \code{norav-score --long}) writes for
-the same table.
+the same table, the score cells it echoes as text being numbers here (see Value).
 }
 \usage{
 norav_score(data, long = FALSE, na = norav_missing_texts(), id = "id")
@@ -44,7 +44,11 @@ column, unchanged, with its type), \code{notes} (as in the input, whole), \code{
 (\code{"ok"} or \code{"error"}), \code{message} (why a row was rejected), and for each measure
 \code{K_test}, \code{K_retest}, \code{K_t_score}, \code{K_t_low}, \code{K_t_high},
 \code{K_percent_lower}, \code{K_percent_low}, \code{K_percent_high} as doubles, \code{NA} for a
-missing measure's statistics and for every number of a rejected row.
+missing measure's statistics and for the statistics of a rejected row. \code{K_test} and
+\code{K_retest} are the scores as read, which \code{norav-score} echoes as text: here their
+values (\code{000030} is 30), in a rejected row too. A rejected row with a score cell that is no
+number (such as \code{12a}) has all its score cells \code{NA}; its status and message tell it,
+and scoring the returned data frame again rejects it again.
 
 With \code{long = TRUE}, one row per input row and measure, the measures in catalogue order:
 \code{id}, the carried columns (with their types, each value repeated on its row's rows),

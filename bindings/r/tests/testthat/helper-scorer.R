@@ -52,3 +52,41 @@ warnings_of <- function(expr) {
   })
   told
 }
+
+# An echoed score cell's value (NA for an empty cell), and whether it is lost: a cell that is no
+# decimal number (12a), or one too large for a double, which a number column cannot hold.
+entered_values <- function(text) {
+  number <- grepl("^-?([0-9]+\\.?[0-9]*|\\.[0-9]+)$", text)
+  value <- rep(NA_real_, length(text))
+  value[number] <- as.numeric(text[number])
+  lost <- nzchar(text) & !(number & is.finite(value))
+  value[lost] <- NA_real_
+  list(value = value, lost = lost)
+}
+
+# The frame is what norav-score wrote (its lines), byte for byte as its CSV writes the frame, but
+# for the entered scores, which the CSV echoes as read (000030, 30.50) and the frame holds as
+# numbers: there by value. A rejected row with a cell that is no number (12a) has all its score
+# cells NA; an accepted row has none that is no number.
+expect_as_native <- function(scored, native, long = FALSE) {
+  written <- utils::read.csv(text = paste(native, collapse = "\n"), colClasses = "character",
+                             na.strings = character(0), check.names = FALSE)
+  expect_identical(names(scored), names(written))
+  keys <- norav_measures()$key
+  entered <- if (long) c("test", "retest") else paste0(rep(keys, each = 2), c("_test", "_retest"))
+  per_row <- if (long) length(keys) else 1L
+  values <- lapply(written[entered], entered_values)
+  lost <- Reduce(`|`, lapply(values, `[[`, "lost"))
+  input_row <- (seq_along(lost) - 1L) %/% per_row
+  lost <- as.vector(tapply(lost, input_row, any))[input_row + 1L]
+  expect_true(all(written$status[lost] == "error"))
+  as_written <- scored
+  for (name in entered) {
+    want <- values[[name]]$value
+    want[lost] <- NA_real_
+    expect_type(scored[[name]], "double")
+    expect_identical(scored[[name]], want, label = name)
+    as_written[[name]] <- written[[name]]
+  }
+  expect_identical(csv_text(as_written), csv_text(native))
+}

@@ -22,18 +22,21 @@ test_that("the published worked examples give the published T scores and limits"
 
 test_that("every case scores as norav-score does, byte for byte", {
   native <- run_native("--format", "csv", cases_file())
-  expect_identical(csv_text(without_rejections(norav_score(read_cases()))), csv_text(native))
-  # Read as R reads a CSV (numbers typed), the cells are the same numbers.
+  texts <- without_rejections(norav_score(read_cases()))
+  expect_as_native(texts, native)
+  expect_as_native(without_rejections(norav_score(cases_file())), native)
+  # Read as R reads a CSV (numbers typed: "000030" is 30), every number and every row's outcome
+  # are the same.
   typed <- suppressWarnings(norav_score(utils::read.csv(cases_file(), check.names = FALSE)))
-  expect_identical(typed$story_immediate_t_score,
-                   without_rejections(norav_score(read_cases()))$story_immediate_t_score)
+  same <- c(names(texts)[vapply(texts, is.double, logical(1))], "status", "message")
+  expect_identical(typed[same], texts[same])
 })
 
 test_that("the long form is norav-score --long's, byte for byte, with the wide form's types", {
-  native <- csv_text(run_native("--long", cases_file()))
+  native <- run_native("--long", cases_file())
   without_rejections({
-    expect_identical(csv_text(norav_score(read_cases(), long = TRUE)), native)
-    expect_identical(csv_text(norav_score(cases_file(), long = TRUE)), native)
+    expect_as_native(norav_score(read_cases(), long = TRUE), native, long = TRUE)
+    expect_as_native(norav_score(cases_file(), long = TRUE), native, long = TRUE)
   })
   cases <- utils::read.csv(cases_file(), check.names = FALSE, na.strings = character(0))
   keys <- norav_measures()$key
@@ -63,7 +66,7 @@ test_that("a file is read as norav-score reads it: semicolons and decimal commas
   on.exit(unlink(file))
   writeLines(c("ID;Site;Story_Immediate_Test;Story_Immediate_Retest", "P1;north;30;35",
                "P2;south;30,5;NA"), file)
-  expect_identical(csv_lines(norav_score(file)), run_native(file))
+  expect_as_native(norav_score(file), run_native(file))
   expect_identical(norav_score(file)$story_immediate_test, c(30, 30.5))
 })
 
@@ -78,7 +81,14 @@ test_that("a rejected row, missing measures and carried columns", {
   expect_identical(sum(rejected), 2L)
   expect_match(scored$message[rejected][1], "^figure_immediate_test: ")
   numbers <- vapply(scored, is.double, logical(1))
-  expect_true(all(is.na(unlist(scored[rejected, numbers]))))
+  entered <- grepl("_(test|retest)$", names(scored)) & numbers
+  expect_true(all(is.na(unlist(scored[rejected, numbers & !entered]))))
+  # A rejected row keeps its numbers (81 is out of range); one with a cell that is no number
+  # ("12a") has none.
+  out_of_range <- scored[cases$id == "P07", ]
+  expect_identical(c(out_of_range$figure_immediate_test, out_of_range$figure_immediate_retest),
+                   c(81, 20))
+  expect_true(all(is.na(unlist(scored[cases$id == "P08", entered]))))
   empty <- which(cases$id == "P02")
   expect_identical(scored$status[empty], "ok")
   expect_true(all(is.na(unlist(scored[empty, numbers]))))
@@ -124,7 +134,9 @@ test_that("small numbers and integers reach the scorer as norav-score reads them
   expect_type(frame$story_immediate_retest, "integer")
   scored <- without_rejections(norav_score(frame))
   expect_identical(scored$status, c("ok", "ok", "error"))
-  expect_identical(csv_text(scored), csv_text(run_native(file)))
+  expect_as_native(scored, run_native(file))
+  # The numbers come back as they were handed over.
+  for (name in names(frame)[-1]) expect_identical(scored[[name]], as.double(frame[[name]]))
 })
 
 test_that("the texts read as a missing score are norav-score's", {
@@ -137,7 +149,8 @@ test_that("the texts read as a missing score are norav-score's", {
                            strip.white = FALSE)
   scored <- norav_score(frame)
   expect_identical(scored$status, rep("ok", length(texts)))
-  expect_identical(csv_text(scored), csv_text(run_native(file)))
+  expect_true(all(is.na(scored$story_immediate_test)))
+  expect_as_native(scored, run_native(file))
   expect_identical(norav_report(frame), run_native("--format", "report", file))
   expect_identical(eval(formals(norav_score)$na), norav_missing_texts())
   expect_identical(eval(formals(norav_report)$na), norav_missing_texts())
@@ -184,4 +197,55 @@ test_that("rejected rows give one warning a call, counting them and naming the f
     expect_match(text, "; and 2 more$")
   }
   expect_length(warnings_of(norav_score(frame[1, ])), 0L)
+})
+
+# Score cells as a table holds them, with the value the frame gives back: an accepted row's is its
+# number, however written; a rejected row's is its number too, but a row with a cell that is no
+# number has none (its retest 35 included), since a double column cannot hold that cell.
+echoed <- data.frame(
+  text = c("000030", "30.50", "-0", " .5 ", "7.", "1.4125",
+           paste0("0.", strrep("0", 399), "1"),  # below the smallest double: zero, as scored
+           "81", "12a", "inf", "1e5", "-", paste0("1", strrep("0", 400))),
+  status = rep(c("ok", "error"), c(7, 6)),
+  test = c(30, 30.5, 0, 0.5, 7, 1.4125, 0, 81, rep(NA, 5)),
+  retest = c(rep(35, 8), rep(NA, 5)),
+  stringsAsFactors = FALSE
+)
+echoed_frame <- function() {
+  data.frame(id = paste0("P", seq_len(nrow(echoed))), story_immediate_test = echoed$text,
+             story_immediate_retest = "35", stringsAsFactors = FALSE)
+}
+
+test_that("score cells come back as numbers, and a rejected row's as far as they are numbers", {
+  frame <- echoed_frame()
+  scored <- without_rejections(norav_score(frame))
+  long <- without_rejections(norav_score(frame, long = TRUE))
+  story <- long[long$measure == "story_immediate", ]
+  for (got in list(scored[c("status", "story_immediate_test", "story_immediate_retest")],
+                   story[c("status", "test", "retest")])) {
+    expect_identical(unname(as.list(got)), unname(as.list(echoed[-1])))
+  }
+  file <- tempfile(fileext = ".csv")
+  on.exit(unlink(file))
+  utils::write.csv(frame, file, row.names = FALSE)
+  expect_as_native(scored, run_native(file))
+  expect_as_native(long, run_native("--long", file), long = TRUE)
+})
+
+test_that("a scored frame with rejected rows scored again is the same", {
+  for (data in list(read_cases(), echoed_frame())) {
+    scored <- without_rejections(norav_score(data))
+    expect_gte(sum(scored$status == "error"), 2L)
+    told <- vapply(warnings_of(again <- norav_score(scored)), conditionMessage, "")
+    expect_true(any(grepl("earlier run's results", told, fixed = TRUE)))
+    expect_identical(again, scored)
+    # A row rejected for its cells is not rejected for its earlier status once they are right.
+    fixed <- scored
+    bad <- fixed$status == "error"
+    fixed$story_immediate_test[bad] <- 30
+    fixed$story_immediate_retest[bad] <- 35
+    fixed$figure_immediate_test[bad] <- NA
+    fixed$figure_immediate_retest[bad] <- NA
+    expect_true(all(suppressWarnings(norav_score(fixed))$status == "ok"))
+  }
 })
