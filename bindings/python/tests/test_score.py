@@ -17,13 +17,16 @@ pytestmark = pytest.mark.filterwarnings("ignore::norav.RejectedRowsWarning")
 
 def csv_text(frame: pd.DataFrame) -> str:
     """A frame as norav-score writes its CSV: numbers with 17 significant digits (zero as 0),
-    text quoted only when it holds a comma, a quote or a line break."""
+    never with an exponent, text quoted only when it holds a comma, a quote or a line break."""
 
     def cell(value) -> str:
         if isinstance(value, float):
             if math.isnan(value):
                 return ""
-            return "0" if value == 0 else "%.17g" % value
+            if value == 0:
+                return "0"
+            digits = "%.17g" % value
+            return format(decimal.Decimal(digits), "f") if "e" in digits else digits
         text = "" if value is None else str(value)
         if any(c in text for c in ',"\r\n'):
             text = '"' + text.replace('"', '""') + '"'

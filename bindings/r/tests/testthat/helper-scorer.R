@@ -13,12 +13,31 @@ run_native <- function(...) {
   lines
 }
 
-# A frame as norav-score writes its CSV: numbers with 17 significant digits (zero as 0), text
-# quoted only when it holds a comma, a quote or a line break.
+# "%.17g"'s digits written out without an exponent ("9.9999999999999995e-08" as
+# "0.000000099999999999999995"), as norav-score writes its numbers.
+plain_digits <- function(text) {
+  vapply(text, function(t) {
+    parts <- regmatches(t, regexec("^(-?)([0-9])\\.?([0-9]*)e([-+][0-9]+)$", t))[[1]]
+    if (length(parts) == 0) return(t)
+    digits <- paste0(parts[3], parts[4])
+    point <- as.integer(parts[5]) + 1  # digits before the point
+    if (point <= 0) {
+      body <- paste0("0.", strrep("0", -point), digits)
+    } else if (point >= nchar(digits)) {
+      body <- paste0(digits, strrep("0", point - nchar(digits)))
+    } else {
+      body <- paste0(substr(digits, 1, point), ".", substring(digits, point + 1))
+    }
+    paste0(parts[2], body)
+  }, "", USE.NAMES = FALSE)
+}
+
+# A frame as norav-score writes its CSV: numbers with 17 significant digits (zero as 0), never
+# with an exponent, text quoted only when it holds a comma, a quote or a line break.
 csv_lines <- function(frame) {
   cell <- function(x) {
     if (is.double(x)) {
-      text <- ifelse(is.na(x), "", ifelse(x == 0, "0", sprintf("%.17g", x)))
+      text <- ifelse(is.na(x), "", ifelse(x == 0, "0", plain_digits(sprintf("%.17g", x))))
     } else {
       text <- ifelse(is.na(x), "", as.character(x))
     }
