@@ -3,7 +3,8 @@
 #   bash bindings/r/make-tarball.sh [OUT_DIR]     (default build/bindings/r)
 # The tarball needs nothing but R and Rcpp to install: the batch scorer's pieces are compiled
 # without the command line and workbook libraries, as a build without them is. The engine's
-# sources are those the CMake build lists (any configured build writes the list).
+# sources are those the CMake build lists (any configured build writes the list), its version the
+# project's, written beside the list.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 out="$(mkdir -p "${1:-$root/build/bindings/r}" && cd "${1:-$root/build/bindings/r}" && pwd)"
@@ -12,13 +13,10 @@ rm -rf "$stage"
 mkdir -p "$stage"
 cp -R "$root/bindings/r/." "$stage/"
 rm -f "$stage/make-tarball.sh"
-mkdir -p "$stage/src/engine/common"
-cp "$root/bindings/common/table_scoring.hpp" "$root/bindings/common/table_scoring.cpp" \
-    "$stage/src/engine/common/"
 
-# The engine's sources as the CMake build lists them, the command line left out. Every
-# configured build writes the same list (engine-sources.txt in its folder); NORAV_ENGINE_SOURCES
-# may name one elsewhere.
+# The engine's sources as the CMake build lists them, the command line left out, and the version
+# written beside them. Every configured build writes the same list (engine-sources.txt in its
+# folder); NORAV_ENGINE_SOURCES may name one elsewhere.
 manifest="${NORAV_ENGINE_SOURCES:-}"
 if [[ -z "$manifest" ]]; then
     for candidate in "$root"/build/*/engine-sources.txt; do
@@ -30,7 +28,23 @@ if [[ ! -f "$manifest" ]]; then
     echo "no engine-sources.txt: configure a build first (cmake --preset cli)" >&2
     exit 1
 fi
-objects=(norav_r.o engine/common/table_scoring.o)
+version_file="$(dirname "$manifest")/version.txt"
+if [[ ! -f "$version_file" ]]; then
+    echo "no version.txt beside $manifest: configure that build again" >&2
+    exit 1
+fi
+version="$(<"$version_file")"
+# The version is CMake's project(): the DESCRIPTION in this tree has none of its own.
+awk -v version="$version" '/^Version:/ { next } { print } /^Type:/ { print "Version: " version }' \
+    "$root/bindings/r/DESCRIPTION" >"$stage/DESCRIPTION"
+
+mkdir -p "$stage/src/engine/common"
+cp "$root"/bindings/common/*.hpp "$root"/bindings/common/*.cpp "$stage/src/engine/common/"
+objects=()
+for source in "$stage"/src/*.cpp "$stage"/src/engine/common/*.cpp; do
+    source="${source#"$stage/src/"}"
+    objects+=("${source%.cpp}.o")
+done
 while read -r source; do
     [[ -n "$source" ]] || continue
     folder="$(basename "$(dirname "$source")")"
