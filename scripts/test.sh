@@ -35,7 +35,8 @@ stage_windows() {
     bash scripts/windows-test.sh
 }
 stage_bindings() {
-    if [[ ! -x build/test/src/cli/norav-score ]]; then
+    # The packages take the engine's source list and the version from a configured build.
+    if [[ ! -x build/test/src/cli/norav-score || ! -f build/test/version.txt ]]; then
         cmake --preset test >/dev/null
         cmake --build --preset web-tests
     fi
