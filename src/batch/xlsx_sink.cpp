@@ -93,7 +93,7 @@ void XlsxSink::Tell_replacement() {
     if (replacementTold_ || book_->First_replacement().empty()) return;
     replacementTold_ = true;
     progress_.Print_line(
-        "norav-score: the workbook shows U+FFFD for characters it cannot hold (bytes that are "
+        "the workbook shows U+FFFD for characters it cannot hold (bytes that are "
         "not UTF-8, control characters), first at " +
         book_->First_replacement());
 }
