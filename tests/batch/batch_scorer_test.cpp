@@ -436,6 +436,94 @@ class SheetSource : public RecordSource {
     std::size_t next_ = 0;
 };
 
+// What a run reports, as data before each line: its kind, where it is, the cell at fault and the
+// remedy as a kind with its value, which the line says in the run's words.
+class Diagnoses : public Progress {
+  public:
+    void Print_line(const std::string& line) override { Lines.push_back(line); }
+    void Print_note(NoteKind /*kind*/, const std::string& line) override { Lines.push_back(line); }
+    void Update(const ProgressValue& /*value*/) override {}
+    void Finish(const ProgressValue& /*value*/) override {}
+    void Diagnose(const Diagnostic& diagnostic) override { Told.push_back(diagnostic); }
+
+    std::vector<Diagnostic> Told;
+    std::vector<std::string> Lines;
+};
+
+TEST(BatchScorer, ReportsAreDataWithTheirRemedies) {
+    const std::string scores = "id,story_immediate_test,story_immediate_retest\n";
+    const struct {
+        std::string Input;
+        DiagnosticKind Kind;
+        std::uint64_t Line;
+        std::string Column;
+        std::string Cell;
+        Remedy Suggested;
+    } cases[] = {
+        {scores + "P1,30,35\nP2,.,35\n",
+         DiagnosticKind::MissingCodeCell,
+         3,
+         "story_immediate_test",
+         ".",
+         {RemedyKind::MissingCode, "."}},
+        {scores + "P1,3 0,35\n", DiagnosticKind::RefusedCell, 2, "story_immediate_test", "", {}},
+        {scores + "P1,30\n", DiagnosticKind::RowRejected, 2, "", "", {}},
+        {"Retest study\n" + scores + "P1,30,35\n",
+         DiagnosticKind::TitleAboveHeader,
+         0,
+         "",
+         "",
+         {RemedyKind::SkipLines, "1"}},
+        {"Retest study\na,b\n",
+         DiagnosticKind::TitleAboveHeader,
+         0,
+         "",
+         "",
+         {RemedyKind::SkipOrDelimiter, ""}},
+        {"id,age_at_retest,story_immediate_test\n",
+         DiagnosticKind::NearMissColumn,
+         0,
+         "",
+         "",
+         {RemedyKind::KeepColumn, "age_at_retest"}},
+        {"id,site,story_immediate_test\n", DiagnosticKind::CarriedColumns, 0, "", "", {}},
+        {"id,story_immediate_test\nJos\xE9,30\n",
+         DiagnosticKind::EncodingError,
+         0,
+         "",
+         "",
+         {RemedyKind::Encoding, "windows-1252"}},
+    };
+    for (const auto& c : cases) {
+        std::istringstream in(c.Input);
+        std::ostringstream out;
+        Diagnoses progress;
+        BatchOptions options = Options(OutputFormat::Csv, 1, true);
+        BatchScorer(options).Run(in, out, progress);
+        ASSERT_EQ(progress.Told.size(), progress.Lines.size()) << c.Input;
+        const auto found = std::find_if(progress.Told.begin(), progress.Told.end(),
+                                        [&](const Diagnostic& d) { return d.Kind == c.Kind; });
+        ASSERT_NE(found, progress.Told.end()) << c.Input;
+        EXPECT_EQ(found->Line, c.Line) << c.Input;
+        EXPECT_EQ(found->Column, c.Column) << c.Input;
+        EXPECT_EQ(found->Cell, c.Cell) << c.Input;
+        EXPECT_EQ(found->Suggested.Kind, c.Suggested.Kind) << c.Input;
+        EXPECT_EQ(found->Suggested.Value, c.Suggested.Value) << c.Input;
+        // The line printed is the diagnostic's text with its remedy in the run's words.
+        const std::string& line =
+            progress.Lines[static_cast<std::size_t>(found - progress.Told.begin())];
+        EXPECT_TRUE(line.ends_with(Shown(c.Suggested))) << line;
+        EXPECT_EQ(line.find("--"), std::string::npos) << line;
+    }
+    // The summary closes a run that scored its rows, as data too.
+    std::istringstream in(scores + "P1,30,35\n");
+    std::ostringstream out;
+    Diagnoses progress;
+    BatchScorer(Options(OutputFormat::Csv, 1, true)).Run(in, out, progress);
+    ASSERT_FALSE(progress.Told.empty());
+    EXPECT_EQ(progress.Told.back().Kind, DiagnosticKind::Summary);
+}
+
 // A header the first rows do not fit is said once, and nothing is written; one row that does
 // not fit is that row's fault. --skip passes over lines of text and rows of a sheet alike.
 TEST(BatchScorer, HeaderTheRowsDoNotFit) {
