@@ -33,7 +33,11 @@ class ParallelBuild(build_ext):
 
 engine = Extension(
     "norav._engine",
-    sources=[str(HERE / "src" / "engine_module.cpp"), str(COMMON / "table_scoring.cpp")]
+    sources=[
+        str(HERE / "src" / "engine_module.cpp"),
+        str(COMMON / "table_scoring.cpp"),
+        str(COMMON / "diagnostic_words.cpp"),
+    ]
     + engine_sources(),
     include_dirs=[str(SRC), str(COMMON)],
     language="c++",

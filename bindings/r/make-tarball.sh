@@ -14,6 +14,7 @@ cp -R "$root/bindings/r/." "$stage/"
 rm -f "$stage/make-tarball.sh"
 mkdir -p "$stage/src/engine/common"
 cp "$root/bindings/common/table_scoring.hpp" "$root/bindings/common/table_scoring.cpp" \
+    "$root/bindings/common/diagnostic_words.hpp" "$root/bindings/common/diagnostic_words.cpp" \
     "$stage/src/engine/common/"
 
 # The engine's sources as the CMake build lists them, the command line left out. Every
@@ -30,7 +31,7 @@ if [[ ! -f "$manifest" ]]; then
     echo "no engine-sources.txt: configure a build first (cmake --preset cli)" >&2
     exit 1
 fi
-objects=(norav_r.o engine/common/table_scoring.o)
+objects=(norav_r.o engine/common/table_scoring.o engine/common/diagnostic_words.o)
 while read -r source; do
     [[ -n "$source" ]] || continue
     folder="$(basename "$(dirname "$source")")"
@@ -49,9 +50,10 @@ done <"$manifest"
     echo "OBJECTS = ${objects[*]}"
 } >"$stage/src/Makevars"
 
-# The tests' table of cases.
+# The tests' table of cases, and the remedies' words in every front end.
 python3 "$root/bindings/common/cases_table.py" "$root/tests/web/cases.json" \
     "$stage/tests/testthat/cases.csv"
+cp "$root/tests/diagnostics/wordings.json" "$stage/tests/testthat/"
 
 cd "$out"
 rm -f norav_*.tar.gz
