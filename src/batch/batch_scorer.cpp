@@ -34,8 +34,8 @@ constexpr std::size_t BytesInFlight = std::size_t{16} << 20;
 const std::string NotesCutNote = "the notes were cut to the " + std::to_string(NotesMaxLength) +
                                  " characters the worksheet takes (a line break counts two)";
 
-// What the header tells when it cannot be used.
-Diagnostic Header_diagnostic(DiagnosticKind kind, std::string text, Remedy remedy = {}) {
+// A diagnostic about no one row.
+Diagnostic Diagnostic_of(DiagnosticKind kind, std::string text, Remedy remedy = {}) {
     Diagnostic diagnostic;
     diagnostic.Kind = kind;
     diagnostic.Text = std::move(text);
@@ -51,13 +51,12 @@ std::variant<InputColumns, Diagnostic> Read_header(RecordSource& source,
     if (options.Skip > 0) source.Skip(options.Skip);
     if (!source.Next(header)) {
         if (options.Skip > 0) {
-            return Header_diagnostic(DiagnosticKind::NoHeader,
-                                     "the input has no header row after the " +
-                                         std::to_string(options.Skip) + " lines skipped",
-                                     {RemedyKind::SkippedAll, std::to_string(options.Skip)});
+            return Diagnostic_of(DiagnosticKind::NoHeader,
+                                 "the input has no header row after the " +
+                                     std::to_string(options.Skip) + " lines skipped",
+                                 {RemedyKind::SkippedAll, std::to_string(options.Skip)});
         }
-        return Header_diagnostic(DiagnosticKind::NoHeader,
-                                 "the input is empty: it has no header row");
+        return Diagnostic_of(DiagnosticKind::NoHeader, "the input is empty: it has no header row");
     }
     headerLine = header.Line;
     // A file given by name is recognised before reading; this is what comes through a pipe: the
@@ -70,25 +69,23 @@ std::variant<InputColumns, Diagnostic> Read_header(RecordSource& source,
         }
         switch (Input_format_of(head)) {
             case InputFormat::Zip:
-                return Header_diagnostic(
+                return Diagnostic_of(
                     DiagnosticKind::BadHeader,
                     "the input is a workbook or another zip file, which norav-score reads only "
                     "from a file given by its name, not from standard input");
             case InputFormat::CompoundFile:
-                return Header_diagnostic(DiagnosticKind::BadHeader,
-                                         Compound_file_message("the input"));
+                return Diagnostic_of(DiagnosticKind::BadHeader, Compound_file_message("the input"));
             case InputFormat::Binary:
-                return Header_diagnostic(DiagnosticKind::BadHeader,
-                                         Binary_file_message("the input", Binary_kind_of(head)));
+                return Diagnostic_of(DiagnosticKind::BadHeader,
+                                     Binary_file_message("the input", Binary_kind_of(head)));
             case InputFormat::Text:
                 break;
         }
     }
     if (!header.Error.empty()) {
-        return Header_diagnostic(DiagnosticKind::BadHeader, "malformed header: " + header.Error);
+        return Diagnostic_of(DiagnosticKind::BadHeader, "malformed header: " + header.Error);
     }
-    if (header.Blank)
-        return Header_diagnostic(DiagnosticKind::BadHeader, "the header row is empty");
+    if (header.Blank) return Diagnostic_of(DiagnosticKind::BadHeader, "the header row is empty");
     CellRules rules;
     rules.MissingTexts = options.MissingTexts;
     // Where cells are split at semicolons, a comma is the decimal separator.
@@ -99,10 +96,10 @@ std::variant<InputColumns, Diagnostic> Read_header(RecordSource& source,
         headerRules.Words = options.Words;
         return InputColumns(header.Fields, std::move(rules), headerRules);
     } catch (const HeaderError& e) {
-        return Header_diagnostic(e.Suggested().Kind == RemedyKind::KeepColumn
-                                     ? DiagnosticKind::NearMissColumn
-                                     : DiagnosticKind::BadHeader,
-                                 e.what(), e.Suggested());
+        return Diagnostic_of(e.Suggested().Kind == RemedyKind::KeepColumn
+                                 ? DiagnosticKind::NearMissColumn
+                                 : DiagnosticKind::BadHeader,
+                             e.what(), e.Suggested());
     }
 }
 
@@ -201,20 +198,19 @@ std::optional<HeaderProblem> Header_problem(const InputColumns& columns, std::ui
     }
     if (!namesNone && namesLine == 0) {
         return HeaderProblem{
-            Header_diagnostic(DiagnosticKind::HeaderOutgrown,
-                              text + ": each row with more fields than the header is rejected; "
-                                     "the header must name every column"),
+            Diagnostic_of(DiagnosticKind::HeaderOutgrown,
+                          text + ": each row with more fields than the header is rejected; "
+                                 "the header must name every column"),
             false};
     }
     text += ": it is not the row of column names";
     if (namesLine != 0) {
-        return HeaderProblem{
-            Header_diagnostic(DiagnosticKind::TitleAboveHeader,
-                              text + "; they are on line " + std::to_string(namesLine),
-                              {RemedyKind::SkipLines, std::to_string(namesLine - 1)})};
+        return HeaderProblem{Diagnostic_of(DiagnosticKind::TitleAboveHeader,
+                                           text + "; they are on line " + std::to_string(namesLine),
+                                           {RemedyKind::SkipLines, std::to_string(namesLine - 1)})};
     }
-    return HeaderProblem{Header_diagnostic(DiagnosticKind::TitleAboveHeader, text,
-                                           {RemedyKind::SkipOrDelimiter, {}})};
+    return HeaderProblem{
+        Diagnostic_of(DiagnosticKind::TitleAboveHeader, text, {RemedyKind::SkipOrDelimiter, {}})};
 }
 
 std::vector<std::string> Carried_names(const InputColumns& columns) {
@@ -325,7 +321,7 @@ int BatchScorer::Run(RecordSource& source, std::ostream& out, Progress& progress
     if (!columns) return ExitFailure;
     if (!columns->Earlier_results().empty()) {
         Tell(progress, {},
-             Header_diagnostic(DiagnosticKind::EarlierResults, Earlier_results_message(*columns)),
+             Diagnostic_of(DiagnosticKind::EarlierResults, Earlier_results_message(*columns)),
              NoteKind::EarlierResults);
     }
     // The first rows are read before anything is written, so that a header they do not fit
@@ -349,7 +345,7 @@ int BatchScorer::Run(RecordSource& source, std::ostream& out, Progress& progress
     }
     if (!columns->Has_score_columns()) {
         Tell(progress, options_.Words,
-             Header_diagnostic(DiagnosticKind::NoScoreColumn, No_score_column_message()));
+             Diagnostic_of(DiagnosticKind::NoScoreColumn, No_score_column_message()));
         return ExitFailure;
     }
     if (!columns->Carried().empty()) {
@@ -420,7 +416,7 @@ int BatchScorer::Run(RecordSource& source, std::ostream& out, Progress& progress
         return ExitFailure;
     }
     progress.Finish(now());
-    Tell(progress, {}, Header_diagnostic(DiagnosticKind::Summary, Rows_summary(counts)),
+    Tell(progress, {}, Diagnostic_of(DiagnosticKind::Summary, Rows_summary(counts)),
          NoteKind::Summary);
     return counts.Rejected > 0 ? ExitSomeRejected : ExitAllAccepted;
 }

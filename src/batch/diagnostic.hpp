@@ -8,9 +8,9 @@
 
 namespace norav {
 
-// How a front end says a remedy in terms of its own controls ("; ... add --na ." on the command
-// line): the words go after the message they remedy, and are empty for a remedy the front end
-// cannot offer. An empty function says no remedy at all.
+// How a front end says a remedy in terms of its own controls (an option of the command line, an
+// argument of a package, a control of the page): the words go after the message they remedy, and
+// are empty for a remedy the front end cannot offer. An empty function says no remedy at all.
 using RemedyWording = std::function<std::string(const Remedy&)>;
 
 // What the words of a remedy are, none when words is empty.
