@@ -29,6 +29,7 @@
 #include "checks/input_checks.hpp"
 #include "checks/notes_limit.hpp"
 #include "checks/notes_wrap.hpp"
+#include "diagnostic_words.hpp"
 #include "numeric/warning_sink.hpp"
 #include "outcome/case_outcome.hpp"
 #include "outcome/change_profile_data.hpp"
@@ -49,6 +50,10 @@
 
 namespace norav {
 namespace {
+
+// The page's words for the remedies the scorer's messages offer: its own controls, or what to do
+// with the file.
+std::string Page_remedy(const Remedy& remedy) { return Remedy_words(remedy, FrontEnd::Page); }
 
 using emscripten::val;
 
@@ -519,6 +524,7 @@ val Score_csv(const std::string& csv, const std::string& format, const val& onPr
         BatchOptions options;
         options.Format = format == "report" ? OutputFormat::Report : OutputFormat::Csv;
         options.Threads = 0;  // no threads in the page: read, score and write in turn
+        options.Words = Page_remedy;
         options.InputBytes = csv.size();
         std::istringstream in(csv);
         std::ostringstream out;
@@ -606,12 +612,8 @@ class ChunkedOutput : public std::streambuf {
     std::string buffer_;
 };
 
-// A message line of the scorer as the page lists it: without the program's name, which the page
-// does not show, and with control characters as escapes.
-std::string Page_line(std::string_view line) {
-    if (line.starts_with(ScorerMessagePrefix)) line.remove_prefix(ScorerMessagePrefix.size());
-    return Escape_controls(line);
-}
+// A message line of the scorer as the page lists it: with control characters as escapes.
+std::string Page_line(std::string_view line) { return Escape_controls(line); }
 
 // What one run of the batch scorer on bytes tells the page: its message lines, the rejected
 // rows (the first BatchListedRows as objects for the list, every one as CSV rows for their
@@ -808,6 +810,7 @@ val Batch_survey(const val& bytes, double firstLine) {
         BatchOptions options;
         options.Threads = 0;
         options.Encoding = TextEncoding::Utf8;  // Batch_text's
+        options.Words = Page_remedy;
         options.RangeFirstLine = static_cast<std::uint64_t>(firstLine);
         std::vector<double> triples;
         const MeasureComputer note = [&triples](int k, double test, double retest) {
@@ -886,6 +889,7 @@ val Score_bytes(const val& bytes, const std::string& format, bool safeCells, dou
         options.Format = format == "report" ? OutputFormat::Report : OutputFormat::Csv;
         options.SafeCells = safeCells;
         options.Threads = 0;  // one worker, one thread: read, score and write in turn
+        options.Words = Page_remedy;
         options.Encoding = TextEncoding::Utf8;  // Batch_text's
         options.InputBytes = data.size();
         options.RangeFirstLine = static_cast<std::uint64_t>(firstLine);
@@ -952,7 +956,7 @@ std::optional<std::string> First_read_error(const val& source, TextEncoding enco
         while (reader.Next(record)) {
         }
     } catch (const std::exception& e) {
-        return Escape_controls(Error_text(e));
+        return Escape_controls(Error_text(e, Page_remedy));
     }
     return std::nullopt;
 }
@@ -1041,8 +1045,8 @@ val Batch_text(const val& source, const std::string& encodingName) {
                     readWhole = true;
                 }
             } catch (const EncodingError& e) {
-                return Failure(
-                    First_read_error(source, *encoding).value_or(Escape_controls(Error_text(e))));
+                return Failure(First_read_error(source, *encoding)
+                                   .value_or(Escape_controls(Error_text(e, Page_remedy))));
             }
         }
         val result = val::object();

@@ -178,6 +178,10 @@ std::string Run_scorer(RecordSource& source, bool rowsCounted, const TableOption
     batch.Long = options.Long;
     if (options.MissingTexts) batch.MissingTexts = *options.MissingTexts;
     batch.Columns = Header_rules_of(options);
+    // The remedies in the binding's own words (diagnostic_words.hpp), not the command line's.
+    batch.Words = [frontEnd = options.Words](const Remedy& remedy) {
+        return Remedy_words(remedy, frontEnd);
+    };
     std::ostringstream out;
     Messages messages(rowsCounted);
     int status = 0;

@@ -10,6 +10,7 @@
 #include <variant>
 #include <vector>
 
+#include "diagnostic_words.hpp"
 #include "scoring/measure_catalogue.hpp"
 
 namespace norav {
@@ -31,6 +32,8 @@ struct TableOptions {
     std::string IdColumn = "id";
     // The long form, norav-score --long: a row per input row and measure.
     bool Long = false;
+    // Whose words the remedies of the messages are said in: each binding sets its own.
+    FrontEnd Words = FrontEnd::R;
 };
 
 // An output column: numbers for a number column of the output table, the input column's own

@@ -63,9 +63,10 @@ done <"$manifest"
     echo "OBJECTS = ${objects[*]}"
 } >"$stage/src/Makevars"
 
-# The tests' table of cases.
+# The tests' table of cases, and the remedies' words in every front end.
 python3 "$root/bindings/common/cases_table.py" "$root/tests/web/cases.json" \
     "$stage/tests/testthat/cases.csv"
+cp "$root/tests/diagnostics/wordings.json" "$stage/tests/testthat/"
 
 cd "$out"
 rm -f norav_*.tar.gz

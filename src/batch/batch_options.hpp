@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "batch/diagnostic.hpp"
 #include "batch/input_columns.hpp"
 #include "tables/text_decoder.hpp"
 
@@ -22,7 +23,9 @@ struct BatchOptions {
     std::uint64_t Skip = 0;     // lines (a sheet's rows) above the header, passed over
     bool DecimalComma = false;  // also without ';' between cells
     std::vector<std::string> MissingTexts = CellRules::Default_missing_texts();
-    HeaderRules Columns;     // the id column and the columns carried, by name
+    HeaderRules Columns;  // the id column and the columns carried, by name
+    // How the front end words the remedies its messages offer (diagnostic.hpp); empty: none.
+    RemedyWording Words;
     bool Bom = false;        // a byte-order mark before the CSV output
     bool SafeCells = false;  // CSV text cells that a spreadsheet would take for a formula get a '
     bool Long = false;       // the CSV format's long form: a line per row and measure

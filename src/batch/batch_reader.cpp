@@ -1,6 +1,5 @@
 #include "batch/batch_reader.hpp"
 
-#include <cerrno>
 #include <stdexcept>
 #include <utility>
 
@@ -30,10 +29,7 @@ std::optional<InputBatch> BatchReader::Next() {
     CsvRecord record;
     // The row takes the record's cells; one allocation gives the next record room for all.
     record.Fields.reserve(columns_);
-    const auto next = [&] {
-        errno = 0;
-        return source_.Next(record);
-    };
+    const auto next = [&] { return source_.Next(record); };
     try {
         while (batch.Rows.size() < BatchRows && batch.Bytes < BatchBytes && next()) {
             lastLine_ = record.Line;
@@ -48,10 +44,10 @@ std::optional<InputBatch> BatchReader::Next() {
     } catch (const InputError&) {
         failure_ = std::current_exception();  // names its place and bound already
     } catch (const std::exception& e) {
-        const int error = errno;
+        const auto* failed = dynamic_cast<const ReadError*>(&e);
         failure_ = std::make_exception_ptr(std::runtime_error(With_reason(
             std::string(e.what()) + " after the record on line " + std::to_string(lastLine_),
-            error)));
+            failed != nullptr ? failed->Reason() : 0)));
     }
     batch.BytesRead = source_.Bytes_read();
     if (batch.Rows.empty()) {

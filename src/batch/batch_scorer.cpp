@@ -1,7 +1,6 @@
 #include "batch/batch_scorer.hpp"
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <exception>
 #include <memory>
@@ -12,7 +11,6 @@
 #include <vector>
 
 #include "batch/batch_reader.hpp"
-#include "batch/error_text.hpp"
 #include "batch/make_row_sink.hpp"
 #include "batch/ordered_pipeline.hpp"
 #include "batch/report_assembly.hpp"
@@ -36,18 +34,29 @@ constexpr std::size_t BytesInFlight = std::size_t{16} << 20;
 const std::string NotesCutNote = "the notes were cut to the " + std::to_string(NotesMaxLength) +
                                  " characters the worksheet takes (a line break counts two)";
 
-// Reads the header, after the lines to skip; a message when it cannot be used.
-std::variant<InputColumns, std::string> Read_header(RecordSource& source,
-                                                    const BatchOptions& options,
-                                                    std::uint64_t& headerLine) {
+// A diagnostic about no one row.
+Diagnostic Diagnostic_of(DiagnosticKind kind, std::string text, Remedy remedy = {}) {
+    Diagnostic diagnostic;
+    diagnostic.Kind = kind;
+    diagnostic.Text = std::move(text);
+    diagnostic.Suggested = std::move(remedy);
+    return diagnostic;
+}
+
+// Reads the header, after the lines to skip; why it cannot be used.
+std::variant<InputColumns, Diagnostic> Read_header(RecordSource& source,
+                                                   const BatchOptions& options,
+                                                   std::uint64_t& headerLine) {
     CsvRecord header;
     if (options.Skip > 0) source.Skip(options.Skip);
     if (!source.Next(header)) {
         if (options.Skip > 0) {
-            return "the input has no header row after the " + std::to_string(options.Skip) +
-                   " lines skipped (--skip " + std::to_string(options.Skip) + ")";
+            return Diagnostic_of(DiagnosticKind::NoHeader,
+                                 "the input has no header row after the " +
+                                     std::to_string(options.Skip) + " lines skipped",
+                                 {RemedyKind::SkippedAll, std::to_string(options.Skip)});
         }
-        return std::string("the input is empty: it has no header row");
+        return Diagnostic_of(DiagnosticKind::NoHeader, "the input is empty: it has no header row");
     }
     headerLine = header.Line;
     // A file given by name is recognised before reading; this is what comes through a pipe: the
@@ -60,19 +69,23 @@ std::variant<InputColumns, std::string> Read_header(RecordSource& source,
         }
         switch (Input_format_of(head)) {
             case InputFormat::Zip:
-                return std::string(
+                return Diagnostic_of(
+                    DiagnosticKind::BadHeader,
                     "the input is a workbook or another zip file, which norav-score reads only "
                     "from a file given by its name, not from standard input");
             case InputFormat::CompoundFile:
-                return Compound_file_message("the input");
+                return Diagnostic_of(DiagnosticKind::BadHeader, Compound_file_message("the input"));
             case InputFormat::Binary:
-                return Binary_file_message("the input", Binary_kind_of(head));
+                return Diagnostic_of(DiagnosticKind::BadHeader,
+                                     Binary_file_message("the input", Binary_kind_of(head)));
             case InputFormat::Text:
                 break;
         }
     }
-    if (!header.Error.empty()) return "malformed header: " + header.Error;
-    if (header.Blank) return std::string("the header row is empty");
+    if (!header.Error.empty()) {
+        return Diagnostic_of(DiagnosticKind::BadHeader, "malformed header: " + header.Error);
+    }
+    if (header.Blank) return Diagnostic_of(DiagnosticKind::BadHeader, "the header row is empty");
     CellRules rules;
     rules.MissingTexts = options.MissingTexts;
     // Where cells are split at semicolons, a comma is the decimal separator.
@@ -80,9 +93,44 @@ std::variant<InputColumns, std::string> Read_header(RecordSource& source,
     try {
         HeaderRules headerRules = options.Columns;
         headerRules.AllowNoScoreColumn = true;  // the first rows may tell why: Run says it
+        headerRules.Words = options.Words;
         return InputColumns(header.Fields, std::move(rules), headerRules);
     } catch (const HeaderError& e) {
-        return std::string(e.what());
+        return Diagnostic_of(e.Suggested().Kind == RemedyKind::KeepColumn
+                                 ? DiagnosticKind::NearMissColumn
+                                 : DiagnosticKind::BadHeader,
+                             e.what(), e.Suggested());
+    }
+}
+
+// What a failed read tells: the reader's message, its remedy apart.
+Diagnostic Failure_diagnostic(const std::exception& error) {
+    Diagnostic diagnostic;
+    diagnostic.Text = error.what();
+    if (const auto* input = dynamic_cast<const InputError*>(&error)) {
+        diagnostic.Kind = input->Suggested().Kind == RemedyKind::Encoding
+                              ? DiagnosticKind::EncodingError
+                              : DiagnosticKind::InputError;
+        diagnostic.Suggested = input->Suggested();
+    } else {
+        diagnostic.Kind = DiagnosticKind::ReadError;
+        if (const auto* failed = dynamic_cast<const ReadError*>(&error)) {
+            diagnostic.Text = With_reason(diagnostic.Text, failed->Reason());
+        }
+    }
+    return diagnostic;
+}
+
+// Tells progress of a diagnostic as data, then as the line in the front end's words: a note of
+// the kind given, else a line that every front end shows.
+void Tell(Progress& progress, const RemedyWording& words, const Diagnostic& diagnostic,
+          std::optional<NoteKind> note = std::nullopt) {
+    progress.Diagnose(diagnostic);
+    const std::string line = Diagnostic_line(diagnostic, words);
+    if (note) {
+        progress.Print_note(*note, line);
+    } else {
+        progress.Print_line(line);
     }
 }
 
@@ -90,17 +138,14 @@ std::variant<InputColumns, std::string> Read_header(RecordSource& source,
 std::optional<InputColumns> Columns(RecordSource& source, const BatchOptions& options,
                                     Progress& progress, std::uint64_t& headerLine) {
     try {
-        errno = 0;
         auto header = Read_header(source, options, headerLine);
-        if (auto* message = std::get_if<std::string>(&header)) {
-            progress.Print_line("norav-score: " + *message);
+        if (const auto* diagnostic = std::get_if<Diagnostic>(&header)) {
+            Tell(progress, options.Words, *diagnostic);
             return std::nullopt;
         }
         return std::move(std::get<InputColumns>(header));
-    } catch (const InputError& e) {
-        progress.Print_line("norav-score: " + Error_text(e));
     } catch (const std::exception& e) {
-        progress.Print_line(With_reason(std::string("norav-score: ") + e.what(), errno));
+        Tell(progress, options.Words, Failure_diagnostic(e));
     }
     return std::nullopt;
 }
@@ -110,7 +155,7 @@ std::string Fields(std::size_t count) {
 }
 
 struct HeaderProblem {
-    std::string Message;
+    Diagnostic Told;
     bool Stops = true;  // nothing is scored
 };
 
@@ -153,22 +198,19 @@ std::optional<HeaderProblem> Header_problem(const InputColumns& columns, std::ui
     }
     if (!namesNone && namesLine == 0) {
         return HeaderProblem{
-            text +
-                ": each row with more fields than the header is rejected; the header must "
-                "name every column",
+            Diagnostic_of(DiagnosticKind::HeaderOutgrown,
+                          text + ": each row with more fields than the header is rejected; "
+                                 "the header must name every column"),
             false};
     }
     text += ": it is not the row of column names";
     if (namesLine != 0) {
-        const std::uint64_t skip = namesLine - 1;
-        return HeaderProblem{text + "; they are on line " + std::to_string(namesLine) +
-                             ", so skip the " + std::to_string(skip) +
-                             (skip == 1 ? " line" : " lines") + " above them with --skip " +
-                             std::to_string(skip)};
+        return HeaderProblem{Diagnostic_of(DiagnosticKind::TitleAboveHeader,
+                                           text + "; they are on line " + std::to_string(namesLine),
+                                           {RemedyKind::SkipLines, std::to_string(namesLine - 1)})};
     }
-    return HeaderProblem{text +
-                         "; skip the lines above the column names with --skip N, or give the "
-                         "character between cells with --delimiter"};
+    return HeaderProblem{
+        Diagnostic_of(DiagnosticKind::TitleAboveHeader, text, {RemedyKind::SkipOrDelimiter, {}})};
 }
 
 std::vector<std::string> Carried_names(const InputColumns& columns) {
@@ -177,13 +219,16 @@ std::vector<std::string> Carried_names(const InputColumns& columns) {
     return names;
 }
 
-std::string Carried_columns_message(const InputColumns& columns) {
-    std::string text = "carried through unchanged: ";
+Diagnostic Carried_columns(const InputColumns& columns) {
+    Diagnostic diagnostic;
+    diagnostic.Kind = DiagnosticKind::CarriedColumns;
+    diagnostic.Text = "carried through unchanged: ";
     for (std::size_t i = 0; i < columns.Carried().size(); ++i) {
-        if (i > 0) text += ", ";
-        text += "\"" + Join_message_lines(columns.Header_text(columns.Carried()[i])) + "\"";
+        if (i > 0) diagnostic.Text += ", ";
+        diagnostic.Text +=
+            "\"" + Join_message_lines(columns.Header_text(columns.Carried()[i])) + "\"";
     }
-    return text;
+    return diagnostic;
 }
 
 // Where a row's message belongs: "line 4, id P2, " and the message; the id is left out when the
@@ -197,19 +242,38 @@ std::string Located(const ScoredRow& row, const std::string& message) {
 // What a row tells on standard error: why it was rejected, in every format (a rejection in the
 // output is easily missed among thousands of rows), and that its notes were cut, where the output
 // shows them.
-void Tell(const ScoredRow& row, const SinkNeeds& needs, Progress& progress) {
+void Tell_row(const ScoredRow& row, const SinkNeeds& needs, Progress& progress) {
     if (!row.Accepted) {
         const std::string_view message(row.Message);
-        progress.Row_rejected(row.Line, row.Id, row.Column,
-                              row.Column.empty() ? message : message.substr(row.Column.size() + 2));
+        const std::string_view why =
+            row.Column.empty() ? message : message.substr(row.Column.size() + 2);
+        progress.Row_rejected(row.Line, row.Id, row.Column, why);
+        Diagnostic diagnostic;
+        diagnostic.Kind = row.Suggested.Kind == RemedyKind::MissingCode
+                              ? DiagnosticKind::MissingCodeCell
+                          : row.Column.empty() ? DiagnosticKind::RowRejected
+                                               : DiagnosticKind::RefusedCell;
+        diagnostic.Line = row.Line;
+        diagnostic.Id = row.Id;
+        diagnostic.Column = row.Column;
+        diagnostic.Suggested = row.Suggested;
+        if (row.Suggested.Kind == RemedyKind::MissingCode) diagnostic.Cell = row.Suggested.Value;
+        // The row's message holds its remedy in the run's words already.
+        diagnostic.Text = Located(row, row.Message);
+        progress.Diagnose(diagnostic);
         // A front end that lists the rejected rows itself is not told them again as lines.
         if (!progress.Lists_rejections()) {
             progress.Print_note(
                 needs.ShowsRejections ? NoteKind::RowRejectedShown : NoteKind::RowRejected,
-                "norav-score: " + Located(row, row.Message));
+                diagnostic.Text);
         }
     } else if (row.NotesCut) {
-        progress.Print_note(NoteKind::NotesCut, "norav-score: " + Located(row, NotesCutNote));
+        Diagnostic diagnostic;
+        diagnostic.Kind = DiagnosticKind::NotesCut;
+        diagnostic.Line = row.Line;
+        diagnostic.Id = row.Id;
+        diagnostic.Text = Located(row, NotesCutNote);
+        Tell(progress, {}, diagnostic, NoteKind::NotesCut);
     }
 }
 
@@ -256,8 +320,9 @@ int BatchScorer::Run(RecordSource& source, std::ostream& out, Progress& progress
     const std::optional<InputColumns> columns = Columns(source, options_, progress, headerLine);
     if (!columns) return ExitFailure;
     if (!columns->Earlier_results().empty()) {
-        progress.Print_note(NoteKind::EarlierResults,
-                            "norav-score: " + Earlier_results_message(*columns));
+        Tell(progress, {},
+             Diagnostic_of(DiagnosticKind::EarlierResults, Earlier_results_message(*columns)),
+             NoteKind::EarlierResults);
     }
     // The first rows are read before anything is written, so that a header they do not fit
     // stops the run with nothing written.
@@ -267,7 +332,7 @@ int BatchScorer::Run(RecordSource& source, std::ostream& out, Progress& progress
         first = reader.Next();
     } catch (const std::exception& e) {
         progress.Finish(now());
-        progress.Print_line("norav-score: " + Error_text(e));
+        Tell(progress, options_.Words, Failure_diagnostic(e));
         return ExitFailure;
     }
     // The header is held against the file's first rows, which a later range does not hold.
@@ -275,26 +340,26 @@ int BatchScorer::Run(RecordSource& source, std::ostream& out, Progress& progress
                                                      ? Header_problem(*columns, headerLine, *first)
                                                      : std::nullopt;
     if (problem && problem->Stops) {
-        progress.Print_line("norav-score: " + problem->Message);
+        Tell(progress, options_.Words, problem->Told);
         return ExitFailure;
     }
     if (!columns->Has_score_columns()) {
-        progress.Print_line("norav-score: " + No_score_column_message());
+        Tell(progress, options_.Words,
+             Diagnostic_of(DiagnosticKind::NoScoreColumn, No_score_column_message()));
         return ExitFailure;
     }
     if (!columns->Carried().empty()) {
-        progress.Print_note(NoteKind::CarriedColumns,
-                            "norav-score: " + Carried_columns_message(*columns));
+        Tell(progress, options_.Words, Carried_columns(*columns), NoteKind::CarriedColumns);
     }
     // After the notes of the header alone, which the page's header run tells once for all its
     // ranges.
-    if (problem) progress.Print_line("norav-score: " + problem->Message);
+    if (problem) Tell(progress, options_.Words, problem->Told);
     std::unique_ptr<RowSink> sink;
     try {
         sink = Make_row_sink(options_, out, progress);
         sink->Begin(Carried_names(*columns));
     } catch (const std::exception& e) {
-        progress.Print_line(std::string("norav-score: ") + e.what());
+        Tell(progress, options_.Words, Failure_diagnostic(e));
         return ExitFailure;
     }
 
@@ -320,7 +385,7 @@ int BatchScorer::Run(RecordSource& source, std::ostream& out, Progress& progress
     auto consume = [&](ScoredBatch&& batch) {
         for (const ScoredRow& row : batch.Rows) {
             Count(row, counts);
-            Tell(row, needs, progress);
+            Tell_row(row, needs, progress);
         }
         sink->Add(batch);
         rowsDone += batch.Rows.size();
@@ -347,11 +412,12 @@ int BatchScorer::Run(RecordSource& source, std::ostream& out, Progress& progress
         sink->Finish();
     } catch (const std::exception& e) {
         progress.Finish(now());
-        progress.Print_line("norav-score: " + Error_text(e));
+        Tell(progress, options_.Words, Failure_diagnostic(e));
         return ExitFailure;
     }
     progress.Finish(now());
-    progress.Print_note(NoteKind::Summary, "norav-score: " + Rows_summary(counts));
+    Tell(progress, {}, Diagnostic_of(DiagnosticKind::Summary, Rows_summary(counts)),
+         NoteKind::Summary);
     return counts.Rejected > 0 ? ExitSomeRejected : ExitAllAccepted;
 }
 

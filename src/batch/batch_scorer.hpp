@@ -18,10 +18,6 @@
 
 namespace norav {
 
-// What the batch scorer's messages begin with on standard error; a front end of its own (the
-// page) leaves it out.
-inline constexpr std::string_view ScorerMessagePrefix = "norav-score: ";
-
 // Seconds from some fixed start, for the progress values.
 using SecondsClock = std::function<double()>;
 

@@ -179,7 +179,7 @@ std::string Closest_column_name(std::string_view name) {
 
 InputColumns::InputColumns(const std::vector<std::string>& header, CellRules rules,
                            const HeaderRules& headerRules)
-    : header_(header), count_(header.size()), rules_(std::move(rules)) {
+    : header_(header), count_(header.size()), rules_(std::move(rules)), words_(headerRules.Words) {
     test_.fill(Absent);
     retest_.fill(Absent);
     std::vector<std::string> keys;
@@ -251,9 +251,7 @@ InputColumns::InputColumns(const std::vector<std::string>& header, CellRules rul
             }
             *slot = column;
         } else if (const std::string why = Near_miss(key, header[i]); !why.empty()) {
-            if (headerRules.CarryOption.empty()) throw HeaderError(why);
-            throw HeaderError(why + "; if it is data, " + headerRules.CarryOption + " " +
-                              Quoted(header[i]) + " keeps it");
+            throw HeaderError(why, {RemedyKind::KeepColumn, header[i]});
         } else {
             carried_.push_back(column);
         }
@@ -311,7 +309,9 @@ void InputColumns::Read_score(int k, bool retest, std::string_view cell,
     (retest ? entries.Scores.RetestTexts : entries.Scores.TestTexts)[k] = std::move(read.Text);
     // The fields are read in the worksheet's order, so the first refusal is the one to tell.
     if (read.Refused() && !entries.Refused) {
-        entries.Refused = FieldFailure{retest, k, std::move(read.Refusal)};
+        entries.Refused =
+            FieldFailure{retest, k, read.Refusal + Remedy_text(read.Suggested, words_)};
+        entries.RefusedRemedy = std::move(read.Suggested);
     }
 }
 

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "batch/diagnostic.hpp"
 #include "batch/entered_scores.hpp"
 #include "batch/score_cell.hpp"
 #include "checks/collect_scores.hpp"
@@ -17,9 +18,15 @@ namespace norav {
 
 // A header that cannot be used: a score column repeated, a name that looks like a score column
 // but is none, no score column at all, or a column asked for by name that is not there.
+// The message says what is wrong; a remedy, when there is one, comes apart as data.
 class HeaderError : public std::runtime_error {
   public:
-    explicit HeaderError(const std::string& message) : std::runtime_error(message) {}
+    explicit HeaderError(const std::string& message, Remedy remedy = {})
+        : std::runtime_error(message), remedy_(std::move(remedy)) {}
+    const Remedy& Suggested() const { return remedy_; }
+
+  private:
+    Remedy remedy_;
 };
 
 // A header that names no score column at all: no table of scores, rather than one misread.
@@ -32,19 +39,20 @@ class NoScoreColumnError : public HeaderError {
 struct HeaderRules {
     std::string IdColumn;            // the column holding the ids; empty: the one named id
     std::vector<std::string> Carry;  // columns carried as data whatever their names
-    // How the caller is told to carry a column (norav-score's "--carry"), for the message
-    // refusing a column that looks like a score column; empty: not said.
-    std::string CarryOption;
+    // The front end's words for the remedies of a refused score cell, said in the row's message;
+    // empty: not said.
+    RemedyWording Words;
     // A header without any score column is read all the same, for the caller to say why: its
     // rows may show that it is a title line above the column names.
     bool AllowNoScoreColumn = false;
 };
 
-// The score texts of a row, the first cell the batch refuses (its text left empty), and the
-// cells as the output echoes them.
+// The score texts of a row, the first cell the batch refuses (its text left empty) with what would
+// have it read, and the cells as the output echoes them.
 struct RowEntries {
     ComputeEntries Scores;
     std::optional<FieldFailure> Refused;
+    Remedy RefusedRemedy;
     EnteredScores Entered;
 };
 
@@ -119,6 +127,7 @@ class InputColumns {
     int earlierStatus_ = Absent;
     int earlierMessage_ = Absent;
     CellRules rules_;
+    RemedyWording words_;
 };
 
 // Whether a row read as a header names a score column of the scorer (a measure's _test or

@@ -79,14 +79,14 @@ void TerminalProgress::Erase() {
 void TerminalProgress::Print_line(const std::string& line) {
     std::lock_guard lock(mutex_);
     Erase();
-    err_ << Escape_controls(line) << '\n' << std::flush;
+    err_ << Escape_controls(prefix_ + line) << '\n' << std::flush;
 }
 
 void TerminalProgress::Print_note(NoteKind kind, const std::string& line) {
     if (quiet_) return;
     std::lock_guard lock(mutex_);
     Erase();
-    err_ << Escape_controls(line);
+    err_ << Escape_controls(prefix_ + line);
     // Where progress was shown, the summary tells how long the run took.
     if (kind == NoteKind::Summary && finishedAt_)
         err_ << " (" << Seconds_text(*finishedAt_) << " s)";
@@ -97,7 +97,7 @@ void TerminalProgress::Update(const ProgressValue& value) {
     if (!enabled_) return;
     std::lock_guard lock(mutex_);
     if (!throttle_.Due(value.Seconds)) return;
-    const std::string text = "norav-score: " + Progress_text(value);
+    const std::string text = prefix_ + Progress_text(value);
     Erase();
     err_ << text << std::flush;
     shownWidth_ = text.size();

@@ -6,6 +6,9 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <utility>
+
+#include "batch/diagnostic.hpp"
 
 namespace norav {
 
@@ -87,17 +90,21 @@ class Progress {
     // Whether this front end lists the rejected rows itself (Row_rejected), so that where the
     // output does not say why a row was rejected no message line says it again.
     virtual bool Lists_rejections() const { return false; }
+    // Each line or note of the run as data, just before it is printed; the line printed is its
+    // Diagnostic_line in the run's words.
+    virtual void Diagnose(const Diagnostic& /*diagnostic*/) {}
 };
 
-// Standard error of the batch scorer. Messages have their control characters shown as escapes
-// (Escape_controls): they quote the input. When enabled (standard error is a terminal) it also
+// Standard error of the batch scorer. Messages, and the progress line, begin with prefix (the
+// program's name) and have their control characters shown as escapes (Escape_controls): they
+// quote the input. When enabled (standard error is a terminal) it also
 // keeps a progress line, rewritten in place at most a few times a second and erased before each
 // message, and gives the closing summary the run's time; otherwise it shows no progress. Quiet,
 // it shows the messages of Print_line alone: no notes and no progress.
 class TerminalProgress : public Progress {
   public:
-    TerminalProgress(std::ostream& err, bool enabled, bool quiet = false)
-        : err_(err), enabled_(enabled && !quiet), quiet_(quiet) {}
+    TerminalProgress(std::ostream& err, bool enabled, bool quiet = false, std::string prefix = {})
+        : err_(err), enabled_(enabled && !quiet), quiet_(quiet), prefix_(std::move(prefix)) {}
 
     void Print_line(const std::string& line) override;
     void Print_note(NoteKind kind, const std::string& line) override;
@@ -110,6 +117,7 @@ class TerminalProgress : public Progress {
     std::ostream& err_;
     const bool enabled_;
     const bool quiet_;
+    const std::string prefix_;
     ProgressThrottle throttle_;
     std::size_t shownWidth_ = 0;
     std::optional<double> finishedAt_;  // the run's seconds, once it has ended with progress shown

@@ -35,6 +35,7 @@ void Reject(ScoredRow& scored, std::string message) {
     scored.Report.clear();
     scored.Message = std::move(message);
     scored.Column.clear();
+    scored.Suggested = {};
 }
 
 // Whether the worksheet checks field a before field b: the test fields 1..7, then the retest
@@ -145,6 +146,7 @@ void RowScorer::Score_into(const InputRow& row, ScoredRow& scored, ScoredBatch& 
         FieldFailure formatted{score->second, score->first, Formatted_score_message(sheet_, cell)};
         if (!read.Refused || Checked_before(formatted, *read.Refused)) {
             read.Refused = std::move(formatted);
+            read.RefusedRemedy = {};
         }
     }
     // Kept whatever comes of the row: a rejected row shows its cells, so that scoring the output
@@ -169,6 +171,8 @@ void RowScorer::Score_into(const InputRow& row, ScoredRow& scored, ScoredBatch& 
         std::string column = columns_.Score_column_name(failure->Measure, failure->Retest);
         Reject(scored, column + ": " + Join_message_lines(failure->Message));
         scored.Column = std::move(column);
+        if (read.Refused && failure == &*read.Refused)
+            scored.Suggested = std::move(read.RefusedRemedy);
         return;
     }
     const CheckedCase& checkedCase = std::get<CheckedCase>(checked);

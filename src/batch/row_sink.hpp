@@ -14,6 +14,7 @@
 #include "scoring/change_result.hpp"
 #include "scoring/measure_catalogue.hpp"
 #include "scoring/per_measure.hpp"
+#include "tables/record_source.hpp"
 
 namespace norav {
 
@@ -35,6 +36,7 @@ struct ScoredRow {
     std::string Notes;                 // the notes cell as read, whole
     std::string Message;               // why the row was rejected, on one line
     std::string Column;     // the score column at fault, when one is (Message then begins with it)
+    Remedy Suggested;       // what would have a rejected row's refused cell read, when anything
     bool NotesCut = false;  // the notes passed the worksheet's limit and were cut
     // Each measure's scores as entered (bit k - 1 of TestEntered, RetestEntered tells whether
     // measure k's was) and Computed[k], the outcome of a computed measure (null for a missing

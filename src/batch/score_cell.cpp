@@ -11,7 +11,7 @@ namespace {
 
 constexpr std::string_view NoBreakSpace = "\xC2\xA0";  // U+00A0 in UTF-8
 
-// A missing value code is a short word or mark; longer text gets no advice to name it to --na.
+// A missing value code is a short word or mark; longer text gets no advice to take it for one.
 constexpr std::size_t LongestCode = 20;
 
 // The length of the blank that text starts with, 0 when it starts with none.
@@ -47,20 +47,6 @@ bool Looks_like_missing_code(std::string_view text) {
                const auto byte = static_cast<unsigned char>(c);
                return byte < 0x20 || byte == 0x7F;
            });
-}
-
-// text as one word of a shell command: bare when no character of it means anything to the shell,
-// else in single quotes.
-std::string Shell_word(std::string_view text) {
-    const bool bare = std::all_of(text.begin(), text.end(), [](char c) {
-        const auto byte = static_cast<unsigned char>(c);
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-               std::string_view("._-+/:@,=%").find(c) != std::string_view::npos || byte >= 0x80;
-    });
-    if (bare) return std::string(text);
-    std::string word = "'";
-    for (const char c : text) word += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return word + "'";
 }
 
 // A decimal number's digits without the zeros that do not change its value, and its sign:
@@ -125,11 +111,12 @@ ScoreCell Read_score_cell(std::string_view cell, const CellRules& rules) {
     // A refused cell is echoed as it stands, so that scoring the output again tells the same.
     if (!Has_digit(trimmed)) {
         read.Entered = trimmed;
-        read.Refusal = Looks_like_missing_code(trimmed)
-                           ? Quoted(trimmed) +
-                                 " is not a score; if it marks a missing score, add --na " +
-                                 Shell_word(trimmed)
-                           : Quoted(trimmed) + " is not a score: it has no digit";
+        if (Looks_like_missing_code(trimmed)) {
+            read.Refusal = Quoted(trimmed) + " is not a score";
+            read.Suggested = {RemedyKind::MissingCode, std::string(trimmed)};
+        } else {
+            read.Refusal = Quoted(trimmed) + " is not a score: it has no digit";
+        }
         return read;
     }
     if (Has_blank(trimmed)) {

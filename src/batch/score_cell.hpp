@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+#include "tables/record_source.hpp"
+
 namespace norav {
 
 // How score cells are read before the worksheet's checks see them.
@@ -22,6 +24,7 @@ struct CellRules {
 struct ScoreCell {
     std::string Text;
     std::string Refusal;  // on one line; empty unless the cell is refused
+    Remedy Suggested;     // for a refused cell that looks like a missing-value code
     // The cell as the output echoes it, refused or not, so that scoring the output again reads
     // what this run read: blanks around it dropped, a decimal comma made a point; empty for a
     // missing score.
@@ -35,8 +38,8 @@ struct ScoreCell {
 // more words than that: there "." is how SAS and SPSS write a missing value. So blanks (space,
 // tab, no-break space) around the cell are dropped; a cell of blanks, or one of the missing
 // texts, is a missing score; a cell with no digit, or with a blank between its characters, is
-// refused with its reason, and one that looks like a missing value code is told to be given to
-// --na. Everything else is left to the worksheet's checks.
+// refused with its reason, and one that looks like a missing value code is refused with the remedy
+// of taking it for one. Everything else is left to the worksheet's checks.
 ScoreCell Read_score_cell(std::string_view cell, const CellRules& rules);
 
 // Whether two texts are decimal numbers (a sign, digits with at most one point among them) of

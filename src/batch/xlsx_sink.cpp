@@ -17,8 +17,8 @@ namespace {
 // that the workbook reads back as the text read. Anything else stays text.
 std::optional<double> Entered_number(std::string_view text) {
 #ifndef NORAV_HAVE_XLSX
-    // No workbook is written without the libraries (nor has the browser's library a
-    // floating-point from_chars).
+    // A build without workbooks (the browser's, whose library parses no floating point) never
+    // gets here: XlsxBook refuses to begin.
     static_cast<void>(text);
     return std::nullopt;
 #else
@@ -100,7 +100,7 @@ void XlsxSink::Tell_replacement() {
     if (replacementTold_ || book_->First_replacement().empty()) return;
     replacementTold_ = true;
     progress_.Print_line(
-        "norav-score: the workbook shows U+FFFD for characters it cannot hold (bytes that are "
+        "the workbook shows U+FFFD for characters it cannot hold (bytes that are "
         "not UTF-8, control characters), first at " +
         book_->First_replacement());
 }

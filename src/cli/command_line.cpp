@@ -213,7 +213,6 @@ std::variant<CommandLine, UsageError> Parse_command_line(std::span<const char* c
     app.add_option("--id", line.Options.Columns.IdColumn)
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     app.add_option("--carry", line.Options.Columns.Carry)->allow_extra_args(false);
-    line.Options.Columns.CarryOption = "--carry";
     app.add_option("--sheet", line.Sheet)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     app.add_option("--encoding", encoding)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     app.add_option("--skip", skip)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);

@@ -24,6 +24,7 @@
 #include "batch/progress.hpp"
 #include "cli/command_line.hpp"
 #include "cli/descriptor_output.hpp"
+#include "cli/diagnostic_words.hpp"
 #include "cli/output_file.hpp"
 #include "cli/sheet_choice_message.hpp"
 #include "numeric/warning_sink.hpp"
@@ -38,7 +39,7 @@ namespace {
 // A message on standard error, its control characters shown as escapes: it may quote file names
 // and cells.
 void Say(const std::string& message) {
-    std::cerr << Escape_controls("norav-score: " + message) << "\n";
+    std::cerr << Escape_controls(std::string(MessagePrefix) + message) << "\n";
 }
 
 // What the choice of a workbook's sheet passed over: hidden sheets, tables' totals rows.
@@ -108,7 +109,7 @@ class WarningsToProgress : public ScopedWarningHandler {
   public:
     explicit WarningsToProgress(Progress& progress)
         : ScopedWarningHandler([&progress](const std::string& message) {
-              progress.Print_line("norav-score: warning: " + Join_message_lines(message));
+              progress.Print_line("warning: " + Join_message_lines(message));
           }) {}
 };
 
@@ -137,7 +138,8 @@ int Run(int argc, char** argv) {
         return ExitSelfTestFailed;
     }
     if (line.SelfTest) {
-        std::cout << "norav-score: self-test passed: the published examples print as they must\n";
+        std::cout << MessagePrefix
+                  << "self-test passed: the published examples print as they must\n";
         return ExitAllAccepted;
     }
     std::ifstream file;
@@ -254,7 +256,9 @@ int Run(int argc, char** argv) {
                                : STDOUT_FILENO;
 
     options.InputBytes = size;
-    TerminalProgress progress(std::cerr, isatty(STDERR_FILENO) != 0, line.Quiet);
+    options.Words = Command_line_words;
+    TerminalProgress progress(std::cerr, isatty(STDERR_FILENO) != 0, line.Quiet,
+                              std::string(MessagePrefix));
     const WarningsToProgress warnings(progress);
     int status = ExitFailure;
     {
@@ -271,7 +275,7 @@ int Run(int argc, char** argv) {
         try {
             outputFile->Commit();
         } catch (const std::exception& e) {
-            progress.Print_line(std::string("norav-score: ") + e.what());
+            progress.Print_line(e.what());
             return ExitFailure;
         }
     }

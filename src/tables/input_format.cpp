@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <utility>
 
+#include "tables/with_reason.hpp"
+
 namespace norav {
 
 namespace {
@@ -84,6 +86,7 @@ HeadReplayBuffer::HeadReplayBuffer(std::streambuf& source) : source_(source) {
         }
     } catch (...) {
         failure_ = std::current_exception();
+        // A stream buffer of a device tells its reason in errno alone, read here where it threw.
         failureErrno_ = errno;
     }
 }
@@ -97,8 +100,8 @@ HeadReplayBuffer::int_type HeadReplayBuffer::underflow() {
         }
     }
     if (failure_) {
-        errno = failureErrno_;
-        std::rethrow_exception(std::exchange(failure_, nullptr));
+        failure_ = nullptr;
+        throw ReadError("read error", failureErrno_);
     }
     if (traits_type::eq_int_type(source_.sgetc(), traits_type::eof())) return traits_type::eof();
     const std::streamsize held = source_.in_avail();

@@ -32,9 +32,17 @@ struct CsvRecord {
     std::vector<FormattedCell> Formatted;  // a workbook's, in the order of the fields
 };
 
-// What the user may do about input that cannot be read, as data: each front end says it in terms
-// of its own controls. Encoding: read the input in the encoding named by Value.
-enum class RemedyKind { None, Encoding };
+// What the user may do about input that cannot be read as it is, as data: each front end says it
+// in terms of its own controls.
+enum class RemedyKind {
+    None,
+    Encoding,         // read the input in the encoding Value names
+    MissingCode,      // take the cell text Value for a missing value
+    SkipLines,        // pass over the Value lines above the header
+    SkipOrDelimiter,  // pass over the lines above the header, or name the character between cells
+    SkippedAll,       // the Value lines passed over were all the input held
+    KeepColumn,       // keep the column named Value as data
+};
 struct Remedy {
     RemedyKind Kind = RemedyKind::None;
     std::string Value;

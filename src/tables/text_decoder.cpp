@@ -9,6 +9,7 @@
 #include "numeric/utf8.hpp"
 #include "tables/input_format.hpp"
 #include "tables/text_lines.hpp"
+#include "tables/with_reason.hpp"
 
 namespace norav {
 
@@ -96,8 +97,7 @@ TextDecoder::TextDecoder(std::istream& in, TextEncoding encoding)
 std::size_t TextDecoder::Read() {
     if (failed_) {
         // The bytes the failing read gave have been handed on; now the failure, with its reason.
-        errno = readErrno_;
-        throw std::runtime_error("read error");
+        throw ReadError("read error", readErrno_);
     }
     if (eof_) return 0;
     // Straight from the stream buffer, a piece at a time: a read that fails (the buffer throws)
@@ -119,9 +119,14 @@ std::size_t TextDecoder::Read() {
             if (taken <= 0) break;
             got += static_cast<std::size_t>(taken);
         }
+    } catch (const ReadError& e) {
+        if (got == 0) throw;
+        failed_ = true;
+        readErrno_ = e.Reason();
     } catch (...) {
+        // A stream buffer of a device tells its reason in errno alone, read here where it threw.
         const int error = errno;
-        if (got == 0) throw std::runtime_error("read error");
+        if (got == 0) throw ReadError("read error", error);
         failed_ = true;
         readErrno_ = error;
     }

@@ -19,6 +19,30 @@
 namespace norav::tests {
 namespace {
 
+// The program's name that the command line's terminal puts before each line.
+const std::string Program = "norav-score: ";
+
+// Words that show a remedy's data where a front end's words go.
+std::string Shown(const Remedy& remedy) {
+    switch (remedy.Kind) {
+        case RemedyKind::None:
+            break;
+        case RemedyKind::Encoding:
+            return " [encoding " + remedy.Value + "]";
+        case RemedyKind::MissingCode:
+            return " [missing-code " + remedy.Value + "]";
+        case RemedyKind::SkipLines:
+            return " [skip-lines " + remedy.Value + "]";
+        case RemedyKind::SkipOrDelimiter:
+            return " [skip-or-delimiter]";
+        case RemedyKind::SkippedAll:
+            return " [skipped-all " + remedy.Value + "]";
+        case RemedyKind::KeepColumn:
+            return " [keep-column " + remedy.Value + "]";
+    }
+    return {};
+}
+
 // Stands in for the statistics and counts how often each triple is asked for.
 class CountingComputer {
   public:
@@ -56,11 +80,11 @@ struct Outcome {
 // Standard error as the terminal writes it, with the closing summary kept apart.
 class SummaryApart : public Progress {
   public:
-    explicit SummaryApart(std::ostream& err) : terminal_(err, false) {}
+    explicit SummaryApart(std::ostream& err) : terminal_(err, false, false, Program) {}
     void Print_line(const std::string& line) override { terminal_.Print_line(line); }
     void Print_note(NoteKind kind, const std::string& line) override {
         if (kind == NoteKind::Summary) {
-            Summary += line + "\n";
+            Summary += Program + line + "\n";
         } else {
             terminal_.Print_note(kind, line);
         }
@@ -79,6 +103,7 @@ BatchOptions Options(OutputFormat format, int threads, bool cache) {
     options.Format = format;
     options.Threads = threads;
     options.UseCache = cache;
+    options.Words = Shown;
     return options;
 }
 
@@ -281,7 +306,7 @@ TEST(BatchScorer, ReadErrorComesAfterEveryRowReadBeforeIt) {
         std::istream in(&failing);
         std::ostringstream out;
         std::ostringstream err;
-        TerminalProgress progress(err, false);
+        TerminalProgress progress(err, false, false, Program);
         BatchScorer scorer(Options(format, 2, true), [&](int k, double test, double retest) {
             return counter(k, test, retest);
         });
@@ -334,7 +359,7 @@ TEST(BatchScorer, WriteFailureIsNamedAndEveryFlushEndsAWholeRow) {
             std::istringstream in(input);
             std::ostream out(&disk);
             std::ostringstream err;
-            TerminalProgress progress(err, false);
+            TerminalProgress progress(err, false, false, Program);
             BatchScorer scorer(Options(format, 2, true), [&](int k, double test, double retest) {
                 return counter(k, test, retest);
             });
@@ -367,7 +392,7 @@ TEST(BatchScorer, BadHeaderWritesNothing) {
         {"\n1,2\n", "norav-score: the header row is empty\n"},
         {"id,story_delayd_test\n1,2\n",
          "norav-score: unknown score column \"story_delayd_test\" in the header (the closest "
-         "known column is \"story_delayed_test\")\n"},
+         "known column is \"story_delayed_test\") [keep-column story_delayd_test]\n"},
         {"id,notes,id\n",
          "norav-score: repeated column: \"id\" (column 1) and \"id\" (column 3) both name id\n"},
         {"id,age\n1,40\n",
@@ -411,6 +436,94 @@ class SheetSource : public RecordSource {
     std::size_t next_ = 0;
 };
 
+// What a run reports, as data before each line: its kind, where it is, the cell at fault and the
+// remedy as a kind with its value, which the line says in the run's words.
+class Diagnoses : public Progress {
+  public:
+    void Print_line(const std::string& line) override { Lines.push_back(line); }
+    void Print_note(NoteKind /*kind*/, const std::string& line) override { Lines.push_back(line); }
+    void Update(const ProgressValue& /*value*/) override {}
+    void Finish(const ProgressValue& /*value*/) override {}
+    void Diagnose(const Diagnostic& diagnostic) override { Told.push_back(diagnostic); }
+
+    std::vector<Diagnostic> Told;
+    std::vector<std::string> Lines;
+};
+
+TEST(BatchScorer, ReportsAreDataWithTheirRemedies) {
+    const std::string scores = "id,story_immediate_test,story_immediate_retest\n";
+    const struct {
+        std::string Input;
+        DiagnosticKind Kind;
+        std::uint64_t Line;
+        std::string Column;
+        std::string Cell;
+        Remedy Suggested;
+    } cases[] = {
+        {scores + "P1,30,35\nP2,.,35\n",
+         DiagnosticKind::MissingCodeCell,
+         3,
+         "story_immediate_test",
+         ".",
+         {RemedyKind::MissingCode, "."}},
+        {scores + "P1,3 0,35\n", DiagnosticKind::RefusedCell, 2, "story_immediate_test", "", {}},
+        {scores + "P1,30\n", DiagnosticKind::RowRejected, 2, "", "", {}},
+        {"Retest study\n" + scores + "P1,30,35\n",
+         DiagnosticKind::TitleAboveHeader,
+         0,
+         "",
+         "",
+         {RemedyKind::SkipLines, "1"}},
+        {"Retest study\na,b\n",
+         DiagnosticKind::TitleAboveHeader,
+         0,
+         "",
+         "",
+         {RemedyKind::SkipOrDelimiter, ""}},
+        {"id,age_at_retest,story_immediate_test\n",
+         DiagnosticKind::NearMissColumn,
+         0,
+         "",
+         "",
+         {RemedyKind::KeepColumn, "age_at_retest"}},
+        {"id,site,story_immediate_test\n", DiagnosticKind::CarriedColumns, 0, "", "", {}},
+        {"id,story_immediate_test\nJos\xE9,30\n",
+         DiagnosticKind::EncodingError,
+         0,
+         "",
+         "",
+         {RemedyKind::Encoding, "windows-1252"}},
+    };
+    for (const auto& c : cases) {
+        std::istringstream in(c.Input);
+        std::ostringstream out;
+        Diagnoses progress;
+        BatchOptions options = Options(OutputFormat::Csv, 1, true);
+        BatchScorer(options).Run(in, out, progress);
+        ASSERT_EQ(progress.Told.size(), progress.Lines.size()) << c.Input;
+        const auto found = std::find_if(progress.Told.begin(), progress.Told.end(),
+                                        [&](const Diagnostic& d) { return d.Kind == c.Kind; });
+        ASSERT_NE(found, progress.Told.end()) << c.Input;
+        EXPECT_EQ(found->Line, c.Line) << c.Input;
+        EXPECT_EQ(found->Column, c.Column) << c.Input;
+        EXPECT_EQ(found->Cell, c.Cell) << c.Input;
+        EXPECT_EQ(found->Suggested.Kind, c.Suggested.Kind) << c.Input;
+        EXPECT_EQ(found->Suggested.Value, c.Suggested.Value) << c.Input;
+        // The line printed is the diagnostic's text with its remedy in the run's words.
+        const std::string& line =
+            progress.Lines[static_cast<std::size_t>(found - progress.Told.begin())];
+        EXPECT_TRUE(line.ends_with(Shown(c.Suggested))) << line;
+        EXPECT_EQ(line.find("--"), std::string::npos) << line;
+    }
+    // The summary closes a run that scored its rows, as data too.
+    std::istringstream in(scores + "P1,30,35\n");
+    std::ostringstream out;
+    Diagnoses progress;
+    BatchScorer(Options(OutputFormat::Csv, 1, true)).Run(in, out, progress);
+    ASSERT_FALSE(progress.Told.empty());
+    EXPECT_EQ(progress.Told.back().Kind, DiagnosticKind::Summary);
+}
+
 // A header the first rows do not fit is said once, and nothing is written; one row that does
 // not fit is that row's fault. --skip passes over lines of text and rows of a sheet alike.
 TEST(BatchScorer, HeaderTheRowsDoNotFit) {
@@ -423,15 +536,14 @@ TEST(BatchScorer, HeaderTheRowsDoNotFit) {
     } cases[] = {
         {"Retest study\n" + scores + "P1,30,35\n", 0, ExitFailure,
          "norav-score: the header (line 1, \"Retest study\") has 1 field but the 2 rows after it "
-         "have 3: it is not the row of column names; they are on line 2, so skip the 1 line "
-         "above them with --skip 1\n"},
+         "have 3: it is not the row of column names; they are on line 2 [skip-lines 1]\n"},
         {"Retest study\n" + scores + "P1,30,35\n", 1, ExitAllAccepted, ""},
         {"a\nb\n" + scores + "P1,30,35\n", 2, ExitAllAccepted, ""},
         {"\"a long title that goes on and on past forty characters\",,\n\n" + scores, 0,
          ExitFailure,
          "norav-score: the header (line 1, \"a long title that goes on and on past fo...\") "
-         "names no score column: it is not the row of column names; they are on line 3, so "
-         "skip the 2 lines above them with --skip 2\n"},
+         "names no score column: it is not the row of column names; they are on line 3 "
+         "[skip-lines 2]\n"},
         {scores + "P1,30,35,extra\nP2,30,35\n", 0, ExitSomeRejected,
          "norav-score: line 2, id P1, the row has 4 fields but the header has 3\n"},
         // The header names score columns: it is the header, and the rows are rejected.
@@ -466,13 +578,12 @@ TEST(BatchScorer, HeaderTheRowsDoNotFit) {
         options.Skip = skip;
         std::ostringstream out;
         std::ostringstream err;
-        TerminalProgress progress(err, false);
+        TerminalProgress progress(err, false, false, Program);
         CountingComputer counter;
         BatchScorer scorer(
             options, [&](int k, double test, double retest) { return counter(k, test, retest); });
         EXPECT_EQ(scorer.Run(source, out, progress), skip == 0 ? ExitFailure : ExitAllAccepted);
-        EXPECT_EQ(err.str().find("they are on line 2, so skip the 1 line above them") !=
-                      std::string::npos,
+        EXPECT_EQ(err.str().find("they are on line 2 [skip-lines 1]") != std::string::npos,
                   skip == 0)
             << err.str();
         EXPECT_EQ(out.str().empty(), skip == 0);
@@ -536,10 +647,9 @@ TEST(BatchScorer, RejectionsPointAtLineIdAndColumn) {
          "numeric data only."},
         // A cell the batch refuses (the worksheet would take it as 0) is named the same way.
         {"a,,10,12\r\nb,, . ,12\r\n",
-         "norav-score: line 3, id b, Story_Delayed_Test: \".\" is not a score; if it marks a "
-         "missing score, add --na .\n",
-         "\"Story_Delayed_Test: \"\".\"\" is not a score; if it marks a missing score, add "
-         "--na .\""},
+         "norav-score: line 3, id b, Story_Delayed_Test: \".\" is not a score [missing-code "
+         ".]\n",
+         "\"Story_Delayed_Test: \"\".\"\" is not a score [missing-code .]\""},
         // A quoted cell that took the next line in: the message names both lines.
         {"a,\"n\r\nb\",10\r\n",
          "norav-score: line 2, id a, the row has 3 fields but the header has 4; lines 2 to 3 are "
@@ -629,7 +739,8 @@ TEST(BatchScorer, CarriedColumnsEnteredScoresAndCellRules) {
          ',',
          false,
          "norav-score: unknown score column \"story_delayed_test;story_delayed_retest\" in the "
-         "header (the closest known column is \"story_delayed_retest\")\n",
+         "header (the closest known column is \"story_delayed_retest\") [keep-column "
+         "story_delayed_test;story_delayed_retest]\n",
          {}},
         {"\"\",\"id\",\"story_delayed_test\"\n\"1\",\"P\",7\n",
          '\0',
@@ -697,8 +808,7 @@ TEST(BatchScorer, TheFirstFieldThatFailsIsTold) {
         {"P1,.,20,81,\n",
          "figure_immediate_test: INPUT ERROR / (  Figure Immediate Recall raw score :  81.000  ) "
          "/ The valid range for NORAV Figure scores is 0 to 80  "},
-        {"P1,61,-,20,\n",
-         "story_delayed_test: \"-\" is not a score; if it marks a missing score, add --na -"},
+        {"P1,61,-,20,\n", "story_delayed_test: \"-\" is not a score [missing-code -]"},
         {"P1,61,20,20,4 4\n",
          "story_delayed_retest: INPUT ERROR / (  Story Delayed Recall raw score :  61.000  ) / "
          "The valid range for NORAV Story scores is 0 to 60  "},

@@ -243,8 +243,6 @@ TEST(InputColumns, IdAndCarriedColumnsByName) {
     ageAtRetest.Carry = {"Age At Retest"};
     HeaderRules misspelt;
     misspelt.Carry = {"story_immediate_tst", "story_immediate_test.1"};
-    HeaderRules told;
-    told.CarryOption = "--carry";
     HeaderRules both = participant;
     both.Carry = {"participant_id"};
     const auto carrying = [](std::string name) {
@@ -266,10 +264,6 @@ TEST(InputColumns, IdAndCarriedColumnsByName) {
         {{"story_immediate_test.1", "list_learning_test", "story_immediate_tst"},
          misspelt,
          "carried"},
-        {{"age_at_retest", "list_learning_test"},
-         told,
-         Unknown("age_at_retest", "speed_info_retest") +
-             "; if it is data, --carry \"age_at_retest\" keeps it"},
         {{"age", "list_learning_test"},
          participant,
          "the id column \"participant_id\" is not in the header"},
@@ -308,6 +302,16 @@ TEST(InputColumns, IdAndCarriedColumnsByName) {
                                rules);
     EXPECT_EQ(columns.Id({"70", "30", "P7"}), "P7");
     EXPECT_EQ(columns.Carried(), std::vector<int>{0});
+    // Not carried, a column that looks like a score column is refused with the remedy of keeping
+    // it, as data for the front end to word.
+    try {
+        const InputColumns refused({"age_at_retest", "list_learning_test"});
+        ADD_FAILURE() << "age_at_retest read";
+    } catch (const HeaderError& e) {
+        EXPECT_EQ(e.what(), Unknown("age_at_retest", "speed_info_retest"));
+        EXPECT_EQ(e.Suggested().Kind, RemedyKind::KeepColumn);
+        EXPECT_EQ(e.Suggested().Value, "age_at_retest");
+    }
 }
 
 // A header with no score column scores nothing: refused, saying what the columns are called.
@@ -410,8 +414,9 @@ TEST(InputColumns, ScoreCellsByTheCellRuleFirstRefusalInCheckingOrder) {
     ASSERT_TRUE(entries.Refused);
     EXPECT_FALSE(entries.Refused->Retest);
     EXPECT_EQ(entries.Refused->Measure, 4);
-    EXPECT_EQ(entries.Refused->Message,
-              "\"-\" is not a score; if it marks a missing score, add --na -");
+    EXPECT_EQ(entries.Refused->Message, "\"-\" is not a score");
+    EXPECT_EQ(entries.RefusedRemedy.Kind, RemedyKind::MissingCode);
+    EXPECT_EQ(entries.RefusedRemedy.Value, "-");
 
     const RowEntries retestOnly = columns.Entries({"", "", "", "1 2", "20"});
     ASSERT_TRUE(retestOnly.Refused);

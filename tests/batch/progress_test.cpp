@@ -90,9 +90,10 @@ TEST(Progress, QuietKeepsErrorsAndWarningsOnly) {
     }
 }
 
+// The prefix (the program's name) begins the progress line and every message.
 TEST(Progress, OnATerminalTheLineIsErasedBeforeMessages) {
     std::ostringstream err;
-    TerminalProgress progress(err, true);
+    TerminalProgress progress(err, true, false, "norav-score: ");
     // The first line shows only after a quarter second, then at most every quarter second.
     progress.Update(Progress_value(1, 1, 0, 0.1));
     EXPECT_EQ(err.str(), "");
@@ -103,13 +104,13 @@ TEST(Progress, OnATerminalTheLineIsErasedBeforeMessages) {
     EXPECT_EQ(err.str(), shown);
     progress.Print_line("row 8: \x1b[2Jbad");
     const std::string erase = "\r" + std::string(shown.size(), ' ') + "\r";
-    EXPECT_EQ(err.str(), shown + erase + "row 8: \\x1b[2Jbad\n");
+    EXPECT_EQ(err.str(), shown + erase + "norav-score: row 8: \\x1b[2Jbad\n");
     // The run's time goes with the summary that closes it, on the same line.
     progress.Update(Progress_value(9, 120, 0, 0.8));
     progress.Finish(Progress_value(9, 120, 0, 1.24));
-    progress.Print_note(NoteKind::Summary, "norav-score: 9 rows read");
-    EXPECT_EQ(err.str(), shown + erase + "row 8: \\x1b[2Jbad\n" + "norav-score: 9 rows, 11 rows/s" +
-                             "\r" + std::string(30, ' ') + "\r" +
+    progress.Print_note(NoteKind::Summary, "9 rows read");
+    EXPECT_EQ(err.str(), shown + erase + "norav-score: row 8: \\x1b[2Jbad\n" +
+                             "norav-score: 9 rows, 11 rows/s" + "\r" + std::string(30, ' ') + "\r" +
                              "norav-score: 9 rows read (1.2 s)\n");
 }
 

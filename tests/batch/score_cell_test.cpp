@@ -12,7 +12,7 @@ constexpr const char* Missing = "";  // a missing score: an empty text and no re
 
 // Each cell's reading: a missing score, the text the worksheet's checks get, or the refusal.
 // The worksheet's own parser would refuse a text without digits or with a blank inside with no
-// word about --na or about the blank.
+// word about a missing-value code or about the blank.
 TEST(ScoreCell, MissingScoredOrRefused) {
     const CellRules plain;
     CellRules comma;
@@ -21,14 +21,15 @@ TEST(ScoreCell, MissingScoredOrRefused) {
     only.MissingTexts = {"-99", " . "};
     CellRules commaCode = comma;  // --decimal-comma --na-only 9,5
     commaCode.MissingTexts = {"9,5"};
-    const std::string advice = " is not a score; if it marks a missing score, add --na ";
+    const std::string advice = " is not a score";
     const std::string blank = " is not a score: it has a blank between its characters";
     const std::string noDigit = " is not a score: it has no digit";
     const struct {
         const CellRules* Rules;
         std::string Cell;
-        std::string Text;     // what the worksheet's checks get
-        std::string Refusal;  // empty: the cell is not refused
+        std::string Text;       // what the worksheet's checks get
+        std::string Refusal;    // empty: the cell is not refused
+        std::string Code = {};  // the missing-value code the refusal suggests, if any
     } cases[] = {
         // Blanks alone, or a missing text with blanks around it (a no-break space too).
         {&plain, "", Missing, ""},
@@ -74,22 +75,22 @@ TEST(ScoreCell, MissingScoredOrRefused) {
         {&only, "99", "99", ""},
         {&only, "-9.9e1", "-9.9e1", ""},
         {&commaCode, "9,51", "9.51", ""},
-        // No digit: refused, with the --na to give when it looks like a missing value code,
-        // quoted for the shell where it has to be.
-        {&plain, ".", Missing, "\".\"" + advice + "."},
-        {&plain, " - ", Missing, "\"-\"" + advice + "-"},
-        {&plain, "-.", Missing, "\"-.\"" + advice + "-."},
-        {&plain, "+", Missing, "\"+\"" + advice + "+"},
-        {&plain, "?", Missing, "\"?\"" + advice + "'?'"},
-        {&plain, "missing", Missing, "\"missing\"" + advice + "missing"},
-        {&plain, " n.a. ", Missing, "\"n.a.\"" + advice + "n.a."},
-        {&plain, "not done", Missing, "\"not done\"" + advice + "'not done'"},
-        {&plain, "#NULL!", Missing, "\"#NULL!\"" + advice + "'#NULL!'"},
-        {&plain, "it's", Missing, "\"it's\"" + advice + "'it'\\''s'"},
-        {&plain, "\u2014", Missing, "\"\u2014\"" + advice + "\u2014"},
-        {&comma, ",", Missing, "\",\"" + advice + ","},
-        {&only, "NA", Missing, "\"NA\"" + advice + "NA"},
-        {&plain, "NAs", Missing, "\"NAs\"" + advice + "NAs"},
+        // No digit: refused, with the code to take for a missing value when it looks like one
+        // (the command line's words for it, quoted for the shell, are src/cli's).
+        {&plain, ".", Missing, "\".\"" + advice, "."},
+        {&plain, " - ", Missing, "\"-\"" + advice, "-"},
+        {&plain, "-.", Missing, "\"-.\"" + advice, "-."},
+        {&plain, "+", Missing, "\"+\"" + advice, "+"},
+        {&plain, "?", Missing, "\"?\"" + advice, "?"},
+        {&plain, "missing", Missing, "\"missing\"" + advice, "missing"},
+        {&plain, " n.a. ", Missing, "\"n.a.\"" + advice, "n.a."},
+        {&plain, "not done", Missing, "\"not done\"" + advice, "not done"},
+        {&plain, "#NULL!", Missing, "\"#NULL!\"" + advice, "#NULL!"},
+        {&plain, "it's", Missing, "\"it's\"" + advice, "it's"},
+        {&plain, "\u2014", Missing, "\"\u2014\"" + advice, "\u2014"},
+        {&comma, ",", Missing, "\",\"" + advice, ","},
+        {&only, "NA", Missing, "\"NA\"" + advice, "NA"},
+        {&plain, "NAs", Missing, "\"NAs\"" + advice, "NAs"},
         {&plain, "did not come to the visit", Missing, "\"did not come to the visit\"" + noDigit},
         {&plain, "a\r\nb", Missing, "\"a\\r\\nb\"" + noDigit},
         // A blank between the characters: no one number.
@@ -110,6 +111,9 @@ TEST(ScoreCell, MissingScoredOrRefused) {
         EXPECT_EQ(read.Text, c.Text) << "[" << c.Cell << "]";
         EXPECT_EQ(read.Refusal, c.Refusal) << "[" << c.Cell << "]";
         EXPECT_EQ(read.Refused(), !c.Refusal.empty()) << "[" << c.Cell << "]";
+        EXPECT_EQ(read.Suggested.Kind, c.Code.empty() ? RemedyKind::None : RemedyKind::MissingCode)
+            << "[" << c.Cell << "]";
+        EXPECT_EQ(read.Suggested.Value, c.Code) << "[" << c.Cell << "]";
     }
 }
 

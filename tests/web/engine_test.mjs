@@ -11,6 +11,7 @@ import { test } from 'node:test';
 
 import { batchFile } from './batch_file.mjs';
 import { assertSameCsv, cases, nativeBytes, csvOf as sharedCsvOf, nativeOutput } from './cases.mjs';
+import { inCommandLineWords, wordings } from './wordings.mjs';
 
 const [webDir, nativeScorer] = process.argv.slice(2);
 const require = createRequire(import.meta.url);
@@ -254,13 +255,14 @@ test('a file is decoded once into UTF-8 in the encoding chosen, as the native sc
   }
   assert.ok(scoreBytes(text, 'csv').output.toString('utf8').includes(',Z\u00fcrich,'));
   // Detected, the same file is not UTF-8: refused with the native scorer's message, which names
-  // the line and the byte.
+  // the line and the byte, its remedy in the page's words.
   const refused = engine.batchText(new Uint8Array(file), '');
   assert.equal(refused.ok, false);
   assert.match(refused.error, /^line 8, byte offset \d+: the byte 0xFC is not valid UTF-8/);
   const told = nativeBytes(nativeScorer, file, 'csv');
   assert.equal(told.status, 2);
-  assert.ok(told.err.split('\n').includes(`norav-score: ${refused.error}`), told.err);
+  assert.ok(told.err.split('\n').includes(`norav-score: ${inCommandLineWords(refused.error)}`),
+            told.err);
 
   // Each encoding on a carried cell, against the native scorer given the same name.
   const row = (...site) => Buffer.concat([
@@ -298,7 +300,7 @@ test('a file is decoded once into UTF-8 in the encoding chosen, as the native sc
       assert.equal(decoded.ok, false, what);
       assert.match(decoded.error, /^line \d+, byte offset \d+: /, what);
       assert.equal(native.status, 2, what);
-      assert.ok(native.err.split('\n').includes(`norav-score: ${decoded.error}`),
+      assert.ok(native.err.split('\n').includes(`norav-score: ${inCommandLineWords(decoded.error)}`),
                 `${what}: ${decoded.error} against ${native.err}`);
       continue;
     }
@@ -530,4 +532,25 @@ test('a refused key\'s texts name what was dropped and which field waits', () =>
   const table = [['NumpadDecimal', ',', '.'], ['NumpadDecimal', '.', '.'], ['Comma', ',', ','],
                  ['Digit1', '1', '1'], ['Period', '.', '.']];
   for (const [code, key, typed] of table) assert.equal(engine.typedKeyText(code, key), typed, code);
+});
+
+// Each remedy that a file provokes, as the page tells it (its own controls, or what to do with
+// the file) and as norav-score tells it (its options), from the one table of their words.
+test('each remedy is told in the page\'s words, and in norav-score\'s by norav-score', () => {
+  const provoked = wordings.filter((row) => row.input !== undefined);
+  assert.ok(provoked.length > 0);
+  for (const row of provoked) {
+    const what = `${row.remedy} ${row.value}`;
+    const bytes = Buffer.from(row.input, row.input_encoding === 'latin-1' ? 'latin1' : 'utf8');
+    const native = nativeBytes(nativeScorer, bytes, 'csv');
+    assert.ok(native.err.split('\n').some((line) => line.endsWith(row.cli)), `${what}: ${native.err}`);
+    const decoded = engine.batchText(new Uint8Array(bytes), '');
+    if (!decoded.ok) {
+      assert.ok(decoded.error.endsWith(row.page), `${what}: ${decoded.error}`);
+      continue;
+    }
+    const run = scoreBytes(decoded.bytes, 'csv');
+    const told = [...run.messages, ...run.rejected.map((r) => r.message)];
+    assert.ok(told.some((text) => text.endsWith(row.page)), `${what}: ${JSON.stringify(told)}`);
+  }
 });

@@ -18,6 +18,7 @@ import { pathToFileURL } from 'node:url';
 import { launchBrowser } from './browser.mjs';
 
 import { batchFile } from './batch_file.mjs';
+import { inCommandLineWords } from './wordings.mjs';
 import { assertSameCsv, cases, nativeBytes as sharedNativeBytes, csvOf as sharedCsvOf,
          nativeOutput } from './cases.mjs';
 
@@ -817,14 +818,17 @@ test('the encoding is chosen from the engine\'s list; text not valid in it is no
   assert.equal(await page.$eval('label[for="batchEncoding"]', (e) => e.textContent),
                texts.batchEncoding);
   // The Windows-1252 file detected as UTF-8: refused as the native scorer refuses it, naming
-  // the line and the byte, and nothing downloaded.
+  // the line and the byte (the remedy in the page's words), and nothing downloaded.
   const told = nativeBytes(longFile, 'csv').err.split('\n').find((line) => /byte offset/.test(line));
   assert.match(told, /^norav-score: line 8, byte offset \d+: the byte 0xFC is not valid UTF-8/);
   await chooseFile('western.csv', longFile, 'csv', 2, '');
   await page.click('#cmdBatch');
   await batchEnded();
-  assert.equal(await batchStatus(), engine.batchStatusText('notScored', 'western.csv', false,
-                                                           told.replace(/^norav-score: /, '')));
+  const status = await batchStatus();
+  assert.equal(inCommandLineWords(status),
+               engine.batchStatusText('notScored', 'western.csv', false,
+                                      told.replace(/^norav-score: /, '')));
+  assert.match(status, /is read with Encoding "Windows-1252"$/);
   await new Promise((r) => setTimeout(r, 300));
   assert.ok(!readdirSync(downloads).includes('western-scored.csv'));
 });
@@ -934,7 +938,7 @@ test('a first record beyond the reader\'s bound is refused as norav-score refuse
   }
 });
 
-test('a title line above the column names is told as norav-score tells it', async () => {
+test('a title line above the column names is told as norav-score tells it, in the page\'s words', async () => {
   const titled = Buffer.from('NORAV retest study\nid,story_immediate_test,story_immediate_retest\n' +
                              'P1,30,35\nP2,31,36\n');
   const native = nativeBytes(titled, 'csv');
@@ -944,8 +948,11 @@ test('a title line above the column names is told as norav-score tells it', asyn
   await chooseFile('titled.csv', titled, 'csv', 2, '');
   await page.click('#cmdBatch');
   await batchEnded();
-  assert.equal(await batchStatus(), engine.batchStatusText('notScored', 'titled.csv', false,
-                                                           told.replace(/^norav-score: /, '')));
+  const status = await batchStatus();
+  assert.equal(inCommandLineWords(status),
+               engine.batchStatusText('notScored', 'titled.csv', false,
+                                      told.replace(/^norav-score: /, '')));
+  assert.match(status, /, so delete the 1 line above them from the file$/);
 });
 
 // Run in the page before its scripts: the engine that the page makes logs, in order, the calls

@@ -32,6 +32,7 @@ TableOptions Options_of(std::optional<std::vector<std::string>> missing, std::st
     options.MissingTexts = std::move(missing);
     options.IdColumn = std::move(id);
     options.Long = isLong;
+    options.Words = FrontEnd::Python;
     return options;
 }
 

@@ -234,9 +234,10 @@ def test_options_id_and_missing_texts(tmp_path):
     assert round(scored.loc[0, "story_immediate_t_score"]) == 44
     rejected = norav.score(data, id="subject")
     assert rejected["status"].tolist() == ["ok", "error"]
-    # A text without digits is no score; the message says how norav-score makes it a missing one.
+    # A text without digits is no score; the message says how na= makes it a missing one.
     assert rejected.loc[1, "message"].endswith(
-        '"skip" is not a score; if it marks a missing score, add --na skip')
+        '"skip" is not a score; if it marks a missing score, add "skip" to na= '
+        '(na=[*norav.missing_texts(), "skip"])')
 
 
 def test_a_scored_frame_scored_again_is_the_same():

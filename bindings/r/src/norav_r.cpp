@@ -52,6 +52,7 @@ TableOptions Options_of(SEXP missing, SEXP id, bool isLong = false) {
     const Rcpp::CharacterVector idName(id);
     if (idName.size() > 0) options.IdColumn = Rcpp::as<std::string>(idName[0]);
     options.Long = isLong;
+    options.Words = FrontEnd::R;
     return options;
 }
 

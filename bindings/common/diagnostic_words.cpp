@@ -1,0 +1,119 @@
+#include "diagnostic_words.hpp"
+
+#include <string_view>
+
+#include "outcome/page_batch.hpp"
+
+namespace norav {
+
+namespace {
+
+// text as a string literal of R or Python.
+std::string Literal(std::string_view text) {
+    std::string literal = "\"";
+    for (const char c : text) {
+        if (c == '"' || c == '\\') literal += '\\';
+        literal += c;
+    }
+    return literal + "\"";
+}
+
+std::string Lines(const std::string& count) { return count + (count == "1" ? " line" : " lines"); }
+
+// How the language reads a CSV file into a data frame with an option: what the user does where
+// the package has no option of its own.
+std::string Read_with(FrontEnd frontEnd, const std::string& option) {
+    return frontEnd == FrontEnd::R ? "read.csv(file, " + option + ")"
+                                   : "pandas.read_csv(path, " + option + ")";
+}
+
+std::string Encoding_option(FrontEnd frontEnd, const std::string& encoding) {
+    if (frontEnd == FrontEnd::R) {
+        return "fileEncoding = " + Literal(encoding == "latin-1" ? "latin1" : encoding);
+    }
+    return "encoding=" + Literal(encoding);
+}
+
+// The caption of the page's encoding choice of that name.
+std::string Page_encoding(const std::string& encoding) {
+    for (const BatchEncodingChoice& choice : BatchEncodingChoices) {
+        if (choice.Name == encoding) {
+            return std::string(BatchEncodingCaption) + " \"" + std::string(choice.Caption) + "\"";
+        }
+    }
+    return std::string(BatchEncodingCaption) + " " + encoding;
+}
+
+std::string Page_words(const Remedy& remedy) {
+    switch (remedy.Kind) {
+        case RemedyKind::None:
+        case RemedyKind::SkippedAll:  // the page skips no lines
+            break;
+        case RemedyKind::Encoding:
+            if (remedy.Value == "windows-1252") {
+                return "; a file saved in a Windows encoding (as a spreadsheet program's CSV "
+                       "export often is) is read with " +
+                       Page_encoding(remedy.Value);
+            }
+            if (remedy.Value == "latin-1") {
+                return " (" + Page_encoding(remedy.Value) +
+                       " reads every byte as the character of its number)";
+            }
+            return "; choose " + Page_encoding(remedy.Value) + " and score the file again";
+        case RemedyKind::MissingCode:
+            return "; if it marks a missing score, empty those cells in the file or write NA in "
+                   "them";
+        case RemedyKind::SkipLines:
+            return ", so delete the " + Lines(remedy.Value) + " above them from the file";
+        case RemedyKind::SkipOrDelimiter:
+            return "; delete the lines above the column names from the file, or save it with "
+                   "commas between cells";
+        case RemedyKind::KeepColumn:
+            return "; if it is data, rename the column \"" + remedy.Value + "\" in the file";
+    }
+    return {};
+}
+
+}  // namespace
+
+std::string Remedy_words(const Remedy& remedy, FrontEnd frontEnd) {
+    if (frontEnd == FrontEnd::Page) return Page_words(remedy);
+    const bool r = frontEnd == FrontEnd::R;
+    switch (remedy.Kind) {
+        case RemedyKind::None:
+            break;
+        case RemedyKind::Encoding: {
+            const std::string read = Read_with(frontEnd, Encoding_option(frontEnd, remedy.Value));
+            if (remedy.Value == "windows-1252") {
+                return "; a file saved in a Windows encoding (as a spreadsheet program's CSV "
+                       "export often is) is read with " +
+                       read + ", and the data frame scored";
+            }
+            if (remedy.Value == "latin-1") {
+                return " (" + read + " reads every byte as the character of its number)";
+            }
+            return "; read it with " + read + " and score the data frame";
+        }
+        case RemedyKind::MissingCode:
+            return "; if it marks a missing score, add " + Literal(remedy.Value) +
+                   (r ? " to na (na = c(norav_missing_texts(), " + Literal(remedy.Value) + "))"
+                      : " to na= (na=[*norav.missing_texts(), " + Literal(remedy.Value) + "])");
+        case RemedyKind::SkipLines:
+            return ", so skip the " + Lines(remedy.Value) + " above them: read the file with " +
+                   Read_with(frontEnd, (r ? "skip = " : "skiprows=") + remedy.Value) +
+                   " and score the data frame";
+        case RemedyKind::SkipOrDelimiter:
+            return "; read the file with " +
+                   Read_with(frontEnd, r ? "skip = N, sep = \";\"" : "skiprows=N, sep=\";\"") +
+                   ", skipping the lines above the column names or naming the character between "
+                   "cells, and score the data frame";
+        case RemedyKind::SkippedAll:
+            return " (" + std::string(r ? "skip = " : "skiprows=") + remedy.Value + ")";
+        case RemedyKind::KeepColumn:
+            return "; if it is data, rename the column " + Literal(remedy.Value) +
+                   " before scoring";
+    }
+    return {};
+}
+
+}  // namespace norav
