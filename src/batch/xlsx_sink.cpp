@@ -16,6 +16,11 @@ namespace {
 // "000030", ".5"): the value its digits name, whatever the worksheet's parse of them gave, so
 // that the workbook reads back as the text read. Anything else stays text.
 std::optional<double> Entered_number(std::string_view text) {
+#ifndef NORAV_HAVE_XLSX
+    // No workbook is written (nor its floating-point from_chars there, as in the browser).
+    static_cast<void>(text);
+    return std::nullopt;
+#else
     bool digit = false;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
@@ -32,6 +37,7 @@ std::optional<double> Entered_number(std::string_view text) {
         return std::nullopt;
     }
     return value == 0 ? 0.0 : value;
+#endif
 }
 
 }  // namespace
