@@ -240,9 +240,6 @@ bool Key_admitted(int code) {
 // The notes as the worksheet's memo displays them, one entry per line.
 val Notes_lines(const std::string& notes) { return Strings(Notes_display_lines(notes)); }
 
-// The length of the notes as the worksheet's notes box counts it against its limit.
-int Notes_length(const std::string& notes) { return static_cast<int>(Notes_limit_length(notes)); }
-
 // The line under the notes that counts them against their limit.
 std::string Notes_count(const std::string& notes) { return Notes_count_text(notes); }
 
@@ -277,26 +274,6 @@ std::string Field_kept(const std::string& text) { return Field_within_length(tex
 
 // A worksheet message's lines, for the page to show one under another.
 val Message_line_list(const std::string& message) { return Strings(Message_lines(message)); }
-
-// The parse and range check of one non-empty field of measure k, with the worksheet's message.
-val Check_field(const std::string& text, int k) {
-    try {
-        if (k < 1 || k > MeasureCount) return Failure("no such measure");
-        std::string warning;
-        const std::string label(Measure(k).EntryCaption);
-        val result = val::object();
-        const double value = ParseFieldValue(text, label, &warning);
-        if (!EntryError) {
-            if (const auto range = Check_measure_range(k, label, value)) warning = *range;
-        }
-        result.set("ok", warning.empty());
-        result.set("value", value);
-        result.set("message", warning);
-        return result;
-    } catch (const std::exception& e) {
-        return Failure(e.what());
-    }
-}
 
 // The change profile as the page draws it, every decision taken: which values lie beyond the axis,
 // where whiskers end, what the marks at the axis' ends say.
@@ -752,11 +729,9 @@ EMSCRIPTEN_BINDINGS(norav_engine) {
     emscripten::function("measures", &norav::Measures);
     emscripten::function("texts", &norav::Texts);
     emscripten::function("keyAdmitted", &norav::Key_admitted);
-    emscripten::function("checkField", &norav::Check_field);
     emscripten::function("batchStatusText", &norav::Batch_status);
     emscripten::function("batchResultFileName", &norav::Batch_file_name);
     emscripten::function("notesLines", &norav::Notes_lines);
-    emscripten::function("notesLength", &norav::Notes_length);
     emscripten::function("notesCountText", &norav::Notes_count);
     emscripten::function("notesInsertion", &norav::Notes_inserted);
     emscripten::function("notesWithinLimit", &norav::Notes_within_box);
