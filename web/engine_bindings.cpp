@@ -499,7 +499,7 @@ SharedComputations& Known_computations() {
 val Batch_survey(const val& bytes, double firstLine) {
     try {
         const std::vector<double> triples =
-            Survey_computations(View_of(Bytes_of(bytes)), static_cast<std::uint64_t>(firstLine));
+            Survey_computations(View_of(Bytes_of(bytes)), Count_of(firstLine));
         return val::global("Float64Array")
             .new_(emscripten::typed_memory_view(triples.size(), triples.data()));
     } catch (const std::exception& e) {
@@ -552,8 +552,8 @@ val Score_bytes(const val& bytes, const std::string& format, bool safeCells, dou
         RangeRun run;
         run.Format = format == "report" ? OutputFormat::Report : OutputFormat::Csv;
         run.SafeCells = safeCells;
-        run.FirstLine = static_cast<std::uint64_t>(firstLine);
-        run.SkipBytes = static_cast<std::uint64_t>(skipBytes);
+        run.FirstLine = Count_of(firstLine);
+        run.SkipBytes = Count_of(skipBytes);
         RangeProgress::ProgressSink progressSink;
         if (onProgress.typeOf().as<std::string>() == "function") {
             progressSink = [&onProgress](const ProgressValue& value, bool done) {
