@@ -1,30 +1,29 @@
 // The engine as the browser page calls it: one field's check, a worksheet's Compute, and the
 // batch scorer on a CSV file's bytes, whole or split into ranges of records for the page's
-// workers. Every entry point returns a plain JavaScript object and never lets
-// a C++ exception reach the page.
+// workers (src/batch's range_split, shared_computations, range_scoring). This file only converts
+// between JavaScript values and those functions; every entry point returns a plain JavaScript
+// object and never lets a C++ exception reach the page.
 
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
-#include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <exception>
+#include <memory>
 #include <optional>
-#include <sstream>
-#include <stdexcept>
 #include <streambuf>
 #include <string>
-#include <type_traits>
-#include <unordered_map>
+#include <string_view>
 #include <utility>
 #include <variant>
 #include <vector>
 
-#include "batch/batch_scorer.hpp"
-#include "batch/csv_writer.hpp"
-#include "batch/error_text.hpp"
+#include "batch/decoded_text.hpp"
 #include "batch/progress.hpp"
+#include "batch/range_progress.hpp"
+#include "batch/range_scoring.hpp"
+#include "batch/range_split.hpp"
+#include "batch/shared_computations.hpp"
 #include "checks/collect_scores.hpp"
 #include "checks/input_checks.hpp"
 #include "checks/notes_limit.hpp"
@@ -42,7 +41,6 @@
 #include "scoring/program_texts.hpp"
 #include "scoring/report.hpp"
 #include "scoring/self_test.hpp"
-#include "tables/csv_reader.hpp"
 #include "tables/input_format.hpp"
 #include "tables/text_decoder.hpp"
 #include "tables/text_lines.hpp"
@@ -80,6 +78,9 @@ val Failure(const std::string& error) {
     result.set("error", error);
     return result;
 }
+
+// A count from the page (a whole number of rows or bytes).
+std::uint64_t Count_of(double value) { return value > 0 ? static_cast<std::uint64_t>(value) : 0; }
 
 // The captions of the seven rows and their names in the report, for the page to build its rows
 // from the same texts the engine quotes.
@@ -224,12 +225,9 @@ std::string Batch_file_name(const std::string& fileName, bool report) {
 
 // The counts of a finished run, and the line under a cut list of rejected rows.
 std::string Batch_counts_text_of(double rowsRead, double rejected) {
-    return Batch_counts_text(static_cast<std::uint64_t>(rowsRead),
-                             static_cast<std::uint64_t>(rejected));
+    return Batch_counts_text(Count_of(rowsRead), Count_of(rejected));
 }
-std::string Batch_more_text_of(double more) {
-    return Batch_more_rejected_text(static_cast<std::uint64_t>(more));
-}
+std::string Batch_more_text_of(double more) { return Batch_more_rejected_text(Count_of(more)); }
 
 // The name of the file of a run's rejected rows.
 std::string Batch_rejected_name(const std::string& fileName) {
@@ -246,9 +244,6 @@ bool Key_admitted(int code) {
 
 // The notes as the worksheet's memo displays them, one entry per line.
 val Notes_lines(const std::string& notes) { return Strings(Notes_display_lines(notes)); }
-
-// The length of the notes as the worksheet's notes box counts it against its limit.
-int Notes_length(const std::string& notes) { return static_cast<int>(Notes_limit_length(notes)); }
 
 // The line under the notes that counts them against their limit.
 std::string Notes_count(const std::string& notes) { return Notes_count_text(notes); }
@@ -284,26 +279,6 @@ std::string Field_kept(const std::string& text) { return Field_within_length(tex
 
 // A worksheet message's lines, for the page to show one under another.
 val Message_line_list(const std::string& message) { return Strings(Message_lines(message)); }
-
-// The parse and range check of one non-empty field of measure k, with the worksheet's message.
-val Check_field(const std::string& text, int k) {
-    try {
-        if (k < 1 || k > MeasureCount) return Failure("no such measure");
-        std::string warning;
-        const std::string label(Measure(k).EntryCaption);
-        val result = val::object();
-        const double value = ParseFieldValue(text, label, &warning);
-        if (!EntryError) {
-            if (const auto range = Check_measure_range(k, label, value)) warning = *range;
-        }
-        result.set("ok", warning.empty());
-        result.set("value", value);
-        result.set("message", warning);
-        return result;
-    } catch (const std::exception& e) {
-        return Failure(e.what());
-    }
-}
 
 // The change profile as the page draws it, every decision taken: which values lie beyond the axis,
 // where whiskers end, what the marks at the axis' ends say.
@@ -461,91 +436,6 @@ val Progress_object(const ProgressValue& value, bool done) {
     return object;
 }
 
-// The words of a progress value, as the terminal line has them ("120 rows, 40 rows/s, 0:02
-// left"), for the page's status.
-std::string Progress_words(const val& object) {
-    const auto number = [&](const char* name) { return object[name].as<double>(); };
-    const auto known = [&](const char* name) -> std::optional<double> {
-        const val field = object[name];
-        if (field.isNull() || field.isUndefined()) return std::nullopt;
-        return field.as<double>();
-    };
-    ProgressValue value;
-    value.Rows = static_cast<std::uint64_t>(number("rows"));
-    value.BytesRead = static_cast<std::uint64_t>(number("bytesRead"));
-    if (const auto total = known("totalBytes")) {
-        value.TotalBytes = static_cast<std::uint64_t>(*total);
-    }
-    value.Seconds = number("seconds");
-    value.RowsPerSecond = known("rowsPerSecond");
-    value.SecondsLeft = known("secondsLeft");
-    return Progress_text(value);
-}
-
-// The batch scorer's reports for the page: messages (rejected rows) as the lines standard error
-// would show, progress values to onProgress when it is a function, at most a few a second, and
-// the last one when the run ends, with the terminal's closing summary among the messages.
-class PageProgress : public Progress {
-  public:
-    explicit PageProgress(val onProgress)
-        : onProgress_(std::move(onProgress)),
-          callable_(onProgress_.typeOf().as<std::string>() == "function") {}
-    const std::string& Messages() const { return messages_; }
-    void Add_warning(const std::string& warning) {
-        messages_ += "warning: " + Join_message_lines(warning) + '\n';
-    }
-
-    void Print_line(const std::string& line) override { messages_ += Escape_controls(line) + '\n'; }
-    // The downloaded result shows its rejected rows, and the page closes with its own summary.
-    void Print_note(NoteKind kind, const std::string& line) override {
-        if (kind != NoteKind::RowRejectedShown && kind != NoteKind::Summary) Print_line(line);
-    }
-    void Update(const ProgressValue& value) override {
-        if (callable_ && throttle_.Due(value.Seconds)) onProgress_(Progress_object(value, false));
-    }
-    void Finish(const ProgressValue& value) override {
-        if (!callable_) return;
-        messages_ += "norav-score: " + Progress_summary(value) + '\n';
-        onProgress_(Progress_object(value, true));
-    }
-
-  private:
-    val onProgress_;
-    const bool callable_;
-    ProgressThrottle throttle_;
-    std::string messages_;
-};
-
-// The batch scorer on a whole CSV text, on this one thread. format is "csv" or "report";
-// onProgress, when a function, receives progress values (Progress_object) while the rows are
-// scored.
-val Score_csv(const std::string& csv, const std::string& format, const val& onProgress) {
-    try {
-        BatchOptions options;
-        options.Format = format == "report" ? OutputFormat::Report : OutputFormat::Csv;
-        options.Threads = 0;  // no threads in the page: read, score and write in turn
-        options.Words = Page_remedy;
-        options.InputBytes = csv.size();
-        std::istringstream in(csv);
-        std::ostringstream out;
-        PageProgress progress(onProgress);
-        int status = ExitFailure;
-        {
-            const CollectedWarnings warnings;
-            status = BatchScorer(options).Run(in, out, progress);
-            for (const std::string& w : warnings.Messages()) progress.Add_warning(w);
-        }
-        val result = val::object();
-        result.set("ok", true);
-        result.set("status", status);
-        result.set("output", out.str());
-        result.set("messages", progress.Messages());
-        return result;
-    } catch (const std::exception& e) {
-        return Failure(e.what());
-    }
-}
-
 // The bytes of a Uint8Array, copied once into the engine's memory.
 std::vector<char> Bytes_of(const val& bytes) {
     std::vector<char> data(bytes["length"].as<std::size_t>());
@@ -554,274 +444,67 @@ std::vector<char> Bytes_of(const val& bytes) {
     return data;
 }
 
-// An input stream over bytes held elsewhere, read where they lie.
-class BytesBuffer : public std::streambuf {
-  public:
-    explicit BytesBuffer(std::vector<char>& bytes) {
-        setg(bytes.data(), bytes.data(), bytes.data() + bytes.size());
-    }
-};
+std::string_view View_of(const std::vector<char>& data) {
+    return std::string_view(data.data(), data.size());
+}
 
-// Output that goes nowhere, and succeeds.
-class DroppedOutput : public std::streambuf {
-  protected:
-    std::streamsize xsputn(const char* /*text*/, std::streamsize count) override { return count; }
-    int_type overflow(int_type c) override { return traits_type::not_eof(c); }
-};
+// A view of the engine's memory as a Uint8Array, valid only while the call lasts.
+val Memory_view(std::string_view bytes) {
+    return val(emscripten::typed_memory_view(bytes.size(),
+                                             reinterpret_cast<const unsigned char*>(bytes.data())));
+}
 
-// Hands the output to onChunk in pieces of about ChunkBytes (a Uint8Array view of the engine's
-// memory, valid only while the call lasts), leaving out its first skip bytes: the page never
-// holds the whole result as one string, and later ranges of a split file drop the CSV header.
-class ChunkedOutput : public std::streambuf {
-  public:
-    static constexpr std::size_t ChunkBytes = std::size_t{1} << 20;
-    ChunkedOutput(val onChunk, std::uint64_t skip) : onChunk_(std::move(onChunk)), skip_(skip) {
-        buffer_.reserve(ChunkBytes + ChunkBytes / 4);
-    }
-    void Flush() {
-        if (buffer_.empty()) return;
-        onChunk_(val(emscripten::typed_memory_view(
-            buffer_.size(), reinterpret_cast<const unsigned char*>(buffer_.data()))));
-        buffer_.clear();
-    }
+// A copy of bytes as a Uint8Array of its own, outside the engine's memory.
+val Uint8_array(std::string_view bytes) {
+    return val::global("Uint8Array").new_(Memory_view(bytes));
+}
 
-  protected:
-    std::streamsize xsputn(const char* text, std::streamsize count) override {
-        Put(std::string_view(text, static_cast<std::size_t>(count)));
-        return count;
+val Split_object(const RangeSplit& split) {
+    val ranges = val::array();
+    for (const RecordRange& range : split.Ranges) {
+        val object = val::object();
+        object.set("start", static_cast<double>(range.Start));
+        object.set("end", static_cast<double>(range.End));
+        object.set("line", static_cast<double>(range.Line));
+        ranges.call<void>("push", object);
     }
-    int_type overflow(int_type c) override {
-        if (!traits_type::eq_int_type(c, traits_type::eof())) {
-            const char ch = traits_type::to_char_type(c);
-            Put(std::string_view(&ch, 1));
-        }
-        return traits_type::not_eof(c);
-    }
+    val result = val::object();
+    result.set("headerEnd", static_cast<double>(split.HeaderEnd));
+    result.set("ranges", ranges);
+    return result;
+}
 
-  private:
-    void Put(std::string_view text) {
-        const auto dropped = static_cast<std::size_t>(std::min<std::uint64_t>(skip_, text.size()));
-        text.remove_prefix(dropped);
-        skip_ -= dropped;
-        buffer_.append(text);
-        if (buffer_.size() >= ChunkBytes) Flush();
+// A CSV file's text (Batch_text's UTF-8) split at record boundaries into at most parts ranges
+// (Split_at_records): headerEnd and per range its start, end and first line.
+val Batch_ranges(const val& bytes, int parts) {
+    try {
+        return Split_object(Split_at_records(View_of(Bytes_of(bytes)), parts));
+    } catch (const std::exception& e) {
+        return Failure(e.what());
     }
+}
 
-    val onChunk_;
-    std::uint64_t skip_;
-    std::string buffer_;
-};
+// The same guessed in one quick pass (Guess_split_at_records).
+val Batch_ranges_guess(const val& bytes, int parts) {
+    try {
+        return Split_object(Guess_split_at_records(View_of(Bytes_of(bytes)), parts));
+    } catch (const std::exception& e) {
+        return Failure(e.what());
+    }
+}
 
-// A message line of the scorer as the page lists it: with control characters as escapes.
-std::string Page_line(std::string_view line) { return Escape_controls(line); }
-
-// What one run of the batch scorer on bytes tells the page: its message lines, the rejected
-// rows (the first BatchListedRows as objects for the list, every one as CSV rows for their
-// file), the rows finished, and progress values to onProgress at most a few times a second.
-class RangeProgress : public Progress {
-  public:
-    explicit RangeProgress(val onProgress)
-        : onProgress_(std::move(onProgress)),
-          callable_(onProgress_.typeOf().as<std::string>() == "function") {}
-
-    void Print_line(const std::string& line) override { lines_.push_back(Page_line(line)); }
-    // The page lists the rejected rows and shows the counts itself: it keeps the notes that
-    // neither says (the carried columns, notes cut to the limit).
-    void Print_note(NoteKind kind, const std::string& line) override {
-        switch (kind) {
-            case NoteKind::CarriedColumns:
-            case NoteKind::EarlierResults:
-            case NoteKind::NotesCut:
-                Print_line(line);
-                break;
-            case NoteKind::RowRejected:
-            case NoteKind::RowRejectedShown:
-            case NoteKind::Summary:
-                break;
-        }
-    }
-    void Update(const ProgressValue& value) override {
-        if (callable_ && throttle_.Due(value.Seconds)) onProgress_(Progress_object(value, false));
-    }
-    void Finish(const ProgressValue& value) override {
-        rows_ = value.Rows;
-        if (callable_) onProgress_(Progress_object(value, true));
-    }
-    void Row_rejected(std::uint64_t line, const std::string& id, const std::string& column,
-                      std::string_view message) override {
-        const std::string shown = Escape_controls(message);
-        if (rejected_ < static_cast<std::uint64_t>(BatchListedRows)) {
-            val row = val::object();
-            row.set("line", static_cast<double>(line));
-            row.set("id", Escape_controls(id));
-            row.set("column", Escape_controls(column));
-            row.set("message", shown);
-            listed_.call<void>("push", row);
-        }
-        ++rejected_;
-        rejectedCsv_ += std::to_string(line);
-        rejectedCsv_ += ',';
-        Append_csv_text(rejectedCsv_, id, true);
-        rejectedCsv_ += ',';
-        Append_csv_text(rejectedCsv_, column, true);
-        rejectedCsv_ += ',';
-        Append_csv_field(rejectedCsv_, message);
-        rejectedCsv_ += '\n';
-    }
-    bool Lists_rejections() const override { return true; }
-    void Add_warning(const std::string& warning) {
-        lines_.push_back("warning: " + Join_message_lines(warning));
-    }
-
-    val Result(int status) const {
-        val result = val::object();
-        result.set("ok", true);
-        result.set("status", status);
-        result.set("rows", static_cast<double>(rows_));
-        result.set("rejectedCount", static_cast<double>(rejected_));
-        result.set("rejected", listed_);
-        result.set("rejectedCsv", rejectedCsv_);
-        result.set("messages", Strings(lines_));
-        return result;
-    }
-
-  private:
-    val onProgress_;
-    const bool callable_;
-    ProgressThrottle throttle_;
-    std::vector<std::string> lines_;
-    val listed_ = val::array();
-    std::uint64_t rejected_ = 0;
-    std::string rejectedCsv_;
-    std::uint64_t rows_ = 0;
-};
-
-// The statistics of the (measure, test, retest) triples this engine knows, kept from one run to
-// the next: computed here, or by another of the page's workers and handed over as bytes. They
-// are the costly part of a run (the browser's extended type is computed in software), and every
-// range of a file needs nearly all of a file's triples: the page has each worker compute a share
-// of them once (Batch_compute) and teaches every worker the others' (Batch_learn) before the
-// ranges are scored. A triple whose computation failed is kept with its message, so that a row
-// that needs it is rejected as the native scorer rejects it.
-class KnownTriples {
-  public:
-    struct Known {
-        TChangeResult Result;
-        std::string Failure;  // the exception's message, when the computation failed
-    };
-
-    const Known& Get(int k, double test, double retest) {
-        const Key key{k, Bits(test), Bits(retest)};
-        auto found = known_.find(key);
-        if (found == known_.end()) found = known_.emplace(key, Computed(k, test, retest)).first;
-        return found->second;
-    }
-    TChangeResult Result(int k, double test, double retest) {
-        const Known& known = Get(k, test, retest);
-        if (!known.Failure.empty()) throw std::runtime_error(known.Failure);
-        return known.Result;
-    }
-
-    // Each triple's key and what it gave, as bytes: the same build reads them back exactly.
-    static void Append(std::string& out, int k, double test, double retest, const Known& known) {
-        static_assert(std::is_trivially_copyable_v<TChangeResult>);
-        Append_raw(out, k);
-        Append_raw(out, test);
-        Append_raw(out, retest);
-        Append_raw(out, known.Result);
-        Append_raw(out, static_cast<std::uint32_t>(known.Failure.size()));
-        out += known.Failure;
-    }
-    void Learn(std::string_view bytes) {
-        while (!bytes.empty()) {
-            const auto k = Take_raw<int>(bytes);
-            const auto test = Take_raw<double>(bytes);
-            const auto retest = Take_raw<double>(bytes);
-            Known known;
-            known.Result = Take_raw<TChangeResult>(bytes);
-            const auto length = Take_raw<std::uint32_t>(bytes);
-            if (length > bytes.size()) throw std::runtime_error("cut short");
-            known.Failure = std::string(bytes.substr(0, length));
-            bytes.remove_prefix(length);
-            known_.insert_or_assign(Key{k, Bits(test), Bits(retest)}, std::move(known));
-        }
-    }
-
-  private:
-    struct Key {
-        int K;
-        std::uint64_t Test;
-        std::uint64_t Retest;
-        bool operator==(const Key&) const = default;
-    };
-    struct KeyHash {
-        std::size_t operator()(const Key& key) const {
-            return Score_triple_hash(key.K, key.Test, key.Retest);
-        }
-    };
-    static std::uint64_t Bits(double value) {
-        std::uint64_t bits = 0;
-        std::memcpy(&bits, &value, sizeof bits);
-        return bits;
-    }
-    template <typename T>
-    static void Append_raw(std::string& out, const T& value) {
-        out.append(reinterpret_cast<const char*>(&value), sizeof value);
-    }
-    template <typename T>
-    static T Take_raw(std::string_view& bytes) {
-        if (bytes.size() < sizeof(T)) throw std::runtime_error("cut short");
-        T value;
-        std::memcpy(&value, bytes.data(), sizeof value);
-        bytes.remove_prefix(sizeof value);
-        return value;
-    }
-    Known Computed(int k, double test, double retest) {
-        Known known;
-        try {
-            known.Result = compute_(k, test, retest);
-        } catch (const std::exception& e) {
-            known.Failure = e.what();
-            if (known.Failure.empty()) known.Failure = "unexpected failure";
-        }
-        return known;
-    }
-
-    MeasureComputer compute_ = Measure_computer_with_scratch();
-    std::unordered_map<Key, Known, KeyHash> known_;
-};
-
-KnownTriples& Known_triples() {
-    static KnownTriples known;
+// The statistics this worker knows, kept from one run to the next (SharedComputations).
+SharedComputations& Known_computations() {
+    static SharedComputations known;
     return known;
 }
 
-// The triples a header and range of records (Batch_text's UTF-8) need, without computing any: the
-// batch scorer run
-// with a computer that only notes what it is asked (its output is dropped). A Float64Array of
-// measure, test and retest in turn.
+// The triples a header and range of records (Batch_text's UTF-8) need, without computing any
+// (Survey_computations): a Float64Array of measure, test and retest in turn.
 val Batch_survey(const val& bytes, double firstLine) {
     try {
-        std::vector<char> data = Bytes_of(bytes);
-        BytesBuffer inBuffer(data);
-        std::istream in(&inBuffer);
-        DroppedOutput dropped;
-        std::ostream out(&dropped);
-        BatchOptions options;
-        options.Threads = 0;
-        options.Encoding = TextEncoding::Utf8;  // Batch_text's
-        options.Words = Page_remedy;
-        options.RangeFirstLine = static_cast<std::uint64_t>(firstLine);
-        std::vector<double> triples;
-        const MeasureComputer note = [&triples](int k, double test, double retest) {
-            triples.insert(triples.end(), {static_cast<double>(k), test, retest});
-            return TChangeResult{};
-        };
-        RangeProgress progress(val::null());
-        {
-            const CollectedWarnings warnings;
-            BatchScorer(options, note).Run(in, out, progress);
-        }
+        const std::vector<double> triples =
+            Survey_computations(View_of(Bytes_of(bytes)), Count_of(firstLine));
         return val::global("Float64Array")
             .new_(emscripten::typed_memory_view(triples.size(), triples.data()));
     } catch (const std::exception& e) {
@@ -829,30 +512,22 @@ val Batch_survey(const val& bytes, double firstLine) {
     }
 }
 
-// Computes the triples (a Float64Array as Batch_survey gives) that this engine does not know
+// Computes the triples (a Float64Array as Batch_survey gives) that this worker does not know
 // yet: their statistics as bytes for the other workers (Batch_learn), and the numerical
 // routines' warnings meanwhile.
 val Batch_compute(const val& list) {
     try {
         std::vector<double> triples(list["length"].as<std::size_t>());
         val(emscripten::typed_memory_view(triples.size(), triples.data())).call<void>("set", list);
-        std::string bytes;
         const CollectedWarnings warnings;
-        for (std::size_t i = 0; i + 2 < triples.size(); i += 3) {
-            const int k = static_cast<int>(triples[i]);
-            const auto& known = Known_triples().Get(k, triples[i + 1], triples[i + 2]);
-            KnownTriples::Append(bytes, k, triples[i + 1], triples[i + 2], known);
-        }
+        const std::string bytes = Known_computations().Computed_bytes(triples);
         std::vector<std::string> lines;
         for (const std::string& w : warnings.Messages()) {
             lines.push_back("warning: " + Join_message_lines(w));
         }
         val result = val::object();
         result.set("ok", true);
-        result.set("bytes",
-                   val::global("Uint8Array")
-                       .new_(emscripten::typed_memory_view(
-                           bytes.size(), reinterpret_cast<const unsigned char*>(bytes.data()))));
+        result.set("bytes", Uint8_array(bytes));
         result.set("warnings", Strings(lines));
         return result;
     } catch (const std::exception& e) {
@@ -863,49 +538,56 @@ val Batch_compute(const val& list) {
 // Takes the statistics that another worker computed (Batch_compute's bytes).
 std::string Batch_learn(const val& bytes) {
     try {
-        const std::vector<char> data = Bytes_of(bytes);
-        Known_triples().Learn(std::string_view(data.data(), data.size()));
+        Known_computations().Learn(View_of(Bytes_of(bytes)));
         return {};
     } catch (const std::exception& e) {
         return e.what();
     }
 }
 
-// The batch scorer on a CSV file's text (a Uint8Array of Batch_text's UTF-8), on this one
-// thread, through the same stream path as the native scorer's. format is "csv" or "report". When
-// the bytes are the file's header followed by a range of its records (Batch_ranges), firstLine is
-// the line the range begins on, else 0; the output's first skipBytes bytes (the header a range
-// shares with the first) are left out. The output goes to onOutput in pieces (ChunkedOutput);
+// The batch scorer on a CSV file's text (a Uint8Array of Batch_text's UTF-8) with the statistics
+// this worker knows (Score_range). format is "csv" or "report"; firstLine is the line a range
+// begins on, else 0; the output's first skipBytes bytes are left out. The output goes to
+// onOutput in pieces (Uint8Array views of the engine's memory, valid only during the call);
 // progress values to onProgress when it is a function. safeCells is the scorer's --safe-cells.
 val Score_bytes(const val& bytes, const std::string& format, bool safeCells, double firstLine,
                 double skipBytes, const val& onProgress, const val& onOutput) {
     try {
-        std::vector<char> data = Bytes_of(bytes);
-        BytesBuffer inBuffer(data);
-        std::istream in(&inBuffer);
-        ChunkedOutput outBuffer(onOutput, static_cast<std::uint64_t>(skipBytes));
-        std::ostream out(&outBuffer);
-        BatchOptions options;
-        options.Format = format == "report" ? OutputFormat::Report : OutputFormat::Csv;
-        options.SafeCells = safeCells;
-        options.Threads = 0;  // one worker, one thread: read, score and write in turn
-        options.Words = Page_remedy;
-        options.Encoding = TextEncoding::Utf8;  // Batch_text's
-        options.InputBytes = data.size();
-        options.RangeFirstLine = static_cast<std::uint64_t>(firstLine);
-        RangeProgress progress(onProgress);
-        int status = ExitFailure;
-        {
-            const CollectedWarnings warnings;
-            const MeasureComputer known = [](int k, double test, double retest) {
-                return Known_triples().Result(k, test, retest);
+        const std::vector<char> data = Bytes_of(bytes);
+        RangeRun run;
+        run.Format = format == "report" ? OutputFormat::Report : OutputFormat::Csv;
+        run.SafeCells = safeCells;
+        run.FirstLine = Count_of(firstLine);
+        run.SkipBytes = Count_of(skipBytes);
+        run.Words = Page_remedy;
+        RangeProgress::ProgressSink progressSink;
+        if (onProgress.typeOf().as<std::string>() == "function") {
+            progressSink = [&onProgress](const ProgressValue& value, bool done) {
+                onProgress(Progress_object(value, done));
             };
-            status = BatchScorer(options, known).Run(in, out, progress);
-            for (const std::string& w : warnings.Messages()) progress.Add_warning(w);
         }
-        out.flush();
-        outBuffer.Flush();
-        return progress.Result(status);
+        RangeProgress progress(progressSink);
+        const int status =
+            Score_range(View_of(data), run, Known_computations().Computer(), progress,
+                        [&onOutput](std::string_view piece) { onOutput(Memory_view(piece)); });
+        val listed = val::array();
+        for (const ListedRejection& rejection : progress.Listed()) {
+            val row = val::object();
+            row.set("line", static_cast<double>(rejection.Line));
+            row.set("id", rejection.Id);
+            row.set("column", rejection.Column);
+            row.set("message", rejection.Message);
+            listed.call<void>("push", row);
+        }
+        val result = val::object();
+        result.set("ok", true);
+        result.set("status", status);
+        result.set("rows", static_cast<double>(progress.Rows()));
+        result.set("rejectedCount", static_cast<double>(progress.Rejected_count()));
+        result.set("rejected", listed);
+        result.set("rejectedCsv", progress.Rejected_csv());
+        result.set("messages", Strings(progress.Lines()));
+        return result;
     } catch (const std::exception& e) {
         return Failure(e.what());
     }
@@ -944,44 +626,16 @@ class SourceBuffer : public std::streambuf {
     std::uint64_t offset_ = 0;
 };
 
-// What the native scorer's reader, reading a file's bytes in encoding, stops at first, as it
-// says it: text not valid in the encoding (naming the line it has got to), a record beyond its
-// bound, another fault of the input; nothing when it reads to the end.
-std::optional<std::string> First_read_error(const val& source, TextEncoding encoding) {
-    SourceBuffer inBuffer(source);
-    std::istream in(&inBuffer);
-    CsvReader reader(in, CsvReader::DetectDelimiter, encoding);
-    CsvRecord record;
-    try {
-        while (reader.Next(record)) {
-        }
-    } catch (const std::exception& e) {
-        return Escape_controls(Error_text(e, Page_remedy));
-    }
-    return std::nullopt;
-}
-
 // The decoded text handed to the page in pieces of about ChunkBytes (Uint8Arrays outside the
-// engine's memory), then joined there into one; meanwhile the longest stretch without a line
-// break is watched. Records end only at line breaks, so a stretch of MaxRawRecordBytes is a
-// record that the reader will refuse: the decoding can stop there.
+// engine's memory), then joined there into one.
 class DecodedChunks {
   public:
     static constexpr std::size_t ChunkBytes = std::size_t{1} << 20;
 
-    // Whether the text so far holds a stretch beyond the reader's bound.
-    bool Append(std::string_view piece) {
+    void Append(std::string_view piece) {
         chunk_.append(piece);
         size_ += piece.size();
         if (chunk_.size() >= ChunkBytes) Flush();
-        for (const char c : piece) {
-            if (c == '\n' || c == '\r') {
-                stretch_ = 0;
-            } else if (++stretch_ >= CsvReader::MaxRawRecordBytes) {
-                return true;
-            }
-        }
-        return false;
     }
 
     // The whole text as one Uint8Array.
@@ -1001,25 +655,18 @@ class DecodedChunks {
   private:
     void Flush() {
         if (chunk_.empty()) return;
-        chunks_.call<void>(
-            "push", val::global("Uint8Array")
-                        .new_(emscripten::typed_memory_view(
-                            chunk_.size(), reinterpret_cast<const unsigned char*>(chunk_.data()))));
+        chunks_.call<void>("push", Uint8_array(chunk_));
         chunk_.clear();
     }
 
     std::string chunk_;
     val chunks_ = val::array();
     std::uint64_t size_ = 0;
-    std::uint64_t stretch_ = 0;
 };
 
 // A CSV file's bytes (a Uint8Array, or a function reading them as SourceBuffer takes it) as
-// UTF-8, decoded once by the native scorer's decoder in the encoding that its --encoding names
-// ("" detects), for the page to split and score (Batch_ranges, Score_bytes): every range is then
-// read alike, and the ranges' offsets are the text's. ok and the text as a Uint8Array, or the
-// native scorer's message on text that is not valid, or on a line that does not end within the
-// reader's bound, which is refused as it is met, before the rest of the file is read.
+// UTF-8 in the encoding that the scorer's --encoding names ("" detects), for the page to split
+// and score (Decode_for_ranges): ok and the text as a Uint8Array, or the scorer's message.
 val Batch_text(const val& source, const std::string& encodingName) {
     try {
         const std::optional<TextEncoding> encoding =
@@ -1029,26 +676,10 @@ val Batch_text(const val& source, const std::string& encodingName) {
                            std::string(TextEncodingNames) + ")");
         }
         DecodedChunks text;
-        {
-            SourceBuffer inBuffer(source);
-            std::istream in(&inBuffer);
-            TextDecoder decoder(in, *encoding);
-            bool readWhole = false;  // by the reader, which then found no fault
-            try {
-                for (std::string_view piece = decoder.Next(); !piece.empty();
-                     piece = decoder.Next()) {
-                    if (!text.Append(piece) || readWhole) continue;
-                    // The reader stops within this stretch, or at a fault before it.
-                    if (const auto error = First_read_error(source, *encoding)) {
-                        return Failure(*error);
-                    }
-                    readWhole = true;
-                }
-            } catch (const EncodingError& e) {
-                return Failure(First_read_error(source, *encoding)
-                                   .value_or(Escape_controls(Error_text(e, Page_remedy))));
-            }
-        }
+        const auto refusal = Decode_for_ranges(
+            [&source]() { return std::make_unique<SourceBuffer>(source); }, *encoding,
+            [&text](std::string_view piece) { text.Append(piece); }, Page_remedy);
+        if (refusal) return Failure(*refusal);
         val result = val::object();
         result.set("ok", true);
         result.set("bytes", text.Text());
@@ -1076,155 +707,11 @@ std::string Batch_refusal(const val& head) {
     return {};
 }
 
-// Cuts a file's text into at most parts ranges of about equal size, told where each record after
-// the header begins: a range ends before the first record that begins target bytes or more after
-// its own start, the last at the end of the text.
-class RangeCutter {
-  public:
-    RangeCutter(std::uint64_t headerEnd, std::uint64_t size, int parts)
-        : start_(headerEnd),
-          target_((size - headerEnd) / static_cast<std::uint64_t>(std::max(parts, 1)) + 1) {}
-
-    void Record(std::uint64_t at, std::uint64_t line) {
-        if (line_ == 0) {
-            line_ = line;
-        } else if (at - start_ >= target_) {
-            Close(at);
-            start_ = at;
-            line_ = line;
-        }
-    }
-
-    val Ranges(std::uint64_t headerEnd, std::uint64_t size) {
-        if (line_ != 0) Close(size);
-        val result = val::object();
-        result.set("headerEnd", static_cast<double>(headerEnd));
-        result.set("ranges", ranges_);
-        return result;
-    }
-
-  private:
-    void Close(std::uint64_t end) {
-        val range = val::object();
-        range.set("start", static_cast<double>(start_));
-        range.set("end", static_cast<double>(end));
-        range.set("line", static_cast<double>(line_));
-        ranges_.call<void>("push", range);
-    }
-
-    std::uint64_t start_;
-    std::uint64_t target_;
-    std::uint64_t line_ = 0;  // of the range's first record; 0 before the first
-    val ranges_ = val::array();
-};
-
-// Where the header record of a file's text (Batch_text's UTF-8) ends, read by the scorer's own
-// reader; 0 when the text holds no record.
-std::uint64_t Header_end(CsvReader& reader) {
-    CsvRecord record;
-    return reader.Next(record) ? reader.Bytes_read() : 0;
-}
-
-// The ranges of a file's text (Batch_text's UTF-8) after its header, which the scorer's own
-// reader reads: find(reader, text, headerEnd, cutter) tells the cutter where the records after
-// it begin.
-template <typename Find>
-val Ranges_of(const val& bytes, int parts, const Find& find) {
-    try {
-        std::vector<char> data = Bytes_of(bytes);
-        BytesBuffer inBuffer(data);
-        std::istream in(&inBuffer);
-        CsvReader reader(in, CsvReader::DetectDelimiter, TextEncoding::Utf8);
-        const std::uint64_t headerEnd = Header_end(reader);
-        RangeCutter cutter(headerEnd, data.size(), parts);
-        if (headerEnd != 0) {
-            find(reader, std::string_view(data.data(), data.size()),
-                 static_cast<std::size_t>(headerEnd), cutter);
-        }
-        return cutter.Ranges(headerEnd, data.size());
-    } catch (const std::exception& e) {
-        return Failure(e.what());
-    }
-}
-
-// A CSV file's text (Batch_text's UTF-8) split at record boundaries into at most parts ranges of
-// about equal size, as the scorer's own reader finds them (a quoted cell may hold line breaks):
-// headerEnd, where the first record after the header begins, and per range its start and end
-// offsets and the line it begins on. Each range, after the header's bytes, is an input of its own
-// (Score_bytes). Where the reader cannot go on, the rest is one range, and its scoring says why.
-val Batch_ranges(const val& bytes, int parts) {
-    return Ranges_of(bytes, parts,
-                     [](CsvReader& reader, std::string_view, std::size_t, RangeCutter& cutter) {
-                         CsvRecord record;
-                         std::uint64_t at = 0;
-                         try {
-                             for (;;) {
-                                 at = reader.Bytes_read();
-                                 if (!reader.Next(record)) break;
-                                 cutter.Record(at, record.Line);
-                             }
-                         } catch (const std::exception&) {
-                             // The scorer meets the same fault and says where: the record the
-                             // reader stopped at (whose line it had taken) is in a range, the
-                             // first record too.
-                             cutter.Record(at, record.Line);
-                         }
-                     });
-}
-
-// Batch_ranges guessed in one quick pass, for the scorers to start on while the reader finds the
-// true ranges: a record is taken to begin after each line break outside quotes, where quotes
-// pair as they fall, and lines are counted as the reader counts them (CR LF, LF or a lone CR,
-// inside quotes too). Equal to Batch_ranges on text whose quotes all open or close a quoted cell;
-// the page compares the two and scores the true ranges when they differ.
-val Batch_ranges_guess(const val& bytes, int parts) {
-    return Ranges_of(
-        bytes, parts,
-        [](CsvReader&, std::string_view text, std::size_t headerEnd, RangeCutter& cutter) {
-            const std::size_t end = text.size();
-            std::size_t at = 0;
-            std::uint64_t line = 1;
-            // Past a line break: CR LF is one.
-            const auto pastBreak = [&](char c) {
-                ++line;
-                if (c == '\r' && at < end && text[at] == '\n') ++at;
-            };
-            while (at < headerEnd) {
-                const char c = text[at++];
-                if (c == '\r' || c == '\n') pastBreak(c);
-            }
-            bool quoted = false;
-            if (at < end) cutter.Record(at, line);
-            while (at < end) {
-                const char c = text[at++];
-                if (c == '"') {
-                    quoted = !quoted;
-                } else if (c == '\r' || c == '\n') {
-                    pastBreak(c);
-                    if (!quoted && at < end) cutter.Record(at, line);
-                }
-            }
-        });
-}
-
-// The words of the page's progress over a whole run: rows finished and bytes scored of the
-// file's size after seconds, the time left from bytesPerSecond, the rate of late (the rate
-// since the start counts the workers' start and the computations that come first). The time
-// left waits until the run has lasted BatchEstimateSeconds and scored BatchEstimateShare of the
-// file.
+// The words of the page's progress over a whole run (Ranges_progress_text).
 std::string Batch_progress_text(double rows, double bytesDone, double totalBytes, double seconds,
                                 double bytesPerSecond) {
-    ProgressValue value =
-        Progress_value(static_cast<std::uint64_t>(rows), static_cast<std::uint64_t>(bytesDone),
-                       static_cast<std::uint64_t>(totalBytes), seconds);
-    if (seconds < BatchEstimateSeconds || totalBytes <= 0 ||
-        bytesDone < BatchEstimateShare * totalBytes || !(bytesPerSecond > 0)) {
-        value.SecondsLeft.reset();
-        value.RowsPerSecond.reset();
-    } else {
-        value.SecondsLeft = std::max(0.0, totalBytes - bytesDone) / bytesPerSecond;
-    }
-    return Progress_text(value);
+    return Ranges_progress_text(Count_of(rows), Count_of(bytesDone), Count_of(totalBytes), seconds,
+                                bytesPerSecond);
 }
 
 // What goes between two ranges' reports when both hold one: the rule the viewer draws between
@@ -1248,11 +735,9 @@ EMSCRIPTEN_BINDINGS(norav_engine) {
     emscripten::function("measures", &norav::Measures);
     emscripten::function("texts", &norav::Texts);
     emscripten::function("keyAdmitted", &norav::Key_admitted);
-    emscripten::function("checkField", &norav::Check_field);
     emscripten::function("batchStatusText", &norav::Batch_status);
     emscripten::function("batchResultFileName", &norav::Batch_file_name);
     emscripten::function("notesLines", &norav::Notes_lines);
-    emscripten::function("notesLength", &norav::Notes_length);
     emscripten::function("notesCountText", &norav::Notes_count);
     emscripten::function("notesInsertion", &norav::Notes_inserted);
     emscripten::function("notesWithinLimit", &norav::Notes_within_box);
@@ -1266,7 +751,6 @@ EMSCRIPTEN_BINDINGS(norav_engine) {
     emscripten::function("methodDescription", &norav::Method_paragraphs);
     emscripten::function("computeWorksheet", &norav::Compute_worksheet);
     emscripten::function("profileTicks", &norav::Profile_ticks_value);
-    emscripten::function("scoreCsv", &norav::Score_csv);
     emscripten::function("scoreCsvBytes", &norav::Score_bytes);
     emscripten::function("batchRefusal", &norav::Batch_refusal);
     emscripten::function("batchRanges", &norav::Batch_ranges);
@@ -1282,6 +766,5 @@ EMSCRIPTEN_BINDINGS(norav_engine) {
     emscripten::function("batchRejectedFileName", &norav::Batch_rejected_name);
     emscripten::function("batchRejectedHeader", &norav::Batch_rejected_header);
     emscripten::function("batchReportSeparator", &norav::Report_separator_line);
-    emscripten::function("progressText", &norav::Progress_words);
     emscripten::function("selfTest", &norav::Self_test);
 }

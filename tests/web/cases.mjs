@@ -1,5 +1,6 @@
 // What both web tests share: the table of cases, the cases as the batch scorer's input, the
-// native scorer's output for that input, and the comparison of a CSV output with it.
+// native scorer's output for that input, the comparison of a CSV output with it, and one field's
+// check as Compute makes it.
 
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
@@ -67,4 +68,18 @@ export function assertSameCsv(actual, expected, tolerance = 1e-9) {
                 `row ${r} cell ${c}: ${ac[c]} against ${ec[c]}`);
     }
   }
+}
+
+// The check of text as the test score of measure k (1-based), the one field entered, as the
+// engine's Compute makes it: ok, and the worksheet's message when not.
+export function fieldChecked(engine, text, k) {
+  const test = Array(7).fill('');
+  test[k - 1] = text;
+  const result = engine.computeWorksheet(test, Array(7).fill(''), '', false);
+  if (!result.ok) {
+    assert.equal(result.error, undefined);
+    assert.equal(result.measure, k);
+    assert.equal(result.retest, false);
+  }
+  return { ok: result.ok, message: result.ok ? '' : result.message };
 }

@@ -10,7 +10,8 @@ import { join, resolve } from 'node:path';
 import { test } from 'node:test';
 
 import { batchFile } from './batch_file.mjs';
-import { assertSameCsv, cases, nativeBytes, csvOf as sharedCsvOf, nativeOutput } from './cases.mjs';
+import { assertSameCsv, cases, nativeBytes, csvOf as sharedCsvOf, fieldChecked,
+         nativeOutput } from './cases.mjs';
 import { inCommandLineWords, wordings } from './wordings.mjs';
 
 const [webDir, nativeScorer] = process.argv.slice(2);
@@ -52,20 +53,23 @@ test('reports accumulate as in the viewer, the rule between them', () => {
 
 test('the batch scorer in the engine writes what the native one writes', () => {
   const csv = csvOf(cases);
-  const report = engine.scoreCsv(csv, 'report', null);
-  assert.equal(report.status, 0, report.messages);
-  assert.equal(report.output, native(csv, 'report'));
-  const rows = engine.scoreCsv(csv, 'csv', null);
-  assert.equal(rows.status, 0, rows.messages);
-  assertSameCsv(rows.output, native(csv, 'csv'));
+  const report = scoreBytes(Buffer.from(csv), 'report');
+  assert.equal(report.status, 0, report.messages.join('\n'));
+  assert.equal(report.output.toString('utf8'), native(csv, 'report'));
+  const rows = scoreBytes(Buffer.from(csv), 'csv');
+  assert.equal(rows.status, 0, rows.messages.join('\n'));
+  assertSameCsv(rows.output.toString('utf8'), native(csv, 'csv'));
 });
 
-test('with a progress callback the output is the same and the run ends with its summary', () => {
+test('with a progress callback the output is the same and the run ends with a last value', () => {
   const csv = csvOf(cases);
   const values = [];
-  const result = engine.scoreCsv(csv, 'report', (value) => values.push(value));
-  assert.equal(result.output, native(csv, 'report'));
-  assert.match(result.messages, new RegExp(`^norav-score: ${cases.length} rows in [0-9.]+ s\\n$`));
+  const pieces = [];
+  const result = engine.scoreCsvBytes(Buffer.from(csv), 'report', false, 0, 0,
+                                      (value) => values.push(value),
+                                      (view) => pieces.push(Buffer.from(view)));
+  assert.equal(Buffer.concat(pieces).toString('utf8'), native(csv, 'report'));
+  assert.deepEqual(result.messages, []);
   // Progress comes as values, the last when the run ends: every row done, the whole input read.
   assert.ok(values.length >= 1);
   const last = values.at(-1);
@@ -78,34 +82,21 @@ test('with a progress callback the output is the same and the run ends with its 
                      ['bytesRead', 'done', 'rows', 'rowsPerSecond', 'seconds', 'secondsLeft',
                       'totalBytes']);
     assert.ok(Number.isFinite(value.seconds) && value.seconds >= 0);
-    assert.match(engine.progressText(value), /^\d+ rows/);
   }
   assert.equal(values.filter((value) => value.done).length, 1);
-});
-
-test('the page renders a progress value in the words of the terminal line', () => {
-  const table = [
-    [{ rows: 0, bytesRead: 0, totalBytes: null, seconds: 0, rowsPerSecond: null,
-       secondsLeft: null }, '0 rows'],
-    [{ rows: 50000, bytesRead: 250, totalBytes: 1000, seconds: 2, rowsPerSecond: 25000,
-       secondsLeft: 6 }, '50000 rows, 25000 rows/s, 0:06 left'],
-    [{ rows: 10, bytesRead: 1, totalBytes: 100, seconds: 100, rowsPerSecond: 0.1,
-       secondsLeft: 9900 }, '10 rows, 0 rows/s, 2:45:00 left'],
-  ];
-  for (const [value, text] of table) assert.equal(engine.progressText(value), text);
 });
 
 test('rejected rows and bad headers as the native scorer reports them', () => {
   const bad = csvOf([{ notes: '', test: ['81', '', '', '', '', '', ''],
                        retest: ['', '', '', '', '', '', ''] }, cases[0]]);
-  const result = engine.scoreCsv(bad, 'csv', null);
+  const result = scoreBytes(Buffer.from(bad), 'csv');
   assert.equal(result.status, 1);
-  assertSameCsv(result.output, native(bad, 'csv'));
+  assertSameCsv(result.output.toString('utf8'), native(bad, 'csv'));
   // Other columns are carried through; a misspelt score column stops the run.
-  const header = engine.scoreCsv('id,story_imediate_test\n1,2\n', 'csv', null);
+  const header = scoreBytes(Buffer.from('id,story_imediate_test\n1,2\n'), 'csv');
   assert.equal(header.status, 2);
-  assert.match(header.messages, /story_imediate_test.*story_immediate_test/);
-  assert.equal(header.output, '');
+  assert.match(header.messages.join('\n'), /story_imediate_test.*story_immediate_test/);
+  assert.equal(header.output.length, 0);
 });
 
 // The engine on bytes, with its output in pieces.
@@ -350,15 +341,17 @@ test('the engine decodes a file\'s bytes as the native scorer does', () => {
   // byte-order mark, as a spreadsheet program saves "Unicode text", is read.
   const windows = Uint8Array.from(
     Buffer.from('id,story_immediate_test,story_immediate_retest\nJos\xE9,30,35\n', 'latin1'));
-  const refused = engine.scoreCsv(windows, 'csv', null);
-  assert.equal(refused.status, 2);
-  assert.match(refused.messages, /line 2, byte offset 50: the byte 0xE9 is not valid UTF-8/);
+  const refused = engine.batchText(windows, '');
+  assert.equal(refused.ok, false);
+  assert.match(refused.error, /line 2, byte offset 50: the byte 0xE9 is not valid UTF-8/);
   const text = 'id\tstory_immediate_test\tstory_immediate_retest\r\nJos\u00E9\t30\t35\r\n';
   const unicode = Uint8Array.from(Buffer.concat([Buffer.from([0xFF, 0xFE]),
                                                  Buffer.from(text, 'utf16le')]));
-  const read = engine.scoreCsv(unicode, 'csv', null);
-  assert.equal(read.status, 0, read.messages);
-  assertSameCsv(read.output, native(text.replaceAll('\t', ','), 'csv'));
+  const decoded = engine.batchText(unicode, '');
+  assert.equal(decoded.ok, true, decoded.error);
+  const read = scoreBytes(decoded.bytes, 'csv');
+  assert.equal(read.status, 0, read.messages.join('\n'));
+  assertSameCsv(read.output.toString('utf8'), native(text.replaceAll('\t', ','), 'csv'));
 });
 
 // The published examples with Speed of Information Processing from 120 to 0 (T -89).
@@ -451,7 +444,7 @@ test('one field checked alone', () => {
                       'Enter numeric data only.'],
   ];
   for (const [text, k, ok, message] of table) {
-    const result = engine.checkField(text, k);
+    const result = fieldChecked(engine, text, k);
     assert.equal(result.ok, ok, text);
     assert.equal(result.message, message, text);
   }
@@ -483,7 +476,6 @@ test('the notes\' and fields\' rules on text beyond ASCII', () => {
     ['\u{1F600}é', 3, ['\u{1F600}é']],
   ];
   for (const [notes, length, lines] of table) {
-    assert.equal(engine.notesLength(notes), length, notes);
     assert.equal(engine.notesCountText(notes), count(length), notes);
     assert.deepEqual(engine.notesLines(notes), lines, notes);
   }

@@ -20,7 +20,7 @@ import { launchBrowser } from './browser.mjs';
 import { batchFile } from './batch_file.mjs';
 import { inCommandLineWords } from './wordings.mjs';
 import { assertSameCsv, cases, nativeBytes as sharedNativeBytes, csvOf as sharedCsvOf,
-         nativeOutput } from './cases.mjs';
+         fieldChecked, nativeOutput } from './cases.mjs';
 
 const axeSource = readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
 
@@ -391,7 +391,7 @@ function typedByEngine(typed) {
 
 // Typed texts of one field: what the field keeps and the warning shown beside it, after typing;
 // after Compute, that a refused text is not scored; corrected (retyped as kept), the message of
-// Compute, against the engine's key filter, length limit and checkField.
+// Compute, against the engine's key filter, length limit and Compute of the field alone.
 test('typed field texts keep and tell what the engine\'s checks keep and tell', async () => {
   const table = [
     ['81', 1], ['80', 1], ['5-', 4], ['1.2.3', 6], ['-', 2], ['.', 3], ['-.', 5], ['120', 7],
@@ -418,7 +418,7 @@ test('typed field texts keep and tell what the engine\'s checks keep and tell', 
       assert.equal(await fieldMessage(`txtInput${k}`), '', typed);
     }
     await page.click('#cmdCompute');
-    const check = engine.checkField(expected.value, k);
+    const check = fieldChecked(engine, expected.value, k);
     if (expected.value === '' || check.ok) {
       assert.equal(await messageText(), '', typed);
       assert.notEqual(await reportText(), '', typed);
@@ -452,8 +452,8 @@ async function pasteInto(selector, text) {
 }
 
 // Notes typed, then a text pasted at their end: what the box keeps, the count under it, its
-// height and the note lines of the report, against the engine's notesInsertion, notesLength and
-// notesLines.
+// height and the note lines of the report, against the engine's notesInsertion, notesCountText
+// and notesLines.
 test('pasted notes are kept, counted and shown in lines as the engine has them', async () => {
   const table = [
     ['', 'first\u2028second'],
@@ -476,10 +476,11 @@ test('pasted notes are kept, counted and shown in lines as the engine has them',
     const expected = typed + engine.notesInsertion(typed, '', pasted, false);
     const value = await page.$eval('#memoComments', (e) => e.value);
     assert.equal(value, expected, name);
-    assert.ok(engine.notesLength(value) <= texts.notesMaxLength, name);
     const count = await page.$eval('#notes-limit', (e) => e.textContent);
     assert.equal(count, engine.notesCountText(value), name);
-    assert.ok(count.startsWith(`${engine.notesLength(value)} of ${texts.notesMaxLength} `), name);
+    const counted = Number(count.split(' ')[0]);
+    assert.ok(counted <= texts.notesMaxLength, name);
+    assert.ok(count.startsWith(`${counted} of ${texts.notesMaxLength} `), name);
     const noteLines = engine.notesLines(value);
     await page.focus('#cmdCompute');
     await page.focus('#memoComments');

@@ -1,0 +1,81 @@
+#include "batch/range_progress.hpp"
+
+#include <algorithm>
+
+#include "batch/batch_scorer.hpp"
+#include "batch/csv_writer.hpp"
+#include "outcome/page_batch.hpp"
+#include "tables/text_lines.hpp"
+
+namespace norav {
+namespace {
+
+// A message line of the scorer as the page lists it: with control characters as escapes.
+std::string Page_line(std::string_view line) { return Escape_controls(line); }
+
+}  // namespace
+
+void RangeProgress::Print_line(const std::string& line) { lines_.push_back(Page_line(line)); }
+
+// The page lists the rejected rows and shows the counts itself: it keeps the notes that neither
+// says (the carried columns, notes cut to the limit).
+void RangeProgress::Print_note(NoteKind kind, const std::string& line) {
+    switch (kind) {
+        case NoteKind::CarriedColumns:
+        case NoteKind::EarlierResults:
+        case NoteKind::NotesCut:
+            Print_line(line);
+            break;
+        case NoteKind::RowRejected:
+        case NoteKind::RowRejectedShown:
+        case NoteKind::Summary:
+            break;
+    }
+}
+
+void RangeProgress::Update(const ProgressValue& value) {
+    if (onProgress_ && throttle_.Due(value.Seconds)) onProgress_(value, false);
+}
+
+void RangeProgress::Finish(const ProgressValue& value) {
+    rows_ = value.Rows;
+    if (onProgress_) onProgress_(value, true);
+}
+
+void RangeProgress::Row_rejected(std::uint64_t line, const std::string& id,
+                                 const std::string& column, std::string_view message) {
+    if (rejected_ < static_cast<std::uint64_t>(BatchListedRows)) {
+        listed_.push_back(
+            {line, Escape_controls(id), Escape_controls(column), Escape_controls(message)});
+    }
+    ++rejected_;
+    rejectedCsv_ += std::to_string(line);
+    rejectedCsv_ += ',';
+    Append_csv_text(rejectedCsv_, id, true);
+    rejectedCsv_ += ',';
+    Append_csv_text(rejectedCsv_, column, true);
+    rejectedCsv_ += ',';
+    Append_csv_field(rejectedCsv_, message);
+    rejectedCsv_ += '\n';
+}
+
+void RangeProgress::Add_warning(const std::string& warning) {
+    lines_.push_back("warning: " + Join_message_lines(warning));
+}
+
+std::string Ranges_progress_text(std::uint64_t rows, std::uint64_t bytesDone,
+                                 std::uint64_t totalBytes, double seconds, double bytesPerSecond) {
+    ProgressValue value = Progress_value(rows, bytesDone, totalBytes, seconds);
+    const auto total = static_cast<double>(totalBytes);
+    const auto done = static_cast<double>(bytesDone);
+    if (seconds < BatchEstimateSeconds || totalBytes == 0 || done < BatchEstimateShare * total ||
+        !(bytesPerSecond > 0)) {
+        value.SecondsLeft.reset();
+        value.RowsPerSecond.reset();
+    } else {
+        value.SecondsLeft = std::max(0.0, total - done) / bytesPerSecond;
+    }
+    return Progress_text(value);
+}
+
+}  // namespace norav

@@ -1,0 +1,41 @@
+#include "batch/range_scoring.hpp"
+
+#include <istream>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "batch/batch_scorer.hpp"
+#include "batch/text_view_buffer.hpp"
+#include "numeric/warning_sink.hpp"
+
+namespace norav {
+
+int Score_range(std::string_view text, const RangeRun& run, const MeasureComputer& compute,
+                RangeProgress& progress, const ChunkedOutput::ChunkSink& onChunk) {
+    TextViewBuffer inBuffer(text);
+    std::istream in(&inBuffer);
+    ChunkedOutput outBuffer(onChunk, run.SkipBytes);
+    std::ostream out(&outBuffer);
+    BatchOptions options;
+    options.Format = run.Format;
+    options.SafeCells = run.SafeCells;
+    options.Threads = 0;  // one worker, one thread: read, score and write in turn
+    options.Encoding = TextEncoding::Utf8;
+    options.InputBytes = text.size();
+    options.RangeFirstLine = run.FirstLine;
+    options.Words = run.Words;
+    int status = ExitFailure;
+    {
+        std::vector<std::string> warnings;
+        const ScopedWarningHandler handler(
+            [&warnings](const std::string& message) { warnings.push_back(message); });
+        status = BatchScorer(options, compute).Run(in, out, progress);
+        for (const std::string& w : warnings) progress.Add_warning(w);
+    }
+    out.flush();
+    outBuffer.Flush();
+    return status;
+}
+
+}  // namespace norav

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "batch/batch_options.hpp"
+#include "batch/chunked_output.hpp"
+#include "batch/diagnostic.hpp"
+#include "batch/range_progress.hpp"
+#include "batch/score_cache.hpp"
+
+namespace norav {
+
+// One of the page's runs of the batch scorer, on this one thread.
+struct RangeRun {
+    OutputFormat Format = OutputFormat::Csv;
+    bool SafeCells = false;
+    // When the text is a file's header followed by a range of its records (Split_at_records),
+    // the line the range begins on; 0 for a whole file.
+    std::uint64_t FirstLine = 0;
+    // The output's first bytes left out: the header a later range shares with the first.
+    std::uint64_t SkipBytes = 0;
+    // How the page words the remedies its messages offer.
+    RemedyWording Words = {};
+};
+
+// The batch scorer on UTF-8 CSV text (the page's decoded file, or its header and one range of
+// records), through the same stream path as the native scorer's, with compute for the
+// statistics. The output goes to onChunk in pieces (ChunkedOutput); messages, rejected rows,
+// the numerical routines' warnings and progress to progress. Returns the exit status.
+int Score_range(std::string_view text, const RangeRun& run, const MeasureComputer& compute,
+                RangeProgress& progress, const ChunkedOutput::ChunkSink& onChunk);
+
+}  // namespace norav

@@ -1,0 +1,168 @@
+#include "batch/range_scoring.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "batch/batch_scorer.hpp"
+#include "batch/chunked_output.hpp"
+#include "batch/range_split.hpp"
+#include "batch/shared_computations.hpp"
+#include "range_texts.hpp"
+#include "scoring/report.hpp"
+
+namespace norav::tests {
+namespace {
+
+// The statistics, computed once for every test here.
+SharedComputations& Computations() {
+    static SharedComputations computations;
+    return computations;
+}
+
+struct Scored {
+    int Status = -1;
+    std::string Output;
+    std::vector<std::string> Lines;
+    std::vector<ListedRejection> Listed;
+    std::string RejectedCsv;
+    std::uint64_t Rows = 0;
+};
+
+Scored Score(std::string_view text, const RangeRun& options) {
+    Scored run;
+    RangeProgress progress;
+    run.Status = Score_range(text, options, Computations().Computer(), progress,
+                             [&run](std::string_view piece) { run.Output += piece; });
+    run.Lines = progress.Lines();
+    run.Listed = progress.Listed();
+    run.RejectedCsv = progress.Rejected_csv();
+    run.Rows = progress.Rows();
+    return run;
+}
+
+// The file scored as the page scores it split: the header alone, whose output a later range
+// leaves out, then each range after the header's bytes; the outputs joined, in a report with
+// the viewer's rule between two reports.
+Scored Score_split(const std::string& text, OutputFormat format, int parts) {
+    const RangeSplit split = Split_at_records(text, parts);
+    const std::string_view header = std::string_view(text).substr(0, split.HeaderEnd);
+    Scored joined = Score(header, {format, false, 0, 0});
+    const std::uint64_t skip = joined.Output.size();
+    for (const RecordRange& range : split.Ranges) {
+        const std::string input =
+            std::string(header) + text.substr(range.Start, range.End - range.Start);
+        const Scored part = Score(input, {format, false, range.Line, skip});
+        joined.Status =
+            part.Status == ExitFailure ? ExitFailure : std::max(joined.Status, part.Status);
+        if (!part.Output.empty() && !joined.Output.empty() && format == OutputFormat::Report) {
+            joined.Output += Report_separator() + "\n";
+        }
+        joined.Output += part.Output;
+        joined.Listed.insert(joined.Listed.end(), part.Listed.begin(), part.Listed.end());
+        joined.RejectedCsv += part.RejectedCsv;
+        joined.Rows += part.Rows;
+    }
+    return joined;
+}
+
+TEST(RangeScoring, RangesJoinedGiveTheWholeFilesOutput) {
+    for (const RangeText& c : Range_texts()) {
+        for (const OutputFormat format : {OutputFormat::Csv, OutputFormat::Report}) {
+            const Scored whole = Score(c.Text, {format, false, 0, 0});
+            for (const int parts : {2, 3, 7}) {
+                SCOPED_TRACE(std::string(c.Name) + (format == OutputFormat::Csv ? ", csv" : "") +
+                             ", parts " + std::to_string(parts));
+                const Scored split = Score_split(c.Text, format, parts);
+                EXPECT_EQ(split.Status, whole.Status);
+                EXPECT_EQ(split.Output, whole.Output);
+                // Rejected rows keep the file's line numbers.
+                EXPECT_EQ(split.Listed, whole.Listed);
+                EXPECT_EQ(split.RejectedCsv, whole.RejectedCsv);
+                EXPECT_EQ(split.Rows, whole.Rows);
+            }
+        }
+    }
+}
+
+TEST(RangeScoring, AWholeFilesRun) {
+    const std::string text = Range_rows(9);
+    std::vector<bool> done;
+    RangeProgress progress([&done](const ProgressValue&, bool last) { done.push_back(last); });
+    std::string output;
+    const int status =
+        Score_range(text, {OutputFormat::Csv, false, 0, 0}, Computations().Computer(), progress,
+                    [&output](std::string_view piece) { output += piece; });
+    EXPECT_EQ(status, ExitSomeRejected);
+    EXPECT_EQ(progress.Rows(), 9u);
+    // Row 4 is rejected, on line 5; the list and its file say so, the messages do not again.
+    ASSERT_EQ(progress.Listed().size(), 1u);
+    EXPECT_EQ(progress.Listed()[0].Line, 5u);
+    EXPECT_EQ(progress.Listed()[0].Id, "P4");
+    EXPECT_EQ(progress.Listed()[0].Column, std::string(Measure_key(1)) + "_test");
+    EXPECT_TRUE(progress.Rejected_csv().starts_with("5,P4," + progress.Listed()[0].Column + ","));
+    EXPECT_TRUE(progress.Lines().empty());
+    // The last progress value, and that one alone, closes the run.
+    ASSERT_FALSE(done.empty());
+    EXPECT_TRUE(done.back());
+    EXPECT_EQ(std::count(done.begin(), done.end(), true), 1);
+    // The header and nine rows, row 5's notes over two lines.
+    EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 11);
+}
+
+TEST(RangeScoring, ABadHeaderIsSaidWithoutTheProgramsName) {
+    RangeProgress progress;
+    std::string output;
+    const int status =
+        Score_range("id,story_imediate_test\n1,2\n", {}, Computations().Computer(), progress,
+                    [&output](std::string_view piece) { output += piece; });
+    EXPECT_EQ(status, ExitFailure);
+    EXPECT_TRUE(output.empty());
+    ASSERT_FALSE(progress.Lines().empty());
+    EXPECT_NE(progress.Lines()[0].find("story_imediate_test"), std::string::npos);
+    // The batch library words no program's name; the command line adds its own.
+    for (const std::string& line : progress.Lines()) {
+        EXPECT_FALSE(line.starts_with("norav-score")) << line;
+    }
+}
+
+TEST(ChunkedOutput, PiecesOfAboutAChunkWithTheFirstBytesLeftOut) {
+    std::vector<std::string> pieces;
+    ChunkedOutput buffer([&pieces](std::string_view piece) { pieces.emplace_back(piece); }, 5);
+    std::ostream out(&buffer);
+    out << "ab" << 'c';  // all left out
+    out << "defgh";      // "de" left out
+    const std::string big(ChunkedOutput::ChunkBytes, 'x');
+    out << big;
+    out.flush();
+    ASSERT_EQ(pieces.size(), 1u);
+    EXPECT_EQ(pieces[0], "fgh" + big);
+    out << 'y';
+    buffer.Flush();
+    buffer.Flush();  // nothing more
+    ASSERT_EQ(pieces.size(), 2u);
+    EXPECT_EQ(pieces[1], "y");
+}
+
+TEST(RangesProgressText, TheTimeLeftWaitsForASecondAndAShareOfTheFile) {
+    const struct {
+        std::uint64_t Rows, Done, Total;
+        double Seconds, Rate;
+        const char* Text;
+    } cases[] = {
+        {100, 10, 1000, 0.5, 100, "100 rows"},  // too soon
+        {100, 40, 1000, 2, 20, "100 rows"},     // too little of the file
+        {5000, 500, 1000, 2, 250, "5000 rows, 2500 rows/s, 0:02 left"},
+        {5000, 500, 1000, 2, 0, "5000 rows"},  // no rate of late
+        {5000, 500, 0, 2, 250, "5000 rows"},   // no size
+        {5000, 1500, 1000, 2, 250, "5000 rows, 2500 rows/s, 0:00 left"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Ranges_progress_text(c.Rows, c.Done, c.Total, c.Seconds, c.Rate), c.Text);
+    }
+}
+
+}  // namespace
+}  // namespace norav::tests
