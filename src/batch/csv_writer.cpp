@@ -1,5 +1,6 @@
 #include "batch/csv_writer.hpp"
 
+#include <cmath>
 #include <stdexcept>
 
 #include "numeric/number_text.hpp"
@@ -81,11 +82,17 @@ void Append_csv_number(std::string& out, double value, int significantDigits) {
         out.push_back('0');
         return;
     }
+    // A person or a program reads these as scores and figures: never an exponent, which "%g"
+    // takes below 0.0001 and for numbers of more digits than it gives. Only those rare values
+    // take the slower plain form, which writes the same digits out.
+    const double magnitude = std::fabs(value);
+    if (magnitude < 1e-4) {
+        out += Plain_decimal_digits(value, significantDigits);
+        return;
+    }
     const std::size_t start = out.size();
     Append_general_digits(out, value, significantDigits);
-    // A person or a program reads these as scores and figures: never an exponent, only the rare
-    // value below 0.0001 or past 10^17 takes the slower plain form.
-    if (out.find('e', start) != std::string::npos) {
+    if (magnitude >= 1e15 && out.find('e', start) != std::string::npos) {
         out.resize(start);
         out += Plain_decimal_digits(value, significantDigits);
     }
