@@ -50,6 +50,10 @@ def entered_value(text: str) -> Optional[float]:
     return value if math.isfinite(value) else None
 
 
+# Where a refused cell's message goes on to its remedy, which each front end words its own way.
+REMEDY = "; if it marks a missing score, "
+
+
 def assert_as_native(scored: pd.DataFrame, native_text: str, long: bool = False) -> None:
     """The frame is what norav-score wrote, byte for byte as its CSV writes the frame, but for
     the entered scores, which the CSV echoes as read (000030, 30.50) and the frame holds as
@@ -76,6 +80,11 @@ def assert_as_native(scored: pd.DataFrame, native_text: str, long: bool = False)
     as_written = scored.copy()
     for c in entered:
         as_written[c] = native[c].to_numpy(dtype=object)
+    # A message's remedy is said in Python's words (the wordings table holds them): the rest of it
+    # is norav-score's.
+    said = [m.split(REMEDY)[0] for m in scored["message"]]
+    assert said == [m.split(REMEDY)[0] for m in native["message"]]
+    as_written["message"] = native["message"].to_numpy(dtype=object)
     assert csv_text(as_written) == native_text
 
 

@@ -107,5 +107,11 @@ expect_as_native <- function(scored, native, long = FALSE) {
     expect_identical(scored[[name]], want, label = name)
     as_written[[name]] <- written[[name]]
   }
+  # A message's remedy is said in R's words (the wordings table holds them): the rest of it is
+  # norav-score's.
+  remedy <- "; if it marks a missing score, "
+  said <- function(message) vapply(strsplit(message, remedy, fixed = TRUE), `[`, "", 1)
+  expect_identical(said(scored$message), said(written$message))
+  as_written$message <- written$message
   expect_identical(csv_text(as_written), csv_text(native))
 }
