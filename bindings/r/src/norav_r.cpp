@@ -33,7 +33,9 @@ std::vector<TableColumn> Table_of(SEXP cells, SEXP names,
         if (TYPEOF(values) == REALSXP) {
             column.Cells = std::span<const double>(REAL(values), count);
         } else if (TYPEOF(values) == INTSXP) {
-            static_assert(NA_INTEGER == IntMissing);
+            // R's NA_integer_ is the smallest int, which the engine reads as missing.
+            if (NA_INTEGER != IntMissing)
+                throw Rcpp::exception("NA_integer_ is not INT_MIN", false);
             column.Cells = std::span<const int>(INTEGER(values), count);
         } else if (TYPEOF(values) == STRSXP) {
             std::vector<std::string_view>& views = texts.emplace_back();

@@ -13,12 +13,14 @@ run_native <- function(...) {
   lines
 }
 
-# A frame as norav-score writes its CSV: numbers with 17 significant digits (zero as 0), text
+# A frame as norav-score writes its CSV: numbers with 17 significant digits in plain notation
+# (zero as 0), text
 # quoted only when it holds a comma, a quote or a line break.
 csv_lines <- function(frame) {
   cell <- function(x) {
     if (is.double(x)) {
-      text <- ifelse(is.na(x), "", ifelse(x == 0, "0", sprintf("%.17g", x)))
+      text <- ifelse(is.na(x), "", ifelse(x == 0, "0",
+                                                trimws(formatC(x, digits = 17, format = "fg"))))
     } else {
       text <- ifelse(is.na(x), "", as.character(x))
     }
