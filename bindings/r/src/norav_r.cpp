@@ -98,7 +98,8 @@ class RColumns : public ColumnStore {
             (columns[i].Kind == CellKind::Number ? numbers_ : texts_).push_back(i);
             if (!known_) continue;
             if (columns[i].Kind == CellKind::Number) {
-                vectors_[i] = Rcpp::NumericVector(static_cast<R_xlen_t>(rows));
+                // Not cleared first: every cell is written as the rows come.
+                vectors_[i] = Rf_allocVector(REALSXP, static_cast<R_xlen_t>(rows));
             } else {
                 vectors_[i] = Rcpp::CharacterVector(static_cast<R_xlen_t>(rows));
             }
