@@ -96,12 +96,21 @@ def _cell_text(value: object) -> str:
     return str(value)
 
 
+_INT32 = np.iinfo(np.int32)
+
+
 def _column_cells(column: pd.Series) -> Union[np.ndarray, list[str]]:
-    """A column's cells as the engine takes them: floats as numbers, anything else as text."""
-    if pd.api.types.is_float_dtype(column.dtype) and not pd.api.types.is_extension_array_dtype(
-        column.dtype
-    ):
+    """A column's cells as the engine takes them: floats as numbers, integers as 32-bit ones
+    where they fit (the smallest stands for a missing cell, so it does not), anything else as
+    text."""
+    if pd.api.types.is_extension_array_dtype(column.dtype):
+        return [_cell_text(v) for v in column.tolist()]
+    if pd.api.types.is_float_dtype(column.dtype):
         return np.ascontiguousarray(column.to_numpy(dtype=np.float64))
+    if pd.api.types.is_integer_dtype(column.dtype):
+        values = column.to_numpy()
+        if len(values) == 0 or (values.min() > _INT32.min and values.max() <= _INT32.max):
+            return np.ascontiguousarray(values.astype(np.int32))
     return [_cell_text(v) for v in column.tolist()]
 
 

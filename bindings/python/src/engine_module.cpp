@@ -5,6 +5,7 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <optional>
@@ -23,8 +24,9 @@ namespace py = pybind11;
 namespace norav {
 namespace {
 
-// A table as norav/__init__.py hands it over: (name, cells) pairs, the cells a float64 array or
-// a list of str, viewed where Python holds them while the call lasts.
+// A table as norav/__init__.py hands it over: (name, cells) pairs, the cells a float64 array, an
+// int32 array (its smallest value missing) or a list of str, viewed where Python holds them while
+// the call lasts.
 class PyTable {
   public:
     explicit PyTable(const py::list& columns) {
@@ -44,6 +46,13 @@ class PyTable {
                     views.emplace_back(data, static_cast<std::size_t>(size));
                 }
                 column.Cells = std::span<const std::string_view>(views);
+            } else if (py::isinstance<py::array_t<std::int32_t>>(cells)) {
+                const auto& integers = integers_.emplace_back(
+                    py::array_t<std::int32_t, py::array::c_style | py::array::forcecast>::ensure(
+                        cells));
+                if (!integers) throw py::error_already_set();
+                column.Cells = std::span<const int>(integers.data(),
+                                                    static_cast<std::size_t>(integers.size()));
             } else {
                 const auto& numbers = arrays_.emplace_back(
                     py::array_t<double, py::array::c_style | py::array::forcecast>::ensure(cells));
@@ -64,6 +73,7 @@ class PyTable {
   private:
     std::deque<std::vector<std::string_view>> texts_;  // a deque keeps the views put
     std::deque<py::array_t<double, py::array::c_style | py::array::forcecast>> arrays_;
+    std::deque<py::array_t<std::int32_t, py::array::c_style | py::array::forcecast>> integers_;
     std::vector<TableColumn> columns_;
 };
 
