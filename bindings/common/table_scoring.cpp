@@ -1,24 +1,18 @@
 #include "table_scoring.hpp"
 
 #include <algorithm>
-#include <charconv>
-#include <cmath>
 #include <fstream>
 #include <mutex>
 #include <sstream>
 #include <stdexcept>
 #include <string_view>
-#include <system_error>
 #include <thread>
 
 #include "batch/batch_scorer.hpp"
 #include "batch/input_columns.hpp"
 #include "batch/progress.hpp"
 #include "batch/report_sink.hpp"
-#include "batch/score_cell.hpp"
-#include "numeric/number_text.hpp"
 #include "numeric/warning_sink.hpp"
-#include "outcome/output_columns.hpp"
 #include "scoring/self_test.hpp"
 #include "tables/csv_reader.hpp"
 #include "tables/record_source.hpp"
@@ -32,8 +26,6 @@
 namespace norav {
 
 namespace {
-
-constexpr std::string_view ScorerPrefix = "norav-score: ";
 
 // The id column named by the caller, unless it is the scorer's own: a table without an id
 // column is scored all the same.
@@ -60,7 +52,7 @@ class Messages : public Progress {
 
     void Print_line(const std::string& line) override {
         std::string kept = Escape_controls(line);
-        if (kept.starts_with(ScorerPrefix)) kept.erase(0, ScorerPrefix.size());
+        if (kept.starts_with(ScorerMessagePrefix)) kept.erase(0, ScorerMessagePrefix.size());
         lines_.push_back(std::move(kept));
     }
     void Print_note(NoteKind kind, const std::string& line) override {
