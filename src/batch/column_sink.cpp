@@ -1,11 +1,11 @@
 #include "batch/column_sink.hpp"
 
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <limits>
-#include <system_error>
 #include <utility>
+
+#include "numeric/number_text.hpp"
 
 namespace norav {
 
@@ -39,18 +39,8 @@ std::optional<double> Entered_score_value(std::string_view text) {
         digits.find_first_of("0123456789") == std::string_view::npos) {
         return std::nullopt;
     }
-    double value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (end != text.data() + text.size()) return std::nullopt;  // a second point
-    if (error == std::errc::result_out_of_range) {
-        // Out of range below 1 is too small (it rounds to zero), else too large.
-        if (digits.substr(0, digits.find('.')).find_first_not_of('0') != std::string_view::npos) {
-            return std::nullopt;
-        }
-        return text.starts_with('-') ? -0.0 : 0.0;
-    }
-    if (error != std::errc()) return std::nullopt;
-    return value;
+    if (digits.find('.') != digits.rfind('.')) return std::nullopt;  // a second point
+    return Plain_decimal_value(text);
 }
 
 void ColumnSink::Begin(const std::vector<std::string>& carried) {
