@@ -12,6 +12,9 @@ namespace norav {
 
 enum class OutputFormat { Csv, Report, Xlsx };
 
+// The most threads a run computes with.
+inline constexpr int MaxThreads = 64;
+
 struct BatchOptions {
     OutputFormat Format = OutputFormat::Csv;
     // Threads computing rows; reading and writing have one each. 0: everything in turn on the

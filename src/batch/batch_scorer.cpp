@@ -213,11 +213,8 @@ std::optional<HeaderProblem> Header_problem(const InputColumns& columns, std::ui
         Diagnostic_of(DiagnosticKind::TitleAboveHeader, text, {RemedyKind::SkipOrDelimiter, {}})};
 }
 
-std::vector<std::string> Carried_names(const InputColumns& columns) {
-    std::vector<std::string> names;
-    for (const int column : columns.Carried()) names.push_back(columns.Header_text(column));
-    return names;
-}
+// What stops a run for its poll: the poll's own exception is thrown again once the run is left.
+struct PollStopped {};
 
 Diagnostic Carried_columns(const InputColumns& columns) {
     Diagnostic diagnostic;
@@ -309,6 +306,37 @@ int BatchScorer::Run(std::istream& in, std::ostream& out, Progress& progress) {
 }
 
 int BatchScorer::Run(RecordSource& source, std::ostream& out, Progress& progress) {
+    std::unique_ptr<RowSink> sink;
+    return Run_into(source,
+                    [&]() {
+                        sink = Make_row_sink(options_, out, progress);
+                        return sink.get();
+                    },
+                    progress, {});
+}
+
+int BatchScorer::Run(RecordSource& source, RowSink& sink, Progress& progress,
+                     const std::function<void()>& poll) {
+    std::exception_ptr pollFailure;
+    const auto stopping = [&] {
+        try {
+            poll();
+        } catch (...) {
+            pollFailure = std::current_exception();
+            throw PollStopped{};
+        }
+    };
+    try {
+        return Run_into(
+            source, [&] { return &sink; }, progress,
+            poll ? std::function<void()>(stopping) : std::function<void()>());
+    } catch (const PollStopped&) {
+        std::rethrow_exception(pollFailure);
+    }
+}
+
+int BatchScorer::Run_into(RecordSource& source, const SinkMaker& makeSink, Progress& progress,
+                          const std::function<void()>& poll) {
     const double start = clock_();
     std::uint64_t rowsDone = 0;
     std::uint64_t bytesRead = 0;
@@ -354,10 +382,10 @@ int BatchScorer::Run(RecordSource& source, std::ostream& out, Progress& progress
     // After the notes of the header alone, which the page's header run tells once for all its
     // ranges.
     if (problem) Tell(progress, options_.Words, problem->Told);
-    std::unique_ptr<RowSink> sink;
+    RowSink* sink = nullptr;
     try {
-        sink = Make_row_sink(options_, out, progress);
-        sink->Begin(Carried_names(*columns));
+        sink = makeSink();
+        sink->Begin_input(*columns);
     } catch (const std::exception& e) {
         Tell(progress, options_.Words, Failure_diagnostic(e));
         return ExitFailure;
@@ -367,7 +395,7 @@ int BatchScorer::Run(RecordSource& source, std::ostream& out, Progress& progress
     std::optional<ReportAssembler> assembler;
     if (needs.Report) assembler.emplace();
     const ReportAssembler* const report = assembler ? &*assembler : nullptr;
-    const MeasureScorer measure(report, needs.MeasureText ? sink.get() : nullptr, compute_);
+    const MeasureScorer measure(report, needs.MeasureText ? sink : nullptr, compute_);
     std::unique_ptr<ScoreCache<MeasureOutcome>> cache;
     if (options_.UseCache) cache = std::make_unique<ScoreCache<MeasureOutcome>>(measure);
     const RowScorer rowScorer(*columns, report, measure, cache.get(), source.Error_prefix(),
@@ -408,8 +436,10 @@ int BatchScorer::Run(RecordSource& source, std::ostream& out, Progress& progress
                 }
                 return reader.Next();
             },
-            transform, consume);
+            transform, consume, poll);
         sink->Finish();
+    } catch (const PollStopped&) {
+        throw;
     } catch (const std::exception& e) {
         progress.Finish(now());
         Tell(progress, options_.Words, Failure_diagnostic(e));

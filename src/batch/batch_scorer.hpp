@@ -11,6 +11,7 @@
 #include "batch/batch_options.hpp"
 #include "batch/input_columns.hpp"
 #include "batch/progress.hpp"
+#include "batch/row_sink.hpp"
 #include "batch/score_cache.hpp"
 #include "scoring/compute_command.hpp"
 #include "tables/record_source.hpp"
@@ -51,7 +52,18 @@ class BatchScorer {
     // The same from records already split into cells (a workbook's sheet).
     int Run(RecordSource& source, std::ostream& out, Progress& progress);
 
+    // The same into a sink of the caller's (the format in the options is not used). Poll, when
+    // given, is called on the calling thread at least every tenth of a second while the rows are
+    // scored: an exception it throws stops the run, every thread joined, and comes out of Run as
+    // it was thrown, the sink left as it is.
+    int Run(RecordSource& source, RowSink& sink, Progress& progress,
+            const std::function<void()>& poll = {});
+
   private:
+    using SinkMaker = std::function<RowSink*()>;
+    int Run_into(RecordSource& source, const SinkMaker& makeSink, Progress& progress,
+                 const std::function<void()>& poll);
+
     BatchOptions options_;
     MeasureComputer compute_;
     SecondsClock clock_;

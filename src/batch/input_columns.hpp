@@ -82,6 +82,7 @@ class InputColumns {
     std::string_view Id(const std::vector<std::string>& row) const { return Cell(row, id_); }
     std::string_view Notes(const std::vector<std::string>& row) const { return Cell(row, notes_); }
     int Notes_column() const { return notes_; }  // Absent when there is none
+    int Id_column() const { return id_; }        // Absent when there is none
 
     // The fourteen score texts of a row as the worksheet fields would hold them, each cell read
     // by Read_score_cell (a missing score empty), and the first cell that it refuses, in the

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -24,7 +25,10 @@ namespace norav {
 // from produce ends the input: everything produced before it is still consumed, then Run rethrows
 // it. An exception from transform or consume stops the pipeline and Run rethrows it once every
 // thread has ended. With no workers (a platform without threads, such as the browser's), Run
-// does the same work item by item on the calling thread and starts no thread at all.
+// does the same work item by item on the calling thread and starts no thread at all. A poll, when
+// given, is called on the calling thread at least every PollInterval while Run lasts (between
+// items in turn, however long one takes): an exception from it stops the pipeline as one from
+// consume does, so that a caller can be interrupted with nothing left running.
 template <typename In, typename Out>
 class OrderedPipeline {
   public:
@@ -33,6 +37,9 @@ class OrderedPipeline {
     using Consumer = std::function<void(Out&&)>;
     using InputBytes = std::function<std::size_t(const In&)>;
     using OutputBytes = std::function<std::size_t(const Out&)>;
+    using Poll = std::function<void()>;
+
+    static constexpr std::chrono::milliseconds PollInterval{50};
 
     // Without weighing functions every item weighs nothing and only maxInFlight bounds them.
     OrderedPipeline(int workers, std::size_t maxInFlight,
@@ -44,16 +51,17 @@ class OrderedPipeline {
           inputBytes_(std::move(inputBytes)),
           outputBytes_(std::move(outputBytes)) {}
 
-    void Run(const Producer& produce, const Transformer& transform, const Consumer& consume) {
+    void Run(const Producer& produce, const Transformer& transform, const Consumer& consume,
+             const Poll& poll = {}) {
         if (workers_ == 0) {
-            Run_in_turn(produce, transform, consume);
+            Run_in_turn(produce, transform, consume, poll);
             return;
         }
         {
             Threads threads;
             threads.Start([&] { Read(produce); });
             for (int i = 0; i < workers_; ++i) threads.Start([&] { Work(transform); });
-            Write(consume);
+            Write(consume, poll);
         }  // joins
         if (failure_) std::rethrow_exception(failure_);
         if (readFailure_) std::rethrow_exception(readFailure_);
@@ -79,10 +87,11 @@ class OrderedPipeline {
     };
 
     static void Run_in_turn(const Producer& produce, const Transformer& transform,
-                            const Consumer& consume) {
+                            const Consumer& consume, const Poll& poll) {
         // An exception from produce comes after everything produced before it was consumed.
         for (std::optional<In> item = produce(); item; item = produce()) {
             consume(transform(std::move(*item)));
+            if (poll) poll();
         }
     }
 
@@ -147,20 +156,35 @@ class OrderedPipeline {
         }
     }
 
-    void Write(const Consumer& consume) {
+    void Write(const Consumer& consume, const Poll& poll) {
+        auto polled = std::chrono::steady_clock::now();
         for (std::size_t next = 0;; ++next) {
             std::optional<Result> result;
             {
                 std::unique_lock lock(mutex_);
-                result_ready_.wait(lock, [&] {
+                const auto ready = [&] {
                     return stopped_ || done_.contains(next) || (inputDone_ && next == produced_);
-                });
+                };
+                while (!ready()) {
+                    if (!poll) {
+                        result_ready_.wait(lock, ready);
+                    } else if (!result_ready_.wait_for(lock, PollInterval, ready)) {
+                        lock.unlock();
+                        if (!Polled(poll)) return;
+                        polled = std::chrono::steady_clock::now();
+                        lock.lock();
+                    }
+                }
                 if (stopped_ || !done_.contains(next)) return;
                 auto node = done_.extract(next);
                 result.emplace(std::move(node.mapped()));
             }
             try {
                 consume(std::move(result->Output));
+                if (poll && std::chrono::steady_clock::now() - polled >= PollInterval) {
+                    poll();
+                    polled = std::chrono::steady_clock::now();
+                }
             } catch (...) {
                 Stop(std::current_exception());
                 return;
@@ -169,6 +193,17 @@ class OrderedPipeline {
             --inFlight_;
             bytesInFlight_ -= result->Bytes;
             room_.notify_one();
+        }
+    }
+
+    // Calls poll; false once it has thrown and stopped the pipeline.
+    bool Polled(const Poll& poll) {
+        try {
+            poll();
+            return true;
+        } catch (...) {
+            Stop(std::current_exception());
+            return false;
         }
     }
 

@@ -19,6 +19,8 @@ std::size_t ScoredBatch::Bytes() const {
         bytes += sizeof(row) + row.size() * sizeof(OutputCell);
         for (const OutputCell& cell : row) bytes += cell.Text.size();
     }
+    bytes += Numbers.size() * sizeof(double);
+    for (const std::string& text : Texts) bytes += sizeof(std::string) + text.size();
     return bytes;
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "batch/entered_scores.hpp"
+#include "batch/input_columns.hpp"
 #include "outcome/output_columns.hpp"
 #include "scoring/change_result.hpp"
 #include "scoring/measure_catalogue.hpp"
@@ -84,6 +85,9 @@ struct ScoredBatch {
     std::uint64_t BytesRead = 0;       // input consumed when the batch was complete
     std::string Text;                  // the sink's prepared text
     std::vector<std::vector<OutputCell>> Cells;  // the sink's prepared rows of typed cells
+    // The column sink's prepared cells, row after row: of its number columns, of its text ones.
+    std::vector<double> Numbers;
+    std::vector<std::string> Texts;
 
     // What the batch holds in memory, for the pipeline's budget.
     std::size_t Bytes() const;
@@ -108,6 +112,14 @@ class RowSink {
 
     // carried holds the names of the carried input columns.
     virtual void Begin(const std::vector<std::string>& carried) = 0;
+
+    // What the scorer calls instead of Begin, for a sink that needs to know where the input's
+    // columns stand.
+    virtual void Begin_input(const InputColumns& columns) {
+        std::vector<std::string> carried;
+        for (const int column : columns.Carried()) carried.push_back(columns.Header_text(column));
+        Begin(carried);
+    }
 
     // The text of a computed measure's cells, made once per distinct (measure, test, retest).
     virtual void Append_measure_text(std::string& /*out*/,

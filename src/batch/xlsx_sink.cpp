@@ -1,11 +1,9 @@
 #include "batch/xlsx_sink.hpp"
 
-#include <charconv>
-#include <cmath>
 #include <optional>
 #include <string_view>
-#include <system_error>
 
+#include "batch/column_sink.hpp"
 #include "batch/progress.hpp"
 
 namespace norav {
@@ -14,31 +12,13 @@ namespace {
 
 // An entered score's text as a workbook number, where it is a plain decimal number ("30.50",
 // "000030", ".5"): the value its digits name, whatever the worksheet's parse of them gave, so
-// that the workbook reads back as the text read. Anything else stays text.
+// that the workbook reads back as the text read. Anything else stays text, and so does a number
+// too small for a double, which would read back as 0.
 std::optional<double> Entered_number(std::string_view text) {
-#ifndef NORAV_HAVE_XLSX
-    // A build without workbooks (the browser's, whose library parses no floating point) never
-    // gets here: XlsxBook refuses to begin.
-    static_cast<void>(text);
-    return std::nullopt;
-#else
-    bool digit = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c >= '0' && c <= '9') {
-            digit = true;
-        } else if (!(c == '.' || (c == '-' && i == 0))) {
-            return std::nullopt;
-        }
-    }
-    double value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (!digit || error != std::errc{} || end != text.data() + text.size() ||
-        !std::isfinite(value)) {
-        return std::nullopt;
-    }
-    return value == 0 ? 0.0 : value;
-#endif
+    const std::optional<double> value = Entered_score_value(text);
+    if (!value || *value != 0) return value;
+    if (text.find_first_of("123456789") != std::string_view::npos) return std::nullopt;
+    return 0.0;
 }
 
 }  // namespace

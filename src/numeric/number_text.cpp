@@ -90,6 +90,28 @@ double Read_back(const std::string& digits) {
 
 }  // namespace
 
+std::optional<double> Plain_decimal_value(std::string_view digits) {
+#ifdef NORAV_FLOAT_TO_CHARS
+    double value = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (error == std::errc::result_out_of_range) {
+        // Out of range below 1 is too small (it rounds to zero), else too large.
+        const std::string_view whole = digits.substr(digits.starts_with('-') ? 1 : 0);
+        if (whole.substr(0, whole.find('.')).find_first_not_of('0') != std::string_view::npos) {
+            return std::nullopt;
+        }
+        return digits.starts_with('-') ? -0.0 : 0.0;
+    }
+    if (error != std::errc{}) return std::nullopt;
+    return value;
+#else
+    // As Read_back: the browser's strtod reads a plain point whatever the locale.
+    const double value = std::strtod(std::string(digits).c_str(), nullptr);
+    if (!std::isfinite(value)) return std::nullopt;
+    return value;
+#endif
+}
+
 std::string Shortest_plain_digits(double value, DigitSource source) {
     if (value == 0) return "0";
     char text[64];

@@ -5,7 +5,9 @@
 // library) printf's digits serve, and whatever the locale puts between them (a decimal point
 // may be several bytes) is read back as a plain point. Both sources give the same text.
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace norav {
 
@@ -41,5 +43,10 @@ std::string Plain_decimal_digits(double value, int significantDigits,
 // notation however large or small it is ("0.001", "30.5", "1000000000000000000000"): as a
 // person or a program reads a score, never an exponent. Zero is "0" whatever its sign.
 std::string Shortest_plain_digits(double value, DigitSource source = Default_digit_source());
+
+// The value of a plain decimal number (a minus sign, digits with at most one point, as
+// Shortest_plain_digits writes them; the caller holds the text to that form): the nearest double,
+// nothing when it is too large for one; one too small for a double is zero with its sign.
+std::optional<double> Plain_decimal_value(std::string_view digits);
 
 }  // namespace norav

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -147,6 +148,26 @@ TEST(NumberText, ShortestPlainDigitsReadBackWithoutAnExponent) {
             EXPECT_EQ(text, c.Text) << c.Value;
             EXPECT_EQ(std::strtod(text.c_str(), nullptr), c.Value) << text;
         }
+    }
+}
+
+// The value of a plain decimal: the nearest double; too large for one, nothing; too small, zero
+// with its sign.
+TEST(NumberText, PlainDecimalValues) {
+    const std::string tiny = "0." + std::string(400, '0') + "1";
+    const std::string huge = "1" + std::string(400, '0');
+    EXPECT_EQ(Plain_decimal_value("30.50"), 30.5);
+    EXPECT_EQ(Plain_decimal_value("000030"), 30.0);
+    EXPECT_EQ(Plain_decimal_value("1.4125"), 1.4125);
+    EXPECT_EQ(Plain_decimal_value(".5"), 0.5);
+    EXPECT_EQ(Plain_decimal_value(tiny), 0.0);
+    const std::optional<double> negativeTiny = Plain_decimal_value("-" + tiny);
+    ASSERT_TRUE(negativeTiny);
+    EXPECT_TRUE(*negativeTiny == 0 && std::signbit(*negativeTiny));
+    EXPECT_EQ(Plain_decimal_value(huge), std::nullopt);
+    EXPECT_EQ(Plain_decimal_value("-" + huge), std::nullopt);
+    for (const double value : {0.1, 1.0 / 3, 5.9728458843885934e-18, 1e22, -2.5e-300}) {
+        EXPECT_EQ(Plain_decimal_value(Shortest_plain_digits(value)), value) << value;
     }
 }
 

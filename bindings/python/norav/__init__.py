@@ -96,12 +96,21 @@ def _cell_text(value: object) -> str:
     return str(value)
 
 
+_INT32 = np.iinfo(np.int32)
+
+
 def _column_cells(column: pd.Series) -> Union[np.ndarray, list[str]]:
-    """A column's cells as the engine takes them: floats as numbers, anything else as text."""
-    if pd.api.types.is_float_dtype(column.dtype) and not pd.api.types.is_extension_array_dtype(
-        column.dtype
-    ):
+    """A column's cells as the engine takes them: floats as numbers, integers as 32-bit ones
+    where they fit (the smallest stands for a missing cell, so it does not), anything else as
+    text."""
+    if pd.api.types.is_extension_array_dtype(column.dtype):
+        return [_cell_text(v) for v in column.tolist()]
+    if pd.api.types.is_float_dtype(column.dtype):
         return np.ascontiguousarray(column.to_numpy(dtype=np.float64))
+    if pd.api.types.is_integer_dtype(column.dtype):
+        values = column.to_numpy()
+        if len(values) == 0 or (values.min() > _INT32.min and values.max() <= _INT32.max):
+            return np.ascontiguousarray(values.astype(np.int32))
     return [_cell_text(v) for v in column.tolist()]
 
 
@@ -132,6 +141,7 @@ def score(
     long: bool = False,
     na: Optional[Iterable[str]] = None,
     id: str = "id",
+    threads: Optional[int] = None,
 ) -> pd.DataFrame:
     """Scores every row of a table as ``norav-score --format csv`` does.
 
@@ -146,6 +156,8 @@ def score(
             (``missing_texts()``); an empty cell and a missing value are always missing.
         id: the column that holds the ids; it is matched and written as ``id``. A name other
             than ``id`` must be a column of the table.
+        threads: how many threads compute the rows, as ``norav-score --threads`` (1 to 64);
+            None, as many as there are processors. The result is the same whatever the count.
 
     Returns:
         One row per input row, in input order with the input's index: ``id``, the carried
@@ -174,48 +186,72 @@ def score(
         UserWarning: an earlier run's results in the input, a warning of the numerical routines.
 
     Raises:
-        ValueError: the header cannot be used (a repeated or misspelt score column), or the
-            scored table passes a bound of its reading back (more than 4,096 output columns, an
-            output row of more than 1 MiB): a table is never returned with a part missing.
+        ValueError: the header cannot be used (a repeated or misspelt score column), or threads
+            is out of its bounds. A DataFrame has no bound of the CSV reader: thousands of
+            columns and long notes are scored whole (a path is read as norav-score reads it).
+        KeyboardInterrupt: Ctrl+C while the rows are scored; the call ends within half a second
+            with nothing left running.
         SelfTestError: this build does not reproduce the published examples.
+
+    Numbers reach the scorer in plain digits (0.0001, never 1e-04) and the results are built
+    into the frame's arrays as the rows are scored, with no text in between: the statistics are
+    the very doubles norav-score writes in 17 digits.
     """
     _require_self_test()
     long = bool(long)
     if isinstance(data, (str, os.PathLike)):
-        columns, rows, messages, rejected, per_row = _engine.score_file(
-            os.fspath(data), _missing(na), id, long
+        columns, rows, messages, rejected, per_row, block = _engine.score_file(
+            os.fspath(data), _missing(na), id, long, threads
         )
         index = pd.RangeIndex(rows)
         frame = None
     else:
         frame = data
-        columns, rows, messages, rejected, per_row = _engine.score_table(
-            _table(frame), _missing(na), id, long
+        columns, rows, messages, rejected, per_row, block = _engine.score_table(
+            _table(frame), _missing(na), id, long, threads
         )
         index = pd.RangeIndex(rows) if long else frame.index
     _warn(messages, rejected)
-    series = []
-    for _, kind, input_column, values in columns:
+    pieces: list[Union[pd.Series, pd.DataFrame]] = []
+    run: list[int] = []  # the block's columns of the number columns met one after another
+
+    def end_run() -> None:
+        if run:
+            # A frame over the block's columns as they are: the numbers are not copied.
+            pieces.append(pd.DataFrame(block[:, run[0] : run[-1] + 1], index=index, copy=False))
+            run.clear()
+
+    for _, kind, place, values in columns:
+        if kind == "number" and block is not None:
+            run.append(place)
+            continue
+        end_run()
         if kind == "input":
             assert frame is not None
             # The input's own column: its dtype and values, whatever they are, each value on
             # as many rows as its input row gives.
-            column = frame.iloc[:, input_column]
+            column = frame.iloc[:, place]
             if per_row != 1:
                 column = column.iloc[np.repeat(np.arange(len(column)), per_row)]
                 column.index = index
-            series.append(column.copy())
+            pieces.append(column.copy())
         elif kind == "number":
-            series.append(pd.Series(values, index=index, dtype="float64"))
+            pieces.append(pd.Series(values, index=index, dtype="float64", copy=False))
         else:
-            series.append(pd.Series(values, index=index, dtype=object))
+            pieces.append(pd.Series(values, index=index, dtype=object))
+    end_run()
     # Set by position: carried column names may repeat, as in the input.
-    result = pd.concat(series, axis=1, ignore_index=True)
+    result = pd.concat(pieces, axis=1, ignore_index=True, copy=False)
     result.columns = pd.Index([name for name, *_ in columns], dtype=object)
     return result
 
 
-def report(data: Data, na: Optional[Iterable[str]] = None, id: str = "id") -> list[str]:
+def report(
+    data: Data,
+    na: Optional[Iterable[str]] = None,
+    id: str = "id",
+    threads: Optional[int] = None,
+) -> list[str]:
     """The report text of the accepted rows, as ``norav-score --format report`` writes it.
 
     The lines are those the results viewer would hold after computing the rows one after
@@ -224,8 +260,8 @@ def report(data: Data, na: Optional[Iterable[str]] = None, id: str = "id") -> li
     """
     _require_self_test()
     if isinstance(data, (str, os.PathLike)):
-        lines, messages, rejected = _engine.report_file(os.fspath(data), _missing(na), id)
+        lines, messages, rejected = _engine.report_file(os.fspath(data), _missing(na), id, threads)
     else:
-        lines, messages, rejected = _engine.report_table(_table(data), _missing(na), id)
+        lines, messages, rejected = _engine.report_table(_table(data), _missing(na), id, threads)
     _warn(messages, rejected)
     return list(lines)

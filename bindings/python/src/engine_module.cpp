@@ -5,9 +5,16 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <cstdint>
+#include <deque>
+#include <memory>
 #include <optional>
+#include <span>
+#include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "table_scoring.hpp"
@@ -17,47 +24,189 @@ namespace py = pybind11;
 namespace norav {
 namespace {
 
-using PyColumns = std::vector<std::pair<std::string, TableCells>>;
+// A table as norav/__init__.py hands it over: (name, cells) pairs, the cells a float64 array, an
+// int32 array (its smallest value missing) or a list of str, viewed where Python holds them while
+// the call lasts.
+class PyTable {
+  public:
+    explicit PyTable(const py::list& columns) {
+        for (const py::handle item : columns) {
+            const auto pair = item.cast<py::tuple>();
+            TableColumn column;
+            column.Name = pair[0].cast<std::string>();
+            const py::object cells = pair[1];
+            if (py::isinstance<py::list>(cells)) {
+                const auto list = cells.cast<py::list>();
+                std::vector<std::string_view>& views = texts_.emplace_back();
+                views.reserve(list.size());
+                for (const py::handle text : list) {
+                    Py_ssize_t size = 0;
+                    const char* data = PyUnicode_AsUTF8AndSize(text.ptr(), &size);
+                    if (data == nullptr) throw py::error_already_set();
+                    views.emplace_back(data, static_cast<std::size_t>(size));
+                }
+                column.Cells = std::span<const std::string_view>(views);
+            } else if (py::isinstance<py::array_t<std::int32_t>>(cells)) {
+                const auto& integers = integers_.emplace_back(
+                    py::array_t<std::int32_t, py::array::c_style | py::array::forcecast>::ensure(
+                        cells));
+                if (!integers) throw py::error_already_set();
+                column.Cells = std::span<const int>(integers.data(),
+                                                    static_cast<std::size_t>(integers.size()));
+            } else {
+                const auto& numbers = arrays_.emplace_back(
+                    py::array_t<double, py::array::c_style | py::array::forcecast>::ensure(cells));
+                if (!numbers) throw py::error_already_set();
+                column.Cells = std::span<const double>(numbers.data(),
+                                                       static_cast<std::size_t>(numbers.size()));
+            }
+            columns_.push_back(std::move(column));
+        }
+    }
+    std::vector<TableColumn> Columns() const { return columns_; }
+    std::size_t Rows() const {
+        return columns_.empty()
+                   ? 0
+                   : std::visit([](const auto& cells) { return cells.size(); }, columns_[0].Cells);
+    }
 
-std::vector<TableColumn> Table_of(PyColumns columns) {
-    std::vector<TableColumn> table;
-    table.reserve(columns.size());
-    for (auto& [name, cells] : columns) table.push_back({std::move(name), std::move(cells)});
-    return table;
-}
+  private:
+    std::deque<std::vector<std::string_view>> texts_;  // a deque keeps the views put
+    std::deque<py::array_t<double, py::array::c_style | py::array::forcecast>> arrays_;
+    std::deque<py::array_t<std::int32_t, py::array::c_style | py::array::forcecast>> integers_;
+    std::vector<TableColumn> columns_;
+};
 
 TableOptions Options_of(std::optional<std::vector<std::string>> missing, std::string id,
-                        bool isLong = false) {
+                        bool isLong, std::optional<int> threads) {
     TableOptions options;
     options.MissingTexts = std::move(missing);
     options.IdColumn = std::move(id);
     options.Long = isLong;
     options.Words = FrontEnd::Python;
+    options.Threads = threads.value_or(Default_threads());
+    // Python's signal check, on the calling thread that holds the GIL: KeyboardInterrupt comes
+    // out of the call once every thread has ended.
+    options.Poll = [] {
+        if (PyErr_CheckSignals() != 0) throw py::error_already_set();
+    };
     return options;
 }
 
-// Each column as (name, kind, input column, values): kind "number" (a float array), "text" (a
-// list of str) or "input" (the input column of that position, kept as it is, each value standing
-// for the rows per input row that come last in the tuple); then the rows, the warnings and the
-// text for the rejected rows (empty when none was).
-py::tuple Scored_tuple(const ScoredTable& scored, const CallNotes& notes) {
-    py::list columns;
-    for (const ScoredColumn& column : scored.Columns) {
-        py::object values = py::none();
-        std::string kind = "input";
-        if (column.ColumnKind == ScoredColumn::Kind::Number) {
-            kind = "number";
-            values = py::array_t<double>(static_cast<py::ssize_t>(column.Numbers.size()),
-                                         column.Numbers.data());
-        } else if (column.ColumnKind == ScoredColumn::Kind::Text) {
-            kind = "text";
-            values = py::cast(column.Texts);
+// The scored rows built into numpy arrays and lists of str as they come, in order: the number
+// columns one float64 block of a column per number column (Fortran order, so that a frame is
+// made of it without a copy) when the count of rows is known, else an array each; a list per
+// text column, repeated texts one str object (the status, an empty message).
+class PyColumns : public ColumnStore {
+  public:
+    explicit PyColumns(std::optional<std::size_t> rows) : rows_(rows) {}
+
+    void Begin(const std::vector<TypedColumn>& columns) override {
+        columns_ = columns;
+        numbers_.clear();
+        numbers_.resize(columns.size());
+        texts_.clear();
+        for (std::size_t i = 0; i < columns.size(); ++i) texts_.emplace_back();  // a list each
+        for (std::size_t i = 0; i < columns.size(); ++i) {
+            if (columns[i].InputColumn >= 0) continue;
+            if (columns[i].Kind == CellKind::Number) {
+                numberAt_.push_back(i);
+                if (!rows_) numbers_[i] = std::make_unique<std::vector<double>>();
+            } else {
+                textAt_.push_back(i);
+            }
         }
-        columns.append(py::make_tuple(column.Name, kind, column.InputColumn, values));
+        last_.assign(columns.size(), {});
+        if (rows_) {
+            block_ = py::array_t<double, py::array::f_style>(
+                {static_cast<py::ssize_t>(*rows_), static_cast<py::ssize_t>(numberAt_.size())});
+        }
     }
-    return py::make_tuple(columns, scored.Rows, notes.Warnings, notes.RejectedRows,
-                          scored.RowsPerInputRow);
-}
+
+    void Add(std::size_t rows, std::span<const double> numbers,
+             std::span<std::string> texts) override {
+        for (std::size_t r = 0; r < rows; ++r) {
+            if (block_) {
+                if (count_ >= *rows_) throw std::logic_error("more rows than the table gives");
+                double* cells = block_->mutable_data();
+                for (std::size_t j = 0; j < numberAt_.size(); ++j) {
+                    cells[j * *rows_ + count_] = numbers[r * numberAt_.size() + j];
+                }
+            }
+            for (std::size_t j = 0; j < numberAt_.size() && !block_; ++j) {
+                numbers_[numberAt_[j]]->push_back(numbers[r * numberAt_.size() + j]);
+            }
+            for (std::size_t j = 0; j < textAt_.size(); ++j) {
+                const std::size_t column = textAt_[j];
+                std::string& text = texts[r * textAt_.size() + j];
+                Last& last = last_[column];
+                if (!last.Object || text != last.Text) {
+                    last.Object = py::reinterpret_steal<py::object>(PyUnicode_DecodeUTF8(
+                        text.data(), static_cast<Py_ssize_t>(text.size()), nullptr));
+                    if (!last.Object) throw py::error_already_set();
+                    last.Text = std::move(text);
+                }
+                if (PyList_Append(texts_[column].ptr(), last.Object.ptr()) != 0) {
+                    throw py::error_already_set();
+                }
+            }
+            ++count_;
+        }
+    }
+
+    // Each column as (name, kind, place, values): kind "number" (a float array, place its
+    // column in the block), "text" (a list of str) or "input" (place the input column of that
+    // position, kept as it is, each value standing for the rows per input row); then the rows,
+    // the warnings, the text for the rejected rows (empty when none was), the rows per input row
+    // and the block of the number columns (None when they are arrays of their own).
+    py::tuple Result(const CallNotes& notes, std::size_t perRow) {
+        if (block_ && count_ != *rows_) throw std::logic_error("fewer rows than the table gives");
+        py::list columns;
+        int inBlock = 0;
+        for (std::size_t i = 0; i < columns_.size(); ++i) {
+            const TypedColumn& column = columns_[i];
+            py::object values = py::none();
+            std::string kind = "input";
+            int place = column.InputColumn;
+            if (column.InputColumn >= 0) {
+            } else if (column.Kind == CellKind::Number) {
+                kind = "number";
+                place = inBlock++;
+                if (!block_) values = Array_of(std::move(numbers_[i]));
+            } else {
+                kind = "text";
+                values = texts_[i];
+            }
+            columns.append(py::make_tuple(column.Name, kind, place, values));
+        }
+        py::object block = py::none();
+        if (block_) block = *block_;
+        return py::make_tuple(columns, count_, notes.Warnings, notes.RejectedRows, perRow, block);
+    }
+
+  private:
+    struct Last {
+        std::string Text;
+        py::object Object;
+    };
+
+    // The vector's own buffer as an array, which frees it.
+    static py::array Array_of(std::unique_ptr<std::vector<double>> numbers) {
+        std::vector<double>* held = numbers.release();
+        const py::capsule owner(held, [](void* p) { delete static_cast<std::vector<double>*>(p); });
+        return py::array_t<double>(static_cast<py::ssize_t>(held->size()), held->data(), owner);
+    }
+
+    std::optional<std::size_t> rows_;
+    std::optional<py::array_t<double, py::array::f_style>> block_;
+    std::vector<TypedColumn> columns_;
+    std::vector<std::unique_ptr<std::vector<double>>> numbers_;
+    std::vector<py::list> texts_;
+    std::vector<Last> last_;
+    std::vector<std::size_t> numberAt_;
+    std::vector<std::size_t> textAt_;
+    std::size_t count_ = 0;
+};
 
 template <typename Call>
 auto Translated(Call call) {
@@ -76,52 +225,61 @@ PYBIND11_MODULE(_engine, module) {
     module.doc() = "The scoring engine behind the norav package.";
     module.def(
         "score_table",
-        [](PyColumns columns, std::optional<std::vector<std::string>> missing, std::string id,
-           bool isLong) {
+        [](const py::list& columns, std::optional<std::vector<std::string>> missing, std::string id,
+           bool isLong, std::optional<int> threads) {
             return Translated([&] {
                 CallNotes notes;
-                const ScoredTable scored =
-                    Score_table(Table_of(std::move(columns)),
-                                Options_of(std::move(missing), id, isLong), notes);
-                return Scored_tuple(scored, notes);
+                const PyTable table(columns);
+                const std::size_t perRow = isLong ? MeasureCount : 1;
+                PyColumns store(table.Rows() * perRow);
+                Score_table(table.Columns(),
+                            Options_of(std::move(missing), std::move(id), isLong, threads), store,
+                            notes);
+                return store.Result(notes, perRow);
             });
         },
-        py::arg("columns"), py::arg("missing"), py::arg("id"), py::arg("long") = false);
+        py::arg("columns"), py::arg("missing"), py::arg("id"), py::arg("long") = false,
+        py::arg("threads") = py::none());
     module.def(
         "score_file",
         [](const std::string& path, std::optional<std::vector<std::string>> missing, std::string id,
-           bool isLong) {
+           bool isLong, std::optional<int> threads) {
             return Translated([&] {
                 CallNotes notes;
-                const ScoredTable scored =
-                    Score_file(path, Options_of(std::move(missing), id, isLong), notes);
-                return Scored_tuple(scored, notes);
+                PyColumns store(std::nullopt);
+                Score_file(path, Options_of(std::move(missing), std::move(id), isLong, threads),
+                           store, notes);
+                return store.Result(notes, isLong ? MeasureCount : 1);
             });
         },
-        py::arg("path"), py::arg("missing"), py::arg("id"), py::arg("long") = false);
+        py::arg("path"), py::arg("missing"), py::arg("id"), py::arg("long") = false,
+        py::arg("threads") = py::none());
     module.def(
         "report_table",
-        [](PyColumns columns, std::optional<std::vector<std::string>> missing, std::string id) {
+        [](const py::list& columns, std::optional<std::vector<std::string>> missing, std::string id,
+           std::optional<int> threads) {
             return Translated([&] {
                 CallNotes notes;
+                const PyTable table(columns);
                 std::vector<std::string> lines = Report_table(
-                    Table_of(std::move(columns)), Options_of(std::move(missing), id), notes);
+                    table.Columns(), Options_of(std::move(missing), std::move(id), false, threads),
+                    notes);
                 return py::make_tuple(lines, notes.Warnings, notes.RejectedRows);
             });
         },
-        py::arg("columns"), py::arg("missing"), py::arg("id"));
+        py::arg("columns"), py::arg("missing"), py::arg("id"), py::arg("threads") = py::none());
     module.def(
         "report_file",
-        [](const std::string& path, std::optional<std::vector<std::string>> missing,
-           std::string id) {
+        [](const std::string& path, std::optional<std::vector<std::string>> missing, std::string id,
+           std::optional<int> threads) {
             return Translated([&] {
                 CallNotes notes;
-                std::vector<std::string> lines =
-                    Report_file(path, Options_of(std::move(missing), id), notes);
+                std::vector<std::string> lines = Report_file(
+                    path, Options_of(std::move(missing), std::move(id), false, threads), notes);
                 return py::make_tuple(lines, notes.Warnings, notes.RejectedRows);
             });
         },
-        py::arg("path"), py::arg("missing"), py::arg("id"));
+        py::arg("path"), py::arg("missing"), py::arg("id"), py::arg("threads") = py::none());
     module.def("number_text", &Number_cell_text, py::arg("value"));
     module.def("default_missing_texts", &Default_missing_texts);
     module.def("self_test_failure", [] { return Self_test_result(); });

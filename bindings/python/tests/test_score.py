@@ -329,24 +329,25 @@ def wide_frame(carried: int) -> pd.DataFrame:
     return pd.DataFrame(columns)
 
 
-def test_a_table_is_handed_back_whole_or_refused():
-    # The scored table is read back through the CSV reader, whose records hold at most 4096
-    # fields: the output's 60 columns of its own and 4036 carried ones are the most there is.
-    own = len(norav.score(wide_frame(0)).columns)
-    fits = norav.score(wide_frame(4096 - own))
-    assert len(fits.columns) == 4096 and fits.columns[-1] == "speed_info_percent_high"
-    assert fits["status"].tolist() == ["ok", "ok"]
-    assert fits[f"c{4095 - own}"].tolist() == [4095 - own, own - 4095]
-    for frame, long in ((wide_frame(4097 - own), False), (wide_frame(5000), False),
-                        (wide_frame(5000), True)):
-        with pytest.raises(ValueError, match="header is a record of more than 4096 fields"):
-            norav.score(frame, long=long)
-    # A cell longer than a record may be.
+def test_a_wide_table_and_a_long_cell_are_scored_whole():
+    # A frame is not read through the CSV reader, whose records hold at most 4096 fields of
+    # 1 MiB in all: 5,000 carried columns and a note of 1.1 MB are scored as the scorer's own
+    # columns would be without them.
+    for long in (False, True):
+        narrow = norav.score(wide_frame(0), long=long)
+        wide = norav.score(wide_frame(5000), long=long)
+        assert len(wide.columns) == len(narrow.columns) + 5000
+        assert list(wide.columns[1:5001]) == [f"c{i}" for i in range(5000)]
+        assert wide["c4999"].tolist() == [4999] * (len(wide) // 2) + [-4999] * (len(wide) // 2)
+        own = [c for c in narrow.columns if c != "id"]
+        pd.testing.assert_frame_equal(wide[own], narrow[own], check_exact=True)
     note = pd.DataFrame({"id": ["P1", "P2"], "notes": ["short", "x" * 1_100_000],
                          "story_immediate_test": [30.0, 31.0],
                          "story_immediate_retest": [35.0, 35.0]})
-    with pytest.raises(ValueError, match="row for row 2 is a record longer than 1048576 bytes"):
-        norav.score(note)
+    scored = norav.score(note)
+    assert scored["status"].tolist() == ["ok", "ok"]
+    assert scored["notes"].tolist() == ["short", "x" * 1_100_000]
+    assert not scored["story_immediate_t_score"].isna().any()
 
 
 def test_rejected_rows_give_one_warning_a_call():

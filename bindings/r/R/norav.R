@@ -19,8 +19,8 @@ norav_missing_texts <- function() .Call(C_norav_default_missing_texts)
 }
 
 # A column's cells as the engine takes them: doubles and integers as numbers (NA missing), which
-# the engine writes without an exponent (as.character(1e-4) is "1e-04"), everything else as text
-# with NA as an empty cell.
+# the engine reads in plain digits (as.character(1e-4) is "1e-04"), everything else as text with
+# NA as an empty cell.
 .cells <- function(x) {
   if (is.factor(x)) x <- as.character(x)
   if (is.double(x) && is.null(attr(x, "class"))) return(as.double(x))
@@ -44,6 +44,17 @@ norav_missing_texts <- function() .Call(C_norav_default_missing_texts)
   na[!is.na(na) & nzchar(na)]
 }
 
+# NULL (as many as there are processors) or a whole number of threads, which the engine holds
+# against its bounds.
+.threads <- function(threads) {
+  if (is.null(threads)) return(NULL)
+  if (!is.numeric(threads) || length(threads) != 1L || is.na(threads) ||
+      threads != round(threads) || abs(threads) > .Machine$integer.max) {
+    stop("threads must be NULL or a whole number", call. = FALSE)
+  }
+  as.integer(threads)
+}
+
 # The scorer's warnings one by one, then one for all the rejected rows.
 .warn <- function(notes) {
   for (m in notes$warnings) warning("norav: ", m, call. = FALSE)
@@ -52,19 +63,22 @@ norav_missing_texts <- function() .Call(C_norav_default_missing_texts)
   }
 }
 
-norav_score <- function(data, long = FALSE, na = norav_missing_texts(), id = "id") {
+norav_score <- function(data, long = FALSE, na = norav_missing_texts(), id = "id",
+                        threads = NULL) {
   if (!is.logical(long) || length(long) != 1L || is.na(long)) {
     stop("long must be TRUE or FALSE", call. = FALSE)
   }
+  threads <- .threads(threads)
   .require_self_test()
   if (.is_path(data)) {
     # Read as norav-score reads it; the id and carried columns are text then.
-    scored <- .Call(C_norav_score_file, path.expand(data), .missing(na), as.character(id), long)
+    scored <- .Call(C_norav_score_file, path.expand(data), .missing(na), as.character(id), long,
+                    threads)
     table <- list(data = data.frame(row.names = seq_len(scored$rows)))
   } else {
     table <- .table(data)
     scored <- .Call(C_norav_score_table, table$cells, table$names, .missing(na),
-                    as.character(id), long)
+                    as.character(id), long, threads)
   }
   .warn(scored)
   out <- scored$columns
@@ -82,14 +96,16 @@ norav_score <- function(data, long = FALSE, na = norav_missing_texts(), id = "id
   result
 }
 
-norav_report <- function(data, na = norav_missing_texts(), id = "id") {
+norav_report <- function(data, na = norav_missing_texts(), id = "id", threads = NULL) {
+  threads <- .threads(threads)
   .require_self_test()
   if (.is_path(data)) {
-    report <- .Call(C_norav_report_file, path.expand(data), .missing(na), as.character(id))
+    report <- .Call(C_norav_report_file, path.expand(data), .missing(na), as.character(id),
+                    threads)
   } else {
     table <- .table(data)
     report <- .Call(C_norav_report_table, table$cells, table$names, .missing(na),
-                    as.character(id))
+                    as.character(id), threads)
   }
   .warn(report)
   report$lines

@@ -8,7 +8,7 @@ Scores every row of a data frame with the checks and statistics of the batch sco
 the same table, the score cells it echoes as text being numbers here (see Value).
 }
 \usage{
-norav_score(data, long = FALSE, na = norav_missing_texts(), id = "id")
+norav_score(data, long = FALSE, na = norav_missing_texts(), id = "id", threads = NULL)
 }
 \arguments{
 \item{data}{a data frame with, for each measure key K (see \code{\link{norav_measures}}),
@@ -24,19 +24,22 @@ around them; by default those of \code{norav-score} (\code{\link{norav_missing_t
 empty cell and \code{NA} are always missing.}
 \item{id}{the column that holds the ids; it is matched and returned as \code{id}. A name other
 than \code{id} must be a column of \code{data}.}
+\item{threads}{how many threads compute the rows, as \code{norav-score --threads}: a whole
+number from 1 to 64; \code{NULL}, as many as there are processors.}
 }
 \details{
-Numbers (double and integer columns) are handed to the scorer in the shortest form that reads
-back to the same double, in plain decimal notation (\code{0.0001}, never \code{1e-04}), and
-the scorer's 17-digit numbers are read back exactly. A row with a cell that is not a number or
+Numbers (double and integer columns) are read by the scorer in the shortest form that reads
+back to the same double, in plain decimal notation (\code{0.0001}, never \code{1e-04}); the
+results are built straight into R vectors as the rows are scored, the statistics the very
+doubles \code{norav-score} writes in 17 digits. The call can be interrupted (Ctrl+C, or the
+Stop button) while it scores; it ends within half a second, nothing left running. A row with a cell that is not a number or
 lies outside its measure's range is rejected whole with the worksheet's message; one warning a
 call (of class \code{norav_rejected_rows}) counts the rejected rows and names the first five
 by row (for a file, by line) and id. A column whose name ends in \code{_test} or
 \code{_retest} but names no measure is an error, as is a repeated score column.
 
-A result that cannot be handed back whole is an error naming the bound, never a data frame with
-a part missing: more than 4096 output columns (leave out columns that need not be carried) or
-an output row of more than 1 MiB (1048576 bytes, such as a long note).
+A data frame has no bound of the CSV reader: thousands of columns and long notes are scored
+whole. A CSV file given by its path is read as \code{norav-score} reads it, with its bounds.
 }
 \value{
 A data frame with one row per input row: \code{id}, the carried columns (every other input

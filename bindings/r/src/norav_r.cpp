@@ -1,10 +1,14 @@
 // The engine as the R package calls it (.Call entry points, registered below); R/norav.R turns
 // what they give into data frames.
 
+#define RCPP_USE_UNWIND_PROTECT
 #include <Rcpp.h>
 
 #include <cmath>
+#include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "table_scoring.hpp"
@@ -12,57 +16,55 @@
 namespace norav {
 namespace {
 
-// The columns of a data frame as R/norav.R hands them over: doubles or integers, written as
-// numbers (Number_cell_text: never an exponent), or character vectors.
-std::vector<TableColumn> Table_of(SEXP cells, SEXP names) {
+// The columns of a data frame as R/norav.R hands them over, viewed where R holds them (the call's
+// arguments keep them alive): doubles (NA and NaN missing), integers (NA_integer_ missing) or
+// character vectors (NA already empty). texts holds the views of the character vectors' cells.
+std::vector<TableColumn> Table_of(SEXP cells, SEXP names,
+                                  std::vector<std::vector<std::string_view>>& texts) {
     const Rcpp::List columns(cells);
     const Rcpp::CharacterVector columnNames(names);
     std::vector<TableColumn> table;
+    texts.reserve(static_cast<std::size_t>(columns.size()));
     for (R_xlen_t i = 0; i < columns.size(); ++i) {
         TableColumn column;
         column.Name = Rcpp::as<std::string>(columnNames[i]);
         SEXP values = columns[i];
+        const auto count = static_cast<std::size_t>(Rf_xlength(values));
         if (TYPEOF(values) == REALSXP) {
-            const Rcpp::NumericVector numbers(values);
-            std::vector<double> cellsOf(numbers.begin(), numbers.end());
-            // NA and NaN alike are missing.
-            for (double& value : cellsOf) {
-                if (std::isnan(value)) value = std::nan("");
-            }
-            column.Cells = std::move(cellsOf);
+            column.Cells = std::span<const double>(REAL(values), count);
         } else if (TYPEOF(values) == INTSXP) {
-            const Rcpp::IntegerVector numbers(values);
-            std::vector<double> cellsOf;
-            cellsOf.reserve(static_cast<std::size_t>(numbers.size()));
-            for (const int value : numbers) {
-                cellsOf.push_back(value == NA_INTEGER ? std::nan("") : value);
+            // R's NA_integer_ is the smallest int, which the engine reads as missing.
+            if (NA_INTEGER != IntMissing)
+                throw Rcpp::exception("NA_integer_ is not INT_MIN", false);
+            column.Cells = std::span<const int>(INTEGER(values), count);
+        } else if (TYPEOF(values) == STRSXP) {
+            std::vector<std::string_view>& views = texts.emplace_back();
+            views.reserve(count);
+            for (std::size_t r = 0; r < count; ++r) {
+                SEXP text = STRING_ELT(values, static_cast<R_xlen_t>(r));
+                views.emplace_back(CHAR(text), static_cast<std::size_t>(LENGTH(text)));
             }
-            column.Cells = std::move(cellsOf);
+            column.Cells = std::span<const std::string_view>(views);
         } else {
-            column.Cells = Rcpp::as<std::vector<std::string>>(values);
+            throw Rcpp::exception("a column reached the engine neither numbers nor text", false);
         }
         table.push_back(std::move(column));
     }
     return table;
 }
 
-TableOptions Options_of(SEXP missing, SEXP id, bool isLong = false) {
+TableOptions Options_of(SEXP missing, SEXP id, bool isLong, SEXP threads) {
     TableOptions options;
     options.MissingTexts = Rcpp::as<std::vector<std::string>>(missing);
     const Rcpp::CharacterVector idName(id);
     if (idName.size() > 0) options.IdColumn = Rcpp::as<std::string>(idName[0]);
     options.Long = isLong;
     options.Words = FrontEnd::R;
+    options.Threads = Rf_isNull(threads) ? Default_threads() : Rcpp::as<int>(threads);
+    // R's interrupt check, through R_ToplevelExec: an interrupt comes out of the call as a C++
+    // exception, once every thread has ended, and END_RCPP raises it in R.
+    options.Poll = [] { Rcpp::checkUserInterrupt(); };
     return options;
-}
-
-Rcpp::NumericVector Numbers(const std::vector<double>& values) {
-    Rcpp::NumericVector numbers(values.begin(), values.end());
-    // An empty number cell is NA, as read.csv reads it.
-    for (R_xlen_t i = 0; i < numbers.size(); ++i) {
-        if (std::isnan(numbers[i])) numbers[i] = NA_REAL;
-    }
-    return numbers;
 }
 
 Rcpp::CharacterVector Utf8_texts(const std::vector<std::string>& texts) {
@@ -78,75 +80,161 @@ Rcpp::List Lines_list(const std::vector<std::string>& lines, const CallNotes& no
                               Rcpp::Named("rejected") = Rcpp::String(notes.RejectedRows, CE_UTF8));
 }
 
-}  // namespace
-}  // namespace norav
+// The scored rows written straight into R vectors as they come, in order, on R's thread: a
+// double vector per number column (NA for an empty cell, as read.csv reads it), a character
+// vector per text column, NULL for a column that repeats an input column. A table's count of
+// rows is known, so its vectors are made whole at once; a file's grow.
+class RColumns : public ColumnStore {
+  public:
+    // rows: the rows to come, when known.
+    explicit RColumns(std::optional<std::size_t> rows) : known_(rows) {}
 
-namespace norav {
-namespace {
-
-// The columns by kind: numbers, text, or NULL with its input column (1-based) in inputs, whose
-// values each stand for per_row rows.
-Rcpp::List Scored_list(const ScoredTable& scored, const CallNotes& notes) {
-    Rcpp::List columns(scored.Columns.size());
-    Rcpp::CharacterVector columnNames(scored.Columns.size());
-    Rcpp::IntegerVector inputs(scored.Columns.size());
-    for (std::size_t i = 0; i < scored.Columns.size(); ++i) {
-        const ScoredColumn& column = scored.Columns[i];
-        columnNames[i] = Rcpp::String(column.Name, CE_UTF8);
-        inputs[i] = column.ColumnKind == ScoredColumn::Kind::Input ? column.InputColumn + 1 : 0;
-        if (column.ColumnKind == ScoredColumn::Kind::Number) {
-            columns[i] = Numbers(column.Numbers);
-        } else if (column.ColumnKind == ScoredColumn::Kind::Text) {
-            columns[i] = Utf8_texts(column.Texts);
+    void Begin(const std::vector<TypedColumn>& columns) override {
+        columns_ = columns;
+        const std::size_t rows = known_.value_or(0);
+        vectors_ = Rcpp::List(columns.size());
+        grown_.assign(columns.size(), {});
+        for (std::size_t i = 0; i < columns.size(); ++i) {
+            if (columns[i].InputColumn >= 0) continue;
+            (columns[i].Kind == CellKind::Number ? numbers_ : texts_).push_back(i);
+            if (!known_) continue;
+            if (columns[i].Kind == CellKind::Number) {
+                // Not cleared first: every cell is written as the rows come.
+                vectors_[i] = Rf_allocVector(REALSXP, static_cast<R_xlen_t>(rows));
+            } else {
+                vectors_[i] = Rcpp::CharacterVector(static_cast<R_xlen_t>(rows));
+            }
         }
     }
-    return Rcpp::List::create(Rcpp::Named("columns") = columns, Rcpp::Named("names") = columnNames,
-                              Rcpp::Named("inputs") = inputs,
-                              Rcpp::Named("rows") = static_cast<double>(scored.Rows),
-                              Rcpp::Named("per_row") = static_cast<double>(scored.RowsPerInputRow),
-                              Rcpp::Named("warnings") = Utf8_texts(notes.Warnings),
-                              Rcpp::Named("rejected") = Rcpp::String(notes.RejectedRows, CE_UTF8));
+
+    void Add(std::size_t rows, std::span<const double> numbers,
+             std::span<std::string> texts) override {
+        // An R error (no memory, a nul in a text) would jump over the threads still running:
+        // it comes as a C++ exception instead and is raised again once they are joined.
+        Rcpp::unwindProtect([&]() -> SEXP {
+            for (std::size_t r = 0; r < rows; ++r) {
+                for (std::size_t j = 0; j < numbers_.size(); ++j) {
+                    Set_number(numbers_[j], numbers[r * numbers_.size() + j]);
+                }
+                for (std::size_t j = 0; j < texts_.size(); ++j) {
+                    Set_text(texts_[j], texts[r * texts_.size() + j]);
+                }
+                ++rows_;
+            }
+            return R_NilValue;
+        });
+    }
+
+    // The columns by kind: numbers, text, or NULL with its input column (1-based) in inputs,
+    // whose values each stand for per_row rows.
+    Rcpp::List Result(const CallNotes& notes, std::size_t perRow) {
+        Rcpp::CharacterVector names(columns_.size());
+        Rcpp::IntegerVector inputs(columns_.size());
+        for (std::size_t i = 0; i < columns_.size(); ++i) {
+            names[i] = Rcpp::String(columns_[i].Name, CE_UTF8);
+            inputs[i] = columns_[i].InputColumn + 1;
+            if (known_ || columns_[i].InputColumn >= 0) continue;
+            Grown& grown = grown_[i];
+            if (columns_[i].Kind == CellKind::Number) {
+                vectors_[i] = Rcpp::NumericVector(grown.Numbers.begin(), grown.Numbers.end());
+            } else {
+                vectors_[i] = Utf8_texts(grown.Texts);
+            }
+            grown = {};
+        }
+        return Rcpp::List::create(
+            Rcpp::Named("columns") = vectors_, Rcpp::Named("names") = names,
+            Rcpp::Named("inputs") = inputs, Rcpp::Named("rows") = static_cast<double>(rows_),
+            Rcpp::Named("per_row") = static_cast<double>(perRow),
+            Rcpp::Named("warnings") = Utf8_texts(notes.Warnings),
+            Rcpp::Named("rejected") = Rcpp::String(notes.RejectedRows, CE_UTF8));
+    }
+
+  private:
+    struct Grown {
+        std::vector<double> Numbers;
+        std::vector<std::string> Texts;
+    };
+
+    void Set_number(std::size_t column, double value) {
+        if (std::isnan(value)) value = NA_REAL;
+        if (!known_) {
+            grown_[column].Numbers.push_back(value);
+            return;
+        }
+        REAL(VECTOR_ELT(vectors_, static_cast<R_xlen_t>(column)))[rows_] = value;
+    }
+    void Set_text(std::size_t column, std::string& text) {
+        if (!known_) {
+            grown_[column].Texts.push_back(std::move(text));
+            return;
+        }
+        SET_STRING_ELT(VECTOR_ELT(vectors_, static_cast<R_xlen_t>(column)),
+                       static_cast<R_xlen_t>(rows_),
+                       Rf_mkCharLenCE(text.data(), static_cast<int>(text.size()), CE_UTF8));
+    }
+
+    std::optional<std::size_t> known_;
+    std::vector<TypedColumn> columns_;
+    Rcpp::List vectors_;
+    std::vector<Grown> grown_;
+    std::vector<std::size_t> numbers_;
+    std::vector<std::size_t> texts_;
+    R_xlen_t rows_ = 0;
+};
+
+std::size_t Rows_of(SEXP cells) {
+    const Rcpp::List columns(cells);
+    return columns.size() == 0 ? 0 : static_cast<std::size_t>(Rf_xlength(columns[0]));
 }
 
 }  // namespace
 }  // namespace norav
 
-extern "C" SEXP norav_score_table(SEXP cells, SEXP names, SEXP missing, SEXP id, SEXP isLong) {
+extern "C" SEXP norav_score_table(SEXP cells, SEXP names, SEXP missing, SEXP id, SEXP isLong,
+                                  SEXP threads) {
     BEGIN_RCPP
     using namespace norav;
     CallNotes notes;
+    const bool longForm = Rcpp::as<bool>(isLong);
+    const std::size_t perRow = longForm ? MeasureCount : 1;
+    RColumns store(Rows_of(cells) * perRow);
     try {
-        const ScoredTable scored = Score_table(
-            Table_of(cells, names), Options_of(missing, id, Rcpp::as<bool>(isLong)), notes);
-        return Scored_list(scored, notes);
+        std::vector<std::vector<std::string_view>> texts;
+        Score_table(Table_of(cells, names, texts), Options_of(missing, id, longForm, threads),
+                    store, notes);
     } catch (const TableError& e) {
         throw Rcpp::exception(e.what(), false);
     }
+    return store.Result(notes, perRow);
     END_RCPP
 }
 
 // A CSV file read as norav-score reads it (its delimiter and decimal commas found as there).
-extern "C" SEXP norav_score_file(SEXP path, SEXP missing, SEXP id, SEXP isLong) {
+extern "C" SEXP norav_score_file(SEXP path, SEXP missing, SEXP id, SEXP isLong, SEXP threads) {
     BEGIN_RCPP
     using namespace norav;
     CallNotes notes;
+    const bool longForm = Rcpp::as<bool>(isLong);
+    RColumns store(std::nullopt);
     try {
-        const ScoredTable scored = Score_file(
-            Rcpp::as<std::string>(path), Options_of(missing, id, Rcpp::as<bool>(isLong)), notes);
-        return Scored_list(scored, notes);
+        Score_file(Rcpp::as<std::string>(path), Options_of(missing, id, longForm, threads), store,
+                   notes);
     } catch (const TableError& e) {
         throw Rcpp::exception(e.what(), false);
     }
+    return store.Result(notes, longForm ? MeasureCount : 1);
     END_RCPP
 }
 
-extern "C" SEXP norav_report_file(SEXP path, SEXP missing, SEXP id) {
+extern "C" SEXP norav_report_file(SEXP path, SEXP missing, SEXP id, SEXP threads) {
     BEGIN_RCPP
     using namespace norav;
     CallNotes notes;
     std::vector<std::string> lines;
     try {
-        lines = Report_file(Rcpp::as<std::string>(path), Options_of(missing, id), notes);
+        lines = Report_file(Rcpp::as<std::string>(path), Options_of(missing, id, false, threads),
+                            notes);
     } catch (const TableError& e) {
         throw Rcpp::exception(e.what(), false);
     }
@@ -154,13 +242,15 @@ extern "C" SEXP norav_report_file(SEXP path, SEXP missing, SEXP id) {
     END_RCPP
 }
 
-extern "C" SEXP norav_report_table(SEXP cells, SEXP names, SEXP missing, SEXP id) {
+extern "C" SEXP norav_report_table(SEXP cells, SEXP names, SEXP missing, SEXP id, SEXP threads) {
     BEGIN_RCPP
     using namespace norav;
     CallNotes notes;
     std::vector<std::string> lines;
     try {
-        lines = Report_table(Table_of(cells, names), Options_of(missing, id), notes);
+        std::vector<std::vector<std::string_view>> texts;
+        lines = Report_table(Table_of(cells, names, texts), Options_of(missing, id, false, threads),
+                             notes);
     } catch (const TableError& e) {
         throw Rcpp::exception(e.what(), false);
     }
@@ -198,10 +288,10 @@ extern "C" SEXP norav_measures() {
 
 namespace {
 const R_CallMethodDef CallEntries[] = {
-    {"C_norav_score_table", reinterpret_cast<DL_FUNC>(&norav_score_table), 5},
-    {"C_norav_report_table", reinterpret_cast<DL_FUNC>(&norav_report_table), 4},
-    {"C_norav_score_file", reinterpret_cast<DL_FUNC>(&norav_score_file), 4},
-    {"C_norav_report_file", reinterpret_cast<DL_FUNC>(&norav_report_file), 3},
+    {"C_norav_score_table", reinterpret_cast<DL_FUNC>(&norav_score_table), 6},
+    {"C_norav_report_table", reinterpret_cast<DL_FUNC>(&norav_report_table), 5},
+    {"C_norav_score_file", reinterpret_cast<DL_FUNC>(&norav_score_file), 5},
+    {"C_norav_report_file", reinterpret_cast<DL_FUNC>(&norav_report_file), 4},
     {"C_norav_self_test_failure", reinterpret_cast<DL_FUNC>(&norav_self_test_failure), 0},
     {"C_norav_measures", reinterpret_cast<DL_FUNC>(&norav_measures), 0},
     {"C_norav_default_missing_texts", reinterpret_cast<DL_FUNC>(&norav_default_missing_texts), 0},

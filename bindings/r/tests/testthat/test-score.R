@@ -163,21 +163,25 @@ wide_frame <- function(carried) {
   as.data.frame(columns, check.names = FALSE, stringsAsFactors = FALSE)
 }
 
-test_that("a scored table is handed back whole or refused, naming the bound", {
-  # It is read back through the CSV reader, whose records hold at most 4096 fields.
-  own <- ncol(norav_score(wide_frame(0)))
-  fits <- norav_score(wide_frame(4096 - own))
-  expect_identical(ncol(fits), 4096L)
-  expect_identical(names(fits)[4096], "speed_info_percent_high")
-  expect_identical(fits$status, c("ok", "ok"))
-  expect_identical(fits[[paste0("c", 4096L - own)]], c(1L, -1L) * (4096L - own))
-  too_wide <- "header is a record of more than 4096 fields"
-  expect_error(norav_score(wide_frame(4097 - own)), too_wide)
-  expect_error(norav_score(wide_frame(5000)), too_wide)
-  expect_error(norav_score(wide_frame(5000), long = TRUE), too_wide)
+test_that("a wide table and a long cell are scored whole", {
+  # A data frame is not read through the CSV reader, whose records hold at most 4096 fields of
+  # 1 MiB in all: 5,000 carried columns and a note of 1.1 MB are scored as the scorer's own
+  # columns would be without them.
+  for (long in c(FALSE, TRUE)) {
+    narrow <- norav_score(wide_frame(0), long = long)
+    wide <- norav_score(wide_frame(5000), long = long)
+    expect_identical(ncol(wide), ncol(narrow) + 5000L)
+    expect_identical(names(wide)[2:5001], paste0("c", 1:5000))
+    expect_identical(wide$c5000, rep(c(5000L, -5000L), each = nrow(wide) / 2))
+    own <- setdiff(names(narrow), "id")
+    expect_identical(wide[own], narrow[own])
+  }
   note <- data.frame(id = c("P1", "P2"), notes = c("short", strrep("x", 1100000)),
                      story_immediate_test = c(30, 31), story_immediate_retest = c(35, 35))
-  expect_error(norav_score(note), "row for row 2 is a record longer than 1048576 bytes")
+  scored <- norav_score(note)
+  expect_identical(scored$status, c("ok", "ok"))
+  expect_identical(scored$notes, note$notes)
+  expect_false(anyNA(scored$story_immediate_t_score))
 })
 
 test_that("rejected rows give one warning a call, counting them and naming the first", {
