@@ -167,6 +167,8 @@ val Texts() {
     texts.set("batchRejectedDownload", std::string(BatchRejectedDownloadCaption));
     texts.set("batchNotesCaption", std::string(BatchNotesCaption));
     texts.set("batchListedRows", BatchListedRows);
+    // The first bytes the engine looks at to tell text from a binary file.
+    texts.set("batchHeadBytes", static_cast<double>(InputHeadBytes));
     texts.set("notesCollapsedHeight", NotesCollapsedHeight);
     texts.set("notesExpandedHeight", NotesExpandedHeight);
     return texts;

@@ -13,8 +13,6 @@ const MaxWorkers = 8;
 const MaxComputers = 16;
 // A range smaller than this is not worth a worker of its own.
 const MinRangeBytes = 64 * 1024;
-// How many first bytes the engine looks at to tell text from a binary file.
-const HeadBytes = 512;
 // The status shows progress at most this often (milliseconds).
 const ProgressInterval = 250;
 // The span of the rate that the time left goes by (milliseconds).
@@ -297,7 +295,7 @@ const sameSplit = (a, b) => a.headerEnd === b.headerEnd && a.ranges.length === b
 // per scorer, the computations shared out between the scorers, and the outputs in the order of
 // the ranges. The scorers survey the ranges that the splitter guessed in one quick pass while it
 // finds the true ones with the reader; should the two differ, they survey the true ones again.
-async function runWorkers(run, file, format, safe, encoding, onScoring, onProgress) {
+async function runWorkers(run, file, format, safe, encoding, headBytes, onScoring, onProgress) {
   const sources = await workerSources();
   const parts = Math.max(1, Math.min(workerCount(), Math.ceil(file.size / MinRangeBytes)));
   // The scorers and the workers that only compute start while the splitter, which holds the whole
@@ -307,7 +305,7 @@ async function runWorkers(run, file, format, safe, encoding, onScoring, onProgre
   for (let i = 0; i < computers; ++i) starting.push(startWorker(sources, run));
   const splitter = await starting.shift();
   const answer = await ask(splitter, { job: 'split', file, format, safe, encoding, parts,
-                                       headBytes: HeadBytes });
+                                       headBytes });
   if (run.cancelled) throw new Cancelled();
   const { guess, header, text } = answer;
   if (answer.refusal !== undefined || !header.ok || header.status === 2) splitter.terminate();
@@ -502,7 +500,8 @@ async function scoreFile(engine, texts) {
     // Cancel ends the workers; this stops waiting for them.
     const stopped = new Promise((resolve, reject) => { run.stop = reject; });
     const outcome = await Promise.race(
-        [runWorkers(run, file, format, safe, encoding, onScoring, onProgress), stopped]);
+        [runWorkers(run, file, format, safe, encoding, texts.batchHeadBytes, onScoring, onProgress),
+         stopped]);
     document.body.dataset.batchRunner = 'worker';
     if (outcome.refusal !== undefined) {
       tell('notScored', outcome.refusal);
