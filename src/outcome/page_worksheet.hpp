@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "outcome/command_captions.hpp"
+
 namespace norav {
 
 struct ComputedCase;
@@ -25,12 +27,10 @@ inline constexpr std::string_view WorksheetHeading = "Worksheet";
 inline constexpr std::string_view MeasureColumnHeading = "Measure";
 inline constexpr std::string_view TestColumnHeading = "Test:";
 inline constexpr std::string_view RetestColumnHeading = "Retest:";
-inline constexpr std::string_view ComputeCaption = "Compute";
+// Compute and New Case as the desktop program captions them (command_captions.hpp); the
+// desktop's Clear Data keeps the blank its window was designed with.
 inline constexpr std::string_view ClearDataCaption = "Clear Data";
-// New Case empties every score, the notes and the results, so that what is saved, copied or
-// printed next holds the next case alone; it asks first when the report is neither saved nor
-// copied.
-inline constexpr std::string_view NewCaseCaption = "New Case";
+// The page's New Case asks first when the report is neither saved nor copied.
 inline constexpr std::string_view NewCaseQuestion =
     "The report is neither saved nor copied, and a new case clears it. Start a new case?";
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "outcome/case_outcome.hpp"
+#include "outcome/command_captions.hpp"
 #include "scoring/measure_catalogue.hpp"
 #include "scoring/program_texts.hpp"
 #include "ui/command_button.hpp"
@@ -165,7 +166,7 @@ void TfrmTemplate::Build_controls() {
 
     pan1 = Make_panel(this, QStringLiteral("pan1"), QStringLiteral("Commands"), {12, 500, 768, 49},
                       QFrame::Sunken);
-    cmdCompute = new CommandButton(QStringLiteral("cmdCompute"), QStringLiteral("Compute"), this);
+    cmdCompute = new CommandButton(QStringLiteral("cmdCompute"), From_view(ComputeCaption), this);
     cmdCompute->setGeometry(28, 506, 165, 37);
     btnclearData =
         new CommandButton(QStringLiteral("btnclearData"), QStringLiteral("Clear Data "), this);
@@ -182,8 +183,7 @@ void TfrmTemplate::Build_controls() {
     btnViewResults->setToolTip(QStringLiteral("Shows the reports of earlier Computes."));
     btnViewResults->setEnabled(false);
     // New Case empties the score panel, so it sits on it, level with the column headings.
-    btnNewCase =
-        new CommandButton(QStringLiteral("btnNewCase"), QStringLiteral("New Case"), Panel1);
+    btnNewCase = new CommandButton(QStringLiteral("btnNewCase"), From_view(NewCaseCaption), Panel1);
     btnNewCase->setGeometry(NewCasePlace);
     btnNewCase->setToolTip(
         QStringLiteral("Empties every score, the notes and the results viewer (Ctrl+N)."));
