@@ -70,6 +70,8 @@ std::string Page_words(const Remedy& remedy) {
                    "commas between cells";
         case RemedyKind::KeepColumn:
             return "; if it is data, rename the column \"" + remedy.Value + "\" in the file";
+        case RemedyKind::OtherFormat:  // the page writes no workbook
+            return "; download them as " + remedy.Value;
     }
     return {};
 }
@@ -112,6 +114,8 @@ std::string Remedy_words(const Remedy& remedy, FrontEnd frontEnd) {
         case RemedyKind::KeepColumn:
             return "; if it is data, rename the column " + Literal(remedy.Value) +
                    " before scoring";
+        case RemedyKind::OtherFormat:  // the packages write no workbook: a data frame holds them
+            return "; score them into a data frame";
     }
     return {};
 }

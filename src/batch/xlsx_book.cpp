@@ -4,6 +4,7 @@
 
 #include "batch/xlsx_writer.hpp"
 #include "numeric/number_text.hpp"
+#include "tables/record_source.hpp"
 
 #ifdef NORAV_HAVE_XLSX
 
@@ -152,10 +153,10 @@ void XlsxBook::Add_row(const std::vector<OutputCell>& cells) {
     // Results continued on another sheet would be lost to every program that reads the first
     // one, as the rows past the grid would be: the run stops instead, and nothing is written.
     if (resultRow_ >= MaxRows) {
-        throw std::runtime_error(
-            "a workbook's sheet holds " + std::to_string(MaxRows) + " rows, the header and " +
-            std::to_string(MaxRows - 1) +
-            " results, and there are more rows to write; score them with --format csv");
+        throw InputError("a workbook's sheet holds " + std::to_string(MaxRows) +
+                             " rows, the header and " + std::to_string(MaxRows - 1) +
+                             " results, and there are more rows to write",
+                         {RemedyKind::OtherFormat, "csv"});
     }
     for (std::size_t i = 0; i < cells.size(); ++i) {
         const OutputCell& cell = cells[i];

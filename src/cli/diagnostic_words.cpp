@@ -41,6 +41,8 @@ std::string Command_line_words(const Remedy& remedy) {
             return " (--skip " + remedy.Value + ")";
         case RemedyKind::KeepColumn:
             return "; if it is data, --carry \"" + remedy.Value + "\" keeps it";
+        case RemedyKind::OtherFormat:
+            return "; score them with --format " + remedy.Value;
     }
     return {};
 }

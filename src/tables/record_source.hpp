@@ -42,6 +42,7 @@ enum class RemedyKind {
     SkipOrDelimiter,  // pass over the lines above the header, or name the character between cells
     SkippedAll,       // the Value lines passed over were all the input held
     KeepColumn,       // keep the column named Value as data
+    OtherFormat,      // write the output in the format Value names (a workbook's grid is full)
 };
 struct Remedy {
     RemedyKind Kind = RemedyKind::None;

@@ -39,6 +39,8 @@ std::string Shown(const Remedy& remedy) {
             return " [skipped-all " + remedy.Value + "]";
         case RemedyKind::KeepColumn:
             return " [keep-column " + remedy.Value + "]";
+        case RemedyKind::OtherFormat:
+            return " [other-format " + remedy.Value + "]";
     }
     return {};
 }

@@ -153,10 +153,13 @@ TEST(Xlsx, ReportGoesOnOverSheetsAndResultsStopAtTheGrid) {
         try {
             book.Add_row({T("one too many")});
             ADD_FAILURE() << "a row past the grid was taken";
-        } catch (const std::runtime_error& e) {
+        } catch (const InputError& e) {
+            // Its remedy, another format, is worded by the front end.
             EXPECT_EQ(std::string(e.what()),
                       "a workbook's sheet holds 1048576 rows, the header and 1048575 results, and "
-                      "there are more rows to write; score them with --format csv");
+                      "there are more rows to write");
+            EXPECT_EQ(e.Suggested().Kind, RemedyKind::OtherFormat);
+            EXPECT_EQ(e.Suggested().Value, "csv");
         }
         book.Close();
     }

@@ -123,9 +123,13 @@ inline std::vector<Wording> Read_wordings(const std::string& path) {
 // The remedy a row of the table names.
 inline Remedy Remedy_of(const Wording& row) {
     static const std::map<std::string, RemedyKind> kinds = {
-        {"encoding", RemedyKind::Encoding},      {"missing-code", RemedyKind::MissingCode},
-        {"skip-lines", RemedyKind::SkipLines},   {"skip-or-delimiter", RemedyKind::SkipOrDelimiter},
-        {"skipped-all", RemedyKind::SkippedAll}, {"keep-column", RemedyKind::KeepColumn},
+        {"encoding", RemedyKind::Encoding},
+        {"missing-code", RemedyKind::MissingCode},
+        {"skip-lines", RemedyKind::SkipLines},
+        {"skip-or-delimiter", RemedyKind::SkipOrDelimiter},
+        {"skipped-all", RemedyKind::SkippedAll},
+        {"keep-column", RemedyKind::KeepColumn},
+        {"other-format", RemedyKind::OtherFormat},
     };
     return {kinds.at(row.at("remedy")), row.at("value")};
 }
