@@ -10,22 +10,7 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 out="$(mkdir -p "${1:-$root/build/bindings/python}" && cd "${1:-$root/build/bindings/python}" && pwd)"
 
-manifest="${NORAV_ENGINE_SOURCES:-}"
-if [[ -z "$manifest" ]]; then
-    for candidate in "$root"/build/*/engine-sources.txt; do
-        manifest="$candidate"
-        break
-    done
-fi
-if [[ ! -f "$manifest" ]]; then
-    echo "no engine-sources.txt: configure a build first (cmake --preset cli)" >&2
-    exit 1
-fi
-version_file="$(dirname "$manifest")/version.txt"
-if [[ ! -f "$version_file" ]]; then
-    echo "no version.txt beside $manifest: configure that build again" >&2
-    exit 1
-fi
+source "$root/bindings/common/engine_manifest.sh"
 
 # The package as in the tree, and under engine/ the engine laid out as in the checkout, with
 # every header of each folder the list names (setup.py finds it there).

@@ -17,23 +17,7 @@ rm -f "$stage/make-tarball.sh"
 # The engine's sources as the CMake build lists them, the command line left out, and the version
 # written beside them. Every configured build writes the same list (engine-sources.txt in its
 # folder); NORAV_ENGINE_SOURCES may name one elsewhere.
-manifest="${NORAV_ENGINE_SOURCES:-}"
-if [[ -z "$manifest" ]]; then
-    for candidate in "$root"/build/*/engine-sources.txt; do
-        manifest="$candidate"
-        break
-    done
-fi
-if [[ ! -f "$manifest" ]]; then
-    echo "no engine-sources.txt: configure a build first (cmake --preset cli)" >&2
-    exit 1
-fi
-version_file="$(dirname "$manifest")/version.txt"
-if [[ ! -f "$version_file" ]]; then
-    echo "no version.txt beside $manifest: configure that build again" >&2
-    exit 1
-fi
-version="$(<"$version_file")"
+source "$root/bindings/common/engine_manifest.sh"
 # The version is CMake's project(): the DESCRIPTION in this tree has none of its own.
 awk -v version="$version" '/^Version:/ { next } { print } /^Type:/ { print "Version: " version }' \
     "$root/bindings/r/DESCRIPTION" >"$stage/DESCRIPTION"

@@ -104,7 +104,7 @@ TEST(CaseOutcome, EnteredScoresShowAsTyped) {
         return text;
     };
     int checked = 0;
-    // Whole parts 0 to 120 with up to six characters in all, a point and the rest decimals.
+    // Whole numbers 0 to 120, then a point and decimals up to six characters in all.
     for (int whole = 0; whole <= 120; ++whole) {
         const std::string head = std::to_string(whole);
         const int places = 5 - static_cast<int>(head.size());
