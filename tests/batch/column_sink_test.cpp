@@ -224,9 +224,12 @@ TEST(ColumnSink, PollStopsTheRun) {
         BatchOptions options;
         options.Threads = threads;
         options.UseCache = false;
-        // Slow enough that the run outlasts the interval between polls.
+        // Spins rather than sleeps, since sleeps this short may return at once on some systems:
+        // the run takes at least 200 ms, well past the interval between polls.
         const MeasureComputer slow = [](int /*k*/, double /*test*/, double /*retest*/) {
-            std::this_thread::sleep_for(std::chrono::microseconds(20));
+            const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(20);
+            while (std::chrono::steady_clock::now() < until) {
+            }
             return TChangeResult{};
         };
         ColumnTable table;
