@@ -15,7 +15,7 @@ test_packages=(
     poppler-utils xvfb xauth locales openbox xdotool x11-utils
     g++-mingw-w64-x86-64-posix wine64 googletest
     dpkg-dev desktop-file-utils appstream file man-db time
-    emscripten node-acorn nodejs chromium
+    emscripten node-acorn nodejs chromium firefox-esr
     python3-pandas python3-openpyxl libreoffice-calc-nogui
     clang libclang-rt-14-dev ccache
     r-base-dev r-cran-rcpp r-cran-testthat

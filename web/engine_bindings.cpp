@@ -23,6 +23,7 @@
 #include "batch/range_progress.hpp"
 #include "batch/range_scoring.hpp"
 #include "batch/range_split.hpp"
+#include "batch/score_cell.hpp"
 #include "batch/shared_computations.hpp"
 #include "checks/collect_scores.hpp"
 #include "checks/input_checks.hpp"
@@ -143,6 +144,12 @@ val Texts() {
     texts.set("batchReportFormat", std::string(BatchReportFormatCaption));
     texts.set("batchScore", std::string(BatchScoreCaption));
     texts.set("batchEncoding", std::string(BatchEncodingCaption));
+    texts.set("batchMissing", std::string(BatchMissingCaption));
+    texts.set("batchMissingHint", Batch_missing_hint(CellRules::Default_missing_texts()));
+    texts.set("batchSkip", std::string(BatchSkipCaption));
+    texts.set("batchSkipHint", std::string(BatchSkipHint));
+    texts.set("batchCarry", std::string(BatchCarryCaption));
+    texts.set("batchCarryHint", std::string(BatchCarryHint));
     // The results at a glance, Copy report, and what the folder form says opened from disk.
     texts.set("resultsTableCaption", std::string(ResultsTableCaption));
     texts.set("resultsMeasureHeading", std::string(ResultsMeasureHeading));
@@ -476,11 +483,34 @@ val Split_object(const RangeSplit& split) {
     return result;
 }
 
+// How this worker reads files, as the page's controls last set it (Batch_reading): the same for
+// the split, the surveys and the scoring of every range of a run.
+RangeReading& Reading() {
+    static RangeReading reading;
+    return reading;
+}
+
+// Sets how files are read from the texts of the page's controls: Title lines to skip,
+// Missing-value codes and Columns to keep as data. Empty, or why the texts cannot be used.
+std::string Batch_reading(const std::string& skip, const std::string& missing,
+                          const std::string& carry) {
+    const std::optional<std::uint64_t> lines = Batch_skip_lines(skip, MaxSkip);
+    if (!lines) return Batch_skip_refusal(MaxSkip);
+    RangeReading reading;
+    reading.Skip = *lines;
+    for (std::string& code : Batch_list_entries(missing)) {
+        reading.MissingTexts.push_back(std::move(code));
+    }
+    reading.Carry = Batch_list_entries(carry);
+    Reading() = std::move(reading);
+    return {};
+}
+
 // A CSV file's text (Batch_text's UTF-8) split at record boundaries into at most parts ranges
 // (Split_at_records): headerEnd and per range its start, end and first line.
 val Batch_ranges(const val& bytes, int parts) {
     try {
-        return Split_object(Split_at_records(View_of(Bytes_of(bytes)), parts));
+        return Split_object(Split_at_records(View_of(Bytes_of(bytes)), parts, Reading().Skip));
     } catch (const std::exception& e) {
         return Failure(e.what());
     }
@@ -489,7 +519,8 @@ val Batch_ranges(const val& bytes, int parts) {
 // The same guessed in one quick pass (Guess_split_at_records).
 val Batch_ranges_guess(const val& bytes, int parts) {
     try {
-        return Split_object(Guess_split_at_records(View_of(Bytes_of(bytes)), parts));
+        return Split_object(
+            Guess_split_at_records(View_of(Bytes_of(bytes)), parts, Reading().Skip));
     } catch (const std::exception& e) {
         return Failure(e.what());
     }
@@ -506,7 +537,7 @@ SharedComputations& Known_computations() {
 val Batch_survey(const val& bytes, double firstLine) {
     try {
         const std::vector<double> triples =
-            Survey_computations(View_of(Bytes_of(bytes)), Count_of(firstLine));
+            Survey_computations(View_of(Bytes_of(bytes)), Count_of(firstLine), Reading());
         return val::global("Float64Array")
             .new_(emscripten::typed_memory_view(triples.size(), triples.data()));
     } catch (const std::exception& e) {
@@ -562,6 +593,7 @@ val Score_bytes(const val& bytes, const std::string& format, bool safeCells, dou
         run.FirstLine = Count_of(firstLine);
         run.SkipBytes = Count_of(skipBytes);
         run.Words = Page_remedy;
+        run.Reading = Reading();
         RangeProgress::ProgressSink progressSink;
         if (onProgress.typeOf().as<std::string>() == "function") {
             progressSink = [&onProgress](const ProgressValue& value, bool done) {
@@ -696,13 +728,14 @@ val Batch_text(const val& source, const std::string& encodingName) {
 // too, with what to do.
 std::string Batch_refusal(const val& head) {
     const std::vector<char> bytes = Bytes_of(head);
-    switch (Input_format_of(std::string_view(bytes.data(), bytes.size()))) {
+    const std::string_view text(bytes.data(), bytes.size());
+    switch (Input_format_of(text)) {
         case InputFormat::Zip:
             return Batch_refusal_text(BatchRefusal::Workbook);
         case InputFormat::CompoundFile:
             return Batch_refusal_text(BatchRefusal::CompoundFile);
         case InputFormat::Binary:
-            return Batch_refusal_text(BatchRefusal::Binary);
+            return Batch_refusal_text(BatchRefusal::Binary, Binary_kind_of(text));
         case InputFormat::Text:
             break;
     }
@@ -759,6 +792,7 @@ EMSCRIPTEN_BINDINGS(norav_engine) {
     emscripten::function("batchRangesGuess", &norav::Batch_ranges_guess);
     emscripten::function("batchText", &norav::Batch_text);
     emscripten::function("batchEncodings", &norav::Batch_encodings);
+    emscripten::function("batchReading", &norav::Batch_reading);
     emscripten::function("batchSurvey", &norav::Batch_survey);
     emscripten::function("batchCompute", &norav::Batch_compute);
     emscripten::function("batchLearn", &norav::Batch_learn);

@@ -44,10 +44,14 @@ std::string Page_encoding(const std::string& encoding) {
     return std::string(BatchEncodingCaption) + " " + encoding;
 }
 
+// A control of the page, by its caption, with the entry to add to it.
+std::string Page_add(std::string_view caption, const std::string& entry) {
+    return "add \"" + entry + "\" to " + std::string(caption);
+}
+
 std::string Page_words(const Remedy& remedy) {
     switch (remedy.Kind) {
         case RemedyKind::None:
-        case RemedyKind::SkippedAll:  // the page skips no lines
             break;
         case RemedyKind::Encoding:
             if (remedy.Value == "windows-1252") {
@@ -61,17 +65,30 @@ std::string Page_words(const Remedy& remedy) {
             }
             return "; choose " + Page_encoding(remedy.Value) + " and score the file again";
         case RemedyKind::MissingCode:
-            return "; if it marks a missing score, empty those cells in the file or write NA in "
-                   "them";
+            // A code that the list cannot hold (a comma in it) goes from the file instead.
+            if (!Batch_list_holds(remedy.Value)) {
+                return "; if it marks a missing score, empty those cells in the file or write NA "
+                       "in them";
+            }
+            return "; if it marks a missing score, " + Page_add(BatchMissingCaption, remedy.Value);
         case RemedyKind::SkipLines:
-            return ", so delete the " + Lines(remedy.Value) + " above them from the file";
+            return ", so set " + std::string(BatchSkipCaption) + " to " + remedy.Value;
         case RemedyKind::SkipOrDelimiter:
-            return "; delete the lines above the column names from the file, or save it with "
-                   "commas between cells";
+            return "; set " + std::string(BatchSkipCaption) +
+                   " to the lines above the column names, or save the file with commas between "
+                   "cells";
+        case RemedyKind::SkippedAll:
+            return " (" + std::string(BatchSkipCaption) + ": " + remedy.Value + ")";
         case RemedyKind::KeepColumn:
-            return "; if it is data, rename the column \"" + remedy.Value + "\" in the file";
+            if (!Batch_list_holds(remedy.Value)) {
+                return "; if it is data, rename the column \"" + remedy.Value + "\" in the file";
+            }
+            return "; if it is data, " + Page_add(BatchCarryCaption, remedy.Value);
         case RemedyKind::OtherFormat:  // the page writes no workbook
-            return "; download them as " + remedy.Value;
+            return "; choose " + std::string(BatchFormatCaption) + " \"" +
+                   std::string(remedy.Value == "report" ? BatchReportFormatCaption
+                                                        : BatchCsvFormatCaption) +
+                   "\" and score the file again";
     }
     return {};
 }

@@ -48,10 +48,11 @@ class RangeCutter {
 // The ranges after the header, which the scorer's own reader reads: find(reader, headerEnd,
 // cutter) tells the cutter where the records after it begin.
 template <typename Find>
-RangeSplit Ranges_of(std::string_view text, int parts, const Find& find) {
+RangeSplit Ranges_of(std::string_view text, int parts, std::uint64_t skip, const Find& find) {
     TextViewBuffer buffer(text);
     std::istream in(&buffer);
     CsvReader reader(in, CsvReader::DetectDelimiter, TextEncoding::Utf8);
+    if (skip > 0) reader.Skip(skip);
     CsvRecord header;
     const std::uint64_t headerEnd = reader.Next(header) ? reader.Bytes_read() : 0;
     RangeCutter cutter(headerEnd, text.size(), parts);
@@ -61,8 +62,8 @@ RangeSplit Ranges_of(std::string_view text, int parts, const Find& find) {
 
 }  // namespace
 
-RangeSplit Split_at_records(std::string_view text, int parts) {
-    return Ranges_of(text, parts, [](CsvReader& reader, std::size_t, RangeCutter& cutter) {
+RangeSplit Split_at_records(std::string_view text, int parts, std::uint64_t skip) {
+    return Ranges_of(text, parts, skip, [](CsvReader& reader, std::size_t, RangeCutter& cutter) {
         CsvRecord record;
         std::uint64_t at = 0;
         try {
@@ -79,8 +80,8 @@ RangeSplit Split_at_records(std::string_view text, int parts) {
     });
 }
 
-RangeSplit Guess_split_at_records(std::string_view text, int parts) {
-    return Ranges_of(text, parts, [text](CsvReader&, std::size_t headerEnd, RangeCutter& cutter) {
+RangeSplit Guess_split_at_records(std::string_view text, int parts, std::uint64_t skip) {
+    const auto find = [text](CsvReader&, std::size_t headerEnd, RangeCutter& cutter) {
         const std::size_t end = text.size();
         std::size_t at = 0;
         std::uint64_t line = 1;
@@ -104,7 +105,8 @@ RangeSplit Guess_split_at_records(std::string_view text, int parts) {
                 if (!quoted && at < end) cutter.Record(at, line);
             }
         }
-    });
+    };
+    return Ranges_of(text, parts, skip, find);
 }
 
 }  // namespace norav

@@ -101,7 +101,8 @@ void SharedComputations::Learn(std::string_view bytes) {
     }
 }
 
-std::vector<double> Survey_computations(std::string_view text, std::uint64_t firstLine) {
+std::vector<double> Survey_computations(std::string_view text, std::uint64_t firstLine,
+                                        const RangeReading& reading) {
     TextViewBuffer inBuffer(text);
     std::istream in(&inBuffer);
     DroppedOutput dropped;
@@ -110,6 +111,7 @@ std::vector<double> Survey_computations(std::string_view text, std::uint64_t fir
     options.Threads = 0;
     options.Encoding = TextEncoding::Utf8;
     options.RangeFirstLine = firstLine;
+    Apply_reading(reading, options);
     std::vector<double> triples;
     const MeasureComputer note = [&triples](int k, double test, double retest) {
         triples.insert(triples.end(), {static_cast<double>(k), test, retest});

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "batch/range_scoring.hpp"
 #include "batch/score_cache.hpp"
 #include "scoring/change_result.hpp"
 #include "scoring/compute_command.hpp"
@@ -65,8 +66,9 @@ class SharedComputations {
 
 // The triples that a run of the batch scorer on UTF-8 CSV text (a header and a range of records
 // beginning on firstLine, or 0 for a whole file) would compute, computing none: the scorer run
-// with a computer that only notes what it is asked, its output dropped. Measure, test and retest
-// in turn.
-std::vector<double> Survey_computations(std::string_view text, std::uint64_t firstLine);
+// with a computer that only notes what it is asked, its output dropped, the file read as reading
+// says. Measure, test and retest in turn.
+std::vector<double> Survey_computations(std::string_view text, std::uint64_t firstLine,
+                                        const RangeReading& reading = {});
 
 }  // namespace norav

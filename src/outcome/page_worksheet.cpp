@@ -85,6 +85,9 @@ std::string Results_announcement(const ComputedCase& computed) {
 
 std::string Typed_key_text(std::string_view code, std::string_view key) {
     if (code == "NumpadDecimal") return ".";
+    // A key with no place on a keyboard is an on-screen keyboard's, whose decimal pad in a
+    // comma region offers the comma alone.
+    if (code.empty() && key == ",") return ".";
     return std::string(key);
 }
 

@@ -80,7 +80,7 @@ inline constexpr std::string_view NeedsServerText =
 // The text a key types in a score field, given the key's place on the keyboard (`code`, as
 // browsers name it) and what the layout makes it type (`key`). The numeric keypad's decimal key
 // means the decimal point whatever it types (a comma under German and other layouts), as in the
-// desktop's fields.
+// desktop's fields; so does the comma of an on-screen keyboard (a key with no place: code empty).
 std::string Typed_key_text(std::string_view code, std::string_view key);
 
 // A typed text that a score field did not take (a key the filter refused, or what went beyond

@@ -133,11 +133,13 @@ bool CsvReader::Next(CsvRecord& record) {
     record.Fields.clear();
     record.Error.clear();
     record.Blank = false;
-    if (started_ && lineAfterFirst_ != 0) {
+    // Renumbered after the first record, not after lines skipped before it.
+    if (firstRead_ && lineAfterFirst_ != 0) {
         laterRange_ = lineAfterFirst_ != line_;
         line_ = lineAfterFirst_;
         lineAfterFirst_ = 0;
     }
+    firstRead_ = true;
     record.Line = line_;
     record.LastLine = line_;
 

@@ -69,7 +69,8 @@ class CsvReader : public RecordSource {
     std::string invalid_;  // the message for text that is not valid, once met
     Remedy invalidRemedy_;
     bool started_ = false;
-    bool detected_ = false;  // the delimiter is known
+    bool firstRead_ = false;  // Next has begun a record
+    bool detected_ = false;   // the delimiter is known
     char delimiter_;
     std::uint64_t taken_ = 0;  // bytes of text taken
     std::uint64_t line_ = 1;

@@ -10,7 +10,7 @@ namespace norav::tests {
 namespace {
 
 // Every remedy of the table in the words of R, Python and the page, the rows that no file of
-// those front ends can provoke among them (the packages and the page skip no lines).
+// those front ends can provoke among them (the packages skip no lines).
 TEST(PackageWords, EachFrontEndSaysEachRemedyAsTheTableHasIt) {
     const std::vector<Wording> rows = Read_wordings(NORAV_WORDINGS);
     ASSERT_FALSE(rows.empty());

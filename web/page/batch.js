@@ -121,6 +121,12 @@ onmessage = async ({ data }) => {
       postMessage({ ready: true });
       return;
     }
+    // How the run reads the file (the page's controls), for every job that reads it.
+    if (data.reading) {
+      const refusal = engine.batchReading(data.reading.skip, data.reading.missing,
+                                          data.reading.carry);
+      if (refusal !== '') throw new Error(refusal);
+    }
     const answer = await jobs[data.job](data);
     if (Array.isArray(answer)) postMessage(...answer);
     else postMessage(answer);
@@ -295,7 +301,8 @@ const sameSplit = (a, b) => a.headerEnd === b.headerEnd && a.ranges.length === b
 // per scorer, the computations shared out between the scorers, and the outputs in the order of
 // the ranges. The scorers survey the ranges that the splitter guessed in one quick pass while it
 // finds the true ones with the reader; should the two differ, they survey the true ones again.
-async function runWorkers(run, file, format, safe, encoding, headBytes, onScoring, onProgress) {
+async function runWorkers(run, file, format, safe, encoding, reading, headBytes, onScoring,
+                          onProgress) {
   const sources = await workerSources();
   const parts = Math.max(1, Math.min(workerCount(), Math.ceil(file.size / MinRangeBytes)));
   // The scorers and the workers that only compute start while the splitter, which holds the whole
@@ -304,7 +311,7 @@ async function runWorkers(run, file, format, safe, encoding, headBytes, onScorin
   const computers = parts > 1 ? computerCount(parts) : 1;
   for (let i = 0; i < computers; ++i) starting.push(startWorker(sources, run));
   const splitter = await starting.shift();
-  const answer = await ask(splitter, { job: 'split', file, format, safe, encoding, parts,
+  const answer = await ask(splitter, { job: 'split', file, format, safe, encoding, reading, parts,
                                        headBytes });
   if (run.cancelled) throw new Cancelled();
   const { guess, header, text } = answer;
@@ -317,7 +324,7 @@ async function runWorkers(run, file, format, safe, encoding, headBytes, onScorin
   const workers = await Promise.all(starting);
 
   // The scorers read the splitter's text, where the ranges' offsets are.
-  const common = { file: text, format, safe, headerEnd: guess.headerEnd,
+  const common = { file: text, format, safe, reading, headerEnd: guess.headerEnd,
                    skip: header.output.size };
   const survey = (ranges) => ranges.length < 2 ? Promise.resolve([]) : Promise.all(ranges.map(
       (range, i) => ask(workers[i], { ...common, job: 'survey', range })));
@@ -449,6 +456,9 @@ async function scoreFile(engine, texts) {
   const format = $('batchFormat').value;
   const encoding = $('batchEncoding').value;
   const safe = $('batchSafeCells').checked;
+  // The controls of how the file is read, as their texts stand; the engine reads them.
+  const reading = { skip: $('batchSkip').value.trim(), missing: $('batchMissing').value,
+                    carry: $('batchCarry').value };
   const report = format === 'report';
   const tell = (step, detail = '') => {
     status.textContent = engine.batchStatusText(step, file ? file.name : '', report, detail);
@@ -458,6 +468,12 @@ async function scoreFile(engine, texts) {
   if (!file) {
     tell('noFile');
     $('batchFile').focus();
+    return;
+  }
+  const refusal = engine.batchReading(reading.skip, reading.missing, reading.carry);
+  if (refusal !== '') {
+    tell('notScored', refusal);
+    $('batchSkip').focus();
     return;
   }
   const run = { workers: [], cancelled: false };
@@ -500,7 +516,8 @@ async function scoreFile(engine, texts) {
     // Cancel ends the workers; this stops waiting for them.
     const stopped = new Promise((resolve, reject) => { run.stop = reject; });
     const outcome = await Promise.race(
-        [runWorkers(run, file, format, safe, encoding, texts.batchHeadBytes, onScoring, onProgress),
+        [runWorkers(run, file, format, safe, encoding, reading, texts.batchHeadBytes, onScoring,
+                    onProgress),
          stopped]);
     document.body.dataset.batchRunner = 'worker';
     if (outcome.refusal !== undefined) {

@@ -86,6 +86,14 @@ function wrapped(text, width) {
   return lines;
 }
 
+// A line within the width, as the page estimates widths: cut, with an ellipsis, where it is wider.
+function fitted(line, width) {
+  if (textWidth(line) <= width) return line;
+  const characters = Array.from(line);
+  const kept = Math.max(0, Math.floor(width / (0.6 * FONT_SIZE)) - 1);
+  return `${characters.slice(0, kept).join('').trimEnd()}\u2026`;
+}
+
 function twoDigits(n) { return String(n).padStart(2, '0'); }
 
 export function computedAtText(date) {
@@ -143,7 +151,7 @@ export function drawProfile(profile) {
                   words.computedPrefix + computedAtText(profile.computedAt)));
   if (hasNotes) {
     svg.append(text({ x: labelLeft, y: notesBaseline },
-                    `${profile.notesCaption} ${profile.firstNoteLine}`));
+                    fitted(`${profile.notesCaption} ${profile.firstNoteLine}`, width - 2 * MARGIN)));
   }
 
   // The legend: marker, whisker, band; in a row, or one under another when narrow.
