@@ -275,19 +275,22 @@ TEST(ChangeProfileData, MissingScoresArrowsShownAndOutsideLimitsNotes) {
     EXPECT_TRUE(Outside_limits_notes(limitOnly).empty());
 }
 
-// The desktop manual quotes the note word for word, so that both say the same.
-TEST(ChangeProfileData, TheManualQuotesTheOutsideLimitsNote) {
-    std::ifstream manual(NORAV_DESKTOP_MANUAL);
-    ASSERT_TRUE(manual) << "docs/desktop.md";
-    std::string text((std::istreambuf_iterator<char>(manual)), std::istreambuf_iterator<char>());
-    // The manual wraps its lines: compare with every run of blanks made one blank.
-    std::string flat;
-    for (const char c : text) {
-        const bool blank = c == ' ' || c == '\n';
-        if (blank && (flat.empty() || flat.back() == ' ')) continue;
-        flat += blank ? ' ' : c;
+// The README and the desktop manual quote the note word for word, so that all say the same.
+TEST(ChangeProfileData, TheReadmeAndTheManualQuoteTheOutsideLimitsNote) {
+    for (const char* path : {NORAV_README, NORAV_DESKTOP_MANUAL}) {
+        std::ifstream file(path);
+        ASSERT_TRUE(file) << path;
+        const std::string text((std::istreambuf_iterator<char>(file)),
+                               std::istreambuf_iterator<char>());
+        // The files wrap their lines and indent them: every run of blanks counts as one blank.
+        std::string flat;
+        for (const char c : text) {
+            const bool blank = c == ' ' || c == '\n';
+            if (blank && (flat.empty() || flat.back() == ' ')) continue;
+            flat += blank ? ' ' : c;
+        }
+        EXPECT_NE(flat.find(std::string(OutsideLimitsNote)), std::string::npos) << path;
     }
-    EXPECT_NE(flat.find(std::string(OutsideLimitsNote)), std::string::npos);
 }
 
 TEST(ChangeProfileData, NonFiniteResultOfAnEnteredMeasureIsRefused) {
