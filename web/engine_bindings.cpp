@@ -309,6 +309,8 @@ val Profile_value(const ChangeProfileData& data) {
         val row = val::object();
         row.set("label", r.Label);
         row.set("missing", r.Missing);
+        row.set("missingText", r.MissingText);
+        row.set("outsideLimits", r.OutsideLimits);
         row.set("tscore", r.Tscore);
         row.set("tscoreLow", r.TscoreLow);
         row.set("tscoreHigh", r.TscoreHigh);
@@ -343,7 +345,11 @@ val Profile_value(const ChangeProfileData& data) {
     texts.set("legendMarker", std::string(data.Texts.LegendMarker));
     texts.set("legendWhisker", std::string(data.Texts.LegendWhisker));
     texts.set("legendBand", std::string(data.Texts.LegendBand));
+    texts.set("legendTscoreArrow", std::string(data.Texts.LegendTscoreArrow));
+    texts.set("legendLimitArrow", std::string(data.Texts.LegendLimitArrow));
     val profile = val::object();
+    profile.set("tscoreArrowShown", data.TscoreArrowShown);
+    profile.set("limitArrowShown", data.LimitArrowShown);
     profile.set("rows", rows);
     profile.set("axis", axis);
     profile.set("beyond", beyond);

@@ -51,4 +51,24 @@ QString About_text() {
            QStringLiteral("Built with %1 and %2.\n").arg(Compiler(), Qt_versions()) + extended;
 }
 
+QString Help_title() { return QStringLiteral("Help"); }
+
+QString Help_text() {
+    return QStringLiteral(
+        "Worksheet\n"
+        "Tab, Shift+Tab: the test scores, the retest scores, the notes, then the buttons.\n"
+        "Enter in a score field: the next field, as Tab.\n"
+        "The comma and the keypad's decimal key type the decimal point.\n"
+        "Alt+C Compute, Alt+D Clear Data, Alt+V View Results, Alt+X Exit,\n"
+        "Alt+N or Ctrl+N New Case, Alt+H or F1 Help, Alt+A About.\n"
+        "\n"
+        "Results viewer\n"
+        "Alt+S or Ctrl+S Save Output, Alt+R Clear Results, Alt+W Return to Worksheet, Alt+X Exit.\n"
+        "Ctrl+P Print All, Ctrl+E Export PDF, Ctrl+Shift+E Export Case Summary.\n"
+        "F10 or Alt+P the Printer options... menu; Ctrl+Page Down and Ctrl+Page Up turn between "
+        "the report and the change profile.\n"
+        "\n"
+        "Enter or Space presses the focused button.");
+}
+
 }  // namespace norav

@@ -50,6 +50,12 @@ ProgramWindows::ProgramWindows(UiServices& ui, const std::filesystem::path& prog
     connect(frmTemplateResults_.get(), &TfrmTemplateResults::About_requested, this, [this, &ui] {
         ui.Information(frmTemplateResults_.get(), About_title(), About_text());
     });
+    connect(frmTemplateResults_.get(), &TfrmTemplateResults::Help_requested, this,
+            [this, &ui] { ui.Information(frmTemplateResults_.get(), Help_title(), Help_text()); });
+    connect(frmTemplate_.get(), &TfrmTemplate::About_requested, this,
+            [this, &ui] { ui.Information(frmTemplate_.get(), About_title(), About_text()); });
+    connect(frmTemplate_.get(), &TfrmTemplate::Help_requested, this,
+            [this, &ui] { ui.Information(frmTemplate_.get(), Help_title(), Help_text()); });
     connect(frmTemplate_.get(), &TfrmTemplate::Terminate_requested, this,
             &ProgramWindows::Terminate_requested);
     connect(frmTemplate_.get(), &TfrmTemplate::Results_requested, this,

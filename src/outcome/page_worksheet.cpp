@@ -107,6 +107,10 @@ std::string Notes_count_text(std::string_view notes) {
            " characters (a line break counts as two)";
 }
 
+std::string Notes_cut_text(std::size_t dropped) {
+    return "; " + std::to_string(dropped) + " more did not fit";
+}
+
 std::string Notes_insertion(std::string_view notes, std::string_view selected,
                             std::string_view inserted, bool typed) {
     const std::size_t room = Room_left(notes, selected);

@@ -92,6 +92,9 @@ std::string Refusal_pending_text(int k, bool retest);
 
 // The line under the notes: how much of the limit the notes use, as the limit counts it.
 std::string Notes_count_text(std::string_view notes);
+// What follows the count when typing or a paste met the limit: how much was left out, counted as
+// the limit counts ("; 56 more did not fit").
+std::string Notes_cut_text(std::size_t dropped);
 
 // What the notes box inserts in place of `selected` (a part of `notes`) when `inserted` is typed
 // or pasted, as the desktop's box does: a typed text that does not fit the limit whole is dropped

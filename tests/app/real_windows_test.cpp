@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -12,10 +14,12 @@
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -25,6 +29,7 @@
 #include "results/change_profile.hpp"
 #include "results/change_profile_widget.hpp"
 #include "scoring/program_texts.hpp"
+#include "ui/focus_ring.hpp"
 #include "ui/qt_ui_services.hpp"
 #include "worksheet/notes_memo.hpp"
 #include "worksheet/score_field.hpp"
@@ -126,6 +131,83 @@ TEST_F(RealWindows, AboutShowsAPlainTextBoxOverTheViewer) {
     EXPECT_TRUE(text.startsWith(QString::fromUtf8(ProgramTitle.data()))) << text.toStdString();
     EXPECT_EQ(format, Qt::PlainText);
     EXPECT_EQ(parent, &Viewer());
+}
+
+// The contrast between the focus ring beside a control's left edge and the background further
+// out, measured on the window as drawn.
+double Ring_contrast(QWidget& window, const QWidget& control) {
+    const QImage image = window.grab().toImage();
+    const double ratio = image.devicePixelRatio();
+    const QPoint at = control.mapTo(&window, QPoint(0, control.height() / 2));
+    const auto pixel = [&](int x) {
+        return QColor(
+            image.pixel(static_cast<int>((at.x() + x) * ratio), static_cast<int>(at.y() * ratio)));
+    };
+    // The ring lies one pixel out from the control, two wide; the background beyond it.
+    return std::min(Contrast_ratio(pixel(-2), pixel(-7)), Contrast_ratio(pixel(-3), pixel(-7)));
+}
+
+QPalette Dark_palette() {
+    QPalette dark;
+    dark.setColor(QPalette::Window, QColor(0x35, 0x35, 0x35));
+    dark.setColor(QPalette::WindowText, Qt::white);
+    dark.setColor(QPalette::Base, QColor(0x23, 0x23, 0x23));
+    dark.setColor(QPalette::Text, Qt::white);
+    dark.setColor(QPalette::Button, QColor(0x35, 0x35, 0x35));
+    dark.setColor(QPalette::ButtonText, Qt::white);
+    dark.setColor(QPalette::Highlight, QColor(0x2a, 0x82, 0xda));
+    return dark;
+}
+
+// After Compute and Return to Worksheet the focus is back on Compute, put there by the program
+// and not by a key: the ring shows there all the same, 2 pixels wide and at 3:1 at least
+// against the panel, in the light style and the dark one; so it does on a score field.
+TEST_F(RealWindows, TheFocusRingShowsAfterComputeAndReturnInBothStyles) {
+    const QPalette original = QApplication::palette();
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        QApplication::setPalette(dark ? Dark_palette() : original);
+        Worksheet().show();
+        QApplication::setActiveWindow(&Worksheet());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&Worksheet()));
+        // A filled first field keeps the focus where it was on the way back.
+        Worksheet().Test_field(1)->setText(QStringLiteral("20"));
+        auto* compute = Worksheet().findChild<QPushButton*>(QStringLiteral("cmdCompute"));
+        compute->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(compute, Qt::Key_Return);
+        ASSERT_TRUE(Viewer().isVisible());
+        Viewer().findChild<QPushButton*>(QStringLiteral("cmdReturn"))->click();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&Worksheet()));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return compute->hasFocus(); }));
+        EXPECT_GE(Ring_contrast(Worksheet(), *compute), 3.0);
+
+        Worksheet().Test_field(2)->setFocus(Qt::MouseFocusReason);
+        EXPECT_GE(Ring_contrast(Worksheet(), *Worksheet().Test_field(2)), 3.0);
+        // A control without the focus has no ring.
+        EXPECT_LT(Ring_contrast(Worksheet(), *compute), 1.2);
+    }
+    QApplication::setPalette(original);
+}
+
+// The real save dialog: a name typed without an extension gets .txt.
+TEST_F(RealWindows, TheSaveDialogAddsTxtToANameWithoutAnExtension) {
+    QtUiServices services;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr) return;
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (name == nullptr) return;
+        answer.stop();
+        name->setText(QStringLiteral("case17"));
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    answer.start(20);
+    const std::optional<QString> chosen = services.Save_file_name(
+        &Worksheet(), QString::fromStdString((Folder() / "results.txt").string()));
+    answer.stop();
+    ASSERT_TRUE(chosen.has_value());
+    EXPECT_EQ(*chosen, QString::fromStdString((Folder() / "case17.txt").string()));
 }
 
 TEST_F(RealWindows, RestoringTheMinimizedWorksheetLeavesTheFocusWhereItWas) {

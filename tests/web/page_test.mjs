@@ -162,7 +162,7 @@ test('the profile places each marker and whisker at its T scores on the axis', a
   }
 });
 
-test('a far-out value is an arrow at the axis end with its number; the others keep their room',
+test('a far-out value is an arrow at the axis end, its numbers in the row; the others keep their room',
      async () => {
   // The published examples with Speed of Information Processing from 120 to 0: T -89, limits
   // -239 to -168.
@@ -180,12 +180,15 @@ test('a far-out value is an arrow at the axis end with its number; the others ke
       whisker: g.querySelector('line') &&
           Number(g.querySelector('line').getAttribute('x2')) -
           Number(g.querySelector('line').getAttribute('x1')),
+      numbers: g.querySelector('text.numbers') && g.querySelector('text.numbers').textContent,
       beyond: [...g.querySelectorAll('g.beyond')].map((b) => ({
-        side: b.dataset.side, text: b.querySelector('text').textContent,
-        tip: Math.min(...b.querySelector('polygon.arrow').getAttribute('points').split(' ')
+        side: b.dataset.side,
+        kind: b.querySelector('.arrow').classList.contains('tscore-arrow') ? 'tscore' : 'limit',
+        tip: Math.min(...b.querySelector('.arrow').getAttribute('points').split(' ')
                          .map((p) => Number(p.split(',')[0]))),
       })),
     })),
+    legend: svg.querySelector('g.legend').textContent,
   }));
   if (screenshotPath) {
     await (await page.$('#profile svg')).screenshot({
@@ -197,7 +200,10 @@ test('a far-out value is an arrow at the axis end with its number; the others ke
   const speed = drawn.rows[6];
   assert.equal(speed.marker, false);
   assert.equal(speed.whisker, null);
-  assert.deepEqual(speed.beyond.map((b) => [b.side, b.text]), [['below', '-89']]);
+  assert.deepEqual(speed.beyond.map((b) => [b.side, b.kind]), [['below', 'tscore']]);
+  assert.equal(speed.numbers, '-89 (-239 to -168)');
+  assert.ok(drawn.legend.includes('T score beyond the axis'), drawn.legend);
+  assert.ok(!drawn.legend.includes('limit beyond the axis'), drawn.legend);
   assert.ok(Math.abs(speed.beyond[0].tip - drawn.ticks[0][1]) < 0.01, 'tip on the axis end');
   // The other entered rows: a diamond and a whisker more than a line spacing wide.
   for (const k of [1, 2, 5]) {
