@@ -37,6 +37,22 @@
 namespace norav::tests {
 namespace {
 
+// The window manager hands over the focus within milliseconds on an idle machine, but can take
+// seconds on a loaded one (tests run in parallel): the waits allow far more than that.
+constexpr int LoadedWait = 30000;
+
+// Asks for the window to be made active until it is, as a user's click would: a loaded openbox
+// can end a handover between windows with none active.
+bool Made_active(QWidget& window) {
+    return QTest::qWaitFor(
+        [&window] {
+            if (window.isActiveWindow()) return true;
+            window.activateWindow();
+            return false;
+        },
+        LoadedWait);
+}
+
 // Twice the offset of the window's frame centre from the centre of the screen's work area, so
 // that a half pixel is a whole number.
 QPoint Twice_frame_offset(const QWidget& window) {
@@ -53,8 +69,8 @@ bool Centred(const QWidget& window) {
 
 // The window is exposed, and placed where the program puts it once it has its frame.
 void Expect_centred_once_shown(QWidget& window, const char* what) {
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window)) << what;
-    if (QTest::qWaitFor([&window] { return Centred(window); })) {
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, LoadedWait)) << what;
+    if (QTest::qWaitFor([&window] { return Centred(window); }, LoadedWait)) {
         return;
     }
     const QPoint offset = Twice_frame_offset(window);
@@ -168,8 +184,7 @@ TEST_F(RealWindows, TheFocusRingShowsAfterComputeAndReturnInBothStyles) {
         SCOPED_TRACE(dark ? "dark" : "light");
         QApplication::setPalette(dark ? Dark_palette() : original);
         Worksheet().show();
-        QApplication::setActiveWindow(&Worksheet());
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&Worksheet()));
+        ASSERT_TRUE(Made_active(Worksheet()));
         // A filled first field keeps the focus where it was on the way back.
         Worksheet().Test_field(1)->setText(QStringLiteral("20"));
         auto* compute = Worksheet().findChild<QPushButton*>(QStringLiteral("cmdCompute"));
@@ -177,8 +192,15 @@ TEST_F(RealWindows, TheFocusRingShowsAfterComputeAndReturnInBothStyles) {
         QTest::keyClick(compute, Qt::Key_Return);
         ASSERT_TRUE(Viewer().isVisible());
         Viewer().findChild<QPushButton*>(QStringLiteral("cmdReturn"))->click();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&Worksheet()));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return compute->hasFocus(); }));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&Worksheet(), LoadedWait));
+        // Openbox, loaded, may end the handover with no window active (its focus fallback after
+        // the viewer hides); the worksheet is asked again, as a click on it would.
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                if (!Worksheet().isActiveWindow()) Worksheet().activateWindow();
+                return compute->hasFocus();
+            },
+            LoadedWait));
         EXPECT_GE(Ring_contrast(Worksheet(), *compute), 3.0);
 
         Worksheet().Test_field(2)->setFocus(Qt::MouseFocusReason);
@@ -215,7 +237,7 @@ TEST_F(RealWindows, RestoringTheMinimizedWorksheetLeavesTheFocusWhereItWas) {
     ASSERT_TRUE(Worksheet().Test_field(1)->text().isEmpty());
     Worksheet().Retest_field(3)->setFocus();
     Worksheet().showMinimized();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return Worksheet().isMinimized(); }));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return Worksheet().isMinimized(); }, LoadedWait));
     Worksheet().showNormal();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&Worksheet()));
     QTest::qWait(0);
@@ -231,7 +253,7 @@ TEST_F(RealWindows, TheViewerCannotBeLeftMinimized) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&Viewer()));
     ASSERT_FALSE(Worksheet().isVisible());
     Viewer().showMinimized();
-    EXPECT_TRUE(QTest::qWaitFor([this] { return !Viewer().isMinimized(); }));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !Viewer().isMinimized(); }, LoadedWait));
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&Viewer()));
     EXPECT_TRUE(Viewer().isVisible());
 }
@@ -261,8 +283,7 @@ std::string File_text(const std::filesystem::path& path) {
 // blank retest fields stay blank (not the first person's scores), and the viewer, the saved
 // report and the change profile hold the second person alone.
 TEST_F(RealWindows, NewCaseLeavesNothingOfOnePersonForTheNext) {
-    QApplication::setActiveWindow(&Worksheet());
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&Worksheet()));
+    ASSERT_TRUE(Made_active(Worksheet()));
     QTest::keyClicks(Worksheet().Notes(), QStringLiteral("Patient A"));
     Type_scores(Worksheet(), {"40", "35", "30", "25", "50", "30", "60"},
                 {"45", "38", "35", "28", "55", "35", "66"});
@@ -271,8 +292,7 @@ TEST_F(RealWindows, NewCaseLeavesNothingOfOnePersonForTheNext) {
     ASSERT_TRUE(Viewer().Results()->toPlainText().contains(QStringLiteral("Patient A")));
     Viewer().cmdReturnClick();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&Worksheet()));
-    QApplication::setActiveWindow(&Worksheet());
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&Worksheet()));
+    ASSERT_TRUE(Made_active(Worksheet()));
 
     // The report was never saved: New Case asks before it empties the viewer.
     ui_.Answer = true;
@@ -322,8 +342,7 @@ TEST_F(RealWindows, NewCaseLeavesNothingOfOnePersonForTheNext) {
     // Saved, the report is B's alone, in a real file.
     const std::filesystem::path saved = Folder() / "patient-b.txt";
     ui_.ChosenName = QString::fromStdString(saved.string());
-    QApplication::setActiveWindow(&Viewer());
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&Viewer()));
+    ASSERT_TRUE(Made_active(Viewer()));
     QTest::keyClick(Viewer().Results(), Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(File_text(saved), Joined(b.ReportLines, "\r\n"));
     const std::optional<ChangeProfile>& profile = Viewer().Profile_view()->Profile();
@@ -336,8 +355,7 @@ TEST_F(RealWindows, NewCaseLeavesNothingOfOnePersonForTheNext) {
 // A sign or a point alone is refused as a non-number, with the focus on its field; nothing is
 // computed and the viewer stays hidden.
 TEST_F(RealWindows, ASignOrAPointAloneIsNotAScore) {
-    QApplication::setActiveWindow(&Worksheet());
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&Worksheet()));
+    ASSERT_TRUE(Made_active(Worksheet()));
     const struct {
         bool retest;
         int measure;
