@@ -15,7 +15,6 @@
 namespace norav {
 
 namespace {
-constexpr std::uint64_t MaxSkip = 1'000'000;
 
 std::variant<char, UsageError> Delimiter_of(std::string_view text) {
     if (text == ",") return ',';
