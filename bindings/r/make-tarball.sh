@@ -47,10 +47,11 @@ done <"$manifest"
     echo "OBJECTS = ${objects[*]}"
 } >"$stage/src/Makevars"
 
-# The tests' table of cases, and the remedies' words in every front end.
+# The tests' table of cases, the remedies' words in every front end and the table of option cases.
 python3 "$root/bindings/common/cases_table.py" "$root/tests/web/cases.json" \
     "$stage/tests/testthat/cases.csv"
 cp "$root/tests/diagnostics/wordings.json" "$stage/tests/testthat/"
+cp "$root/tests/options/options.json" "$stage/tests/testthat/"
 
 cd "$out"
 rm -f norav_*.tar.gz
