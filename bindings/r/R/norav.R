@@ -34,7 +34,7 @@ norav_missing_texts <- function() .Call(C_norav_default_missing_texts)
   if (is.null(x)) return("NULL")
   text <- paste(utils::capture.output(utils::str(x, give.head = FALSE, vec.len = 2)),
                 collapse = " ")
-  text <- trimws(text)
+  text <- trimws(gsub("[[:space:]]+", " ", text))
   if (nchar(text) > 40L) text <- paste0(substr(text, 1L, 37L), "...")
   paste0(class(x)[1L], " ", text)
 }
