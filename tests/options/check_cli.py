@@ -16,7 +16,7 @@ import option_cases  # noqa: E402
 
 
 def check(scorer: str, case: dict, folder: Path) -> list[str]:
-    path = option_cases.write_input(case, folder / "input.csv")
+    path = option_cases.write_input(case, folder, scorer)
     done = subprocess.run([scorer, *option_cases.cli_args(case["options"]), str(path)],
                           capture_output=True, check=False)
     stderr = done.stderr.decode("utf-8", "replace")

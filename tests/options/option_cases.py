@@ -2,6 +2,7 @@
 and its options as norav-score's arguments."""
 
 import json
+import subprocess
 from pathlib import Path
 
 TABLE = Path(__file__).with_name("options.json")
@@ -11,9 +12,16 @@ def cases() -> list[dict]:
     return json.loads(TABLE.read_text("utf-8"))["cases"]
 
 
-def write_input(case: dict, path: Path) -> Path:
+def write_input(case: dict, folder: Path, scorer: str) -> Path:
+    """The case's file in folder; a workbook made of it by the norav-score named."""
+    path = folder / "input.csv"
     path.write_bytes(case["input"].encode(case.get("input_encoding", "utf-8")))
-    return path
+    if not case.get("workbook"):
+        return path
+    book = folder / "input.xlsx"
+    subprocess.run([scorer, "--quiet", "--format", "xlsx", "-o", str(book), str(path)],
+                   capture_output=True, check=True)
+    return book
 
 
 def cli_args(options: dict) -> list[str]:

@@ -3,6 +3,7 @@ scored by its path, and read as a frame of text columns where the options apply 
 what norav-score gives with the same options; a refused case raises ValueError with its words."""
 
 import importlib.util
+import os
 import warnings
 from pathlib import Path
 
@@ -22,15 +23,22 @@ CASES = option_cases.cases()
 
 
 def _scored(data, options: dict):
+    # A workbook norav-score wrote holds an earlier run's results, which the warnings tell.
     with warnings.catch_warnings():
-        warnings.simplefilter("ignore", norav.RejectedRowsWarning)
+        warnings.simplefilter("ignore", norav.NoravWarning)
         return norav.score(data, **options)
 
 
 @pytest.mark.parametrize("case", CASES, ids=[c["name"] for c in CASES])
 def test_each_option_case_as_norav_score(case, tmp_path, native):
-    path = option_cases.write_input(case, tmp_path / "input.csv")
+    path = option_cases.write_input(case, tmp_path, os.environ["NORAV_SCORE"])
     options = case["options"]
+    if case.get("workbook"):
+        try:
+            _scored(path, {"sheet": 1})
+        except ValueError as error:
+            if "reads no workbooks" in str(error):
+                pytest.skip("this build of the package reads no workbooks")
     inputs = [path]
     if case.get("frame"):
         inputs.append(pd.read_csv(path, dtype=str, keep_default_na=False))

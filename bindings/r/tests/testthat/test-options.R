@@ -1,5 +1,5 @@
 # The table of option cases every front end runs (options.json, copied from tests/options by
-# make-tarball.sh): each case's file scored by its path, and read as a data frame of text columns
+# make-tarball.sh; a workbook made of a case's file by norav-score): each case's file scored by its path, and read as a data frame of text columns
 # where the options apply to one, gives what norav-score gives with the same options; a refused
 # case is an error of class norav_error with its words.
 
@@ -32,6 +32,17 @@ test_that("each option case scores as norav-score does", {
     }
     writeBin(bytes, path)
     options <- case$options
+    if (isTRUE(case$workbook)) {
+      # Made a workbook by norav-score, and passed over where this build reads none.
+      book <- sub("\\.csv$", ".xlsx", path)
+      run_native("--quiet", "--format", "xlsx", "-o", book, path)
+      path <- book
+      none <- tryCatch(suppressWarnings(norav_score(path, sheet = 1), classes = "norav_warning"),
+                       norav_error = function(e) e)
+      if (inherits(none, "norav_error") && grepl("reads no workbooks", conditionMessage(none))) {
+        next
+      }
+    }
     inputs <- list(path)
     if (isTRUE(case$frame)) {
       inputs[[2]] <- utils::read.csv(path, colClasses = "character", na.strings = character(0),
@@ -44,7 +55,8 @@ test_that("each option case scores as norav-score does", {
                      label = case$name)
         next
       }
-      scored <- without_rejections(score())
+      # A workbook norav-score wrote holds an earlier run's results, which a warning tells.
+      scored <- suppressWarnings(score(), classes = "norav_warning")
       expect_as_native(scored, run_native(cli_args(options), path),
                        long = isTRUE(options$long), decimal_comma = isTRUE(options$decimal_comma))
     }
