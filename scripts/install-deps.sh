@@ -18,7 +18,7 @@ test_packages=(
     emscripten node-acorn nodejs chromium firefox-esr
     python3-pandas python3-openpyxl libreoffice-calc-nogui
     clang libclang-rt-14-dev ccache
-    r-base-dev r-cran-rcpp r-cran-testthat
+    r-base-dev r-cran-rcpp r-cran-testthat r-cran-tibble r-cran-data.table
     pybind11-dev python3-dev python3-pytest python3-setuptools python3-pip
 )
 case "${1:-test}" in

@@ -14,7 +14,7 @@ enum class OutputFormat { Csv, Report, Xlsx };
 
 // The most threads a run computes with.
 inline constexpr int MaxThreads = 64;
-// The most lines above the header that a run passes over.
+// The most lines (a sheet's rows) a run skips above the header.
 inline constexpr std::uint64_t MaxSkip = 1'000'000;
 
 struct BatchOptions {
