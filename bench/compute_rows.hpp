@@ -2,8 +2,11 @@
 // The rows of entries that the Compute benchmarks and the profile runs share.
 #include <array>
 #include <cstddef>
+#include <random>
+#include <vector>
 
 #include "scoring/compute_command.hpp"
+#include "scoring/measure_catalogue.hpp"
 
 namespace norav::bench {
 
@@ -31,5 +34,21 @@ inline const Row Slowest = {{{64, 8}, {40, 80}, {24, 24}, {24, 60}, {60, 30}, {3
 // The slowest entries before steps next to the root were screened more finely, for comparison.
 inline const Row EarlierSlowest = {
     {{64, 8}, {64, 0}, {30, 60}, {24, 60}, {56, 0}, {40, 4}, {84, 0}}};
+
+// Rows of scores that never repeat (a tenth of a point apart at least), over the whole ranges:
+// the distinct rows of the comparison with the peer.
+inline std::vector<TScoreVector> Distinct_rows() {
+    std::mt19937_64 random(7);
+    std::vector<TScoreVector> rows(64);
+    for (TScoreVector& row : rows) {
+        for (int k = 1; k <= MeasureCount; ++k) {
+            std::uniform_int_distribution<int> tenths(0,
+                                                      static_cast<int>(Measure(k).MaxScore * 10));
+            row.Test[k] = tenths(random) / 10.0;
+            row.Retest[k] = tenths(random) / 10.0;
+        }
+    }
+    return rows;
+}
 
 }  // namespace norav::bench

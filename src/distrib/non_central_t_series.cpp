@@ -1,5 +1,6 @@
 #include "distrib/non_central_t_series.hpp"
 
+#include <array>
 #include <cmath>
 
 #include "distrib/argument_checks.hpp"
@@ -36,6 +37,11 @@ void tNon_central_t_series::Reset(Extended nu, Extended d) {
 }
 
 const tNon_central_t_series::tStart& tNon_central_t_series::Start() const {
+    return Start_sharing(tStart{}, -1.0_x);
+}
+
+const tNon_central_t_series::tStart& tNon_central_t_series::Start_sharing(const tStart& other,
+                                                                          Extended otherNu) const {
     if (startValid_) return start_;
     tStart s;
     s.Lambda = d_ * d_ / 2.0_x;
@@ -47,6 +53,21 @@ const tNon_central_t_series::tStart& tNon_central_t_series::Start() const {
     s.B = nu_ / 2.0_x;
     const Extended k = static_cast<Extended>(s.K);
     const Extended lnLambda = Checked_ln(s.Lambda);
+    if (otherNu == nu_ && other.K == s.K) {
+        s.Ln_gamma_k_1 = other.Ln_gamma_k_1;
+        s.Weight_exponent_p = k * lnLambda - s.Lambda - s.Ln_gamma_k_1;
+        s.Ln_gamma_k_3_halves = other.Ln_gamma_k_3_halves;
+        s.Weight_exponent_q =
+            k * lnLambda - s.Lambda - std::log(2.0_x) / 2.0_x - s.Ln_gamma_k_3_halves;
+        s.Ln_gamma_b = other.Ln_gamma_b;
+        s.Ln_gamma_k_half = other.Ln_gamma_k_half;
+        s.Ln_gamma_k_2 = other.Ln_gamma_k_2;
+        s.Ln_gamma_k_half_b = other.Ln_gamma_k_half_b;
+        s.Ln_gamma_k_1_b = other.Ln_gamma_k_1_b;
+        start_ = s;
+        startValid_ = true;
+        return start_;
+    }
     s.Ln_gamma_k_1 = Ln_gamma(k + 1.0_x);
     s.Weight_exponent_p = k * lnLambda - s.Lambda - s.Ln_gamma_k_1;
     s.Ln_gamma_k_3_halves = Ln_gamma(k + 1.5_x);
@@ -164,6 +185,109 @@ Extended tNon_central_t_series::Cdf_sum(Extended x) const {
     }
     lastTermCount_ = terms;
     return Checked(sum);
+}
+
+std::pair<Extended, Extended> tNon_central_t_series::Cdf_sum_with(
+    const tNon_central_t_series& other, Extended x) const {
+    bool shared = false;
+    try {
+        const tStart& mine = Start();
+        const tStart& theirs = other.Start_sharing(mine, nu_);
+        shared = other.nu_ == nu_ && theirs.K == mine.K && theirs.K_lo == mine.K_lo;
+        if (shared) return Shared_pass(other, x);
+    } catch (...) {
+        // Evaluated one after the other below, where any failure is raised as Cdf_sum raises it.
+    }
+    const Extended first = Cdf_sum(x);
+    return {first, other.Cdf_sum(x)};
+}
+
+// Cdf_sum for two series at once (see Cdf_sum_with); the steps are those of Cdf_sum, the shared
+// ones taken once.
+std::pair<Extended, Extended> tNon_central_t_series::Shared_pass(const tNon_central_t_series& other,
+                                                                 Extended x) const {
+    const tStart& st = Start();
+    const std::array<const tNon_central_t_series*, 2> series = {this, &other};
+    std::array<const tCdf_constants*, 2> c{};
+    std::array<Extended, 2> lambda{};
+    for (std::size_t n = 0; n < 2; ++n) {
+        c[n] = &series[n]->Cdf_constants();
+        lambda[n] = series[n]->Start().Lambda;
+    }
+    const Extended b = st.B;
+    const Extended k = static_cast<Extended>(st.K);
+    const Extended s = x >= 0.0_x ? 1.0_x : -1.0_x;
+    const Extended x2 = x * x;
+    const Extended y = x2 / (x2 + nu_);
+
+    Extended bp = Incomplete_beta(y, k + 0.5_x, b, c[0]->Beta_p);
+    Extended bq = Incomplete_beta(y, k + 1.0_x, b, c[0]->Beta_q);
+    const Extended tailPower = Real_power(1.0_x - y, b);
+    Extended gp = c[0]->Gp_factor * Real_power(y, k + 0.5_x) * tailPower;
+    Extended gq = c[0]->Gq_factor * Real_power(y, k + 1.0_x) * tailPower;
+    const Extended bpStart = bp;
+    const Extended bqStart = bq;
+    const Extended gpStart = gp;
+    const Extended gqStart = gq;
+    std::array<Extended, 2> sum{};
+    std::array<tWeights, 2> w{};
+    std::array<std::int64_t, 2> terms{};
+    for (std::size_t n = 0; n < 2; ++n) {
+        sum[n] = c[n]->Normal_tail + s * c[n]->Start.P * bp + c[n]->Start.Q * bq;
+        w[n] = c[n]->Start;
+        terms[n] = 1;
+    }
+
+    for (std::int64_t j = st.K - 1; j >= st.K_lo; --j) {
+        const Extended jl = static_cast<Extended>(j);
+        if (y > 0.0_x) {
+            gp = gp * (jl + 1.5_x) / (jl + 0.5_x + b) / y;
+            gq = gq * (jl + 2.0_x) / (jl + 1.0_x + b) / y;
+        }
+        bp = bp + gp;
+        bq = bq + gq;
+        for (std::size_t n = 0; n < 2; ++n) {
+            const Extended p = w[n].P * (jl + 1.0_x) / lambda[n];
+            w[n] = tWeights{p, w[n].Q * (jl + 1.5_x) / lambda[n], w[n].Rem - p};
+            sum[n] = s * w[n].P * bp + sum[n] + w[n].Q * bq;
+            ++terms[n];
+        }
+    }
+    Checked(sum[0]);
+    Checked(sum[1]);
+
+    for (std::size_t n = 0; n < 2; ++n) w[n] = tWeights{c[n]->Start.P, c[n]->Start.Q, w[n].Rem};
+    bp = bpStart;
+    bq = bqStart;
+    gp = gpStart;
+    gq = gqStart;
+    std::array<bool, 2> going = {true, true};
+    for (std::int64_t j = st.K + 1; going[0] || going[1]; ++j) {
+        Count_forward_term(j - st.K);
+        const Extended jl = static_cast<Extended>(j);
+        bp = bp - gp;
+        bq = bq - gq;
+        for (std::size_t n = 0; n < 2; ++n) {
+            if (!going[n]) continue;
+            const Extended p = w[n].P * lambda[n] / jl;
+            w[n] = tWeights{p, w[n].Q * lambda[n] / (jl + 0.5_x), w[n].Rem - p};
+            sum[n] = s * w[n].P * bp + sum[n] + w[n].Q * bq;
+        }
+        gp = gp * y * (jl - 0.5_x + b) / (jl + 0.5_x);
+        gq = gq * y * (jl + b) / (jl + 1.0_x);
+        for (std::size_t n = 0; n < 2; ++n) {
+            if (!going[n]) continue;
+            ++terms[n];
+            if (w[n].Rem * (bp - gp) < CdfTolerance || (w[n].P == 0.0_x && w[n].Q == 0.0_x)) {
+                going[n] = false;
+            } else {
+                Checked(sum[n]);
+            }
+        }
+    }
+    lastTermCount_ = terms[0];
+    other.lastTermCount_ = terms[1];
+    return {Checked(sum[0]), Checked(sum[1])};
 }
 
 bool tNon_central_t_series::Same_branches_within(Extended x, Extended halfWidth) const {

@@ -40,6 +40,16 @@ class tNon_central_t_series {
     // The distribution function for non-centrality d at x.
     Extended Cdf_sum(Extended x) const;
 
+    // Cdf_sum(x) of this series and of other, which has the same ν, in one pass where the two
+    // share their start index and lowest index: the incomplete beta values at the start index,
+    // their differences and the ln Γ values of the start index depend on ν, the index and x
+    // alone, so they are computed once; each series keeps its own weights and sum and stops by
+    // its own rule. Every value is computed by the operations of Cdf_sum in the same order, so
+    // both results are those of Cdf_sum to the last bit; where the two do not share the indices
+    // (or anything fails) they are simply evaluated one after the other.
+    std::pair<Extended, Extended> Cdf_sum_with(const tNon_central_t_series& other,
+                                               Extended x) const;
+
     // The density for non-centrality d at x. Where x² is so large against ν that y = x²/(x²+ν)
     // rounds to 1 and ν < 2, the factor (1 - y)^(ν/2 - 1) has no finite value; the density
     // there is taken as 0 (its limit) instead of failing.
@@ -150,6 +160,10 @@ class tNon_central_t_series {
     };
 
     const tStart& Start() const;
+    // Start() for a series whose start index may be that of other: the ln Γ values are taken
+    // from other when the index and ν are the same (the same function of the same arguments).
+    const tStart& Start_sharing(const tStart& other, Extended otherNu) const;
+    std::pair<Extended, Extended> Shared_pass(const tNon_central_t_series& other, Extended x) const;
     const tCdf_constants& Cdf_constants() const;
     const tDensity_constants& Density_constants() const;
     Extended Density_at_zero() const;

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 #include "numeric/metrics_papers.hpp"
 #include "scoring/measure_catalogue.hpp"
@@ -90,6 +91,7 @@ struct Chi_rule {
     double Ln_gamma_a = 0;  // ln Γ(df/2)
     std::array<double, Nodes> S{};
     std::array<double, Nodes> W{};
+    std::vector<double> Inverse_whole;  // 1 / (k + 1) for k below df/2
 };
 
 Chi_rule Make_chi_rule(double df) {
@@ -123,6 +125,7 @@ Chi_rule Make_chi_rule(double df) {
         total += w;
     }
     for (double& w : chi.W) w /= total;
+    for (int k = 0; k < static_cast<int>(a); ++k) chi.Inverse_whole.push_back(1.0 / (k + 1));
     return chi;
 }
 
@@ -159,36 +162,36 @@ class Crossing_integral {
             }
             return v;
         }
-        // 1 - E[H((Z + δ)/c)], H(s) = P(a, a s²) by the finite Poisson sum.
+        // 1 - E[H((Z + δ)/c)], H(s) = P(a, a s²) by the finite Poisson sum
+        // Q(a, x) = e^-x Σ_{k<a} x^k / k!, whose term at k = a - 1 also gives the density. The
+        // terms are built up from e^-x for all nodes at once (the loop over the nodes inside, so
+        // that it vectorises). Where e^-x would underflow (x past 700) Q and the term are below
+        // 1e-200 and are taken as 0.
+        std::array<double, Nodes> x{};
+        std::array<double, Nodes> term{};
+        std::array<double, Nodes> q{};
+        std::array<double, Nodes> top{};
+        for (std::size_t i = 0; i < Nodes; ++i) {
+            const double s = std::max((rule.Z[i] + delta) / c_, 0.0);
+            x[i] = a_ * s * s;
+            term[i] = x[i] < 700.0 ? std::exp(-x[i]) : 0.0;
+        }
+        const int whole = static_cast<int>(a_);
+        for (int k = 0; k < whole; ++k) {
+            const double step = chi_.Inverse_whole[static_cast<std::size_t>(k)];
+            for (std::size_t i = 0; i < Nodes; ++i) {
+                q[i] += term[i];
+                top[i] = term[i];
+                term[i] *= x[i] * step;
+            }
+        }
         double below = 0;
         double density = 0;
         for (std::size_t i = 0; i < Nodes; ++i) {
             const double s = (rule.Z[i] + delta) / c_;
             if (s <= 0) continue;
-            const double x = a_ * s * s;
-            const int whole = static_cast<int>(a_);
-            // Q(a, x) = e^-x Σ_{k<a} x^k / k!. The term at k = a - 1 also gives the density.
-            // Below the mode the terms grow with k and are built up from e^-x; above it, where
-            // e^-x may underflow, down from the term at a - 1, which then cannot.
-            double top = 0;
-            double q = 0;
-            if (x < a_ && x < 600.0) {
-                double term = std::exp(-x);
-                for (int k = 0; k < whole; ++k) {
-                    q += term;
-                    top = term;
-                    term *= x / (k + 1);
-                }
-            } else {
-                top = std::exp((a_ - 1) * std::log(x) - x - chi_.Ln_gamma_a);
-                double term = top;
-                for (int k = whole - 1; k >= 0 && term > 0; --k) {
-                    q += term;
-                    term *= k / x;
-                }
-            }
-            below += rule.W[i] * (1.0 - q);
-            density += rule.W[i] * top * 2.0 * a_ * s / c_;
+            below += rule.W[i] * (1.0 - q[i]);
+            density += rule.W[i] * top[i] * 2.0 * a_ * s / c_;
         }
         v.F = 1.0 - below;
         v.Slope = -density;

@@ -5,6 +5,7 @@
 #include <exception>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -244,17 +245,26 @@ class StepDecision {
             std::sort(predicted.VisitedBelow.begin(), predicted.VisitedBelow.end(),
                       std::greater<>());
             std::sort(predicted.VisitedAbove.begin(), predicted.VisitedAbove.end());
+            if (!predicted.VisitedBelow.empty() && !predicted.VisitedAbove.empty()) {
+                Evaluate_pair(predicted.VisitedBelow.front(), predicted.VisitedAbove.front());
+            }
             for (const std::vector<Extended>* side :
                  {&predicted.VisitedBelow, &predicted.VisitedAbove}) {
                 for (std::size_t i = 0; i < side->size() && i < 3; ++i) {
                     const Extended delta = (*side)[i];
                     if (settled_.At(delta) != Side::Unknown) break;
-                    Set_distribution(delta);
-                    const Extended f = Cdf_at(dist_);
+                    const std::optional<Extended> known = Known_cdf(delta);
+                    Extended f = 0.0_x;
+                    if (known) {
+                        f = *known;
+                    } else {
+                        Set_distribution(delta);
+                        f = Cdf_at(dist_);
+                    }
                     const Side s = Screen_value(f, p_, SettleMargin);
                     settled_.Record(delta, s);
                     if (s != Side::Unknown) break;
-                    unsure_.push_back({delta, f});
+                    if (!known) known_.push_back({delta, f});
                 }
             }
         } catch (const std::exception&) {
@@ -269,9 +279,8 @@ class StepDecision {
         }
         Set_distribution(at_);
         if (decision_ != LimitDecision::Plain) {
-            const auto known = std::find_if(unsure_.begin(), unsure_.end(),
-                                            [&](const UnsureValue& u) { return u.Delta == at_; });
-            const Extended f = known != unsure_.end() ? known->Cdf : Cdf_at(dist_);
+            const std::optional<Extended> known = Known_cdf(at_);
+            const Extended f = known ? *known : Cdf_at(dist_);
             const Side settledSide = Screen_value(f, p_, SettleMargin);
             settled_.Record(at_, settledSide);
             if (settledSide != Side::Unknown) return settledSide;
@@ -296,6 +305,36 @@ class StepDecision {
         distAt_ = delta;
     }
 
+    // The two values nearest to the crossing, one on each side: non-centralities a tiny step
+    // apart, whose distribution functions at c share one pass over the series (the same values
+    // as two evaluations). Both are kept for the steps; a failure leaves them to be evaluated
+    // one at a time.
+    void Evaluate_pair(Extended below, Extended above) {
+        if (settled_.At(below) != Side::Unknown || settled_.At(above) != Side::Unknown) return;
+        try {
+            if (!scratch_.Partner || !(scratch_.Partner->Get_degrees_of_freedom() == df_)) {
+                scratch_.Partner.reset();
+                scratch_.Partner =
+                    std::make_unique<tNon_central_t_distribution>(df_, above, scratch_.Series);
+            } else {
+                scratch_.Partner->Set_parameters(df_, above, 0.0_x);
+            }
+            Set_distribution(below);
+            const auto [fBelow, fAbove] = dist_.Cdf_with(*scratch_.Partner, c_);
+            if (trace_) trace_->CdfEvaluations += 2;
+            known_.push_back({below, fBelow});
+            known_.push_back({above, fAbove});
+        } catch (const std::exception&) {
+        }
+    }
+
+    std::optional<Extended> Known_cdf(Extended delta) const {
+        const auto known = std::find_if(known_.begin(), known_.end(),
+                                        [&](const KnownValue& u) { return u.Delta == delta; });
+        if (known == known_.end()) return std::nullopt;
+        return known->Cdf;
+    }
+
     Extended Cdf_at(const tNon_central_t_distribution& dist) {
         if (trace_) ++trace_->CdfEvaluations;
         return dist.Cdf(c_);
@@ -311,12 +350,13 @@ class StepDecision {
     SettledRange settled_;
     Extended at_ = 0.0_x;
     std::optional<Extended> distAt_;
-    // Evaluated while preparing, but within SettleMargin: their Cdf(c) is kept for the step.
-    struct UnsureValue {
+    // Cdf(c) evaluated while preparing, kept for the steps: the pair nearest to the crossing and
+    // any value within SettleMargin.
+    struct KnownValue {
         Extended Delta;
         Extended Cdf;
     };
-    std::vector<UnsureValue> unsure_;
+    std::vector<KnownValue> known_;
 };
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "distrib/non_central_t_distribution.hpp"
 #include "distrib/series_scratch.hpp"
 
 namespace norav {
@@ -15,6 +16,11 @@ namespace norav {
 // thread at a time.
 struct LimitScratch {
     SeriesScratch Series;
+    // A second distribution, through which a search evaluates the distribution function at two
+    // non-centralities in one pass: made on first use (and again for other degrees of freedom),
+    // then moved from one search to the next. It sums no series of its own, so it takes no room
+    // from Series; it goes before Series does.
+    std::unique_ptr<tNon_central_t_distribution> Partner;
 };
 
 // Scratch for callers on several threads at once: each Lend hands out one that no other caller
