@@ -1,8 +1,9 @@
 // A fixed amount of work for instruction counts (valgrind --tool=callgrind), which stay
 // repeatable on a busy machine where timings do not: `limit_profile compute typical` runs one
 // whole Compute of the named entries, `limit_profile limit C` the two limits of statistic C and
-// prints what each search evaluated; `limit_profile grid` times a grid of entries and prints the
-// slowest of each measure.
+// prints what each search evaluated; `limit_profile grid` times a grid of whole-number entries
+// and `limit_profile search` every half-point entry and the decimal plateaus, printing the slowest
+// of each measure; `limit_profile distinct` computes the distinct rows of the peer comparison.
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -129,7 +130,8 @@ int Search() {
 
 int Usage() {
     std::fputs(
-        "usage: limit_profile compute typical|low_high|high_low|slowest|earlier_slowest [trace]\n"
+        "usage: limit_profile compute "
+        "typical|low_high|high_low|slowest|grid_slowest|earlier_slowest [trace]\n"
         "       limit_profile grid|search\n"
         "       limit_profile distinct\n"
         "       limit_profile limit C [plain|screened]\n",
@@ -160,6 +162,7 @@ int main(int argc, char** argv) {
         if (std::strcmp(argv[2], "high_low") == 0) row = &norav::bench::HighToLow;
         if (std::strcmp(argv[2], "slowest") == 0) row = &norav::bench::Slowest;
         if (std::strcmp(argv[2], "earlier_slowest") == 0) row = &norav::bench::EarlierSlowest;
+        if (std::strcmp(argv[2], "grid_slowest") == 0) row = &norav::bench::WholeNumberGridSlowest;
         if (row == nullptr) return Usage();
         const auto r = norav::Compute_change_statistics(norav::bench::Scores(*row));
         norav::LimitScratch scratch;

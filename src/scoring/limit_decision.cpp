@@ -159,7 +159,11 @@ std::optional<Extended> Find_crossing(Extended p, Extended c, Extended df, Settl
 // non-centralities it visits on either side of the crossing.
 class Predicted_walk {
   public:
-    explicit Predicted_walk(Extended crossing) : crossing_(crossing) {}
+    explicit Predicted_walk(Extended crossing) : crossing_(crossing) {
+        // Room for a whole walk (at most 31 doublings and some 60 bisection steps) at once.
+        VisitedBelow.reserve(96);
+        VisitedAbove.reserve(96);
+    }
     void Move_to(Extended delta) { at_ = delta; }
     void Move_within(Extended delta) { at_ = delta; }
     bool Above() {
@@ -200,8 +204,15 @@ class StepDecision {
         if (decision_ == LimitDecision::RootFirst) Prepare();
     }
 
+    // A bracketing move must fail where setting the parameters fails. Within the bounds of the
+    // non-centrality it cannot, and outside the plain search the parameters are then set only
+    // when the step is evaluated.
     void Move_to(Extended delta) {
-        Set_distribution(delta);
+        const tParameter& bounds = dist_.Get_parameter(2);
+        if (decision_ == LimitDecision::Plain ||
+            !(delta > bounds.Lower_bound && delta < bounds.Upper_bound)) {
+            Set_distribution(delta);
+        }
         at_ = delta;
     }
     void Move_within(Extended delta) {
