@@ -92,6 +92,9 @@ struct Chi_rule {
     std::array<double, Nodes> S{};
     std::array<double, Nodes> W{};
     std::vector<double> Inverse_whole;  // 1 / (k + 1) for k below df/2
+    // Mean and the second to fourth central moments of S by the same rule, for the start.
+    double Mean = 0;
+    std::array<double, 3> Central{};
 };
 
 Chi_rule Make_chi_rule(double df) {
@@ -126,6 +129,13 @@ Chi_rule Make_chi_rule(double df) {
     }
     for (double& w : chi.W) w /= total;
     for (int k = 0; k < static_cast<int>(a); ++k) chi.Inverse_whole.push_back(1.0 / (k + 1));
+    for (std::size_t i = 0; i < Nodes; ++i) chi.Mean += chi.W[i] * chi.S[i];
+    for (std::size_t i = 0; i < Nodes; ++i) {
+        const double d = chi.S[i] - chi.Mean;
+        chi.Central[0] += chi.W[i] * d * d;
+        chi.Central[1] += chi.W[i] * d * d * d;
+        chi.Central[2] += chi.W[i] * d * d * d * d;
+    }
     return chi;
 }
 
@@ -150,6 +160,24 @@ class Crossing_integral {
     // chi_ may refer to own_.
     Crossing_integral(const Crossing_integral&) = delete;
     Crossing_integral& operator=(const Crossing_integral&) = delete;
+
+    // The non-centrality where the distribution function is about p, from the Cornish-Fisher
+    // expansion of the quantile of W = Z - c S (F(δ) = P(W <= -δ)) with the moments of S by the
+    // rule: within some 1e-3 of the crossing where the normal approximation is 0.5 off at large c.
+    double Start(double p) const {
+        const double mean = -c_ * chi_.Mean;
+        const double var = 1.0 + c_ * c_ * chi_.Central[0];
+        const double sd = std::sqrt(var);
+        const double c3 = -c_ * c_ * c_ * chi_.Central[1];
+        const double c4 =
+            std::pow(c_, 4) * (chi_.Central[2] - 3.0 * chi_.Central[0] * chi_.Central[0]);
+        const double g1 = c3 / (var * sd);
+        const double g2 = c4 / (var * var);
+        const double z = Inverse_normal(p);
+        const double w = z + g1 / 6 * (z * z - 1) + g2 / 24 * (z * z * z - 3 * z) -
+                         g1 * g1 / 36 * (2 * z * z * z - 5 * z);
+        return -(mean + sd * w);
+    }
 
     Value At(double delta) const {
         const Hermite_rule& rule = Hermite();
@@ -230,7 +258,9 @@ std::optional<double> Estimate_crossing(double p, double c, double df) {
     // Start from the normal approximation of the non-central t; F falls as δ grows, so the Newton
     // steps are kept inside the bracket that the signs seen so far give.
     const double scale = std::sqrt(1.0 + cc * cc / (2.0 * df));
-    double delta = cc * (1.0 - 1.0 / (4.0 * df)) - Inverse_normal(level) * scale;
+    double delta = integral.Start(level);
+    if (!std::isfinite(delta))
+        delta = cc * (1.0 - 1.0 / (4.0 * df)) - Inverse_normal(level) * scale;
     double low = -HUGE_VAL;  // F > level there
     double high = HUGE_VAL;  // F < level there
     for (int i = 0; i < 60; ++i) {
