@@ -229,14 +229,15 @@ std::pair<Extended, Extended> tNon_central_t_series::Shared_pass(const tNon_cent
     const Extended bqStart = bq;
     const Extended gpStart = gp;
     const Extended gqStart = gq;
-    std::array<Extended, 2> sum{};
-    std::array<tWeights, 2> w{};
-    std::array<std::int64_t, 2> terms{};
-    for (std::size_t n = 0; n < 2; ++n) {
-        sum[n] = c[n]->Normal_tail + s * c[n]->Start.P * bp + c[n]->Start.Q * bq;
-        w[n] = c[n]->Start;
-        terms[n] = 1;
-    }
+    // The two series' sums and weights as separate variables (not arrays), so that the
+    // compiler keeps them in registers where it can.
+    Extended sum0 = c[0]->Normal_tail + s * c[0]->Start.P * bp + c[0]->Start.Q * bq;
+    Extended sum1 = c[1]->Normal_tail + s * c[1]->Start.P * bp + c[1]->Start.Q * bq;
+    tWeights w0 = c[0]->Start;
+    tWeights w1 = c[1]->Start;
+    const Extended lambda0 = lambda[0];
+    const Extended lambda1 = lambda[1];
+    std::array<std::int64_t, 2> terms = {1, 1};
 
     for (std::int64_t j = st.K - 1; j >= st.K_lo; --j) {
         const Extended jl = static_cast<Extended>(j);
@@ -246,48 +247,64 @@ std::pair<Extended, Extended> tNon_central_t_series::Shared_pass(const tNon_cent
         }
         bp = bp + gp;
         bq = bq + gq;
-        for (std::size_t n = 0; n < 2; ++n) {
-            const Extended p = w[n].P * (jl + 1.0_x) / lambda[n];
-            w[n] = tWeights{p, w[n].Q * (jl + 1.5_x) / lambda[n], w[n].Rem - p};
-            sum[n] = s * w[n].P * bp + sum[n] + w[n].Q * bq;
-            ++terms[n];
-        }
+        const Extended p0 = w0.P * (jl + 1.0_x) / lambda0;
+        w0 = tWeights{p0, w0.Q * (jl + 1.5_x) / lambda0, w0.Rem - p0};
+        sum0 = s * w0.P * bp + sum0 + w0.Q * bq;
+        const Extended p1 = w1.P * (jl + 1.0_x) / lambda1;
+        w1 = tWeights{p1, w1.Q * (jl + 1.5_x) / lambda1, w1.Rem - p1};
+        sum1 = s * w1.P * bp + sum1 + w1.Q * bq;
     }
-    Checked(sum[0]);
-    Checked(sum[1]);
+    const std::int64_t backward = st.K - st.K_lo;
+    terms[0] += backward > 0 ? backward : 0;
+    terms[1] = terms[0];
+    Checked(sum0);
+    Checked(sum1);
 
-    for (std::size_t n = 0; n < 2; ++n) w[n] = tWeights{c[n]->Start.P, c[n]->Start.Q, w[n].Rem};
+    w0 = tWeights{c[0]->Start.P, c[0]->Start.Q, w0.Rem};
+    w1 = tWeights{c[1]->Start.P, c[1]->Start.Q, w1.Rem};
     bp = bpStart;
     bq = bqStart;
     gp = gpStart;
     gq = gqStart;
-    std::array<bool, 2> going = {true, true};
-    for (std::int64_t j = st.K + 1; going[0] || going[1]; ++j) {
+    bool going0 = true;
+    bool going1 = true;
+    for (std::int64_t j = st.K + 1; going0 || going1; ++j) {
         Count_forward_term(j - st.K);
         const Extended jl = static_cast<Extended>(j);
         bp = bp - gp;
         bq = bq - gq;
-        for (std::size_t n = 0; n < 2; ++n) {
-            if (!going[n]) continue;
-            const Extended p = w[n].P * lambda[n] / jl;
-            w[n] = tWeights{p, w[n].Q * lambda[n] / (jl + 0.5_x), w[n].Rem - p};
-            sum[n] = s * w[n].P * bp + sum[n] + w[n].Q * bq;
+        if (going0) {
+            const Extended p = w0.P * lambda0 / jl;
+            w0 = tWeights{p, w0.Q * lambda0 / (jl + 0.5_x), w0.Rem - p};
+            sum0 = s * w0.P * bp + sum0 + w0.Q * bq;
+        }
+        if (going1) {
+            const Extended p = w1.P * lambda1 / jl;
+            w1 = tWeights{p, w1.Q * lambda1 / (jl + 0.5_x), w1.Rem - p};
+            sum1 = s * w1.P * bp + sum1 + w1.Q * bq;
         }
         gp = gp * y * (jl - 0.5_x + b) / (jl + 0.5_x);
         gq = gq * y * (jl + b) / (jl + 1.0_x);
-        for (std::size_t n = 0; n < 2; ++n) {
-            if (!going[n]) continue;
-            ++terms[n];
-            if (w[n].Rem * (bp - gp) < CdfTolerance || (w[n].P == 0.0_x && w[n].Q == 0.0_x)) {
-                going[n] = false;
+        if (going0) {
+            ++terms[0];
+            if (w0.Rem * (bp - gp) < CdfTolerance || (w0.P == 0.0_x && w0.Q == 0.0_x)) {
+                going0 = false;
             } else {
-                Checked(sum[n]);
+                Checked(sum0);
+            }
+        }
+        if (going1) {
+            ++terms[1];
+            if (w1.Rem * (bp - gp) < CdfTolerance || (w1.P == 0.0_x && w1.Q == 0.0_x)) {
+                going1 = false;
+            } else {
+                Checked(sum1);
             }
         }
     }
     lastTermCount_ = terms[0];
     other.lastTermCount_ = terms[1];
-    return {Checked(sum[0]), Checked(sum[1])};
+    return {Checked(sum0), Checked(sum1)};
 }
 
 bool tNon_central_t_series::Same_branches_within(Extended x, Extended halfWidth) const {
