@@ -138,21 +138,39 @@ Extended tNon_central_t_series::Cdf_sum(Extended x) const {
 
     tWeights w = c.Start;
     std::size_t step = 0;
-    cdf_backward_.Start_pass(static_cast<std::size_t>(st.K - st.K_lo));
-    for (std::int64_t j = st.K - 1; j >= st.K_lo; --j) {
-        const Extended jl = static_cast<Extended>(j);
-        w = cdf_backward_.Next(++step, w, [&](const tWeights& v) {
-            const Extended p = v.P * (jl + 1.0_x) / lambda;
-            return tWeights{p, v.Q * (jl + 1.5_x) / lambda, v.Rem - p};
-        });
-        if (y > 0.0_x) {
+    const auto backwardLength = static_cast<std::size_t>(st.K - st.K_lo);
+    cdf_backward_.Start_pass(backwardLength);
+    if (cdf_backward_.Kept_count() >= backwardLength && y > 0.0_x) {
+        // Every weight of the pass is kept (a repeated evaluation, as in a quantile search):
+        // the same loop reading them alone, which keeps more of it in registers.
+        const tWeights* kept = cdf_backward_.Kept();
+        for (std::int64_t j = st.K - 1; j >= st.K_lo; --j) {
+            const Extended jl = static_cast<Extended>(j);
+            w = kept[step++];
             gp = gp * (jl + 1.5_x) / (jl + 0.5_x + b) / y;
             gq = gq * (jl + 2.0_x) / (jl + 1.0_x + b) / y;
+            bp = bp + gp;
+            bq = bq + gq;
+            sum = s * w.P * bp + sum + w.Q * bq;
         }
-        bp = bp + gp;
-        bq = bq + gq;
-        sum = s * w.P * bp + sum + w.Q * bq;
-        ++terms;
+        cdf_backward_.Read_kept(backwardLength);
+        terms += static_cast<std::int64_t>(backwardLength);
+    } else {
+        for (std::int64_t j = st.K - 1; j >= st.K_lo; --j) {
+            const Extended jl = static_cast<Extended>(j);
+            w = cdf_backward_.Next(++step, w, [&](const tWeights& v) {
+                const Extended p = v.P * (jl + 1.0_x) / lambda;
+                return tWeights{p, v.Q * (jl + 1.5_x) / lambda, v.Rem - p};
+            });
+            if (y > 0.0_x) {
+                gp = gp * (jl + 1.5_x) / (jl + 0.5_x + b) / y;
+                gq = gq * (jl + 2.0_x) / (jl + 1.0_x + b) / y;
+            }
+            bp = bp + gp;
+            bq = bq + gq;
+            sum = s * w.P * bp + sum + w.Q * bq;
+            ++terms;
+        }
     }
     Checked(sum);
 
@@ -162,8 +180,32 @@ Extended tNon_central_t_series::Cdf_sum(Extended x) const {
     bq = bqStart;
     gp = gpStart;
     gq = gqStart;
-    cdf_forward_.Start_pass(static_cast<std::size_t>(st.K - st.K_lo));
-    for (std::int64_t j = st.K + 1;; ++j) {
+    cdf_forward_.Start_pass(backwardLength);
+    // The kept weights first, read alone, then the recurrence (the Rem of each kept step is the
+    // one the recurrence gives from the backward pass's, which is the same at every call).
+    const tWeights* kept = cdf_forward_.Kept();
+    const std::size_t keptCount = cdf_forward_.Kept_count();
+    std::int64_t j = st.K + 1;
+    bool done = false;
+    for (; static_cast<std::size_t>(j - st.K) <= keptCount; ++j) {
+        const std::int64_t forward = j - st.K;
+        Count_forward_term(forward);
+        const Extended jl = static_cast<Extended>(j);
+        w = kept[forward - 1];
+        bp = bp - gp;
+        bq = bq - gq;
+        sum = s * w.P * bp + sum + w.Q * bq;
+        gp = gp * y * (jl - 0.5_x + b) / (jl + 0.5_x);
+        gq = gq * y * (jl + b) / (jl + 1.0_x);
+        ++terms;
+        if (w.Rem * (bp - gp) < CdfTolerance || (w.P == 0.0_x && w.Q == 0.0_x)) {
+            done = true;
+            break;
+        }
+        Checked(sum);
+    }
+    cdf_forward_.Read_kept(static_cast<std::size_t>(j - st.K) - (done ? 0 : 1));
+    for (; !done; ++j) {
         const std::int64_t forward = j - st.K;
         Count_forward_term(forward);
         const Extended jl = static_cast<Extended>(j);
@@ -363,24 +405,59 @@ Extended tNon_central_t_series::Density_sum(Extended x) const {
 
     tWeights w = c.Start;
     std::size_t step = 0;
-    density_backward_.Start_pass(static_cast<std::size_t>(st.K - st.K_lo));
-    for (std::int64_t j = st.K - 1; j >= st.K_lo; --j) {
-        const Extended jl = static_cast<Extended>(j);
-        w = density_backward_.Next(++step, w, [&](const tWeights& v) {
-            return tWeights{v.P * (jl + 1.0_x) / lambda, v.Q * (jl + 1.5_x) / lambda, 0.0_x};
-        });
-        dp = dp * x2_nu / x2 * (jl + 0.5_x) / (jl + 0.5_x + b);
-        dq = dq * x2_nu / x2 * (jl + 1.0_x) / (jl + 1.0_x + b);
-        sum = s * w.P * dp + sum + w.Q * dq;
-        ++terms;
+    const auto backwardLength = static_cast<std::size_t>(st.K - st.K_lo);
+    density_backward_.Start_pass(backwardLength);
+    if (density_backward_.Kept_count() >= backwardLength) {
+        // Every weight of the pass is kept: the same loop reading them alone (see Cdf_sum).
+        const tWeights* kept = density_backward_.Kept();
+        for (std::int64_t j = st.K - 1; j >= st.K_lo; --j) {
+            const Extended jl = static_cast<Extended>(j);
+            w = kept[step++];
+            dp = dp * x2_nu / x2 * (jl + 0.5_x) / (jl + 0.5_x + b);
+            dq = dq * x2_nu / x2 * (jl + 1.0_x) / (jl + 1.0_x + b);
+            sum = s * w.P * dp + sum + w.Q * dq;
+        }
+        density_backward_.Read_kept(backwardLength);
+        terms += static_cast<std::int64_t>(backwardLength);
+    } else {
+        for (std::int64_t j = st.K - 1; j >= st.K_lo; --j) {
+            const Extended jl = static_cast<Extended>(j);
+            w = density_backward_.Next(++step, w, [&](const tWeights& v) {
+                return tWeights{v.P * (jl + 1.0_x) / lambda, v.Q * (jl + 1.5_x) / lambda, 0.0_x};
+            });
+            dp = dp * x2_nu / x2 * (jl + 0.5_x) / (jl + 0.5_x + b);
+            dq = dq * x2_nu / x2 * (jl + 1.0_x) / (jl + 1.0_x + b);
+            sum = s * w.P * dp + sum + w.Q * dq;
+            ++terms;
+        }
     }
     Checked(sum);
 
     w = c.Start;
     dp = dpStart;
     dq = dqStart;
-    density_forward_.Start_pass(static_cast<std::size_t>(st.K - st.K_lo));
-    for (std::int64_t j = st.K + 1;; ++j) {
+    density_forward_.Start_pass(backwardLength);
+    const tWeights* kept = density_forward_.Kept();
+    const std::size_t keptCount = density_forward_.Kept_count();
+    std::int64_t j = st.K + 1;
+    bool done = false;
+    for (; static_cast<std::size_t>(j - st.K) <= keptCount; ++j) {
+        const std::int64_t forward = j - st.K;
+        Count_forward_term(forward);
+        const Extended jl = static_cast<Extended>(j);
+        w = kept[forward - 1];
+        dp = x2 * dp / x2_nu * (jl - 0.5_x + b) / (jl - 0.5_x);
+        dq = x2 * dq / x2_nu * (jl + b) / jl;
+        sum = s * w.P * dp + sum + w.Q * dq;
+        ++terms;
+        if (std::fabs(w.Q * dq) < DensityTolerance) {
+            done = true;
+            break;
+        }
+        Checked(sum);
+    }
+    density_forward_.Read_kept(static_cast<std::size_t>(j - st.K) - (done ? 0 : 1));
+    for (; !done; ++j) {
         const std::int64_t forward = j - st.K;
         Count_forward_term(forward);
         const Extended jl = static_cast<Extended>(j);

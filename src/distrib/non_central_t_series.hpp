@@ -107,6 +107,13 @@ class tNon_central_t_series {
                     std::min(2 * std::max(longestPass_, backwardLength) + 64, MostKept));
             }
         }
+        // The weights of steps 1 to Kept_count() kept so far (for loops that read them alone).
+        std::size_t Kept_count() const { return values_.size(); }
+        const tWeights* Kept() const { return values_.data(); }
+        // Records that a pass read steps 1 to `steps` through Kept().
+        void Read_kept(std::size_t steps) {
+            if (steps > longestPass_) longestPass_ = steps;
+        }
         // Weights of step i (1-based) given those of step i - 1, from the table when present.
         template <class Step>
         tWeights Next(std::size_t i, const tWeights& previous, Step step) {
