@@ -1,9 +1,9 @@
 #include "scoring/limit_decision.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <exception>
-#include <functional>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -155,25 +155,47 @@ std::optional<Extended> Find_crossing(Extended p, Extended c, Extended df, Settl
     return std::nullopt;
 }
 
+// The few values nearest to the crossing on one side, nearest first: of the values offered,
+// those that a sort by distance would put first.
+class Nearest_values {
+  public:
+    static constexpr std::size_t Kept = 3;
+
+    explicit Nearest_values(bool below) : below_(below) {}
+    void Offer(Extended delta) {
+        std::size_t i = count_;
+        while (i > 0 && Nearer(delta, values_[i - 1])) --i;
+        if (i >= Kept) return;
+        for (std::size_t j = std::min(count_, Kept - 1); j > i; --j) values_[j] = values_[j - 1];
+        values_[i] = delta;
+        if (count_ < Kept) ++count_;
+    }
+    std::size_t Size() const { return count_; }
+    Extended operator[](std::size_t i) const { return values_[i]; }
+
+  private:
+    bool Nearer(Extended a, Extended b) const { return below_ ? a > b : a < b; }
+
+    bool below_;
+    std::array<Extended, Kept> values_{};
+    std::size_t count_ = 0;
+};
+
 // The walk as it goes if c lies above the quantile exactly below the crossing: the
-// non-centralities it visits on either side of the crossing.
+// non-centralities it visits nearest to the crossing on either side.
 class Predicted_walk {
   public:
-    explicit Predicted_walk(Extended crossing) : crossing_(crossing) {
-        // Room for a whole walk (at most 31 doublings and some 60 bisection steps) at once.
-        VisitedBelow.reserve(96);
-        VisitedAbove.reserve(96);
-    }
+    explicit Predicted_walk(Extended crossing) : crossing_(crossing) {}
     void Move_to(Extended delta) { at_ = delta; }
     void Move_within(Extended delta) { at_ = delta; }
     bool Above() {
         if (!(at_ < crossing_)) return false;
-        VisitedBelow.push_back(at_);
+        VisitedBelow.Offer(at_);
         return true;
     }
     bool Below() {
         if (!(at_ > crossing_)) return false;
-        VisitedAbove.push_back(at_);
+        VisitedAbove.Offer(at_);
         return true;
     }
     bool At_or_below() {
@@ -181,8 +203,8 @@ class Predicted_walk {
         return !Above();
     }
 
-    std::vector<Extended> VisitedBelow;
-    std::vector<Extended> VisitedAbove;
+    Nearest_values VisitedBelow{true};
+    Nearest_values VisitedAbove{false};
 
   private:
     Extended crossing_;
@@ -253,15 +275,11 @@ class StepDecision {
             Walk(predicted, nullptr);
             // Nearest first; a value within the settling margin settles nothing beyond
             // itself, so the next one out is evaluated as well.
-            std::sort(predicted.VisitedBelow.begin(), predicted.VisitedBelow.end(),
-                      std::greater<>());
-            std::sort(predicted.VisitedAbove.begin(), predicted.VisitedAbove.end());
-            if (!predicted.VisitedBelow.empty() && !predicted.VisitedAbove.empty()) {
-                Evaluate_pair(predicted.VisitedBelow.front(), predicted.VisitedAbove.front());
+            if (predicted.VisitedBelow.Size() > 0 && predicted.VisitedAbove.Size() > 0) {
+                Evaluate_pair(predicted.VisitedBelow[0], predicted.VisitedAbove[0]);
             }
-            for (const std::vector<Extended>* side :
-                 {&predicted.VisitedBelow, &predicted.VisitedAbove}) {
-                for (std::size_t i = 0; i < side->size() && i < 3; ++i) {
+            for (const Nearest_values* side : {&predicted.VisitedBelow, &predicted.VisitedAbove}) {
+                for (std::size_t i = 0; i < side->Size(); ++i) {
                     const Extended delta = (*side)[i];
                     if (settled_.At(delta) != Side::Unknown) break;
                     const std::optional<Extended> known = Known_cdf(delta);
