@@ -72,7 +72,12 @@ const tNon_central_t_series::tStart& tNon_central_t_series::Start_sharing(const 
     s.Weight_exponent_p = k * lnLambda - s.Lambda - s.Ln_gamma_k_1;
     s.Ln_gamma_k_3_halves = Ln_gamma(k + 1.5_x);
     s.Weight_exponent_q = k * lnLambda - s.Lambda - std::log(2.0_x) / 2.0_x - s.Ln_gamma_k_3_halves;
-    s.Ln_gamma_b = Ln_gamma(s.B);
+    // ln Γ(ν/2) is kept across new parameters while ν stays (a search moves δ alone).
+    if (!(lnGammaBNu_ == nu_)) {
+        lnGammaB_ = Ln_gamma(s.B);
+        lnGammaBNu_ = nu_;
+    }
+    s.Ln_gamma_b = lnGammaB_;
     s.Ln_gamma_k_half = Ln_gamma(k + 0.5_x);
     s.Ln_gamma_k_2 = Ln_gamma(k + 2.0_x);
     s.Ln_gamma_k_half_b = Ln_gamma(k + 0.5_x + s.B);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -189,6 +190,9 @@ class tNon_central_t_series {
     mutable tWeight_table density_backward_;
     mutable tWeight_table density_forward_;
     mutable std::int64_t lastTermCount_ = 0;
+    // ln Γ(ν/2) for the ν it was computed for (none yet: NaN).
+    mutable Extended lnGammaBNu_ = std::numeric_limits<Extended>::quiet_NaN();
+    mutable Extended lnGammaB_ = 0.0_x;
 };
 
 }  // namespace norav::detail
