@@ -88,6 +88,11 @@ const tNon_central_t_series::tStart& tNon_central_t_series::Start_sharing(const 
 }
 
 const tNon_central_t_series::tCdf_constants& tNon_central_t_series::Cdf_constants() const {
+    return Cdf_constants_sharing(nullptr);
+}
+
+const tNon_central_t_series::tCdf_constants& tNon_central_t_series::Cdf_constants_sharing(
+    const tCdf_constants* sameStart) const {
     if (cdfValid_) return cdf_;
     const tStart& s = Start();
     tCdf_constants c;
@@ -96,8 +101,14 @@ const tNon_central_t_series::tCdf_constants& tNon_central_t_series::Cdf_constant
     c.Start.Rem = 0.5_x - c.Start.P;
     c.Beta_p = {s.Ln_gamma_k_half_b, s.Ln_gamma_k_half, s.Ln_gamma_b};
     c.Beta_q = {s.Ln_gamma_k_1_b, s.Ln_gamma_k_1, s.Ln_gamma_b};
-    c.Gp_factor = Checked_exp(s.Ln_gamma_k_half_b - s.Ln_gamma_k_3_halves - s.Ln_gamma_b);
-    c.Gq_factor = Checked_exp(s.Ln_gamma_k_1_b - s.Ln_gamma_k_2 - s.Ln_gamma_b);
+    if (sameStart != nullptr) {
+        // The same function of the same ln Γ values (the start index and ν are the same).
+        c.Gp_factor = sameStart->Gp_factor;
+        c.Gq_factor = sameStart->Gq_factor;
+    } else {
+        c.Gp_factor = Checked_exp(s.Ln_gamma_k_half_b - s.Ln_gamma_k_3_halves - s.Ln_gamma_b);
+        c.Gq_factor = Checked_exp(s.Ln_gamma_k_1_b - s.Ln_gamma_k_2 - s.Ln_gamma_b);
+    }
     // Φ(-d); d²/2 is λ.
     c.Normal_tail = (1.0_x - Incomplete_gamma(s.Lambda, 0.5_x)) * 0.5_x;
     cdf_ = c;
@@ -257,10 +268,9 @@ std::pair<Extended, Extended> tNon_central_t_series::Shared_pass(const tNon_cent
     const std::array<const tNon_central_t_series*, 2> series = {this, &other};
     std::array<const tCdf_constants*, 2> c{};
     std::array<Extended, 2> lambda{};
-    for (std::size_t n = 0; n < 2; ++n) {
-        c[n] = &series[n]->Cdf_constants();
-        lambda[n] = series[n]->Start().Lambda;
-    }
+    c[0] = &Cdf_constants();
+    c[1] = &other.Cdf_constants_sharing(c[0]);
+    for (std::size_t n = 0; n < 2; ++n) lambda[n] = series[n]->Start().Lambda;
     const Extended b = st.B;
     const Extended k = static_cast<Extended>(st.K);
     const Extended s = x >= 0.0_x ? 1.0_x : -1.0_x;

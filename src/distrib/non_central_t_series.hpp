@@ -173,6 +173,9 @@ class tNon_central_t_series {
     const tStart& Start_sharing(const tStart& other, Extended otherNu) const;
     std::pair<Extended, Extended> Shared_pass(const tNon_central_t_series& other, Extended x) const;
     const tCdf_constants& Cdf_constants() const;
+    // The same, taking what depends on the start index and ν alone from sameStart when given
+    // (the constants of a series with the same start index and ν).
+    const tCdf_constants& Cdf_constants_sharing(const tCdf_constants* sameStart) const;
     const tDensity_constants& Density_constants() const;
     Extended Density_at_zero() const;
 
