@@ -286,82 +286,95 @@ std::pair<Extended, Extended> tNon_central_t_series::Shared_pass(const tNon_cent
     const Extended bqStart = bq;
     const Extended gpStart = gp;
     const Extended gqStart = gq;
-    // The two series' sums and weights as separate variables (not arrays), so that the
-    // compiler keeps them in registers where it can.
-    Extended sum0 = c[0]->Normal_tail + s * c[0]->Start.P * bp + c[0]->Start.Q * bq;
-    Extended sum1 = c[1]->Normal_tail + s * c[1]->Start.P * bp + c[1]->Start.Q * bq;
-    tWeights w0 = c[0]->Start;
-    tWeights w1 = c[1]->Start;
-    const Extended lambda0 = lambda[0];
-    const Extended lambda1 = lambda[1];
+    // The incomplete beta values and their differences, which depend on neither series' weights,
+    // are computed first for a stretch of indices, then each series' weights and sum over that
+    // stretch: fewer values are live in each loop, so fewer are spilled to memory.
+    std::array<Extended, 2> sum = {c[0]->Normal_tail + s * c[0]->Start.P * bp + c[0]->Start.Q * bq,
+                                   c[1]->Normal_tail + s * c[1]->Start.P * bp + c[1]->Start.Q * bq};
+    std::array<tWeights, 2> w = {c[0]->Start, c[1]->Start};
     std::array<std::int64_t, 2> terms = {1, 1};
+    std::array<tBetas, StretchLength> stretch;
+    constexpr auto Stretch = static_cast<std::int64_t>(StretchLength);
 
-    for (std::int64_t j = st.K - 1; j >= st.K_lo; --j) {
-        const Extended jl = static_cast<Extended>(j);
-        if (y > 0.0_x) {
-            gp = gp * (jl + 1.5_x) / (jl + 0.5_x + b) / y;
-            gq = gq * (jl + 2.0_x) / (jl + 1.0_x + b) / y;
+    // Backward, from k - 1 down to k_lo, a stretch at a time.
+    for (std::int64_t top = st.K - 1; top >= st.K_lo; top -= Stretch) {
+        const std::int64_t bottom = std::max(st.K_lo, top - Stretch + 1);
+        std::size_t i = 0;
+        for (std::int64_t j = top; j >= bottom; --j) {
+            const Extended jl = static_cast<Extended>(j);
+            if (y > 0.0_x) {
+                gp = gp * (jl + 1.5_x) / (jl + 0.5_x + b) / y;
+                gq = gq * (jl + 2.0_x) / (jl + 1.0_x + b) / y;
+            }
+            bp = bp + gp;
+            bq = bq + gq;
+            stretch[i++] = {bp, bq, 0.0_x};
         }
-        bp = bp + gp;
-        bq = bq + gq;
-        const Extended p0 = w0.P * (jl + 1.0_x) / lambda0;
-        w0 = tWeights{p0, w0.Q * (jl + 1.5_x) / lambda0, w0.Rem - p0};
-        sum0 = s * w0.P * bp + sum0 + w0.Q * bq;
-        const Extended p1 = w1.P * (jl + 1.0_x) / lambda1;
-        w1 = tWeights{p1, w1.Q * (jl + 1.5_x) / lambda1, w1.Rem - p1};
-        sum1 = s * w1.P * bp + sum1 + w1.Q * bq;
+        for (std::size_t n = 0; n < 2; ++n) {
+            tWeights v = w[n];
+            Extended total = sum[n];
+            const Extended lambdaN = lambda[n];
+            i = 0;
+            for (std::int64_t j = top; j >= bottom; --j) {
+                const Extended jl = static_cast<Extended>(j);
+                const Extended p = v.P * (jl + 1.0_x) / lambdaN;
+                v = tWeights{p, v.Q * (jl + 1.5_x) / lambdaN, v.Rem - p};
+                total = s * v.P * stretch[i].Bp + total + v.Q * stretch[i].Bq;
+                ++i;
+            }
+            w[n] = v;
+            sum[n] = total;
+            terms[n] += top - bottom + 1;
+        }
     }
-    const std::int64_t backward = st.K - st.K_lo;
-    terms[0] += backward > 0 ? backward : 0;
-    terms[1] = terms[0];
-    Checked(sum0);
-    Checked(sum1);
+    Checked(sum[0]);
+    Checked(sum[1]);
 
-    w0 = tWeights{c[0]->Start.P, c[0]->Start.Q, w0.Rem};
-    w1 = tWeights{c[1]->Start.P, c[1]->Start.Q, w1.Rem};
+    // Forward from the start index again, a stretch at a time, until both have stopped.
+    for (std::size_t n = 0; n < 2; ++n) w[n] = tWeights{c[n]->Start.P, c[n]->Start.Q, w[n].Rem};
     bp = bpStart;
     bq = bqStart;
     gp = gpStart;
     gq = gqStart;
-    bool going0 = true;
-    bool going1 = true;
-    for (std::int64_t j = st.K + 1; going0 || going1; ++j) {
-        Count_forward_term(j - st.K);
-        const Extended jl = static_cast<Extended>(j);
-        bp = bp - gp;
-        bq = bq - gq;
-        if (going0) {
-            const Extended p = w0.P * lambda0 / jl;
-            w0 = tWeights{p, w0.Q * lambda0 / (jl + 0.5_x), w0.Rem - p};
-            sum0 = s * w0.P * bp + sum0 + w0.Q * bq;
+    std::array<bool, 2> going = {true, true};
+    for (std::int64_t first = st.K + 1; going[0] || going[1]; first += Stretch) {
+        const std::int64_t last = first + Stretch - 1;
+        std::size_t i = 0;
+        for (std::int64_t j = first; j <= last; ++j) {
+            const Extended jl = static_cast<Extended>(j);
+            bp = bp - gp;
+            bq = bq - gq;
+            gp = gp * y * (jl - 0.5_x + b) / (jl + 0.5_x);
+            gq = gq * y * (jl + b) / (jl + 1.0_x);
+            stretch[i++] = {bp, bq, bp - gp};
         }
-        if (going1) {
-            const Extended p = w1.P * lambda1 / jl;
-            w1 = tWeights{p, w1.Q * lambda1 / (jl + 0.5_x), w1.Rem - p};
-            sum1 = s * w1.P * bp + sum1 + w1.Q * bq;
-        }
-        gp = gp * y * (jl - 0.5_x + b) / (jl + 0.5_x);
-        gq = gq * y * (jl + b) / (jl + 1.0_x);
-        if (going0) {
-            ++terms[0];
-            if (w0.Rem * (bp - gp) < CdfTolerance || (w0.P == 0.0_x && w0.Q == 0.0_x)) {
-                going0 = false;
-            } else {
-                Checked(sum0);
+        for (std::size_t n = 0; n < 2; ++n) {
+            if (!going[n]) continue;
+            tWeights v = w[n];
+            Extended total = sum[n];
+            const Extended lambdaN = lambda[n];
+            i = 0;
+            for (std::int64_t j = first; j <= last; ++j) {
+                Count_forward_term(j - st.K);
+                const Extended jl = static_cast<Extended>(j);
+                const Extended p = v.P * lambdaN / jl;
+                v = tWeights{p, v.Q * lambdaN / (jl + 0.5_x), v.Rem - p};
+                total = s * v.P * stretch[i].Bp + total + v.Q * stretch[i].Bq;
+                ++terms[n];
+                if (v.Rem * stretch[i].Bp_next < CdfTolerance || (v.P == 0.0_x && v.Q == 0.0_x)) {
+                    going[n] = false;
+                    break;
+                }
+                Checked(total);
+                ++i;
             }
-        }
-        if (going1) {
-            ++terms[1];
-            if (w1.Rem * (bp - gp) < CdfTolerance || (w1.P == 0.0_x && w1.Q == 0.0_x)) {
-                going1 = false;
-            } else {
-                Checked(sum1);
-            }
+            w[n] = v;
+            sum[n] = total;
         }
     }
     lastTermCount_ = terms[0];
     other.lastTermCount_ = terms[1];
-    return {Checked(sum0), Checked(sum1)};
+    return {Checked(sum[0]), Checked(sum[1])};
 }
 
 bool tNon_central_t_series::Same_branches_within(Extended x, Extended halfWidth) const {

@@ -167,6 +167,15 @@ class tNon_central_t_series {
         Extended Dq_factor = 0.0_x;  // Γ(k + 1 + b) / (Γ(k + 1) Γ(b))
     };
 
+    // The incomplete beta values of one index in the shared pass, and I_y(j + 3/2, b) of the
+    // forward pass's stopping rule.
+    struct tBetas {
+        Extended Bp;
+        Extended Bq;
+        Extended Bp_next;
+    };
+    static constexpr std::size_t StretchLength = 64;
+
     const tStart& Start() const;
     // Start() for a series whose start index may be that of other: the ln Γ values are taken
     // from other when the index and ν are the same (the same function of the same arguments).
