@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "distrib/non_central_t_distribution.hpp"
+#include "non_central_t_reference.hpp"
 #include "numeric/extended.hpp"
 
 namespace norav::tests {
@@ -55,7 +56,14 @@ TEST(NonCentralTPair, IsTwoEvaluationsToTheLastBit) {
                                      << " gap " << gap << " other nu " << otherNu << " x " << x);
                         EXPECT_TRUE(Same_bits(fa, alone.Cdf(x)));
                         EXPECT_TRUE(Same_bits(fb, otherAlone.Cdf(x)));
-                        if (otherNu == nu && gap != 0 && std::fabs(gap) < 1e-6_x) ++nearby;
+                        if (otherNu == nu && gap != 0 && std::fabs(gap) < 1e-6_x) {
+                            // Where the pass is shared: the values of the series defined term
+                            // by term as well.
+                            EXPECT_TRUE(Same_bits(fa, Reference_noncentral_cdf(nu, delta, x)));
+                            EXPECT_TRUE(
+                                Same_bits(fb, Reference_noncentral_cdf(nu, delta + gap, x)));
+                            ++nearby;
+                        }
                     }
                 }
             }
