@@ -508,9 +508,10 @@ int BatchScorer::Run_into(RecordSource& given, const SinkMaker& makeSink, Progre
         for (const ScoredRow& row : batch.Rows) {
             Count(row, counts);
             Tell_row(row, needs, progress);
-            // Rows paired by visit repeat their ids; two rows of one id and visit are rejected,
-            // saying so.
-            if (ids && (!byVisit || row.Id.empty())) tally.Add(row.Id);
+            // A rejected row without an id is named by its line already. Rows paired by visit
+            // repeat their ids; two rows of one id and visit are rejected, saying so.
+            if (!ids || (row.Id.empty() && !row.Accepted)) continue;
+            if (!byVisit || row.Id.empty()) tally.Add(row.Id);
         }
         sink->Add(batch);
         rowsDone += batch.Rows.size();

@@ -31,7 +31,7 @@ std::string Id_tally_text(const IdTally& tally) {
     }
     if (tally.Empty() > 0) {
         text += "; " + std::to_string(tally.Empty()) +
-                (tally.Empty() == 1 ? " row without an id" : " rows without an id");
+                (tally.Empty() == 1 ? " scored row without an id" : " scored rows without an id");
     }
     return text;
 }

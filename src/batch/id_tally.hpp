@@ -28,7 +28,7 @@ class IdTally {
     std::vector<std::string> firstRepeated_;
 };
 
-// "; 2 ids on more than one row (P1, P7), 1 row without an id", or nothing when neither.
+// "; 2 ids on more than one row (P1, P7); 1 scored row without an id", or nothing when neither.
 std::string Id_tally_text(const IdTally& tally);
 
 }  // namespace norav

@@ -150,7 +150,7 @@ std::string Usage_text() {
         "Standard error names each rejected row with its line, id, column and why, in every\n"
         "format, and ends a run that scored its rows with one line: rows read, scored and\n"
         "rejected, the measures of the scored rows left missing, and the ids on more than one\n"
-        "row (the first few named) and the rows without an id.\n"
+        "row (the first few named) and the scored rows without an id.\n"
         "  --quiet          only errors and warnings on standard error: not the carried columns,\n"
         "                   the rejected rows, the summary or the progress (the exit status\n"
         "                   still tells of rejected rows)\n"

@@ -149,8 +149,8 @@ TEST(LongFormInput, RepeatedAndEmptyIdsAreCountedAsData) {
     EXPECT_EQ(empty->Count, 1U);
     const Diagnostic* summary = Find(run, DiagnosticKind::Summary);
     ASSERT_NE(summary, nullptr);
-    EXPECT_TRUE(
-        summary->Text.ends_with("; 2 ids on more than one row (P1, P4); 1 row without an id"))
+    EXPECT_TRUE(summary->Text.ends_with(
+        "; 2 ids on more than one row (P1, P4); 1 scored row without an id"))
         << summary->Text;
 
     // Without an id column there is nothing to count.

@@ -196,7 +196,7 @@ TEST_F(NoravScoreVisits, TheLongFormScoredAgainGivesTheSameBytes) {
     // The same rows rejected, for the same reasons; the counts the same.
     const auto summary = [](const std::string& err) { return err.substr(err.find("5 rows read")); };
     EXPECT_EQ(summary(second.Err), summary(first.Err));
-    EXPECT_NE(first.Err.find("1 id on more than one row (P1); 1 row without an id"),
+    EXPECT_NE(first.Err.find("1 id on more than one row (P1); 1 scored row without an id"),
               std::string::npos)
         << first.Err;
 
