@@ -1,15 +1,17 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace norav {
 
 // The ids of a run's rows, in input order: which ids stand on more than one row (a join by id
-// would pair each with every other) and how many rows have none.
+// would pair each with every other) and how many rows have none. Each distinct id is kept once,
+// its bytes back to back, in an open-addressed table: a few tens of bytes per row, and no
+// allocation per row, since the writing thread counts every row of the run.
 class IdTally {
   public:
     static constexpr std::size_t Named = 5;  // ids kept by name, the first repeated
@@ -22,7 +24,18 @@ class IdTally {
     const std::vector<std::string>& First_repeated() const { return firstRepeated_; }
 
   private:
-    std::unordered_map<std::string, bool> seen_;  // an id, and whether it is counted repeated
+    // A slot holds 0 when unused, else the held id's place in bytes_ plus one (the low 47 bits),
+    // whether it is counted as repeated, and 16 bits of its hash, to pass over most others unread.
+    static constexpr std::uint64_t PlaceBits = (std::uint64_t{1} << 47) - 1;
+    static constexpr std::uint64_t Counted = std::uint64_t{1} << 47;
+    static constexpr int TagShift = 48;
+
+    std::string_view Held(std::uint64_t slot) const;  // each id is its length, then its bytes
+    void Grow();
+
+    std::string bytes_;
+    std::vector<std::uint64_t> slots_;  // a power of two, at most half of them used
+    std::size_t used_ = 0;
     std::uint64_t repeated_ = 0;
     std::uint64_t empty_ = 0;
     std::vector<std::string> firstRepeated_;
