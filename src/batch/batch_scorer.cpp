@@ -174,7 +174,16 @@ std::optional<ShapedInput> Shaped_input(RecordSource& given, const BatchOptions&
                                         Progress& progress) {
     ShapedInput input;
     input.Source = &given;
+    // A person's rows, or a row's lines, may lie in two ranges of a file split between workers.
+    const bool range = options.RangeFirstLine != 0;
     if (!options.VisitColumn.empty()) {
+        if (range) {
+            Tell(
+                progress, options.Words,
+                Diagnostic_of(DiagnosticKind::VisitPairing,
+                              "rows are paired by visit in the whole table, not in a range of it"));
+            return std::nullopt;
+        }
         try {
             auto paired = Pair_visits(given, options);
             if (const auto* refused = std::get_if<Diagnostic>(&paired)) {
@@ -195,6 +204,13 @@ std::optional<ShapedInput> Shaped_input(RecordSource& given, const BatchOptions&
     auto header = Columns(*input.Source, options, progress, input.HeaderLine);
     if (!header) return std::nullopt;
     if (auto* longHeader = std::get_if<CsvRecord>(&*header)) {
+        if (range) {
+            Tell(progress, options.Words,
+                 Diagnostic_of(DiagnosticKind::InputError,
+                               "the long form is read back from the whole table, not from a "
+                               "range of it"));
+            return std::nullopt;
+        }
         input.Made =
             std::make_unique<LongFormSource>(*longHeader, *input.Source, options.Columns.IdColumn);
         input.Source = input.Made.get();

@@ -9,8 +9,7 @@ namespace norav {
 
 bool Names_scores(const std::vector<std::string>& header, const BatchOptions& options) {
     if (options.VisitColumn.empty()) {
-        return Holds_score_columns(header) ||
-               Is_long_form_header(header, options.Columns.IdColumn);
+        return Holds_score_columns(header) || Is_long_form_header(header, options.Columns.IdColumn);
     }
     std::vector<std::string> keys;
     keys.reserve(header.size());

@@ -173,3 +173,29 @@ TEST(LongFormInput, ReportIdStartsEachBlocksNotes) {
 
 }  // namespace
 }  // namespace norav::tests
+
+namespace norav::tests {
+namespace {
+
+// A range of a file split between the page's workers may hold part of a person's visits or of
+// a row's lines: such tables are refused there, not scored in pieces.
+TEST(LongFormInput, TablesReshapedWholeAreRefusedInARange) {
+    BatchOptions range;
+    range.RangeFirstLine = 40;
+    const ScorerRun longForm = Score("id,measure,test,retest\nP1,story_immediate,30,35\n", range);
+    EXPECT_EQ(longForm.Status, ExitFailure);
+    ASSERT_FALSE(longForm.Told.empty());
+    EXPECT_NE(longForm.Told.front().Text.find("not from a range"), std::string::npos);
+    EXPECT_EQ(longForm.Out, "");
+
+    range.VisitColumn = "visit";
+    range.TestVisit = "base";
+    const ScorerRun visits = Score("id,visit,story_immediate\nP1,base,30\nP1,m6,35\n", range);
+    EXPECT_EQ(visits.Status, ExitFailure);
+    ASSERT_FALSE(visits.Told.empty());
+    EXPECT_EQ(visits.Told.front().Kind, DiagnosticKind::VisitPairing);
+    EXPECT_EQ(visits.Out, "");
+}
+
+}  // namespace
+}  // namespace norav::tests

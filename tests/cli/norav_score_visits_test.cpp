@@ -170,6 +170,40 @@ TEST_F(NoravScoreVisits, NamedRetestVisitsAloneAreScoredAndAVisitInNoRowStopsThe
     EXPECT_EQ(Run({"--test-visit", "1", "wide_names.csv"}).Status, 2);
 }
 
+// A workbook's sheet is chosen by its header as the options read it: with --visit, the first
+// sheet naming the visit column and a measure; its rows pair as the CSV's do.
+TEST_F(NoravScoreVisits, AWorkbooksSheetOfVisitsIsFoundAndPairedAsItsCsv) {
+#if defined(NORAV_PYTHON) && defined(NORAV_HAVE_XLSX)
+    Write("export.csv", RedcapExport);
+    Write("make.py",
+          "import csv, openpyxl\n"
+          "book = openpyxl.Workbook()\n"
+          "book.active.title = 'About'\n"
+          "book.active.append(['REDCap export of the retest study'])\n"
+          "sheet = book.create_sheet('Visits')\n"
+          "for row in csv.reader(open('export.csv')):\n"
+          "    sheet.append([int(c) if c.isdigit() else c for c in row])\n"
+          "book.save('export.xlsx')\n");
+    ProgramRun run;
+    run.Program = NORAV_PYTHON;
+    run.Args = {"make.py"};
+    run.Folder = dir_;
+    ASSERT_EQ(Run_program(run).Status, 0);
+    const std::vector<std::string> pairing = {
+        "--id", "record_id", "--visit", "redcap_event_name", "--test-visit", "baseline_arm_1"};
+    std::vector<std::string> book = pairing;
+    book.push_back("export.xlsx");
+    std::vector<std::string> text = pairing;
+    text.push_back("export.csv");
+    const Outcome fromBook = Run(book);
+    EXPECT_EQ(fromBook.Status, 1) << fromBook.Err;
+    EXPECT_NE(fromBook.Err.find("reading sheet \"Visits\""), std::string::npos) << fromBook.Err;
+    EXPECT_EQ(fromBook.Out, Run(text).Out);
+#else
+    GTEST_SKIP() << "no python3 with openpyxl, or no workbooks in this build";
+#endif
+}
+
 // Notes with a comma and a line break, a carried column, a row rejected for a cell and one for
 // its count of fields, a repeated id and an empty one.
 const std::string WideInput =
