@@ -227,27 +227,6 @@ std::optional<ShapedInput> Shaped_input(RecordSource& given, const BatchOptions&
     return input;
 }
 
-// What the run tells of its ids, as data, after the summary.
-void Tell_ids(Progress& progress, const IdTally& tally) {
-    if (tally.Repeated() > 0) {
-        Diagnostic diagnostic = Diagnostic_of(
-            DiagnosticKind::IdsRepeated, std::to_string(tally.Repeated()) +
-                                             (tally.Repeated() == 1 ? " id stands" : " ids stand") +
-                                             " on more than one row");
-        diagnostic.Count = tally.Repeated();
-        diagnostic.Ids = tally.First_repeated();
-        progress.Diagnose(diagnostic);
-    }
-    if (tally.Empty() > 0) {
-        Diagnostic diagnostic =
-            Diagnostic_of(DiagnosticKind::IdsEmpty,
-                          std::to_string(tally.Empty()) +
-                              (tally.Empty() == 1 ? " row has" : " rows have") + " no id");
-        diagnostic.Count = tally.Empty();
-        progress.Diagnose(diagnostic);
-    }
-}
-
 std::string Fields(std::size_t count) {
     return std::to_string(count) + (count == 1 ? " field" : " fields");
 }
@@ -525,9 +504,8 @@ int BatchScorer::Run_into(RecordSource& given, const SinkMaker& makeSink, Progre
             Count(row, counts);
             Tell_row(row, needs, progress);
             // A rejected row without an id is named by its line already. Rows paired by visit
-            // repeat their ids; two rows of one id and visit are rejected, saying so.
-            if (!ids || (row.Id.empty() && !row.Accepted)) continue;
-            if (!byVisit || row.Id.empty()) tally.Add(row.Id);
+            // repeat their ids, and pairing rejects the rows without one or with a visit twice.
+            if (ids && !byVisit && (row.Accepted || !row.Id.empty())) tally.Add(row.Id);
         }
         sink->Add(batch);
         rowsDone += batch.Rows.size();
@@ -563,7 +541,7 @@ int BatchScorer::Run_into(RecordSource& given, const SinkMaker& makeSink, Progre
     Tell(progress, {},
          Diagnostic_of(DiagnosticKind::Summary, Rows_summary(counts) + Id_tally_text(tally)),
          NoteKind::Summary);
-    Tell_ids(progress, tally);
+    for (const Diagnostic& told : Id_diagnostics(tally)) progress.Diagnose(told);
     return counts.Rejected > 0 ? ExitSomeRejected : ExitAllAccepted;
 }
 

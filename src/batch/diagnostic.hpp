@@ -41,7 +41,7 @@ enum class DiagnosticKind {
     VisitsPaired,      // how the rows of a table with a row per visit were paired
     LongFormRead,      // the input is the long form, read back as the rows it came from
     IdsRepeated,       // ids on more than one row: Count of them, the first few in Ids
-    IdsEmpty,          // rows without an id: Count of them, in a table with an id column
+    IdsEmpty,          // scored rows without an id: Count of them, in a table with an id column
 };
 
 // One thing a run reports, as data: Text says what happened in no front end's words; the remedy,

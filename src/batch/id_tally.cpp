@@ -80,4 +80,25 @@ std::string Id_tally_text(const IdTally& tally) {
     return text;
 }
 
+std::vector<Diagnostic> Id_diagnostics(const IdTally& tally) {
+    std::vector<Diagnostic> told;
+    if (tally.Repeated() > 0) {
+        Diagnostic& repeated = told.emplace_back();
+        repeated.Kind = DiagnosticKind::IdsRepeated;
+        repeated.Text = std::to_string(tally.Repeated()) +
+                        (tally.Repeated() == 1 ? " id stands" : " ids stand") +
+                        " on more than one row";
+        repeated.Count = tally.Repeated();
+        repeated.Ids = tally.First_repeated();
+    }
+    if (tally.Empty() > 0) {
+        Diagnostic& empty = told.emplace_back();
+        empty.Kind = DiagnosticKind::IdsEmpty;
+        empty.Text = std::to_string(tally.Empty()) +
+                     (tally.Empty() == 1 ? " scored row has" : " scored rows have") + " no id";
+        empty.Count = tally.Empty();
+    }
+    return told;
+}
+
 }  // namespace norav

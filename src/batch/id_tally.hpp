@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "batch/diagnostic.hpp"
+
 namespace norav {
 
 // The ids of a run's rows, in input order: which ids stand on more than one row (a join by id
@@ -40,6 +42,10 @@ class IdTally {
     std::uint64_t empty_ = 0;
     std::vector<std::string> firstRepeated_;
 };
+
+// What a run tells of its ids as data, after its summary: the ids repeated (IdsRepeated, with
+// the first of them) and the scored rows without an id (IdsEmpty), each when there are any.
+std::vector<Diagnostic> Id_diagnostics(const IdTally& tally);
 
 // "; 2 ids on more than one row (P1, P7); 1 scored row without an id", or nothing when neither.
 std::string Id_tally_text(const IdTally& tally);

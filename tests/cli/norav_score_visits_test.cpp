@@ -134,6 +134,15 @@ TEST_F(NoravScoreVisits, ARedcapExportIsPairedByIdAndVisitAndJoinsBackToItsRows)
         }
     }
     EXPECT_EQ(compared, 3U);
+
+    // In the long form too, keyed by id and visit, and scored again as it is.
+    const Outcome longForm =
+        Run({"--id", "record_id", "--visit", "redcap_event_name", "--test-visit", "baseline_arm_1",
+             "--long", "-o", "long.csv", "export.csv"});
+    EXPECT_EQ(longForm.Status, 1);
+    const std::string lines = Read_bytes(dir_ / "long.csv");
+    EXPECT_EQ(Parse_csv(lines).size(), 1 + 7 * keys.size());
+    EXPECT_EQ(Run({"long.csv"}).Out, lines);
 }
 
 TEST_F(NoravScoreVisits, NamedRetestVisitsAloneAreScoredAndAVisitInNoRowStopsTheRun) {
