@@ -94,7 +94,22 @@ std::variant<VisitColumns, Diagnostic> Visit_columns(const std::vector<std::stri
             columns.Measure[k] = i;
             isMeasure = true;
         }
-        if (!isMeasure) columns.Kept.push_back(i);
+        if (isMeasure) continue;
+        // A misspelt measure must not pass as data to carry: its scores would go missing.
+        const bool carried =
+            std::any_of(options.Columns.Carry.begin(), options.Columns.Carry.end(),
+                        [&](const std::string& name) { return Column_key(name) == keys[i]; });
+        for (int k = 1; k <= MeasureCount && !carried && i != *id && i != *visit; ++k) {
+            if (Edit_distance(keys[i], Measure_key(k)) <= NearMissEdits) {
+                Diagnostic refused = Refusal("unknown measure column " + Quoted(header[i]) +
+                                             " in the header (the closest measure is " +
+                                             std::string(Measure_key(k)) + ")");
+                refused.Kind = DiagnosticKind::NearMissColumn;
+                refused.Suggested = {RemedyKind::KeepColumn, header[i]};
+                return refused;
+            }
+        }
+        columns.Kept.push_back(i);
     }
     if (std::none_of(columns.Measure.begin(), columns.Measure.end(),
                      [](const auto& at) { return at.has_value(); })) {

@@ -165,6 +165,28 @@ TEST(VisitPairing, ATableThatCannotBePairedIsRefusedSayingWhy) {
     }
 }
 
+// A misspelt measure would leave its scores missing unseen: refused with the remedy of keeping it
+// as data, which carrying it takes.
+TEST(VisitPairing, AMisspeltMeasureIsRefusedUnlessCarried) {
+    const std::string csv = "id,visit,story_immediate,Story Imediate\nP1,base,30,1\nP1,m6,33,2\n";
+    const Made refused = Pair(csv, "base");
+    ASSERT_TRUE(refused.Refused);
+    EXPECT_EQ(refused.Told.Kind, DiagnosticKind::NearMissColumn);
+    EXPECT_EQ(refused.Told.Text,
+              "unknown measure column \"Story Imediate\" in the header (the "
+              "closest measure is story_immediate)");
+    EXPECT_EQ(refused.Told.Suggested.Kind, RemedyKind::KeepColumn);
+    EXPECT_EQ(refused.Told.Suggested.Value, "Story Imediate");
+
+    std::istringstream in(csv);
+    CsvReader reader(in);
+    BatchOptions options;
+    options.VisitColumn = "visit";
+    options.TestVisit = "base";
+    options.Columns.Carry = {"story_imediate"};
+    EXPECT_TRUE(std::holds_alternative<PairedVisits>(Pair_visits(reader, options)));
+}
+
 TEST(VisitPairing, AnEmptyInputIsLeftForTheScorerToTell) {
     const Made made = Pair("", "base");
     EXPECT_FALSE(made.Refused);
