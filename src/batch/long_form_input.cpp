@@ -62,8 +62,9 @@ int Measure_named(std::string_view cell) {
 
 bool Is_long_form_header(const std::vector<std::string>& header, const std::string& idColumn) {
     const std::vector<std::string> keys = Keys(header);
+    const std::string idKey = Id_key(idColumn);
     for (const std::string_view key :
-         {std::string_view(Id_key(idColumn)), LongMeasureColumn, TestName, RetestName}) {
+         {std::string_view(idKey), LongMeasureColumn, TestName, RetestName}) {
         if (!First(keys, key)) return false;
     }
     const std::vector<std::string> wide = Allowed_column_names();
