@@ -29,6 +29,15 @@ struct BatchOptions {
     bool DecimalComma = false;  // also without ';' between cells
     std::vector<std::string> MissingTexts = CellRules::Default_missing_texts();
     HeaderRules Columns;  // the id column and the columns carried, by name
+    // A table with a row per visit (visit_pairing.hpp): the column naming each row's visit, the
+    // visit giving the test scores, and those giving retest scores (none: every other visit).
+    // An empty VisitColumn: a row per person.
+    std::string VisitColumn;
+    std::string TestVisit;
+    std::vector<std::string> RetestVisits;
+    // The report's notes start with the row's id ("Id: P1"), so that a report block tells whose
+    // it is.
+    bool ReportId = false;
     // How the front end words the remedies its messages offer (diagnostic.hpp); empty: none.
     RemedyWording Words;
     bool Bom = false;        // a byte-order mark before the CSV output
