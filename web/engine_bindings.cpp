@@ -150,6 +150,18 @@ val Texts() {
     texts.set("batchSkipHint", std::string(BatchSkipHint));
     texts.set("batchCarry", std::string(BatchCarryCaption));
     texts.set("batchCarryHint", std::string(BatchCarryHint));
+    texts.set("batchVisits", std::string(BatchVisitsCaption));
+    texts.set("batchIdColumn", std::string(BatchIdColumnCaption));
+    texts.set("batchIdColumnHint", std::string(BatchIdColumnHint));
+    texts.set("batchVisitColumn", std::string(BatchVisitColumnCaption));
+    texts.set("batchVisitColumnHint", std::string(BatchVisitColumnHint));
+    texts.set("batchTestVisit", std::string(BatchTestVisitCaption));
+    texts.set("batchTestVisitHint", std::string(BatchTestVisitHint));
+    texts.set("batchRetestVisits", std::string(BatchRetestVisitsCaption));
+    texts.set("batchRetestVisitsHint", std::string(BatchRetestVisitsHint));
+    texts.set("batchReportId", std::string(BatchReportIdCaption));
+    texts.set("batchReportIdNote", std::string(BatchReportIdNote));
+    texts.set("batchLongFormat", std::string(BatchLongFormatCaption));
     // The results at a glance, Copy report, and what the folder form says opened from disk.
     texts.set("resultsTableCaption", std::string(ResultsTableCaption));
     texts.set("resultsMeasureHeading", std::string(ResultsMeasureHeading));
@@ -502,15 +514,46 @@ std::string Batch_reading(const std::string& skip, const std::string& missing,
                           const std::string& carry) {
     const std::optional<std::uint64_t> lines = Batch_skip_lines(skip, MaxSkip);
     if (!lines) return Batch_skip_refusal(MaxSkip);
-    RangeReading reading;
+    RangeReading& reading = Reading();
     reading.Skip = *lines;
+    reading.MissingTexts = CellRules::Default_missing_texts();
     for (std::string& code : Batch_list_entries(missing)) {
         reading.MissingTexts.push_back(std::move(code));
     }
     reading.Carry = Batch_list_entries(carry);
-    Reading() = std::move(reading);
     return {};
 }
+
+// Sets the file's ids and visits from the texts of the page's controls: Id column, Visit column,
+// Test visit, Retest visits and Put the id in each report. Empty, or why the texts cannot be
+// used.
+std::string Batch_visits(const std::string& idColumn, const std::string& visitColumn,
+                         const std::string& testVisit, const std::string& retestVisits,
+                         bool reportId) {
+    // A name without the blanks around it, as the scorer compares ids and visits.
+    const auto trimmed = [](const std::string& text) {
+        const auto first = text.find_first_not_of(" \t");
+        return first == std::string::npos
+                   ? std::string()
+                   : text.substr(first, text.find_last_not_of(" \t") + 1 - first);
+    };
+    const std::vector<std::string> retests = Batch_list_entries(retestVisits);
+    RangeReading& reading = Reading();
+    reading.IdColumn = trimmed(idColumn);
+    reading.VisitColumn = trimmed(visitColumn);
+    reading.TestVisit = trimmed(testVisit);
+    if (auto refusal = Batch_visits_refusal(reading.VisitColumn, reading.TestVisit, retests)) {
+        reading.VisitColumn.clear();
+        return *refusal;
+    }
+    reading.RetestVisits = retests;
+    reading.ReportId = reportId;
+    return {};
+}
+
+// Whether the controls pair rows by visit, which is done in the whole file only: the page then
+// scores the file whole, on one worker.
+bool Batch_pairs_visits() { return !Reading().VisitColumn.empty(); }
 
 // A CSV file's text (Batch_text's UTF-8) split at record boundaries into at most parts ranges
 // (Split_at_records): headerEnd and per range its start, end and first line.
@@ -595,6 +638,7 @@ val Score_bytes(const val& bytes, const std::string& format, bool safeCells, dou
         const std::vector<char> data = Bytes_of(bytes);
         RangeRun run;
         run.Format = format == "report" ? OutputFormat::Report : OutputFormat::Csv;
+        run.Long = format == "long";
         run.SafeCells = safeCells;
         run.FirstLine = Count_of(firstLine);
         run.SkipBytes = Count_of(skipBytes);
@@ -607,6 +651,8 @@ val Score_bytes(const val& bytes, const std::string& format, bool safeCells, dou
             };
         }
         RangeProgress progress(progressSink);
+        // A range's ids go to the tally of the whole file's (Batch_id_tally).
+        progress.Keep_ids(run.FirstLine != 0);
         const int status =
             Score_range(View_of(data), run, Known_computations().Computer(), progress,
                         [&onOutput](std::string_view piece) { onOutput(Memory_view(piece)); });
@@ -627,6 +673,11 @@ val Score_bytes(const val& bytes, const std::string& format, bool safeCells, dou
         result.set("rejected", listed);
         result.set("rejectedCsv", progress.Rejected_csv());
         result.set("messages", Strings(progress.Lines()));
+        result.set("longForm", progress.Long_form());
+        result.set("idsRepeated", static_cast<double>(progress.Ids_repeated()));
+        result.set("idsFirst", Strings(progress.First_repeated()));
+        result.set("idsEmpty", static_cast<double>(progress.Ids_empty()));
+        result.set("ids", Uint8_array(progress.Counted_ids()));
         return result;
     } catch (const std::exception& e) {
         return Failure(e.what());
@@ -748,6 +799,37 @@ std::string Batch_refusal(const val& head) {
     return {};
 }
 
+// The tally of a file's ids from its ranges' runs (the Uint8Arrays of Score_bytes's ids, in the
+// ranges' order), as one run on the whole file counts them: repeated, idsFirst and empty.
+val Batch_id_tally(const val& parts) {
+    try {
+        std::vector<std::vector<char>> held;
+        const auto count = parts["length"].as<std::size_t>();
+        for (std::size_t i = 0; i < count; ++i) held.push_back(Bytes_of(parts[i]));
+        std::vector<std::string_view> views;
+        for (const std::vector<char>& bytes : held) views.push_back(View_of(bytes));
+        const IdTally tally = Tally_of_ranges(views);
+        val result = val::object();
+        result.set("idsRepeated", static_cast<double>(tally.Repeated()));
+        result.set("idsFirst", Strings(tally.First_repeated()));
+        result.set("idsEmpty", static_cast<double>(tally.Empty()));
+        return result;
+    } catch (const std::exception& e) {
+        return Failure(e.what());
+    }
+}
+
+// What the run's summary says of its ids (Batch_ids_text), each id shown as the list of
+// rejected rows shows one.
+std::string Batch_ids_text_of(double repeated, const val& firstRepeated, double empty) {
+    std::vector<std::string> shown;
+    const auto count = firstRepeated["length"].as<std::size_t>();
+    for (std::size_t i = 0; i < count; ++i) {
+        shown.push_back(Escape_controls(Utf8_prefix(firstRepeated[i].as<std::string>(), 40)));
+    }
+    return Batch_ids_text(Count_of(repeated), shown, Count_of(empty));
+}
+
 // The words of the page's progress over a whole run (Ranges_progress_text).
 std::string Batch_progress_text(double rows, double bytesDone, double totalBytes, double seconds,
                                 double bytesPerSecond) {
@@ -799,6 +881,10 @@ EMSCRIPTEN_BINDINGS(norav_engine) {
     emscripten::function("batchText", &norav::Batch_text);
     emscripten::function("batchEncodings", &norav::Batch_encodings);
     emscripten::function("batchReading", &norav::Batch_reading);
+    emscripten::function("batchVisits", &norav::Batch_visits);
+    emscripten::function("batchPairsVisits", &norav::Batch_pairs_visits);
+    emscripten::function("batchIdTally", &norav::Batch_id_tally);
+    emscripten::function("batchIdsText", &norav::Batch_ids_text_of);
     emscripten::function("batchSurvey", &norav::Batch_survey);
     emscripten::function("batchCompute", &norav::Batch_compute);
     emscripten::function("batchLearn", &norav::Batch_learn);

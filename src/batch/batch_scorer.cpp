@@ -505,7 +505,10 @@ int BatchScorer::Run_into(RecordSource& given, const SinkMaker& makeSink, Progre
             Tell_row(row, needs, progress);
             // A rejected row without an id is named by its line already. Rows paired by visit
             // repeat their ids, and pairing rejects the rows without one or with a visit twice.
-            if (ids && !byVisit && (row.Accepted || !row.Id.empty())) tally.Add(row.Id);
+            if (ids && !byVisit && (row.Accepted || !row.Id.empty())) {
+                tally.Add(row.Id);
+                progress.Id_counted(row.Id);
+            }
         }
         sink->Add(batch);
         rowsDone += batch.Rows.size();

@@ -94,6 +94,9 @@ class Progress {
     // Each line or note of the run as data, just before it is printed; the line printed is its
     // Diagnostic_line in the run's words.
     virtual void Diagnose(const Diagnostic& /*diagnostic*/) {}
+    // The id of each row that the run's tally of ids counts (IdTally), in input order: for a
+    // front end that tallies a file's ids over several runs on its ranges.
+    virtual void Id_counted(std::string_view /*id*/) {}
 };
 
 // Standard error of the batch scorer. Messages, and the progress line, begin with prefix (the

@@ -1,6 +1,7 @@
 #include "batch/range_progress.hpp"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "batch/batch_scorer.hpp"
 #include "batch/csv_writer.hpp"
@@ -58,6 +59,51 @@ void RangeProgress::Row_rejected(std::uint64_t line, const std::string& id,
     rejectedCsv_ += ',';
     Append_csv_field(rejectedCsv_, message);
     rejectedCsv_ += '\n';
+}
+
+void RangeProgress::Diagnose(const Diagnostic& diagnostic) {
+    switch (diagnostic.Kind) {
+        case DiagnosticKind::LongFormRead:
+            longForm_ = true;
+            break;
+        case DiagnosticKind::IdsRepeated:
+            idsRepeated_ = diagnostic.Count;
+            firstRepeated_ = diagnostic.Ids;
+            break;
+        case DiagnosticKind::IdsEmpty:
+            idsEmpty_ = diagnostic.Count;
+            break;
+        default:
+            break;
+    }
+}
+
+void RangeProgress::Id_counted(std::string_view id) {
+    if (!keepIds_) return;
+    for (std::size_t length = id.size();; length >>= 7) {
+        countedIds_.push_back(static_cast<char>((length & 0x7F) | (length > 0x7F ? 0x80 : 0)));
+        if (length <= 0x7F) break;
+    }
+    countedIds_.append(id);
+}
+
+IdTally Tally_of_ranges(const std::vector<std::string_view>& countedIds) {
+    IdTally tally;
+    for (const std::string_view ids : countedIds) {
+        std::size_t at = 0;
+        while (at < ids.size()) {
+            std::size_t length = 0;
+            for (int shift = 0; at < ids.size(); shift += 7) {
+                const auto byte = static_cast<unsigned char>(ids[at++]);
+                length |= static_cast<std::size_t>(byte & 0x7F) << shift;
+                if ((byte & 0x80) == 0) break;
+            }
+            if (length > ids.size() - at) throw std::invalid_argument("ids cut short");
+            tally.Add(ids.substr(at, length));
+            at += length;
+        }
+    }
+    return tally;
 }
 
 void RangeProgress::Add_warning(const std::string& warning) {

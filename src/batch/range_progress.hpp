@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "batch/id_tally.hpp"
 #include "batch/progress.hpp"
 
 namespace norav {
@@ -36,6 +37,11 @@ class RangeProgress : public Progress {
     void Row_rejected(std::uint64_t line, const std::string& id, const std::string& column,
                       std::string_view message) override;
     bool Lists_rejections() const override { return true; }
+    void Diagnose(const Diagnostic& diagnostic) override;
+    void Id_counted(std::string_view id) override;
+    // Keeps each id counted (Counted_ids), for a range of a file whose ids are tallied over the
+    // whole file (Tally_of_ranges).
+    void Keep_ids(bool keep) { keepIds_ = keep; }
     // A numerical routine's warning met during the run.
     void Add_warning(const std::string& warning);
 
@@ -45,6 +51,15 @@ class RangeProgress : public Progress {
     // Every rejected row as a row of the rejected rows' file (after Batch_rejected_header).
     const std::string& Rejected_csv() const { return rejectedCsv_; }
     std::uint64_t Rows() const { return rows_; }
+    // Whether the input was the long form, read back.
+    bool Long_form() const { return longForm_; }
+    // The run's own tally of ids (IdsRepeated, IdsEmpty): the ids repeated, the first of them
+    // (as they are), and the scored rows without an id.
+    std::uint64_t Ids_repeated() const { return idsRepeated_; }
+    const std::vector<std::string>& First_repeated() const { return firstRepeated_; }
+    std::uint64_t Ids_empty() const { return idsEmpty_; }
+    // The ids counted, when kept: each its length (7 bits a byte, low first), then its bytes.
+    const std::string& Counted_ids() const { return countedIds_; }
 
   private:
     ProgressSink onProgress_;
@@ -54,7 +69,17 @@ class RangeProgress : public Progress {
     std::uint64_t rejected_ = 0;
     std::string rejectedCsv_;
     std::uint64_t rows_ = 0;
+    bool longForm_ = false;
+    std::uint64_t idsRepeated_ = 0;
+    std::vector<std::string> firstRepeated_;
+    std::uint64_t idsEmpty_ = 0;
+    bool keepIds_ = false;
+    std::string countedIds_;
 };
+
+// The tally of a file's ids from the ids that the runs on its ranges counted (Counted_ids), in
+// the ranges' order: the same as one run on the whole file counts.
+IdTally Tally_of_ranges(const std::vector<std::string_view>& countedIds);
 
 // The words of the page's progress over a whole run of ranges: rows finished and bytes scored of
 // the file's size after seconds, the time left from bytesPerSecond, the rate of late (the rate

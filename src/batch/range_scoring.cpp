@@ -15,6 +15,11 @@ void Apply_reading(const RangeReading& reading, BatchOptions& options) {
     options.Skip = reading.Skip;
     options.MissingTexts = reading.MissingTexts;
     options.Columns.Carry = reading.Carry;
+    options.Columns.IdColumn = reading.IdColumn;
+    options.VisitColumn = reading.VisitColumn;
+    options.TestVisit = reading.TestVisit;
+    options.RetestVisits = reading.RetestVisits;
+    options.ReportId = reading.ReportId;
 }
 
 int Score_range(std::string_view text, const RangeRun& run, const MeasureComputer& compute,
@@ -26,6 +31,7 @@ int Score_range(std::string_view text, const RangeRun& run, const MeasureCompute
     BatchOptions options;
     options.Format = run.Format;
     options.SafeCells = run.SafeCells;
+    options.Long = run.Long;
     options.Threads = 0;  // one worker, one thread: read, score and write in turn
     options.Encoding = TextEncoding::Utf8;
     options.InputBytes = text.size();

@@ -15,11 +15,19 @@ namespace norav {
 
 // How the page reads a file, as the scorer's options read one: the lines above the header
 // passed over (BatchOptions::Skip), the cell texts that mark a missing score, and the columns
-// carried as data whatever their names (HeaderRules::Carry). The same for every range of a file.
+// carried as data whatever their names (HeaderRules::Carry). The same for every range of a file;
+// a table with a row per visit is only scored whole.
 struct RangeReading {
     std::uint64_t Skip = 0;
     std::vector<std::string> MissingTexts = CellRules::Default_missing_texts();
     std::vector<std::string> Carry;
+    // The column of the ids (empty: the one named id), a table with a row per visit as
+    // BatchOptions has it, and the id at the head of each report's notes.
+    std::string IdColumn;
+    std::string VisitColumn;
+    std::string TestVisit;
+    std::vector<std::string> RetestVisits;
+    bool ReportId = false;
 };
 
 // The options a reading sets.
@@ -29,6 +37,7 @@ void Apply_reading(const RangeReading& reading, BatchOptions& options);
 struct RangeRun {
     OutputFormat Format = OutputFormat::Csv;
     bool SafeCells = false;
+    bool Long = false;  // the CSV format's long form
     // When the text is a file's header followed by a range of its records (Split_at_records),
     // the line the range begins on; 0 for a whole file.
     std::uint64_t FirstLine = 0;

@@ -54,6 +54,36 @@ std::string Batch_counts_text(std::uint64_t rowsRead, std::uint64_t rejected) {
            std::to_string(rejected) + " rejected.";
 }
 
+std::optional<std::string> Batch_visits_refusal(std::string_view visitColumn,
+                                                std::string_view testVisit,
+                                                const std::vector<std::string>& retestVisits) {
+    // The rest (no test visit, the test visit among the retest visits) the scorer tells.
+    if (!visitColumn.empty() || (testVisit.empty() && retestVisits.empty())) return std::nullopt;
+    return std::string(BatchTestVisitCaption) + " and " + std::string(BatchRetestVisitsCaption) +
+           " need a " + std::string(BatchVisitColumnCaption) +
+           ", the column naming each row's visit";
+}
+
+std::string Batch_ids_text(std::uint64_t repeated, const std::vector<std::string>& firstRepeated,
+                           std::uint64_t empty) {
+    std::string text;
+    if (repeated > 0) {
+        text += " " + std::to_string(repeated) +
+                (repeated == 1 ? " id stands on more than one row: "
+                               : " ids stand on more than one row: ");
+        for (std::size_t i = 0; i < firstRepeated.size(); ++i) {
+            if (i > 0) text += ", ";
+            text += firstRepeated[i];
+        }
+        text += repeated > firstRepeated.size() ? ", ...." : ".";
+    }
+    if (empty > 0) {
+        text += " " + std::to_string(empty) +
+                (empty == 1 ? " scored row has no id." : " scored rows have no id.");
+    }
+    return text;
+}
+
 std::string Batch_more_rejected_text(std::uint64_t more) {
     return "and " + std::to_string(more) + (more == 1 ? " more row" : " more rows") +
            ", all of them in the file of rejected rows";

@@ -48,6 +48,39 @@ inline constexpr std::string_view BatchCarryHint =
     "score columns.";
 inline constexpr char BatchListSeparator = ',';
 
+// The file's ids and visits, as the batch scorer's --id, --visit, --test-visit, --retest-visit
+// and --report-id take them. Retest visits is a list as above.
+inline constexpr std::string_view BatchVisitsCaption = "Ids and visits";
+inline constexpr std::string_view BatchIdColumnCaption = "Id column";
+inline constexpr std::string_view BatchIdColumnHint =
+    "The column of the ids; empty: the one named id.";
+inline constexpr std::string_view BatchVisitColumnCaption = "Visit column";
+inline constexpr std::string_view BatchVisitColumnHint =
+    "For a file with a row per visit (such as a longitudinal export): the column naming each "
+    "row's visit, whose measure columns are named by the measure alone. Empty: a row per person.";
+inline constexpr std::string_view BatchTestVisitCaption = "Test visit";
+inline constexpr std::string_view BatchTestVisitHint = "The visit giving the test scores.";
+inline constexpr std::string_view BatchRetestVisitsCaption = "Retest visits";
+inline constexpr std::string_view BatchRetestVisitsHint =
+    "Visits between commas, each scored against the test visit; empty: every other visit.";
+inline constexpr std::string_view BatchReportIdCaption = "Put the id in each report";
+inline constexpr std::string_view BatchReportIdNote =
+    "Each report's notes begin with its row's id (Id: P1), so that a report tells whose it is.";
+// The CSV format's long form, which a long-form file gets whatever the choice.
+inline constexpr std::string_view BatchLongFormatCaption = "CSV, one line per person and measure";
+
+// Why the visit controls' texts cannot be used, or nothing: a test or retest visit without a
+// visit column.
+std::optional<std::string> Batch_visits_refusal(std::string_view visitColumn,
+                                                std::string_view testVisit,
+                                                const std::vector<std::string>& retestVisits);
+
+// What the run's summary says of its ids, after the counts, or nothing when there is nothing to
+// say: " 2 ids stand on more than one row: P1, P7. 1 scored row has no id." The first ids
+// repeated are given as they are to show.
+std::string Batch_ids_text(std::uint64_t repeated, const std::vector<std::string>& firstRepeated,
+                           std::uint64_t empty);
+
 // The hint under Missing-value codes: what they are, and the texts that always mark a missing
 // score besides an empty cell.
 std::string Batch_missing_hint(const std::vector<std::string>& always);

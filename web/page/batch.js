@@ -69,6 +69,11 @@ const jobs = {
     const decoded = engine.batchText(read, encoding);
     if (!decoded.ok) return { refusal: decoded.error };
     const bytes = decoded.bytes;
+    // Rows paired by visit, and the long form, are read from the whole file alone.
+    if (engine.batchPairsVisits()) {
+      whole = { bytes };
+      return { whole: bytes.length };
+    }
     const guess = engine.batchRangesGuess(bytes, parts);
     if (guess.error !== undefined) throw new Error(guess.error);
     let header = score(bytes.subarray(0, guess.headerEnd), format, safe, 0, 0, null);
@@ -80,6 +85,10 @@ const jobs = {
       const withRows = score(bytes.subarray(0, split.ranges[0].end), format, safe, 0, 0, null);
       if (withRows.ok && withRows.status === 2) header = withRows;
     }
+    if (header.ok && header.longForm) {
+      whole = { bytes };
+      return { whole: bytes.length };
+    }
     whole = { bytes, parts };
     return { guess, text: new Blob([bytes]), header };
   },
@@ -89,6 +98,18 @@ const jobs = {
     whole = undefined;
     if (split.error !== undefined) throw new Error(split.error);
     return { split };
+  },
+  // The whole text, scored by the splitter that holds it.
+  async whole({ format, safe }) {
+    const { bytes } = whole;
+    whole = undefined;
+    return { run: score(bytes, format, safe, 0, 0, (value) => postMessage({ progress: value })) };
+  },
+  // The file's ids tallied from its ranges' ids, in their order.
+  async ids({ parts }) {
+    const tally = engine.batchIdTally(parts);
+    if (tally.error !== undefined) throw new Error(tally.error);
+    return tally;
   },
   async survey(job) {
     const triples = engine.batchSurvey(await rangeBytes(job), job.range.line);
@@ -126,6 +147,9 @@ onmessage = async ({ data }) => {
       const refusal = engine.batchReading(data.reading.skip, data.reading.missing,
                                           data.reading.carry);
       if (refusal !== '') throw new Error(refusal);
+      const { id, visit, testVisit, retestVisits, reportId } = data.reading;
+      const visits = engine.batchVisits(id, visit, testVisit, retestVisits, reportId);
+      if (visits !== '') throw new Error(visits);
     }
     const answer = await jobs[data.job](data);
     if (Array.isArray(answer)) postMessage(...answer);
@@ -314,6 +338,8 @@ async function runWorkers(run, file, format, safe, encoding, reading, headBytes,
   const answer = await ask(splitter, { job: 'split', file, format, safe, encoding, reading, parts,
                                        headBytes });
   if (run.cancelled) throw new Cancelled();
+  if (answer.whole !== undefined) return scoreWhole(run, splitter, answer.whole, format, safe,
+                                                    onScoring, onProgress);
   const { guess, header, text } = answer;
   if (answer.refusal !== undefined || !header.ok || header.status === 2) splitter.terminate();
   if (answer.refusal !== undefined) return { refusal: answer.refusal };
@@ -378,7 +404,24 @@ async function runWorkers(run, file, format, safe, encoding, reading, headBytes,
     return done.run;
   }));
   if (run.cancelled) throw new Cancelled();
-  return { header, runs, warnings };
+  // Ids repeated in two ranges are counted as one run on the whole file counts them.
+  const ids = runs.length === 1 ? runs[0] : await ask(scorers[0], { job: 'ids',
+                                                                    parts: runs.map((r) => r.ids) });
+  return { header, runs, warnings, ids };
+}
+
+// A file scored whole by its splitter, which holds its text (size bytes): rows paired by visit,
+// or the long form, which the ranges of a split file cannot hold.
+async function scoreWhole(run, splitter, size, format, safe, onScoring, onProgress) {
+  onScoring();
+  const done = await ask(splitter, { job: 'whole', format, safe },
+                         (value) => onProgress(value.rows, value.bytesRead, size));
+  if (!done.run.ok) throw new Error(done.run.error);
+  onProgress(done.run.rows, size, size);
+  if (run.cancelled) throw new Cancelled();
+  document.body.dataset.batchScorers = '1';
+  const header = { ok: true, status: 0, output: new Blob([]), messages: [] };
+  return { header, runs: [done.run], warnings: [], ids: done.run };
 }
 
 // The rejected rows as the list shows them, and the link to their file.
@@ -458,7 +501,10 @@ async function scoreFile(engine, texts) {
   const safe = $('batchSafeCells').checked;
   // The controls of how the file is read, as their texts stand; the engine reads them.
   const reading = { skip: $('batchSkip').value.trim(), missing: $('batchMissing').value,
-                    carry: $('batchCarry').value };
+                    carry: $('batchCarry').value, id: $('batchIdColumn').value,
+                    visit: $('batchVisitColumn').value, testVisit: $('batchTestVisit').value,
+                    retestVisits: $('batchRetestVisits').value,
+                    reportId: $('batchReportId').checked };
   const report = format === 'report';
   const tell = (step, detail = '') => {
     status.textContent = engine.batchStatusText(step, file ? file.name : '', report, detail);
@@ -474,6 +520,13 @@ async function scoreFile(engine, texts) {
   if (refusal !== '') {
     tell('notScored', refusal);
     $('batchSkip').focus();
+    return;
+  }
+  const visits = engine.batchVisits(reading.id, reading.visit, reading.testVisit,
+                                    reading.retestVisits, reading.reportId);
+  if (visits !== '') {
+    tell('notScored', visits);
+    $('batchVisitColumn').focus();
     return;
   }
   const run = { workers: [], cancelled: false };
@@ -524,7 +577,7 @@ async function scoreFile(engine, texts) {
       tell('notScored', outcome.refusal);
       return;
     }
-    const { header, runs, warnings } = outcome;
+    const { header, runs, warnings, ids } = outcome;
     if (runs === undefined) {
       tell('notScored', header.messages.join('\n'));
       return;
@@ -555,7 +608,9 @@ async function scoreFile(engine, texts) {
     progress.value = 1;
     const rowsRead = runs.reduce((sum, r) => sum + r.rows, 0);
     const rejected = runs.reduce((sum, r) => sum + r.rejectedCount, 0);
-    tell(rejected === 0 ? 'allAccepted' : 'someRejected', engine.batchCountsText(rowsRead, rejected));
+    tell(rejected === 0 ? 'allAccepted' : 'someRejected',
+         engine.batchCountsText(rowsRead, rejected) +
+             engine.batchIdsText(ids.idsRepeated, ids.idsFirst, ids.idsEmpty));
     showRejected(engine, texts, file.name, header, runs, rejected);
     showNotes(texts, header, runs, warnings);
   } catch (error) {
