@@ -37,7 +37,6 @@ void Apply_reading(const RangeReading& reading, BatchOptions& options);
 struct RangeRun {
     OutputFormat Format = OutputFormat::Csv;
     bool SafeCells = false;
-    bool Long = false;  // the CSV format's long form
     // When the text is a file's header followed by a range of its records (Split_at_records),
     // the line the range begins on; 0 for a whole file.
     std::uint64_t FirstLine = 0;
@@ -46,6 +45,7 @@ struct RangeRun {
     // How the page words the remedies its messages offer.
     RemedyWording Words = {};
     RangeReading Reading = {};
+    bool Long = false;  // the CSV format's long form
 };
 
 // The batch scorer on UTF-8 CSV text (the page's decoded file, or its header and one range of

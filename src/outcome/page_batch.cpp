@@ -75,7 +75,10 @@ std::string Batch_ids_text(std::uint64_t repeated, const std::vector<std::string
             if (i > 0) text += ", ";
             text += firstRepeated[i];
         }
-        text += repeated > firstRepeated.size() ? ", ...." : ".";
+        if (repeated > firstRepeated.size()) {
+            text += " and " + std::to_string(repeated - firstRepeated.size()) + " more";
+        }
+        text += ".";
     }
     if (empty > 0) {
         text += " " + std::to_string(empty) +

@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "batch/batch_scorer.hpp"
 #include "batch/chunked_output.hpp"
+#include "batch/id_tally.hpp"
 #include "batch/range_split.hpp"
 #include "batch/shared_computations.hpp"
 #include "range_texts.hpp"
@@ -178,6 +180,87 @@ TEST(RangeScoring, ABadHeaderIsSaidWithoutTheProgramsName) {
     for (const std::string& line : progress.Lines()) {
         EXPECT_FALSE(line.starts_with("norav-score")) << line;
     }
+}
+
+// The page tallies a split file's ids from what each range's run counted: the same ids repeated,
+// in the same order, and the same rows without an id as one run on the whole file tells.
+TEST(RangeScoring, TheRangesIdsTallyAsTheWholeFilesRun) {
+    std::string text = Range_header();
+    for (int i = 1; i <= 300; ++i) {
+        // Ids again within a range (i - 1) and across ranges (i - 250), empty ones, and a
+        // rejected row's repeated id, which counts too.
+        const int id = i % 40 == 0 ? 0 : i % 37 == 0 ? i - 1 : i > 280 ? i - 250 : i;
+        std::string row = Range_row(i);
+        row.replace(0, row.find(','), id == 0 ? std::string(" ") : "P" + std::to_string(id));
+        text += row;
+    }
+    RangeProgress whole;
+    Score_range(text, {OutputFormat::Csv, false, 0, 0}, Computations().Computer(), whole,
+                [](std::string_view) {});
+    ASSERT_GT(whole.Ids_repeated(), IdTally::Named);
+    EXPECT_EQ(whole.Ids_empty(), 7u);
+    EXPECT_TRUE(whole.Counted_ids().empty());  // kept for a range alone
+    for (const int parts : {1, 2, 3, 7}) {
+        SCOPED_TRACE(parts);
+        const RangeSplit split = Split_at_records(text, parts, 0);
+        const std::string header = text.substr(0, split.HeaderEnd);
+        std::vector<std::string> counted;
+        for (const RecordRange& range : split.Ranges) {
+            RangeProgress progress;
+            progress.Keep_ids(true);
+            Score_range(header + text.substr(range.Start, range.End - range.Start),
+                        {OutputFormat::Csv, false, range.Line, 0}, Computations().Computer(),
+                        progress, [](std::string_view) {});
+            counted.push_back(progress.Counted_ids());
+        }
+        const IdTally tally = Tally_of_ranges({counted.begin(), counted.end()});
+        EXPECT_EQ(tally.Repeated(), whole.Ids_repeated());
+        EXPECT_EQ(tally.First_repeated(), whole.First_repeated());
+        EXPECT_EQ(tally.Empty(), whole.Ids_empty());
+    }
+    EXPECT_THROW(Tally_of_ranges({std::string_view("\x05P1")}), std::invalid_argument);
+}
+
+// A file in the long form, or paired by visit, is scored whole: a range of it is refused.
+TEST(RangeScoring, TheLongFormAndVisitsAreReadFromTheWholeFile) {
+    const std::string longForm =
+        "id,measure,test,retest\nP1,story_immediate,30,35\nP1,speed_info,50,55\n";
+    RangeProgress whole;
+    std::string output;
+    EXPECT_EQ(Score_range(longForm, {OutputFormat::Csv, false, 0, 0}, Computations().Computer(),
+                          whole, [&output](std::string_view piece) { output += piece; }),
+              ExitAllAccepted);
+    EXPECT_TRUE(whole.Long_form());
+    EXPECT_TRUE(output.starts_with("id,notes,measure,test,retest,"));
+    RangeProgress range;
+    EXPECT_EQ(Score_range(longForm, {OutputFormat::Csv, false, 2, 0}, Computations().Computer(),
+                          range, [](std::string_view) {}),
+              ExitFailure);
+    RangeReading visits;
+    visits.IdColumn = "record_id";
+    visits.VisitColumn = "event";
+    visits.TestVisit = "base";
+    visits.RetestVisits = {"one"};
+    visits.ReportId = true;
+    BatchOptions options;
+    Apply_reading(visits, options);
+    EXPECT_EQ(options.Columns.IdColumn, "record_id");
+    EXPECT_EQ(options.VisitColumn, "event");
+    EXPECT_EQ(options.TestVisit, "base");
+    EXPECT_EQ(options.RetestVisits, visits.RetestVisits);
+    EXPECT_TRUE(options.ReportId);
+    const std::string table = "record_id,event,story_immediate\nP1,base,30\nP1,one,35\nP2,one,31\n";
+    RangeProgress paired;
+    output.clear();
+    EXPECT_EQ(Score_range(table, {OutputFormat::Report, false, 0, 0, {}, visits},
+                          Computations().Computer(), paired,
+                          [&output](std::string_view piece) { output += piece; }),
+              ExitSomeRejected);
+    EXPECT_NE(output.find("Id: P1"), std::string::npos);
+    EXPECT_EQ(paired.Rejected_count(), 1u);
+    EXPECT_EQ(Score_range(table, {OutputFormat::Csv, false, 2, 0, {}, visits},
+                          Computations().Computer(), paired, [](std::string_view) {}),
+              ExitFailure);
 }
 
 TEST(ChunkedOutput, PiecesOfAboutAChunkWithTheFirstBytesLeftOut) {

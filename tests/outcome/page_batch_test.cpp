@@ -86,5 +86,26 @@ TEST(PageBatch, ResultFileNameDropsTheLastExtension) {
     EXPECT_EQ(Batch_rejected_file_name("lab.2024.csv"), "lab.2024-rejected.csv");
 }
 
+// The run's summary after its counts: ids repeated (the first few named) and rows without an id.
+TEST(PageBatch, IdsTextNamesTheFirstRepeatedAndCountsTheEmpty) {
+    EXPECT_EQ(Batch_ids_text(0, {}, 0), "");
+    EXPECT_EQ(Batch_ids_text(1, {"P1"}, 0), " 1 id stands on more than one row: P1.");
+    EXPECT_EQ(
+        Batch_ids_text(7, {"a", "b", "c", "d", "e"}, 1),
+        " 7 ids stand on more than one row: a, b, c, d, e and 2 more. 1 scored row has no id.");
+    EXPECT_EQ(Batch_ids_text(0, {}, 3), " 3 scored rows have no id.");
+}
+
+// Visits need the column naming them; the rest of what the scorer refuses it says itself.
+TEST(PageBatch, VisitsWithoutAVisitColumnAreRefused) {
+    EXPECT_FALSE(Batch_visits_refusal("", "", {}));
+    EXPECT_FALSE(Batch_visits_refusal("event", "", {}));
+    EXPECT_FALSE(Batch_visits_refusal("event", "base", {"one"}));
+    const std::string why =
+        "Test visit and Retest visits need a Visit column, the column naming each row's visit";
+    EXPECT_EQ(Batch_visits_refusal("", "base", {}), why);
+    EXPECT_EQ(Batch_visits_refusal("", "", {"one"}), why);
+}
+
 }  // namespace
 }  // namespace norav::tests
