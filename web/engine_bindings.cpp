@@ -162,6 +162,7 @@ val Texts() {
     texts.set("batchReportId", std::string(BatchReportIdCaption));
     texts.set("batchReportIdNote", std::string(BatchReportIdNote));
     texts.set("batchLongFormat", std::string(BatchLongFormatCaption));
+    texts.set("batchWholeNote", std::string(BatchWholeNote));
     // The results at a glance, Copy report, and what the folder form says opened from disk.
     texts.set("resultsTableCaption", std::string(ResultsTableCaption));
     texts.set("resultsMeasureHeading", std::string(ResultsMeasureHeading));

@@ -66,7 +66,12 @@ inline constexpr std::string_view BatchRetestVisitsHint =
 inline constexpr std::string_view BatchReportIdCaption = "Put the id in each report";
 inline constexpr std::string_view BatchReportIdNote =
     "Each report's notes begin with its row's id (Id: P1), so that a report tells whose it is.";
-// The CSV format's long form, which a long-form file gets whatever the choice.
+// Said among the notes on the run when a file long enough to be split between the workers was
+// scored whole on one.
+inline constexpr std::string_view BatchWholeNote =
+    "Rows paired by visit, and the long form, are read from the whole file: it was scored on one "
+    "worker, not split between the cores.";
+// The CSV format's long form.
 inline constexpr std::string_view BatchLongFormatCaption = "CSV, one line per person and measure";
 
 // Why the visit controls' texts cannot be used, or nothing: a test or retest visit without a

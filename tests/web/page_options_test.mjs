@@ -68,7 +68,7 @@ const noControls = { skip: '0', missing: '', carry: '', id: '', visit: '', testV
 
 // A file scored on the page with the controls given (noControls for the rest), split between
 // workers scorers when it is long enough: the status, what it downloaded (null when nothing),
-// the rejected rows and how many scorers it had.
+// the rejected rows, how many scorers it had and the notes on the run.
 async function scoreOnPage(name, bytes, format, controls = {}, workers = 1) {
   const c = { ...noControls, ...controls };
   const path = join(downloads, name);
@@ -102,7 +102,8 @@ async function scoreOnPage(name, bytes, format, controls = {}, workers = 1) {
   const rejected = await page.$$eval('#batchRejectedRows tr', (rows) => rows.map(
       (row) => [...row.cells].map((cell) => cell.textContent)));
   const scorers = await page.evaluate(() => document.body.dataset.batchScorers);
-  return { status, out, rejected, scorers };
+  const notes = await page.$$eval('#batchNotes li', (items) => items.map((i) => i.textContent));
+  return { status, out, rejected, scorers, notes };
 }
 
 // A CSV output of the page in norav-score's words: each message's remedy, which names a control
@@ -249,13 +250,16 @@ test('a longitudinal export is paired by visit as norav-score --visit pairs it, 
     const onPage = await scoreOnPage('visits.csv', bytes, format, controls, 2);
     assert.ok(onPage.out, `${what}: ${onPage.status}`);
     assert.equal(onPage.scorers, '1', what);
+    assert.ok(onPage.notes.includes(texts.batchWholeNote), what);
     assertSameOutput(format, onPage.out, native.out, what);
     assert.deepEqual(pageRejected(onPage.rejected), nativeRejected(native.err), what);
     assert.match(onPage.status, /some rows were rejected/, what);
     if (extra.length > 0) assert.match(onPage.out.toString('utf8'), / User's Notes: Id: P1\r?\n/);
   }
-  // The person without the test visit and the visit given twice, each told and never guessed.
+  // The person without the test visit and the visit given twice, each told and never guessed;
+  // a run asked of one worker is not said to be scored whole.
   const onPage = await scoreOnPage('visits.csv', bytes, 'csv', visits);
+  assert.ok(!onPage.notes.includes(texts.batchWholeNote));
   const messages = onPage.rejected.map(([, id, , message]) => `${id}: ${message}`);
   assert.ok(messages.some((m) => /^P2: .*no row of the test visit/.test(m)), messages.join('\n'));
   assert.ok(messages.some((m) => /^P3: .*2 rows of visit "followup_1_arm_1"/.test(m)));

@@ -338,8 +338,11 @@ async function runWorkers(run, file, format, safe, encoding, reading, headBytes,
   const answer = await ask(splitter, { job: 'split', file, format, safe, encoding, reading, parts,
                                        headBytes });
   if (run.cancelled) throw new Cancelled();
-  if (answer.whole !== undefined) return scoreWhole(run, splitter, answer.whole, format, safe,
-                                                    onScoring, onProgress);
+  if (answer.whole !== undefined) {
+    const scored = await scoreWhole(run, splitter, answer.whole, format, safe, onScoring,
+                                    onProgress);
+    return { ...scored, whole: parts > 1 };
+  }
   const { guess, header, text } = answer;
   if (answer.refusal !== undefined || !header.ok || header.status === 2) splitter.terminate();
   if (answer.refusal !== undefined) return { refusal: answer.refusal };
@@ -578,6 +581,8 @@ async function scoreFile(engine, texts) {
       return;
     }
     const { header, runs, warnings, ids } = outcome;
+    // A file that would have been split says why it took one worker.
+    if (outcome.whole) warnings.push(texts.batchWholeNote);
     if (runs === undefined) {
       tell('notScored', header.messages.join('\n'));
       return;
