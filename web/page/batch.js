@@ -332,13 +332,14 @@ async function runWorkers(run, file, format, safe, encoding, reading, headBytes,
   // The scorers and the workers that only compute start while the splitter, which holds the whole
   // file, splits it; it is ended when it has, and its memory goes with it.
   const starting = [takeSpare(run) ?? startWorker(sources, run)];
-  const computers = parts > 1 ? computerCount(parts) : 1;
+  const computers = parts > 1 && !reading.byVisit ? computerCount(parts) : 1;
   for (let i = 0; i < computers; ++i) starting.push(startWorker(sources, run));
   const splitter = await starting.shift();
   const answer = await ask(splitter, { job: 'split', file, format, safe, encoding, reading, parts,
                                        headBytes });
   if (run.cancelled) throw new Cancelled();
   if (answer.whole !== undefined) {
+    for (const pending of starting) pending.then((worker) => worker.terminate(), () => {});
     const scored = await scoreWhole(run, splitter, answer.whole, format, safe, onScoring,
                                     onProgress);
     return { ...scored, whole: parts > 1 };
@@ -507,7 +508,7 @@ async function scoreFile(engine, texts) {
                     carry: $('batchCarry').value, id: $('batchIdColumn').value,
                     visit: $('batchVisitColumn').value, testVisit: $('batchTestVisit').value,
                     retestVisits: $('batchRetestVisits').value,
-                    reportId: $('batchReportId').checked };
+                    reportId: $('batchReportId').checked, byVisit: false };
   const report = format === 'report';
   const tell = (step, detail = '') => {
     status.textContent = engine.batchStatusText(step, file ? file.name : '', report, detail);
@@ -532,6 +533,8 @@ async function scoreFile(engine, texts) {
     $('batchVisitColumn').focus();
     return;
   }
+  // Rows paired by visit are scored whole: no worker is started to share the computations.
+  reading.byVisit = engine.batchPairsVisits();
   const run = { workers: [], cancelled: false };
   current = run;
   run.cancel = () => {
