@@ -538,16 +538,15 @@ std::string Batch_visits(const std::string& idColumn, const std::string& visitCo
                    ? std::string()
                    : text.substr(first, text.find_last_not_of(" \t") + 1 - first);
     };
-    const std::vector<std::string> retests = Batch_list_entries(retestVisits);
+    std::vector<std::string> retests = Batch_list_entries(retestVisits);
+    std::string visit = trimmed(visitColumn);
+    std::string test = trimmed(testVisit);
+    if (auto refusal = Batch_visits_refusal(visit, test, retests)) return *refusal;
     RangeReading& reading = Reading();
     reading.IdColumn = trimmed(idColumn);
-    reading.VisitColumn = trimmed(visitColumn);
-    reading.TestVisit = trimmed(testVisit);
-    if (auto refusal = Batch_visits_refusal(reading.VisitColumn, reading.TestVisit, retests)) {
-        reading.VisitColumn.clear();
-        return *refusal;
-    }
-    reading.RetestVisits = retests;
+    reading.VisitColumn = std::move(visit);
+    reading.TestVisit = std::move(test);
+    reading.RetestVisits = std::move(retests);
     reading.ReportId = reportId;
     return {};
 }
