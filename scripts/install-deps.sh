@@ -12,7 +12,7 @@ run_packages=(
 test_packages=(
     "${run_packages[@]}" clang-format
     libgtest-dev libbenchmark-dev libboost-math-dev
-    poppler-utils xvfb xauth locales openbox xdotool x11-utils
+    poppler-utils xvfb xauth locales openbox xdotool x11-utils imagemagick
     g++-mingw-w64-x86-64-posix wine64 googletest wixl msitools
     dpkg-dev desktop-file-utils appstream file man-db time
     emscripten node-acorn nodejs chromium

@@ -8,17 +8,28 @@
 #                                             can be installed
 #   NORAV_Zorevudo-<version>-windows-x86_64.msi   the installer (wixl)
 # Prints the dist folder on its last line. scripts/windows-desktop-test.sh tests them under Wine.
+#   windows-desktop.sh --msi VERSION FILE   another installer of the folder built, as VERSION
 set -euo pipefail
 cd "$(dirname "$0")/.."
+build=build/windows-desktop
+dist="$build/dist"
+folder="$dist/NORAV_Zorevudo"
+
+make_msi() {
+    wixl --arch x64 -D Version="$1" -D Win64=yes -D ProgramFolder="$folder" \
+        -D Icon="$build/org.norav.Zorevudo.ico" \
+        -o "$2" packaging/windows/NORAV_Zorevudo.wxs "$build/program-folder.wxs"
+}
+if [[ "${1:-}" == --msi ]]; then
+    make_msi "$2" "$3"
+    exit 0
+fi
 
 NORAV_WINDOWS_QT="$(bash scripts/windows-qt.sh | tail -n 1)"
 export NORAV_WINDOWS_QT
 cmake --preset windows-desktop >/dev/null
 cmake --build --preset windows-desktop
 
-build=build/windows-desktop
-dist="$build/dist"
-folder="$dist/NORAV_Zorevudo"
 version="$(cat "$build/version.txt")"
 name="NORAV_Zorevudo-$version-windows-x86_64"
 rm -rf "$dist"
@@ -39,7 +50,7 @@ x86_64-w64-mingw32-strip --strip-unneeded "$folder"/*.exe "$folder"/*.dll "$fold
 # Every DLL a file of the folder imports is in the folder or is one of Windows' own.
 system_dll='^(kernel32|user32|gdi32|advapi32|shell32|ole32|oleaut32|comdlg32|winspool\.drv|'
 system_dll+='ws2_32|winmm|imm32|version|netapi32|userenv|uxtheme|dwmapi|shlwapi|setupapi|'
-system_dll+='wtsapi32|authz|mpr|d3d9|d3d11|d3d12|dxgi|dwrite|d2d1|msvcrt|comctl32|uiautomationcore|'
+system_dll+='wtsapi32|authz|mpr|shcore|d3d9|d3d11|d3d12|dxgi|dwrite|d2d1|msvcrt|comctl32|uiautomationcore|'
 system_dll+='api-ms-win-.*)(\.dll)?$'
 for file in "$folder"/*.exe "$folder"/*.dll "$folder"/*/*.dll; do
     while read -r dll; do
@@ -54,11 +65,9 @@ done
     zip -q -r -X "$name.zip" "$name" && rm -rf "$name")
 
 # The installer: the folder's files as components (wixl-heat), then the product around them.
+# scripts/windows-desktop-test.sh makes a newer one from the same files, so both stay in the build.
 (cd "$dist" && find NORAV_Zorevudo -type f | LC_ALL=C sort |
     wixl-heat --prefix NORAV_Zorevudo/ --component-group ProgramFolder \
-        --directory-ref INSTALLDIR --var var.ProgramFolder --win64 >program-folder.wxs)
-wixl --arch x64 -D Version="$version" -D ProgramFolder="$folder" \
-    -D Icon="$build/org.norav.Zorevudo.ico" \
-    -o "$dist/$name.msi" packaging/windows/NORAV_Zorevudo.wxs "$dist/program-folder.wxs"
-rm "$dist/program-folder.wxs"
+        --directory-ref INSTALLDIR --var var.ProgramFolder --win64) >"$build/program-folder.wxs"
+make_msi "$version" "$dist/$name.msi"
 echo "$dist"

@@ -63,7 +63,9 @@ QString About_text() {
            QStringLiteral("Version %1\n").arg(QString::fromLatin1(ProgramVersion)) +
            QStringLiteral("Licence: MIT. Copyright (c) The NORAV_Zorevudo developers.\n\n") +
            QStringLiteral("Method: ") + reference + QStringLiteral(".\n\n") +
-           QStringLiteral("Built with %1 and %2 for %3.\n").arg(Compiler(), Qt_versions(), Platform()) + extended;
+           QStringLiteral("Built with %1 and %2 for %3.\n")
+               .arg(Compiler(), Qt_versions(), Platform()) +
+           extended;
 }
 
 }  // namespace norav

@@ -42,9 +42,13 @@ fs::path Chosen_as_unprivileged_user(const fs::path& programFolder, const fs::pa
     EXPECT_EQ(waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFEXITED(status));
     switch (WEXITSTATUS(status)) {
-        case 0: return programFolder;
-        case 1: return local;
-        default: ADD_FAILURE() << "the child could not drop its privileges"; return {};
+        case 0:
+            return programFolder;
+        case 1:
+            return local;
+        default:
+            ADD_FAILURE() << "the child could not drop its privileges";
+            return {};
     }
 }
 
