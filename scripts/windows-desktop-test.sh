@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The Windows desktop program under Wine, on a virtual display with openbox
 # (tests/support/with_window_manager.sh), in a Wine prefix of its own made for the run:
-#   - the program folder as unpacked from the zip starts, passes its self-test and shows the
-#     worksheet; a table of cases typed on the keyboard and computed, with New Case and Clear
+#   - the program folder as unpacked from the zip starts and shows the worksheet, and computes,
+#     which it refuses after a failed self-test (norav-score.exe's is run too); a table of cases typed on the keyboard and computed, with New Case and Clear
 #     Data between them, gives the same reports as the Linux program driven by the same keys,
 #     saved through Save Output byte for byte (CR LF both); the case summary exports a one-page
 #     PDF; Exit and Yes end the process; the saved worksheet file is beside the program
@@ -184,6 +184,8 @@ mkdir "$scratch/unpacked"
 (cd "$scratch/unpacked" && unzip -q "$dist"/NORAV_Zorevudo-*-windows-x86_64.zip)
 program="$(echo "$scratch"/unpacked/NORAV_Zorevudo-*/NORAV_Zorevudo.exe)"
 [[ -f "$program" ]] || fail "the zip holds no NORAV_Zorevudo.exe"
+wine "$(dirname "$program")/norav-score.exe" --self-test >/dev/null ||
+    fail "norav-score.exe from the program folder fails its self-test"
 wine "$program" 2>"$scratch/windows.err" &
 pid=$!
 run_cases windows windows_path

@@ -17,7 +17,7 @@ QIcon Program_icon() {
     const QString base = QStringLiteral(":/icons/") + Desktop_entry_id();
     // Every size a window system commonly asks for, at one and two times the screen's scale. The
     // rendered files serve as they are; the other sizes are drawn from the scalable drawing, not
-    // scaled from a neighbouring size.
+    // scaled from a neighbouring size. A build without Qt Svg has the rendered files alone.
     QIcon icon;
 #if NORAV_HAVE_SVG
     QSvgRenderer drawing(base + QStringLiteral(".svg"));
@@ -36,7 +36,6 @@ QIcon Program_icon() {
         painter.end();
         icon.addPixmap(QPixmap::fromImage(image));
 #endif
-        // Without Qt Svg (the Windows build) the icon scales the nearest rendered file.
     }
     return icon;
 }
