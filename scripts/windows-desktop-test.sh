@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # The Windows desktop program under Wine, on a virtual display with openbox
 # (tests/support/with_window_manager.sh), in a Wine prefix of its own made for the run:
-#   - the program folder as unpacked from the zip starts and shows the worksheet, and computes,
-#     which it refuses after a failed self-test (norav-score.exe's is run too); a table of cases typed on the keyboard and computed, with New Case and Clear
-#     Data between them, gives the same reports as the Linux program driven by the same keys,
-#     saved through Save Output byte for byte (CR LF both); the case summary exports a one-page
-#     PDF; Exit and Yes end the process; the saved worksheet file is beside the program
+#   - the program folder as unpacked from the zip starts, shows the worksheet and computes,
+#     which it refuses after a failed self-test (norav-score.exe's self-test is run too); a table
+#     of cases typed on the keyboard and computed, with New Case and Clear Data between them,
+#     gives the same reports as the Linux program driven by the same keys, saved through Save
+#     Output, byte for byte (CR LF both); the case summary exports a one-page PDF; Exit and Yes
+#     end the process; the saved worksheet file is beside the program
 #   - the MSI installs into Program Files with a Start menu entry and an entry in the installed
 #     programs; the installed program starts and computes; a newer MSI replaces it; removing
 #     it leaves none of its files
@@ -27,7 +28,6 @@ linux_program="$(cd "$(dirname "$2")" && pwd)/$(basename "$2")"
 source "$here/tests/support/driving.sh"
 runtime="$(mktemp -d)"
 export XDG_RUNTIME_DIR="$runtime"
-wine_pids=()
 stop_wine() { WINEPREFIX="$scratch/wine" /usr/lib/wine/wineserver -k 2>/dev/null || true; }
 trap 'stop_wine; cleanup; rm -rf "$runtime"' EXIT
 
@@ -52,15 +52,6 @@ type_fields() {
         [[ -n "$text" ]] && xdotool type --delay 20 "$text"
         xdotool key Tab
     done
-}
-
-# Waits until no window named like $1 is shown.
-expect_gone() {
-    for _ in $(seq 200); do
-        xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 || return 0
-        sleep 0.05
-    done
-    fail "the window '$1' stays"
 }
 
 # Waits for a file to be written whole: there and no longer growing.

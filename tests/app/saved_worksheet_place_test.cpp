@@ -31,11 +31,13 @@ TEST(SavedWorksheetPlace, FolderTakesNewFilesWhereAFileCanBeMade) {
 
 // The folder chosen by a user who is not root (root writes anywhere): the program's folder when
 // that user may write there, the local data folder when not. Run in a child process, which drops
-// to the unprivileged user when the tests run as root.
+// to the unprivileged user when the tests run as root. Empty when that user cannot reach the
+// folder at all (a temporary folder inside a private one).
 fs::path Chosen_as_unprivileged_user(const fs::path& programFolder, const fs::path& local) {
     const pid_t child = fork();
     if (child == 0) {
         if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
+        if (::access(programFolder.c_str(), X_OK) != 0) _exit(4);
         _exit(Portable_or_local_folder(programFolder, local) == programFolder ? 0 : 1);
     }
     int status = 0;
@@ -46,6 +48,8 @@ fs::path Chosen_as_unprivileged_user(const fs::path& programFolder, const fs::pa
             return programFolder;
         case 1:
             return local;
+        case 4:
+            return {};
         default:
             ADD_FAILURE() << "the child could not drop its privileges";
             return {};
@@ -68,7 +72,12 @@ TEST(SavedWorksheetPlace, UnwritableProgramFolderSendsTheFileToTheLocalDataFolde
     fs::permissions(installed, perms::owner_read | perms::owner_exec | perms::group_read |
                                    perms::group_exec | perms::others_read | perms::others_exec);
 
-    EXPECT_EQ(Chosen_as_unprivileged_user(portable, local), portable);
+    const fs::path portableChoice = Chosen_as_unprivileged_user(portable, local);
+    if (portableChoice.empty()) {
+        fs::permissions(installed, perms::owner_all);
+        GTEST_SKIP() << "the unprivileged user cannot reach " << root;
+    }
+    EXPECT_EQ(portableChoice, portable);
     EXPECT_EQ(Chosen_as_unprivileged_user(installed, local), local);
     EXPECT_TRUE(fs::is_empty(portable));
     fs::permissions(installed, perms::owner_all);
