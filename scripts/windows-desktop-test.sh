@@ -6,7 +6,8 @@
 #     of cases typed on the keyboard and computed, with New Case and Clear Data between them,
 #     gives the same reports as the Linux program driven by the same keys, saved through Save
 #     Output, byte for byte (CR LF both); the case summary exports a one-page PDF; Exit and Yes
-#     end the process; the saved worksheet file is beside the program
+#     end the process; the saved worksheet file is beside the program; the About box names
+#     Windows and Qt
 #   - the MSI installs into Program Files with a Start menu entry and an entry in the installed
 #     programs; the installed program starts and computes; a newer MSI replaces it; removing
 #     it leaves none of its files
@@ -100,6 +101,23 @@ click_at() {
     xdotool click 1
 }
 
+# Help > About in the viewer names Windows and the Qt it was built with; the box's text is copied
+# with Ctrl+C and read back from the clipboard, which Wine shares with the X display.
+about_names_the_build() {
+    local box text qt
+    xdotool windowactivate --sync "$1"
+    xdotool key alt+h Return
+    box="$(find_window '^About NORAV_Zorevudo$')"
+    xdotool windowactivate --sync "$box"
+    xdotool key ctrl+c
+    sleep 0.5
+    text="$(python3 -c 'import tkinter; print(tkinter.Tk().clipboard_get())')"
+    xdotool key Return
+    qt="$(dpkg-query -W -f='${Version}' qt6-base-dev)"
+    grep -Fq "and Qt ${qt%%+*} for Windows (x86_64)." <<<"$text" ||
+        fail "the About box does not name Windows and Qt ${qt%%+*}: $text"
+}
+
 # The cases, each the fields in tab order (tests 1 to 7, retests 1 to 7) and the notes.
 case_fields=(
     "40 35 30 25 50 30 60 45 38 35 28 55 35 66|Patient A, worked through"
@@ -137,6 +155,7 @@ run_cases() {
             xdotool key ctrl+shift+e
             save_as "Export Case Summary" "$("$to_typed" "$out/summary.pdf")"
             expect_file "$out/summary.pdf" "Export Case Summary"
+            [[ "$run" == windows ]] && about_names_the_build "$viewer"
         fi
         xdotool windowactivate --sync "$viewer"
         xdotool key Return  # Return to Worksheet keeps the focus over the save
