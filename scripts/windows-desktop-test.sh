@@ -95,18 +95,12 @@ save_as() {
     xdotool key Return
 }
 
-# Clicks a button of the window at the given place inside it.
-click_at() {
-    xdotool mousemove --window "$1" "$2" "$3"
-    xdotool click 1
-}
-
 # Help > About in the viewer names Windows and the Qt it was built with; the box's text is copied
 # with Ctrl+C and read back from the clipboard, which Wine shares with the X display.
 about_names_the_build() {
     local box text qt
     xdotool windowactivate --sync "$1"
-    xdotool key alt+h Return
+    xdotool key alt+h Down Return  # the Help menu's second item
     box="$(find_window '^About NORAV_Zorevudo$')"
     xdotool windowactivate --sync "$box"
     xdotool key ctrl+c
@@ -162,9 +156,9 @@ run_cases() {
         worksheet="$(find_window '^NORAV_Zorevudo\.EXE: ')"
     done
 
-    # Clear Data (the button, which has no key) empties the tests and the notes.
+    # Clear Data (Alt+D) empties the tests and the notes.
     xdotool windowactivate --sync "$worksheet"
-    click_at "$worksheet" 300 524
+    xdotool key alt+d
     type_fields "${cleared_tests[@]}" "" "" "" "" "" "" ""
     xdotool type --delay 20 "$cleared_notes"
     xdotool key alt+c
