@@ -93,9 +93,9 @@ std::optional<double> XlsxBook::Plain_number(std::string_view text) {
 }
 
 XlsxBook::XlsxBook(const std::string& path, const std::vector<std::string>& header,
-                   const std::string& shownName)
+                   const std::string& shownName, int threads)
     : shownName_(shownName.empty() ? path : shownName),
-      writer_(std::make_unique<XlsxWriter>(path, shownName_, Creation_time())) {
+      writer_(std::make_unique<XlsxWriter>(path, shownName_, Creation_time(), threads)) {
     writer_->Add_sheet("Results", true);
     Add_report_sheet();
     Add_header(header);
@@ -202,7 +202,7 @@ void XlsxBook::Close() {
 
 namespace norav {
 
-XlsxBook::XlsxBook(const std::string&, const std::vector<std::string>&, const std::string&) {
+XlsxBook::XlsxBook(const std::string&, const std::vector<std::string>&, const std::string&, int) {
     throw std::runtime_error("this build of norav-score does not write workbooks");
 }
 XlsxBook::~XlsxBook() = default;

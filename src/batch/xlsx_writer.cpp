@@ -12,6 +12,7 @@
 #include <stdexcept>
 
 #include "batch/zip_writer.hpp"
+#include "numeric/number_text.hpp"
 
 namespace norav {
 
@@ -30,7 +31,13 @@ constexpr std::size_t FlushBytes = std::size_t{1} << 16;
 // Text as XML element content or an attribute value: a carriage return is kept as one rather
 // than read as a line end.
 void Append_escaped(std::string& out, std::string_view text) {
-    for (const char c : text) {
+    while (!text.empty()) {
+        // The text up to the next character to escape goes in whole.
+        const std::size_t run = text.find_first_of("&<>\"\r");
+        out.append(text.substr(0, run));
+        if (run == std::string_view::npos) return;
+        const char c = text[run];
+        text.remove_prefix(run + 1);
         switch (c) {
             case '&':
                 out += "&amp;";
@@ -44,11 +51,8 @@ void Append_escaped(std::string& out, std::string_view text) {
             case '"':
                 out += "&quot;";
                 break;
-            case '\r':
+            default:  // '\r'
                 out += "&#13;";
-                break;
-            default:
-                out += c;
         }
     }
 }
@@ -79,12 +83,14 @@ struct XlsxWriter::Sheet {
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> Body{nullptr, &std::fclose};
     std::string Pending;    // rows not yet in Body
     std::int64_t Row = -1;  // the open row, -1 when none
+    std::string RowNumber;  // its number as the cells name it
 };
 
-XlsxWriter::XlsxWriter(const std::string& path, const std::string& shownName, std::time_t created)
+XlsxWriter::XlsxWriter(const std::string& path, const std::string& shownName, std::time_t created,
+                       int threads)
     : shownName_(shownName),
       created_(created),
-      zip_(std::make_unique<ZipWriter>(path, shownName, created)) {}
+      zip_(std::make_unique<ZipWriter>(path, shownName, created, threads)) {}
 
 XlsxWriter::~XlsxWriter() = default;
 
@@ -122,9 +128,18 @@ void XlsxWriter::Cell_start(Sheet& sheet, std::uint32_t row, std::size_t column)
         if (sheet.Row >= 0) sheet.Pending += "</row>";
         Flush(sheet, false);
         sheet.Row = row;
-        sheet.Pending += "<row r=\"" + std::to_string(row + 1) + "\">";
+        sheet.RowNumber = std::to_string(row + 1);
+        sheet.Pending += "<row r=\"";
+        sheet.Pending += sheet.RowNumber;
+        sheet.Pending += "\">";
     }
-    sheet.Pending += "<c r=\"" + Column_letters(column) + std::to_string(row + 1) + "\"";
+    while (columnLetters_.size() <= column) {
+        columnLetters_.push_back(Column_letters(columnLetters_.size()));
+    }
+    sheet.Pending += "<c r=\"";
+    sheet.Pending += columnLetters_[column];
+    sheet.Pending += sheet.RowNumber;
+    sheet.Pending += '"';
 }
 
 void XlsxWriter::Text(std::size_t index, std::uint32_t row, std::size_t column,
@@ -146,11 +161,8 @@ void XlsxWriter::Number(std::size_t index, std::uint32_t row, std::size_t column
     Sheet& sheet = *sheets_.at(index);
     Cell_start(sheet, row, column);
     // The shortest digits that read back as the very same double, never in exponent form.
-    std::array<char, 400> digits{};
-    const auto written = std::to_chars(digits.data(), digits.data() + digits.size(),
-                                       value == 0 ? 0.0 : value, std::chars_format::fixed);
     sheet.Pending += "><v>";
-    sheet.Pending.append(digits.data(), written.ptr);
+    sheet.Pending += Shortest_plain_digits(value);
     sheet.Pending += "</v></c>";
 }
 

@@ -23,8 +23,9 @@ class XlsxWriter {
     enum class Style { Plain, Bold, Fixed };  // Fixed: a fixed-width font
 
     // Opens path for writing (truncating it) and throws when it cannot; created dates the
-    // document. shownName is what messages call the file.
-    XlsxWriter(const std::string& path, const std::string& shownName, std::time_t created);
+    // document. shownName is what messages call the file; threads deflate it.
+    XlsxWriter(const std::string& path, const std::string& shownName, std::time_t created,
+               int threads = 1);
     ~XlsxWriter();
     XlsxWriter(const XlsxWriter&) = delete;
     XlsxWriter& operator=(const XlsxWriter&) = delete;
@@ -47,6 +48,7 @@ class XlsxWriter {
     std::time_t created_;
     std::unique_ptr<ZipWriter> zip_;
     std::vector<std::unique_ptr<Sheet>> sheets_;
+    std::vector<std::string> columnLetters_;  // A, B, ... as far as a cell has needed
 };
 
 }  // namespace norav

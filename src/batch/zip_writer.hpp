@@ -11,9 +11,10 @@
 namespace norav {
 
 // A zip file written front to back by name (the file is truncated, not replaced, so that it
-// keeps its inode and mode): each member deflated, with the zip64 records where a size or an
-// offset needs them. Every write is checked; a failure throws std::runtime_error with the
-// system's reason. The same members give the same bytes: every member is dated modified.
+// keeps its inode and mode): each member deflated, in chunks of a fixed size that up to threads
+// threads deflate at once, with the zip64 records where a size or an offset needs them. Every
+// write is checked; a failure throws std::runtime_error with the system's reason. The same
+// members give the same bytes, whatever the threads: every member is dated modified.
 class ZipWriter {
   public:
     // Part of a member: text, or the whole of a file read from its start.
@@ -23,7 +24,8 @@ class ZipWriter {
     };
 
     // shownName is what messages call the file.
-    ZipWriter(const std::string& path, std::string shownName, std::time_t modified);
+    ZipWriter(const std::string& path, std::string shownName, std::time_t modified,
+              int threads = 1);
     ~ZipWriter();
     ZipWriter(const ZipWriter&) = delete;
     ZipWriter& operator=(const ZipWriter&) = delete;
@@ -32,6 +34,13 @@ class ZipWriter {
     void Add(const std::string& name, const std::vector<Piece>& pieces);
     // The central directory; then the file is closed.
     void Finish();
+
+    // A chunk deflated.
+    struct Deflated {
+        std::string Bytes;
+        unsigned long Crc = 0;
+        bool Failed = false;
+    };
 
   private:
     struct Entry {
@@ -42,6 +51,8 @@ class ZipWriter {
         std::uint64_t Offset = 0;
     };
 
+    void Deflate_chunks(const std::vector<std::string>& chunks, std::vector<Deflated>& deflated,
+                        std::size_t count) const;
     [[noreturn]] void Fail(const std::string& what, int error) const;
     void Put(const void* data, std::size_t size);
     void Put(const std::string& bytes) { Put(bytes.data(), bytes.size()); }
@@ -52,6 +63,7 @@ class ZipWriter {
     std::uint16_t dosDate_ = 0;
     std::uint64_t offset_ = 0;
     std::vector<Entry> entries_;
+    int threads_ = 1;
 };
 
 }  // namespace norav
