@@ -2,9 +2,9 @@
 
 #ifdef NORAV_HAVE_XLSX
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -24,9 +24,6 @@ const std::string MainNamespace = "http://schemas.openxmlformats.org/spreadsheet
 const std::string RelationsNamespace =
     "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
 const std::string PackageRelations = "http://schemas.openxmlformats.org/package/2006/relationships";
-
-// Each sheet's rows are held this long before they go to its file.
-constexpr std::size_t FlushBytes = std::size_t{1} << 16;
 
 // Text as XML element content or an attribute value: a carriage return is kept as one rather
 // than read as a line end.
@@ -80,7 +77,10 @@ struct XlsxWriter::Sheet {
     std::string Name;
     bool FrozenHeader = false;
     std::map<std::size_t, double> Widths;
+    // The rows' chunks deflated, in order; their bytes were Size in all, with the CRC Crc.
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> Body{nullptr, &std::fclose};
+    std::uint64_t Size = 0;
+    std::uint32_t Crc = 0;
     std::string Pending;    // rows not yet in Body
     std::int64_t Row = -1;  // the open row, -1 when none
     std::string RowNumber;  // its number as the cells name it
@@ -90,7 +90,8 @@ XlsxWriter::XlsxWriter(const std::string& path, const std::string& shownName, st
                        int threads)
     : shownName_(shownName),
       created_(created),
-      zip_(std::make_unique<ZipWriter>(path, shownName, created, threads)) {}
+      zip_(std::make_unique<ZipWriter>(path, shownName, created, threads)),
+      threads_(static_cast<std::size_t>(std::max(threads, 1))) {}
 
 XlsxWriter::~XlsxWriter() = default;
 
@@ -112,15 +113,40 @@ void XlsxWriter::Set_width(std::size_t sheet, std::size_t column, double width) 
     sheets_.at(sheet)->Widths[column] = width;
 }
 
+// A chunk of rows is deflated on a thread of its own while the next are written, as many at a
+// time as the threads; the last, and every chunk with one thread, on the calling thread.
 void XlsxWriter::Flush(Sheet& sheet, bool always) {
-    if (sheet.Pending.empty() || (!always && sheet.Pending.size() < FlushBytes)) return;
-    errno = 0;
-    if (std::fwrite(sheet.Pending.data(), 1, sheet.Pending.size(), sheet.Body.get()) !=
-        sheet.Pending.size()) {
-        throw std::runtime_error("cannot write " + shownName_ + " (a temporary file): " +
-                                 (errno != 0 ? std::strerror(errno) : "write error"));
+    if (sheet.Pending.empty() || (!always && sheet.Pending.size() < ZipWriter::ChunkBytes)) return;
+    if (always || threads_ == 1) {
+        while (!deflating_.empty()) Store_deflated();
+        Store(sheet, ZipWriter::Deflate_chunk(sheet.Pending));
+        sheet.Pending.clear();
+        return;
     }
-    sheet.Pending.clear();
+    while (deflating_.size() >= threads_) Store_deflated();
+    deflating_.push_back({&sheet, std::async(std::launch::async, [text = std::move(sheet.Pending)] {
+                              return ZipWriter::Deflate_chunk(text);
+                          })});
+    sheet.Pending = std::string();
+}
+
+void XlsxWriter::Store_deflated() {
+    Deflating oldest = std::move(deflating_.front());
+    deflating_.pop_front();
+    Store(*oldest.Target, oldest.Chunk.get());
+}
+
+void XlsxWriter::Store(Sheet& sheet, const ZipWriter::Deflated& chunk) {
+    errno = 0;
+    if (chunk.Failed || std::fwrite(chunk.Bytes.data(), 1, chunk.Bytes.size(), sheet.Body.get()) !=
+                            chunk.Bytes.size()) {
+        throw std::runtime_error("cannot write " + shownName_ + " (a temporary file): " +
+                                 (chunk.Failed ? std::string("deflate failed")
+                                  : errno != 0 ? std::strerror(errno)
+                                               : "write error"));
+    }
+    sheet.Size += chunk.Size;
+    sheet.Crc = ZipWriter::Crc_after(sheet.Crc, chunk);
 }
 
 void XlsxWriter::Cell_start(Sheet& sheet, std::uint32_t row, std::size_t column) {
@@ -256,12 +282,9 @@ void XlsxWriter::Close() {
         if (!sheet.Widths.empty()) {
             head += "<cols>";
             for (const auto& [column, width] : sheet.Widths) {
-                std::array<char, 32> digits{};
-                const auto written = std::to_chars(digits.data(), digits.data() + digits.size(),
-                                                   width, std::chars_format::fixed);
                 const std::string number = std::to_string(column + 1);
                 head += "<col min=\"" + number + "\" max=\"" + number + "\" width=\"" +
-                        std::string(digits.data(), written.ptr) + "\" customWidth=\"1\"/>";
+                        Shortest_plain_digits(width) + "\" customWidth=\"1\"/>";
             }
             head += "</cols>";
         }
@@ -270,7 +293,7 @@ void XlsxWriter::Close() {
             "</sheetData><pageMargins left=\"0.7\" right=\"0.7\" top=\"0.75\" bottom=\"0.75\" "
             "header=\"0.3\" footer=\"0.3\"/></worksheet>";
         zip_->Add("xl/worksheets/sheet" + std::to_string(i + 1) + ".xml",
-                  {{head}, {{}, sheet.Body.get()}, {tail}});
+                  {{head}, {{}, sheet.Body.get(), true, sheet.Size, sheet.Crc}, {tail}});
         sheet.Body.reset();
     }
     zip_->Finish();

@@ -3,14 +3,16 @@
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
+#include <deque>
+#include <future>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
-namespace norav {
+#include "batch/zip_writer.hpp"
 
-class ZipWriter;
+namespace norav {
 
 // An xlsx workbook written as its cells come: each sheet's rows go to a temporary file, and the
 // workbook is put together by Close. Numbers are written in the shortest form that reads back as
@@ -43,12 +45,22 @@ class XlsxWriter {
     struct Sheet;
     void Cell_start(Sheet& sheet, std::uint32_t row, std::size_t column);
     void Flush(Sheet& sheet, bool always);
+    void Store_deflated();  // the oldest chunk being deflated, once it is
+    void Store(Sheet& sheet, const ZipWriter::Deflated& chunk);
+
+    // A chunk of a sheet's rows being deflated.
+    struct Deflating {
+        Sheet* Target = nullptr;
+        std::future<ZipWriter::Deflated> Chunk;
+    };
 
     std::string shownName_;
     std::time_t created_;
     std::unique_ptr<ZipWriter> zip_;
     std::vector<std::unique_ptr<Sheet>> sheets_;
     std::vector<std::string> columnLetters_;  // A, B, ... as far as a cell has needed
+    std::size_t threads_ = 1;
+    std::deque<Deflating> deflating_;  // in the order of the rows
 };
 
 }  // namespace norav

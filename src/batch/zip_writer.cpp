@@ -5,6 +5,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
@@ -22,18 +23,17 @@ void Append_le(std::string& out, std::uint64_t value, int bytes) {
     for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
 }
 
-// Bytes taken as one chunk; the chunks, and so the bytes written, do not depend on the threads.
-constexpr std::size_t ChunkBytes = std::size_t{1} << 20;
+}  // namespace
 
-// A chunk of a member deflated on its own at the fastest level, ended on a byte boundary and
-// with no last block, so that the chunks follow one another in one deflate stream.
-void Deflate_chunk(const std::string& chunk, ZipWriter::Deflated& deflated) {
+ZipWriter::Deflated ZipWriter::Deflate_chunk(std::string_view chunk) {
+    Deflated deflated;
+    deflated.Size = chunk.size();
     deflated.Crc = crc32(crc32(0, nullptr, 0), reinterpret_cast<const Bytef*>(chunk.data()),
                          static_cast<uInt>(chunk.size()));
     z_stream stream{};
     deflated.Failed =
         deflateInit2(&stream, Z_BEST_SPEED, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK;
-    if (deflated.Failed) return;
+    if (deflated.Failed) return deflated;
     const std::unique_ptr<z_stream, int (*)(z_stream*)> ending(&stream, &deflateEnd);
     // The bound of a whole stream, and room for the flush's empty block.
     deflated.Bytes.resize(deflateBound(&stream, static_cast<uLong>(chunk.size())) + 16);
@@ -43,22 +43,26 @@ void Deflate_chunk(const std::string& chunk, ZipWriter::Deflated& deflated) {
     stream.avail_out = static_cast<uInt>(deflated.Bytes.size());
     deflated.Failed = deflate(&stream, Z_SYNC_FLUSH) != Z_OK || stream.avail_in != 0;
     deflated.Bytes.resize(deflated.Bytes.size() - stream.avail_out);
+    return deflated;
 }
 
-}  // namespace
+std::uint32_t ZipWriter::Crc_after(std::uint32_t crc, const Deflated& chunk) {
+    return static_cast<std::uint32_t>(
+        crc32_combine(crc, chunk.Crc, static_cast<z_off_t>(chunk.Size)));
+}
 
 void ZipWriter::Deflate_chunks(const std::vector<std::string>& chunks,
                                std::vector<Deflated>& deflated, std::size_t count) const {
     if (count <= 1 || threads_ <= 1) {
-        for (std::size_t i = 0; i < count; ++i) Deflate_chunk(chunks[i], deflated[i]);
+        for (std::size_t i = 0; i < count; ++i) deflated[i] = Deflate_chunk(chunks[i]);
         return;
     }
     std::vector<std::thread> threads;
     threads.reserve(count - 1);
     for (std::size_t i = 1; i < count; ++i) {
-        threads.emplace_back([&, i] { Deflate_chunk(chunks[i], deflated[i]); });
+        threads.emplace_back([&, i] { deflated[i] = Deflate_chunk(chunks[i]); });
     }
-    Deflate_chunk(chunks[0], deflated[0]);
+    deflated[0] = Deflate_chunk(chunks[0]);
     for (std::thread& thread : threads) thread.join();
 }
 
@@ -96,8 +100,8 @@ void ZipWriter::Add(const std::string& name, const std::vector<Piece>& pieces) {
     entry.Name = name;
     entry.Offset = offset_;
     for (const Piece& piece : pieces) {
-        if (piece.File == nullptr) {
-            entry.Size += piece.Text.size();
+        if (piece.File == nullptr || piece.Deflated) {
+            entry.Size += piece.File == nullptr ? piece.Text.size() : piece.Size;
             continue;
         }
         errno = 0;
@@ -136,21 +140,23 @@ void ZipWriter::Add(const std::string& name, const std::vector<Piece>& pieces) {
     Put(header);
 
     // The member's bytes in chunks, a round of chunks at a time (one a thread), each deflated on
-    // its own.
+    // its own; a piece deflated already is copied.
     uLong crc = crc32(0, nullptr, 0);
     std::vector<std::string> chunks(static_cast<std::size_t>(threads_));
     std::vector<Deflated> deflated(chunks.size());
     std::size_t piece = 0;
     std::size_t textAt = 0;  // in the piece of text being taken
-    errno = 0;
-    if (!pieces.empty() && pieces[0].File != nullptr &&
-        std::fseek(pieces[0].File, 0, SEEK_SET) != 0) {
-        Fail("a temporary file", errno);
-    }
-    // Fills chunk from the pieces; false once they are all taken.
+    const auto rewind = [&] {
+        errno = 0;
+        if (piece < pieces.size() && pieces[piece].File != nullptr &&
+            std::fseek(pieces[piece].File, 0, SEEK_SET) != 0) {
+            Fail("a temporary file", errno);
+        }
+    };
+    // Fills chunk from the pieces up to one deflated already; false when there are none.
     const auto take = [&](std::string& chunk) {
         chunk.clear();
-        while (chunk.size() < ChunkBytes && piece < pieces.size()) {
+        while (chunk.size() < ChunkBytes && piece < pieces.size() && !pieces[piece].Deflated) {
             const Piece& from = pieces[piece];
             const std::size_t room = ChunkBytes - chunk.size();
             std::size_t got = 0;
@@ -168,24 +174,40 @@ void ZipWriter::Add(const std::string& name, const std::vector<Piece>& pieces) {
             if (got < room) {
                 ++piece;
                 textAt = 0;
-                errno = 0;
-                if (piece < pieces.size() && pieces[piece].File != nullptr &&
-                    std::fseek(pieces[piece].File, 0, SEEK_SET) != 0) {
-                    Fail("a temporary file", errno);
-                }
+                rewind();
             }
         }
         return !chunk.empty();
     };
-    for (bool more = true; more;) {
-        std::size_t count = 0;
-        while (count < chunks.size() && (more = take(chunks[count]))) ++count;
-        Deflate_chunks(chunks, deflated, count);
-        for (std::size_t i = 0; i < count; ++i) {
-            if (deflated[i].Failed) Fail("deflate", ENOMEM);
-            crc = crc32_combine(crc, deflated[i].Crc, static_cast<z_off_t>(chunks[i].size()));
-            Put(deflated[i].Bytes);
-            entry.Compressed += deflated[i].Bytes.size();
+    rewind();
+    while (piece < pieces.size()) {
+        if (pieces[piece].Deflated) {
+            const Piece& ready = pieces[piece];
+            std::array<char, 1 << 16> bytes{};
+            for (;;) {
+                const std::size_t got = std::fread(bytes.data(), 1, bytes.size(), ready.File);
+                Put(bytes.data(), got);
+                entry.Compressed += got;
+                if (got < bytes.size()) {
+                    if (std::ferror(ready.File) != 0) Fail("a temporary file", errno);
+                    break;
+                }
+            }
+            crc = crc32_combine(crc, ready.Crc, static_cast<z_off_t>(ready.Size));
+            ++piece;
+            rewind();
+            continue;
+        }
+        for (bool more = true; more;) {
+            std::size_t count = 0;
+            while (count < chunks.size() && (more = take(chunks[count]))) ++count;
+            Deflate_chunks(chunks, deflated, count);
+            for (std::size_t i = 0; i < count; ++i) {
+                if (deflated[i].Failed) Fail("deflate", ENOMEM);
+                crc = crc32_combine(crc, deflated[i].Crc, static_cast<z_off_t>(chunks[i].size()));
+                Put(deflated[i].Bytes);
+                entry.Compressed += deflated[i].Bytes.size();
+            }
         }
     }
     // The last block: empty, fixed codes.

@@ -17,11 +17,32 @@ namespace norav {
 // members give the same bytes, whatever the threads: every member is dated modified.
 class ZipWriter {
   public:
-    // Part of a member: text, or the whole of a file read from its start.
+    // Bytes deflated as one chunk. The chunks of a member, and so the bytes written, do not
+    // depend on the threads.
+    static constexpr std::size_t ChunkBytes = std::size_t{1} << 20;
+
+    // Part of a member: text, the whole of a file read from its start, or such a file of chunks
+    // deflated already (Deflate_chunk), in order, whose bytes were Size in all with the CRC Crc.
     struct Piece {
         std::string_view Text;
         std::FILE* File = nullptr;
+        bool Deflated = false;
+        std::uint64_t Size = 0;
+        std::uint32_t Crc = 0;
     };
+
+    // A chunk deflated: its bytes, CRC and size before.
+    struct Deflated {
+        std::string Bytes;
+        std::uint32_t Crc = 0;
+        std::uint64_t Size = 0;
+        bool Failed = false;
+    };
+    // A chunk of a member deflated on its own at the fastest level, ended on a byte boundary and
+    // with no last block, so that chunks follow one another in one deflate stream. Any thread.
+    static Deflated Deflate_chunk(std::string_view chunk);
+    // The CRC of bytes with the CRC crc once the chunk's bytes follow them.
+    static std::uint32_t Crc_after(std::uint32_t crc, const Deflated& chunk);
 
     // shownName is what messages call the file.
     ZipWriter(const std::string& path, std::string shownName, std::time_t modified,
@@ -34,13 +55,6 @@ class ZipWriter {
     void Add(const std::string& name, const std::vector<Piece>& pieces);
     // The central directory; then the file is closed.
     void Finish();
-
-    // A chunk deflated.
-    struct Deflated {
-        std::string Bytes;
-        unsigned long Crc = 0;
-        bool Failed = false;
-    };
 
   private:
     struct Entry {
