@@ -194,6 +194,8 @@ TEST(ParallelRead, EveryOutputAndMessageAsWithOneThread) {
         {"varied", Varied_csv(6000, "\r\n", true)},
         {"invalid", invalid},
         {"header_only", "id,story_immediate_test,story_immediate_retest\n"},
+        // A last piece of blank lines alone: a batch of no rows.
+        {"blank_tail", Varied_csv(3000, "\n") + std::string(100000, '\n')},
     };
     std::vector<BatchOptions> forms(4);
     forms[1].Long = true;
