@@ -91,7 +91,7 @@ XlsxWriter::XlsxWriter(const std::string& path, const std::string& shownName, st
     : shownName_(shownName),
       created_(created),
       zip_(std::make_unique<ZipWriter>(path, shownName, created, threads)),
-      threads_(static_cast<std::size_t>(std::max(threads, 1))) {}
+      threads_(static_cast<std::size_t>(std::clamp(threads, 1, ZipWriter::MaxDeflateThreads))) {}
 
 XlsxWriter::~XlsxWriter() = default;
 

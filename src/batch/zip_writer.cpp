@@ -70,7 +70,7 @@ ZipWriter::ZipWriter(const std::string& path, std::string shownName, std::time_t
                      int threads)
     : shownName_(std::move(shownName)),
       file_(std::fopen(path.c_str(), "wb"), &std::fclose),
-      threads_(std::max(threads, 1)) {
+      threads_(std::clamp(threads, 1, MaxDeflateThreads)) {
     if (!file_) Fail("", errno);
     std::tm parts{};
     gmtime_r(&modified, &parts);

@@ -20,6 +20,9 @@ class ZipWriter {
     // Bytes deflated as one chunk. The chunks of a member, and so the bytes written, do not
     // depend on the threads.
     static constexpr std::size_t ChunkBytes = std::size_t{1} << 20;
+    // The most chunks deflated at once, whatever the threads asked for: each holds a chunk's
+    // bytes twice.
+    static constexpr int MaxDeflateThreads = 8;
 
     // Part of a member: text, the whole of a file read from its start, or such a file of chunks
     // deflated already (Deflate_chunk), in order, whose bytes were Size in all with the CRC Crc.
