@@ -29,6 +29,8 @@ namespace {
 constexpr std::size_t MaxCellBytes = 32767;  // what a sheet cell may hold
 constexpr std::size_t MaxWidth = 60;         // fitted widths stop here, in characters
 constexpr std::uint32_t MaxRows = 1048576;   // a sheet's grid
+// The most characters a number takes as a cell shows it: "-2.2250738585072014e-308".
+constexpr std::size_t MaxNumberWidth = 24;
 
 // The lines text starts, a last line without its line end counted.
 std::size_t Line_count(std::string_view text) {
@@ -162,7 +164,10 @@ void XlsxBook::Add_row(const std::vector<OutputCell>& cells) {
         const OutputCell& cell = cells[i];
         if (cell.Number) {
             if (widths_.size() <= i) widths_.resize(i + 1, 0);
-            widths_[i] = std::max(widths_[i], std::min(Number_width(*cell.Number), MaxWidth));
+            // Once a column is as wide as any number, its numbers need not be measured.
+            if (widths_[i] < MaxNumberWidth) {
+                widths_[i] = std::max(widths_[i], std::min(Number_width(*cell.Number), MaxWidth));
+            }
             writer_->Number(ResultsSheet, resultRow_, i, *cell.Number);
         } else if (!cell.Text.empty()) {
             Write_text(i, cell.Text, false);
