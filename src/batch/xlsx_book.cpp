@@ -106,6 +106,8 @@ XlsxBook::XlsxBook(const std::string& path, const std::vector<std::string>& head
 XlsxBook::~XlsxBook() = default;
 
 void XlsxBook::Add_report_sheet() {
+    // The report sheet before holds no rows in memory until the workbook is closed.
+    if (reportSheets_ > 0) writer_->End_rows(reportSheet_);
     ++reportSheets_;
     reportName_ =
         reportSheets_ == 1 ? std::string("Report") : "Report " + std::to_string(reportSheets_);

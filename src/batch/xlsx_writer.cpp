@@ -109,16 +109,23 @@ std::size_t XlsxWriter::Add_sheet(const std::string& name, bool frozenHeader) {
     return sheets_.size() - 1;
 }
 
+void XlsxWriter::End_rows(std::size_t index) {
+    Sheet& sheet = *sheets_.at(index);
+    if (sheet.Row >= 0) sheet.Pending += "</row>";
+    sheet.Row = -1;
+    Flush(sheet, 1);
+}
+
 void XlsxWriter::Set_width(std::size_t sheet, std::size_t column, double width) {
     sheets_.at(sheet)->Widths[column] = width;
 }
 
 // A chunk of rows is deflated on a thread of its own while the next are written, as many at a
-// time as the threads; the last, and every chunk with one thread, on the calling thread.
-void XlsxWriter::Flush(Sheet& sheet, bool always) {
-    if (sheet.Pending.empty() || (!always && sheet.Pending.size() < ZipWriter::ChunkBytes)) return;
-    if (always || threads_ == 1) {
-        while (!deflating_.empty()) Store_deflated();
+// time as the threads (with one thread, on the calling thread). The chunks are cut where the
+// rows are, whatever the threads.
+void XlsxWriter::Flush(Sheet& sheet, std::size_t least) {
+    if (sheet.Pending.empty() || sheet.Pending.size() < least) return;
+    if (threads_ == 1) {
         Store(sheet, ZipWriter::Deflate_chunk(sheet.Pending));
         sheet.Pending.clear();
         return;
@@ -152,7 +159,7 @@ void XlsxWriter::Store(Sheet& sheet, const ZipWriter::Deflated& chunk) {
 void XlsxWriter::Cell_start(Sheet& sheet, std::uint32_t row, std::size_t column) {
     if (sheet.Row != static_cast<std::int64_t>(row)) {
         if (sheet.Row >= 0) sheet.Pending += "</row>";
-        Flush(sheet, false);
+        Flush(sheet, ZipWriter::ChunkBytes);
         sheet.Row = row;
         sheet.RowNumber = std::to_string(row + 1);
         sheet.Pending += "<row r=\"";
@@ -267,10 +274,10 @@ void XlsxWriter::Close() {
     zip_->Add("xl/workbook.xml", {{workbook}});
     zip_->Add("xl/_rels/workbook.xml.rels", {{relations}});
     zip_->Add("xl/styles.xml", {{styles}});
+    for (std::size_t i = 0; i < sheets_.size(); ++i) End_rows(i);
+    while (!deflating_.empty()) Store_deflated();
     for (std::size_t i = 0; i < sheets_.size(); ++i) {
         Sheet& sheet = *sheets_[i];
-        if (sheet.Row >= 0) sheet.Pending += "</row>";
-        Flush(sheet, true);
         std::string head = XmlDeclaration + "<worksheet xmlns=\"" + MainNamespace +
                            "\" xmlns:r=\"" + RelationsNamespace + "\"><sheetViews><sheetView " +
                            (i == 0 ? "tabSelected=\"1\" " : "") + "workbookViewId=\"0\"";

@@ -34,6 +34,8 @@ class XlsxWriter {
 
     // A sheet after those already added; frozenHeader keeps its first row in view.
     std::size_t Add_sheet(const std::string& name, bool frozenHeader);
+    // The sheet has all its rows: the rows held go on their way, and none may follow.
+    void End_rows(std::size_t sheet);
     // A column's width, in characters.
     void Set_width(std::size_t sheet, std::size_t column, double width);
     void Text(std::size_t sheet, std::uint32_t row, std::size_t column, std::string_view text,
@@ -44,8 +46,8 @@ class XlsxWriter {
   private:
     struct Sheet;
     void Cell_start(Sheet& sheet, std::uint32_t row, std::size_t column);
-    void Flush(Sheet& sheet, bool always);
-    void Store_deflated();  // the oldest chunk being deflated, once it is
+    void Flush(Sheet& sheet, std::size_t least);  // the rows held, once they are least bytes
+    void Store_deflated();                        // the oldest chunk being deflated, once it is
     void Store(Sheet& sheet, const ZipWriter::Deflated& chunk);
 
     // A chunk of a sheet's rows being deflated.

@@ -219,5 +219,21 @@ TEST(ParallelRead, EveryOutputAndMessageAsWithOneThread) {
     }
 }
 
+// Reports past a sheet's grid go on over report sheets, each ended where its last report is:
+// where the workbook's chunks are cut does not depend on the batches the rows came in.
+TEST(ParallelRead, WorkbookOverSeveralReportSheetsAsWithOneThread) {
+    if (!Workbooks_supported()) GTEST_SKIP() << "built without workbooks";
+    TempFolder folder("norav-parallel-read");
+    const std::filesystem::path path = folder.Write("long.csv", Varied_csv(100000, "\n"));
+    BatchOptions form;
+    form.Format = OutputFormat::Xlsx;
+    const ScoredRun one = Score(path, form, 1);
+    const ScoredRun four = Score(path, form, 4);
+    EXPECT_NE(one.Out.find("xl/worksheets/sheet3.xml"), std::string::npos);  // two report sheets
+    EXPECT_EQ(four.Status, one.Status);
+    EXPECT_TRUE(four.Out == one.Out);
+    EXPECT_EQ(four.Err, one.Err);
+}
+
 }  // namespace
 }  // namespace norav::tests
