@@ -15,6 +15,7 @@
 #include "batch/long_form_input.hpp"
 #include "batch/make_row_sink.hpp"
 #include "batch/ordered_pipeline.hpp"
+#include "batch/parallel_csv_input.hpp"
 #include "batch/report_assembly.hpp"
 #include "batch/row_scorer.hpp"
 #include "batch/row_sink.hpp"
@@ -491,6 +492,7 @@ int BatchScorer::Run_into(RecordSource& given, const SinkMaker& makeSink, Progre
     IdTally tally;
 
     auto transform = [&](InputBatch&& batch) {
+        Parse_records(batch, columns->Count());
         ScoredBatch scored;
         scored.BytesRead = batch.BytesRead;
         scored.Rows.reserve(batch.Rows.size());
@@ -514,6 +516,9 @@ int BatchScorer::Run_into(RecordSource& given, const SinkMaker& makeSink, Progre
     };
 
     const int workers = options_.Threads < 0 ? 0 : options_.Threads;
+    // The rest of a CSV file is split into cells on the workers, where it can be.
+    const std::unique_ptr<ParallelCsvInput> parallel =
+        ParallelCsvInput::Open(source, reader, options_);
     OrderedPipeline<InputBatch, ScoredBatch> pipeline(
         workers, 4 * static_cast<std::size_t>(workers) + 4, BytesInFlight,
         [](const InputBatch& batch) { return batch.Bytes; },
@@ -526,7 +531,7 @@ int BatchScorer::Run_into(RecordSource& given, const SinkMaker& makeSink, Progre
                     first.reset();
                     return batch;
                 }
-                return reader.Next();
+                return parallel ? parallel->Next() : reader.Next();
             },
             transform, consume, poll);
         sink->Finish();
