@@ -56,7 +56,10 @@ test_that("each option case scores as norav-score does", {
                          label = case$name)
         next
       }
-      score <- function() do.call(norav_score, c(list(data), options))
+      # How the rows were made (paired by visit, the long form read back) is a message.
+      score <- function() {
+        suppressMessages(do.call(norav_score, c(list(data), options)), classes = "norav_message")
+      }
       if (!is.null(case$refused)) {
         expect_error(score(), case$refused, fixed = TRUE, class = "norav_error",
                      label = case$name)
