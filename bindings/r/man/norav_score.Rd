@@ -162,8 +162,10 @@ scored <- norav_score(export, id = "record_id", visit = "redcap_event_name",
 merge(export, scored[, c("id", "redcap_event_name", "story_immediate_t_score")],
       by.x = c("record_id", "redcap_event_name"), by.y = c("id", "redcap_event_name"))
 
-# The long form scored again gives the same long form.
-identical(norav_score(long), long)
+# The long form scored again gives the same long form (its carried columns as character).
+again <- norav_score(long)
+identical(again$t_score, long$t_score)
+class(again$age)
 
 # A tibble gives a tibble.
 if (requireNamespace("tibble", quietly = TRUE)) {
