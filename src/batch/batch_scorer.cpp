@@ -395,6 +395,12 @@ int BatchScorer::Run(RecordSource& source, std::ostream& out, Progress& progress
 
 int BatchScorer::Run(RecordSource& source, RowSink& sink, Progress& progress,
                      const std::function<void()>& poll) {
+    return Run(
+        source, [&](const BatchOptions&) { return &sink; }, progress, poll);
+}
+
+int BatchScorer::Run(RecordSource& source, const SinkMaker& makeSink, Progress& progress,
+                     const std::function<void()>& poll) {
     std::exception_ptr pollFailure;
     const auto stopping = [&] {
         try {
@@ -405,9 +411,8 @@ int BatchScorer::Run(RecordSource& source, RowSink& sink, Progress& progress,
         }
     };
     try {
-        return Run_into(
-            source, [&](const BatchOptions&) { return &sink; }, progress,
-            poll ? std::function<void()>(stopping) : std::function<void()>());
+        return Run_into(source, makeSink, progress,
+                        poll ? std::function<void()>(stopping) : std::function<void()>());
     } catch (const PollStopped&) {
         std::rethrow_exception(pollFailure);
     }
