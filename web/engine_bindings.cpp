@@ -11,6 +11,7 @@
 #include <exception>
 #include <memory>
 #include <optional>
+#include <span>
 #include <streambuf>
 #include <string>
 #include <string_view>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "batch/decoded_text.hpp"
+#include "batch/entry_table.hpp"
 #include "batch/progress.hpp"
 #include "batch/range_progress.hpp"
 #include "batch/range_scoring.hpp"
@@ -47,6 +49,11 @@
 #include "version/program_version.hpp"
 
 namespace norav {
+
+// The table of whole-number entries, in the source file that the native tool writes.
+extern const std::int32_t PageEntryTable[];
+extern const std::size_t PageEntryTableSize;
+
 namespace {
 
 // The page's words for the remedies the scorer's messages offer: its own controls, or what to do
@@ -495,9 +502,11 @@ val Batch_ranges_guess(const val& bytes, int parts) {
     }
 }
 
-// The statistics this worker knows, kept from one run to the next (SharedComputations).
+// The statistics this worker knows, kept from one run to the next (SharedComputations), with
+// the limits of the whole-number entries taken from the table the native build computed.
 SharedComputations& Known_computations() {
-    static SharedComputations known;
+    static const EntryTable table(std::span(PageEntryTable, PageEntryTableSize));
+    static SharedComputations known(Computer_with_table(table, Measure_computer_with_scratch()));
     return known;
 }
 
