@@ -7,8 +7,10 @@
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -26,6 +28,7 @@
 #include "batch/range_scoring.hpp"
 #include "batch/range_split.hpp"
 #include "batch/shared_computations.hpp"
+#include "batch/text_view_buffer.hpp"
 #include "checks/collect_scores.hpp"
 #include "checks/input_checks.hpp"
 #include "checks/notes_limit.hpp"
@@ -468,145 +471,10 @@ val Uint8_array(std::string_view bytes) {
     return val::global("Uint8Array").new_(Memory_view(bytes));
 }
 
-val Split_object(const RangeSplit& split) {
-    val ranges = val::array();
-    for (const RecordRange& range : split.Ranges) {
-        val object = val::object();
-        object.set("start", static_cast<double>(range.Start));
-        object.set("end", static_cast<double>(range.End));
-        object.set("line", static_cast<double>(range.Line));
-        ranges.call<void>("push", object);
-    }
-    val result = val::object();
-    result.set("headerEnd", static_cast<double>(split.HeaderEnd));
-    result.set("ranges", ranges);
-    return result;
-}
-
-// A CSV file's text (Batch_text's UTF-8) split at record boundaries into at most parts ranges
-// (Split_at_records): headerEnd and per range its start, end and first line.
-val Batch_ranges(const val& bytes, int parts) {
-    try {
-        return Split_object(Split_at_records(View_of(Bytes_of(bytes)), parts));
-    } catch (const std::exception& e) {
-        return Failure(e.what());
-    }
-}
-
-// The same guessed in one quick pass (Guess_split_at_records).
-val Batch_ranges_guess(const val& bytes, int parts) {
-    try {
-        return Split_object(Guess_split_at_records(View_of(Bytes_of(bytes)), parts));
-    } catch (const std::exception& e) {
-        return Failure(e.what());
-    }
-}
-
-// The statistics this worker knows, kept from one run to the next (SharedComputations), with
-// the limits of the whole-number entries taken from the table the native build computed.
-SharedComputations& Known_computations() {
-    static const EntryTable table(std::span(PageEntryTable, PageEntryTableSize));
-    static SharedComputations known(Computer_with_table(table, Measure_computer_with_scratch()));
-    return known;
-}
-
-// The triples a header and range of records (Batch_text's UTF-8) need, without computing any
-// (Survey_computations): a Float64Array of measure, test and retest in turn.
-val Batch_survey(const val& bytes, double firstLine) {
-    try {
-        const std::vector<double> triples =
-            Survey_computations(View_of(Bytes_of(bytes)), Count_of(firstLine));
-        return val::global("Float64Array")
-            .new_(emscripten::typed_memory_view(triples.size(), triples.data()));
-    } catch (const std::exception& e) {
-        return Failure(e.what());
-    }
-}
-
-// Computes the triples (a Float64Array as Batch_survey gives) that this worker does not know
-// yet: their statistics as bytes for the other workers (Batch_learn), and the numerical
-// routines' warnings meanwhile.
-val Batch_compute(const val& list) {
-    try {
-        std::vector<double> triples(list["length"].as<std::size_t>());
-        val(emscripten::typed_memory_view(triples.size(), triples.data())).call<void>("set", list);
-        const CollectedWarnings warnings;
-        const std::string bytes = Known_computations().Computed_bytes(triples);
-        std::vector<std::string> lines;
-        for (const std::string& w : warnings.Messages()) {
-            lines.push_back("warning: " + Join_message_lines(w));
-        }
-        val result = val::object();
-        result.set("ok", true);
-        result.set("bytes", Uint8_array(bytes));
-        result.set("warnings", Strings(lines));
-        return result;
-    } catch (const std::exception& e) {
-        return Failure(e.what());
-    }
-}
-
-// Takes the statistics that another worker computed (Batch_compute's bytes).
-std::string Batch_learn(const val& bytes) {
-    try {
-        Known_computations().Learn(View_of(Bytes_of(bytes)));
-        return {};
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-}
-
-// The batch scorer on a CSV file's text (a Uint8Array of Batch_text's UTF-8) with the statistics
-// this worker knows (Score_range). format is "csv" or "report"; firstLine is the line a range
-// begins on, else 0; the output's first skipBytes bytes are left out. The output goes to
-// onOutput in pieces (Uint8Array views of the engine's memory, valid only during the call);
-// progress values to onProgress when it is a function. safeCells is the scorer's --safe-cells.
-val Score_bytes(const val& bytes, const std::string& format, bool safeCells, double firstLine,
-                double skipBytes, const val& onProgress, const val& onOutput) {
-    try {
-        const std::vector<char> data = Bytes_of(bytes);
-        RangeRun run;
-        run.Format = format == "report" ? OutputFormat::Report : OutputFormat::Csv;
-        run.SafeCells = safeCells;
-        run.FirstLine = Count_of(firstLine);
-        run.SkipBytes = Count_of(skipBytes);
-        run.Words = Page_remedy;
-        RangeProgress::ProgressSink progressSink;
-        if (onProgress.typeOf().as<std::string>() == "function") {
-            progressSink = [&onProgress](const ProgressValue& value, bool done) {
-                onProgress(Progress_object(value, done));
-            };
-        }
-        RangeProgress progress(progressSink);
-        const int status =
-            Score_range(View_of(data), run, Known_computations().Computer(), progress,
-                        [&onOutput](std::string_view piece) { onOutput(Memory_view(piece)); });
-        val listed = val::array();
-        for (const ListedRejection& rejection : progress.Listed()) {
-            val row = val::object();
-            row.set("line", static_cast<double>(rejection.Line));
-            row.set("id", rejection.Id);
-            row.set("column", rejection.Column);
-            row.set("message", rejection.Message);
-            listed.call<void>("push", row);
-        }
-        val result = val::object();
-        result.set("ok", true);
-        result.set("status", status);
-        result.set("rows", static_cast<double>(progress.Rows()));
-        result.set("rejectedCount", static_cast<double>(progress.Rejected_count()));
-        result.set("rejected", listed);
-        result.set("rejectedCsv", progress.Rejected_csv());
-        result.set("messages", Strings(progress.Lines()));
-        return result;
-    } catch (const std::exception& e) {
-        return Failure(e.what());
-    }
-}
-
 // A file's bytes as the page hands them over, read a piece at a time: a Uint8Array, or a
 // function (offset, length) giving the bytes there (fewer at the end, none past it), as a worker
-// reads a File. The file is never copied whole into the engine's memory.
+// reads a File, with their count as its size. They are never copied whole into the engine's
+// memory.
 class SourceBuffer : public std::streambuf {
   public:
     static constexpr std::size_t PieceBytes = std::size_t{1} << 20;
@@ -637,48 +505,269 @@ class SourceBuffer : public std::streambuf {
     std::uint64_t offset_ = 0;
 };
 
-// The decoded text handed to the page in pieces of about ChunkBytes (Uint8Arrays outside the
-// engine's memory), then joined there into one.
+// The number of bytes of a source as SourceBuffer reads it.
+std::uint64_t Source_size(const val& source) {
+    return Count_of(
+        source[source.typeOf().as<std::string>() == "function" ? "size" : "length"].as<double>());
+}
+
+val Split_object(const RangeSplit& split) {
+    val ranges = val::array();
+    for (const RecordRange& range : split.Ranges) {
+        val object = val::object();
+        object.set("start", static_cast<double>(range.Start));
+        object.set("end", static_cast<double>(range.End));
+        object.set("line", static_cast<double>(range.Line));
+        ranges.call<void>("push", object);
+    }
+    val result = val::object();
+    result.set("headerEnd", static_cast<double>(split.HeaderEnd));
+    result.set("ranges", ranges);
+    return result;
+}
+
+// The text that the last Batch_text decoded, held here once for the splitter's passes over it,
+// in pieces: it never has to be moved as it grows.
+struct HeldText {
+    std::vector<std::string> Pieces;
+    std::uint64_t Size = 0;
+    void Clear() {
+        Pieces = {};
+        Size = 0;
+    }
+};
+HeldText& Held_text() {
+    static HeldText text;
+    return text;
+}
+
+// A stream buffer over the held text's pieces, one after another.
+class HeldTextBuffer : public std::streambuf {
+  public:
+    HeldTextBuffer() { Next(); }
+
+  protected:
+    int_type underflow() override {
+        if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
+        return Next() ? traits_type::to_int_type(*gptr()) : traits_type::eof();
+    }
+
+  private:
+    bool Next() {
+        const std::vector<std::string>& pieces = Held_text().Pieces;
+        while (next_ < pieces.size() && pieces[next_].empty()) ++next_;
+        if (next_ >= pieces.size()) return false;
+        char* begin = const_cast<char*>(pieces[next_].data());
+        setg(begin, begin, begin + pieces[next_].size());
+        ++next_;
+        return true;
+    }
+    std::size_t next_ = 0;
+};
+
+// A text as the page gives it: a Uint8Array of UTF-8, copied in, or null for the held text,
+// which is not copied.
+class GivenText {
+  public:
+    explicit GivenText(const val& bytes) : held_(bytes.isNull() || bytes.isUndefined()) {
+        if (!held_) copy_ = Bytes_of(bytes);
+    }
+    TextSource Source() const {
+        if (held_) return []() { return std::make_unique<HeldTextBuffer>(); };
+        return [this]() { return std::make_unique<TextViewBuffer>(View_of(copy_)); };
+    }
+    std::uint64_t Size() const { return held_ ? Held_text().Size : copy_.size(); }
+
+  private:
+    bool held_;
+    std::vector<char> copy_;
+};
+
+// A CSV file's text (Batch_text's UTF-8, or null for the text it holds) split at record
+// boundaries into at most parts ranges (Split_at_records): headerEnd and per range its start,
+// end and first line.
+val Batch_ranges(const val& bytes, int parts) {
+    try {
+        const GivenText text(bytes);
+        return Split_object(Split_at_records(text.Source(), text.Size(), parts));
+    } catch (const std::exception& e) {
+        return Failure(e.what());
+    }
+}
+
+// The same guessed in one quick pass (Guess_split_at_records).
+val Batch_ranges_guess(const val& bytes, int parts) {
+    try {
+        const GivenText text(bytes);
+        return Split_object(Guess_split_at_records(text.Source(), text.Size(), parts));
+    } catch (const std::exception& e) {
+        return Failure(e.what());
+    }
+}
+
+// The limits of the whole-number entries, as the native build computed them.
+const EntryTable& Page_entry_table() {
+    static const EntryTable table(std::span(PageEntryTable, PageEntryTableSize));
+    return table;
+}
+
+// The statistics this worker knows, kept from one run to the next (SharedComputations), with
+// the limits of the whole-number entries taken from the table.
+SharedComputations& Known_computations() {
+    static SharedComputations known(
+        Computer_with_table(Page_entry_table(), Measure_computer_with_scratch()));
+    return known;
+}
+
+// A sink of a run's progress values for onProgress, when it is a function.
+RangeProgress::ProgressSink Progress_sink(const val& onProgress) {
+    if (onProgress.typeOf().as<std::string>() != "function") return {};
+    return [&onProgress](const ProgressValue& value, bool done) {
+        onProgress(Progress_object(value, done));
+    };
+}
+
+// The triples a header and range of records (Batch_text's UTF-8, a source as SourceBuffer reads
+// it, or null for the held text) need that the table does not hold, without computing any
+// (Survey_computations): a Float64Array of measure, test and retest in turn. Progress values go
+// to onProgress when it is a function.
+val Batch_survey(const val& source, double firstLine, const val& onProgress) {
+    try {
+        std::unique_ptr<std::streambuf> buffer;
+        if (source.isNull())
+            buffer = std::make_unique<HeldTextBuffer>();
+        else
+            buffer = std::make_unique<SourceBuffer>(source);
+        std::istream in(buffer.get());
+        const std::vector<double> needed =
+            Survey_computations(in, Count_of(firstLine), Progress_sink(onProgress));
+        const std::vector<double> triples = Triples_not_in(Page_entry_table(), needed);
+        return val::global("Float64Array")
+            .new_(emscripten::typed_memory_view(triples.size(), triples.data()));
+    } catch (const std::exception& e) {
+        return Failure(e.what());
+    }
+}
+
+// Computes the triples (a Float64Array as Batch_survey gives) that this worker does not know
+// yet: their statistics as bytes for the other workers (Batch_learn), and the numerical
+// routines' warnings meanwhile. onComputed, when a function, is told how many are done after
+// each.
+val Batch_compute(const val& list, const val& onComputed) {
+    try {
+        std::vector<double> triples(list["length"].as<std::size_t>());
+        val(emscripten::typed_memory_view(triples.size(), triples.data())).call<void>("set", list);
+        const CollectedWarnings warnings;
+        std::function<void(std::size_t)> counted;
+        if (onComputed.typeOf().as<std::string>() == "function") {
+            counted = [&onComputed](std::size_t done) { onComputed(static_cast<double>(done)); };
+        }
+        const std::string bytes = Known_computations().Computed_bytes(triples, counted);
+        std::vector<std::string> lines;
+        for (const std::string& w : warnings.Messages()) {
+            lines.push_back("warning: " + Join_message_lines(w));
+        }
+        val result = val::object();
+        result.set("ok", true);
+        result.set("bytes", Uint8_array(bytes));
+        result.set("warnings", Strings(lines));
+        return result;
+    } catch (const std::exception& e) {
+        return Failure(e.what());
+    }
+}
+
+// Takes the statistics that another worker computed (Batch_compute's bytes).
+std::string Batch_learn(const val& bytes) {
+    try {
+        Known_computations().Learn(View_of(Bytes_of(bytes)));
+        return {};
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+}
+
+// The batch scorer on a CSV file's text (Batch_text's UTF-8, as SourceBuffer reads it) with the
+// statistics this worker knows (Score_range). format is "csv" or "report"; firstLine is the line a
+// range begins on, else 0; the output's first skipBytes bytes are left out. The output goes to
+// onOutput in pieces (Uint8Array views of the engine's memory, valid only during the call);
+// progress values to onProgress when it is a function. safeCells is the scorer's --safe-cells.
+val Score_bytes(const val& bytes, const std::string& format, bool safeCells, double firstLine,
+                double skipBytes, const val& onProgress, const val& onOutput) {
+    try {
+        SourceBuffer buffer(bytes);
+        std::istream in(&buffer);
+        RangeRun run;
+        run.Format = format == "report" ? OutputFormat::Report : OutputFormat::Csv;
+        run.SafeCells = safeCells;
+        run.FirstLine = Count_of(firstLine);
+        run.SkipBytes = Count_of(skipBytes);
+        run.Words = Page_remedy;
+        RangeProgress progress(Progress_sink(onProgress));
+        const int status =
+            Score_range(in, Source_size(bytes), run, Known_computations().Computer(), progress,
+                        [&onOutput](std::string_view piece) { onOutput(Memory_view(piece)); });
+        val listed = val::array();
+        for (const ListedRejection& rejection : progress.Listed()) {
+            val row = val::object();
+            row.set("line", static_cast<double>(rejection.Line));
+            row.set("id", rejection.Id);
+            row.set("column", rejection.Column);
+            row.set("message", rejection.Message);
+            listed.call<void>("push", row);
+        }
+        val result = val::object();
+        result.set("ok", true);
+        result.set("status", status);
+        result.set("rows", static_cast<double>(progress.Rows()));
+        result.set("rejectedCount", static_cast<double>(progress.Rejected_count()));
+        result.set("rejected", listed);
+        result.set("rejectedCsv", progress.Rejected_csv());
+        result.set("messages", Strings(progress.Lines()));
+        return result;
+    } catch (const std::exception& e) {
+        return Failure(e.what());
+    }
+}
+
+// The decoded text held here (Held_text) in pieces of about ChunkBytes, each handed to the page
+// too (a Uint8Array outside the engine's memory), for it to keep where the browser keeps a Blob.
 class DecodedChunks {
   public:
     static constexpr std::size_t ChunkBytes = std::size_t{1} << 20;
 
+    explicit DecodedChunks(val onChunk) : onChunk_(std::move(onChunk)) { Held_text().Clear(); }
+
     void Append(std::string_view piece) {
-        chunk_.append(piece);
-        size_ += piece.size();
-        if (chunk_.size() >= ChunkBytes) Flush();
+        HeldText& held = Held_text();
+        if (held.Pieces.empty() || held.Pieces.back().size() >= ChunkBytes) {
+            Flush();
+            held.Pieces.emplace_back().reserve(ChunkBytes + piece.size());
+        }
+        held.Pieces.back().append(piece);
+        held.Size += piece.size();
     }
 
-    // The whole text as one Uint8Array.
-    val Text() {
-        Flush();
-        val text = val::global("Uint8Array").new_(static_cast<double>(size_));
-        double at = 0;
-        const auto count = chunks_["length"].as<std::size_t>();
-        for (std::size_t i = 0; i < count; ++i) {
-            const val chunk = chunks_[i];
-            text.call<void>("set", chunk, at);
-            at += chunk["length"].as<double>();
+    // Hands the last piece to the page.
+    void Flush() {
+        const HeldText& held = Held_text();
+        if (held.Pieces.empty() || sent_ == held.Pieces.size()) return;
+        sent_ = held.Pieces.size();
+        if (onChunk_.typeOf().as<std::string>() == "function") {
+            onChunk_(Uint8_array(held.Pieces.back()));
         }
-        return text;
     }
 
   private:
-    void Flush() {
-        if (chunk_.empty()) return;
-        chunks_.call<void>("push", Uint8_array(chunk_));
-        chunk_.clear();
-    }
-
-    std::string chunk_;
-    val chunks_ = val::array();
-    std::uint64_t size_ = 0;
+    val onChunk_;
+    std::size_t sent_ = 0;  // pieces handed to the page
 };
 
-// A CSV file's bytes (a Uint8Array, or a function reading them as SourceBuffer takes it) as
-// UTF-8 in the encoding that the scorer's --encoding names ("" detects), for the page to split
-// and score (Decode_for_ranges): ok and the text as a Uint8Array, or the scorer's message.
-val Batch_text(const val& source, const std::string& encodingName) {
+// A CSV file's bytes (a source as SourceBuffer reads it) as UTF-8 in the encoding that the
+// scorer's --encoding names ("" detects), for the page to split and score (Decode_for_ranges):
+// the text goes to onChunk in pieces (when it is a function) and is held here for Batch_ranges,
+// Batch_survey and Batch_held_bytes; ok, or the scorer's message.
+val Batch_text(const val& source, const std::string& encodingName, const val& onChunk) {
     try {
         const std::optional<TextEncoding> encoding =
             encodingName.empty() ? TextEncoding::Detect : Text_encoding_named(encodingName);
@@ -686,18 +775,41 @@ val Batch_text(const val& source, const std::string& encodingName) {
             return Failure("unknown encoding '" + encodingName + "' (use " +
                            std::string(TextEncodingNames) + ")");
         }
-        DecodedChunks text;
+        DecodedChunks text(onChunk);
         const auto refusal = Decode_for_ranges(
             [&source]() { return std::make_unique<SourceBuffer>(source); }, *encoding,
             [&text](std::string_view piece) { text.Append(piece); }, Page_remedy);
-        if (refusal) return Failure(*refusal);
+        if (refusal) {
+            Held_text().Clear();
+            return Failure(*refusal);
+        }
+        text.Flush();
         val result = val::object();
         result.set("ok", true);
-        result.set("bytes", text.Text());
+        result.set("size", static_cast<double>(Held_text().Size));
         return result;
     } catch (const std::exception& e) {
         return Failure(e.what());
     }
+}
+
+// A copy of the held text's bytes from to to, as a Uint8Array.
+val Batch_held_bytes(double from, double to) {
+    const std::uint64_t end = std::min(Count_of(to), Held_text().Size);
+    std::uint64_t at = std::min(Count_of(from), end);
+    std::string bytes;
+    std::uint64_t start = 0;  // of the piece in hand
+    for (const std::string& piece : Held_text().Pieces) {
+        if (at >= end) break;
+        if (at < start + piece.size()) {
+            const std::uint64_t take = std::min<std::uint64_t>(end, start + piece.size()) - at;
+            bytes.append(piece, static_cast<std::size_t>(at - start),
+                         static_cast<std::size_t>(take));
+            at += take;
+        }
+        start += piece.size();
+    }
+    return Uint8_array(bytes);
 }
 
 // Why the page does not score a file that begins with head (its first bytes, a Uint8Array), or
@@ -714,6 +826,24 @@ std::string Batch_refusal(const val& head) {
             return Batch_refusal_text(BatchRefusal::Binary);
         case InputFormat::Text:
             break;
+    }
+    return {};
+}
+
+// The words of a phase's progress before the scoring ("reading", "surveying" or "computing"):
+// Phase_progress_text.
+std::string Batch_phase_text(const std::string& phase, double rows, double done, double total,
+                             double seconds, double perSecond) {
+    static const std::pair<std::string_view, PagePhase> phases[] = {
+        {"reading", PagePhase::Reading},
+        {"surveying", PagePhase::Surveying},
+        {"computing", PagePhase::Computing},
+    };
+    for (const auto& [name, value] : phases) {
+        if (name == phase) {
+            return Phase_progress_text(value, Count_of(rows), Count_of(done), Count_of(total),
+                                       seconds, perSecond);
+        }
     }
     return {};
 }
@@ -767,11 +897,13 @@ EMSCRIPTEN_BINDINGS(norav_engine) {
     emscripten::function("batchRanges", &norav::Batch_ranges);
     emscripten::function("batchRangesGuess", &norav::Batch_ranges_guess);
     emscripten::function("batchText", &norav::Batch_text);
+    emscripten::function("batchHeldBytes", &norav::Batch_held_bytes);
     emscripten::function("batchEncodings", &norav::Batch_encodings);
     emscripten::function("batchSurvey", &norav::Batch_survey);
     emscripten::function("batchCompute", &norav::Batch_compute);
     emscripten::function("batchLearn", &norav::Batch_learn);
     emscripten::function("batchProgressText", &norav::Batch_progress_text);
+    emscripten::function("batchPhaseText", &norav::Batch_phase_text);
     emscripten::function("batchCountsText", &norav::Batch_counts_text_of);
     emscripten::function("batchMoreRejectedText", &norav::Batch_more_text_of);
     emscripten::function("batchRejectedFileName", &norav::Batch_rejected_name);

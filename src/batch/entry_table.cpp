@@ -129,6 +129,17 @@ std::optional<std::pair<double, double>> EntryTable::Noncentralities(int k, doub
                      std::ldexp(static_cast<double>(values_[at + 1]), -EntryTableScaleBits)};
 }
 
+std::vector<double> Triples_not_in(const EntryTable& table, std::span<const double> triples) {
+    std::vector<double> rest;
+    for (std::size_t i = 0; i + 2 < triples.size(); i += 3) {
+        if (table.Noncentralities(static_cast<int>(triples[i]), triples[i + 1], triples[i + 2])) {
+            continue;
+        }
+        rest.insert(rest.end(), {triples[i], triples[i + 1], triples[i + 2]});
+    }
+    return rest;
+}
+
 MeasureComputer Computer_with_table(const EntryTable& table, MeasureComputer rest) {
     return [&table, rest = std::move(rest)](int k, double test, double retest) {
         const auto limits = table.Noncentralities(k, test, retest);

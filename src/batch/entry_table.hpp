@@ -44,6 +44,10 @@ class EntryTable {
     std::span<const std::int32_t> values_;
 };
 
+// The triples (measure, test and retest in turn, as Survey_computations lists them) that table
+// does not hold, in their order.
+std::vector<double> Triples_not_in(const EntryTable& table, std::span<const double> triples);
+
 // A computer that takes the limits of a whole-number entry from table and computes the rest of
 // it, and leaves every other entry to rest. table must outlive it.
 MeasureComputer Computer_with_table(const EntryTable& table, MeasureComputer rest);

@@ -16,7 +16,7 @@ import { availableParallelism, tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
 
-import { launchBrowser } from './browser.mjs';
+import { browserMemory as memory, launchBrowser } from './browser.mjs';
 
 import { batchFile } from './batch_file.mjs';
 
@@ -54,35 +54,6 @@ function native(format) {
   const seconds = (performance.now() - started) / 1000;
   if (run.status !== 0 && run.status !== 1) throw new Error(`native: ${run.stderr}`);
   return { seconds, output: run.stdout };
-}
-
-// The resident memory of the browser's processes, in bytes: the page's (renderer, whose threads
-// include the workers) and all of them.
-function memory(browserPid) {
-  const all = [];
-  const walk = (pid) => {
-    all.push(pid);
-    let children = '';
-    try {
-      children = readFileSync(`/proc/${pid}/task/${pid}/children`, 'utf8');
-    } catch {
-      return;
-    }
-    for (const child of children.trim().split(/\s+/).filter(Boolean)) walk(Number(child));
-  };
-  walk(browserPid);
-  let renderer = 0;
-  let total = 0;
-  for (const pid of all) {
-    try {
-      const rss = Number(/VmRSS:\s+(\d+)/.exec(readFileSync(`/proc/${pid}/status`, 'utf8'))[1]) * 1024;
-      total += rss;
-      if (readFileSync(`/proc/${pid}/cmdline`, 'utf8').includes('--type=renderer')) renderer += rss;
-    } catch {
-      // gone meanwhile
-    }
-  }
-  return { renderer, total };
 }
 
 const browser = await launchBrowser();

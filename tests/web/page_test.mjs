@@ -745,9 +745,11 @@ test('a file split between two scorers, with a third worker computing, downloads
      'native scorer writes', async () => {
   // The same engine on the whole file's text at once: splitting must change no byte.
   const pieces = [];
-  const text = engine.batchText(new Uint8Array(longFile), 'windows-1252');
+  const chunks = [];
+  const text = engine.batchText(new Uint8Array(longFile), 'windows-1252',
+                                (chunk) => chunks.push(Buffer.from(chunk)));
   assert.equal(text.ok, true, text.error);
-  const whole = engine.scoreCsvBytes(text.bytes, 'csv', true, 0, 0, null,
+  const whole = engine.scoreCsvBytes(new Uint8Array(Buffer.concat(chunks)), 'csv', true, 0, 0, null,
                                      (view) => pieces.push(Buffer.from(view)));
   assert.equal(whole.status, 1);
   for (const format of ['report', 'csv']) {
@@ -768,7 +770,8 @@ test('a file split between two scorers, with a third worker computing, downloads
     }
     assert.equal(await page.evaluate(() => document.body.dataset.batchRunner), 'worker');
     assert.equal(await page.evaluate(() => document.body.dataset.batchGuess), 'kept');
-    assert.equal(await page.evaluate(() => document.body.dataset.batchComputing), '3');
+    // Whole-number scores only: the engine's table holds all their limits, nothing is shared out.
+    assert.equal(await page.evaluate(() => document.body.dataset.batchSurvey), 'false');
     assert.ok((await batchStatus()).endsWith(engine.batchCountsText(5000, 5)), await batchStatus());
     // The rejected rows listed one a line with their line, id and column apart, as the native
     // scorer tells them (in the report format, on standard error), the second range's included.
@@ -792,6 +795,25 @@ test('a file split between two scorers, with a third worker computing, downloads
     assert.deepEqual(notes, lines.filter((line) => !told.includes(line))
                          .map((line) => line.replace(/^norav-score: /, '')));
     assert.match(notes.join('\n'), /carried through unchanged: "site"/);
+  }
+});
+
+test('scores with half points, which the table does not hold, are computed once between ' +
+     'the workers and score as natively', async () => {
+  const halves = batchFile(1000, engine.measures(), { halves: true });
+  for (const format of ['report', 'csv']) {
+    await page.evaluate(() => { delete document.body.dataset.batchComputing; });
+    await chooseFile('halves.csv', halves, format, 2, 'windows-1252', 3);
+    await page.click('#cmdBatch');
+    await batchEnded();
+    const name = format === 'report' ? 'halves-report.txt' : 'halves-scored.csv';
+    const bytes = await waitForDownload(name);
+    rmSync(join(downloads, name));
+    const native = nativeBytes(halves, format, windows);
+    if (format === 'report') assert.ok(bytes.equals(native.out), 'the report byte for byte');
+    else assertSameCsv(bytes, native.out, 1e-8);
+    assert.equal(await page.evaluate(() => document.body.dataset.batchSurvey), 'true');
+    assert.equal(await page.evaluate(() => document.body.dataset.batchComputing), '3');
   }
 });
 
