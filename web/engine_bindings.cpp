@@ -526,64 +526,27 @@ val Split_object(const RangeSplit& split) {
     return result;
 }
 
-// The text that the last Batch_text decoded, held here once for the splitter's passes over it,
-// in pieces: it never has to be moved as it grows.
-struct HeldText {
-    std::vector<std::string> Pieces;
-    std::uint64_t Size = 0;
-    void Clear() {
-        Pieces = {};
-        Size = 0;
-    }
-};
-HeldText& Held_text() {
-    static HeldText text;
-    return text;
-}
-
-// A stream buffer over the held text's pieces, one after another.
-class HeldTextBuffer : public std::streambuf {
-  public:
-    HeldTextBuffer() { Next(); }
-
-  protected:
-    int_type underflow() override {
-        if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
-        return Next() ? traits_type::to_int_type(*gptr()) : traits_type::eof();
-    }
-
-  private:
-    bool Next() {
-        const std::vector<std::string>& pieces = Held_text().Pieces;
-        while (next_ < pieces.size() && pieces[next_].empty()) ++next_;
-        if (next_ >= pieces.size()) return false;
-        char* begin = const_cast<char*>(pieces[next_].data());
-        setg(begin, begin, begin + pieces[next_].size());
-        ++next_;
-        return true;
-    }
-    std::size_t next_ = 0;
-};
-
-// A text as the page gives it: a Uint8Array of UTF-8, copied in, or null for the held text,
-// which is not copied.
+// A text as the page gives it: a Uint8Array of UTF-8, copied in, or a function that reads it as
+// SourceBuffer takes it, read a piece at a time.
 class GivenText {
   public:
-    explicit GivenText(const val& bytes) : held_(bytes.isNull() || bytes.isUndefined()) {
-        if (!held_) copy_ = Bytes_of(bytes);
+    explicit GivenText(const val& bytes)
+        : bytes_(bytes), reader_(bytes.typeOf().as<std::string>() == "function") {
+        if (!reader_) copy_ = Bytes_of(bytes);
     }
     TextSource Source() const {
-        if (held_) return []() { return std::make_unique<HeldTextBuffer>(); };
+        if (reader_) return [this]() { return std::make_unique<SourceBuffer>(bytes_); };
         return [this]() { return std::make_unique<TextViewBuffer>(View_of(copy_)); };
     }
-    std::uint64_t Size() const { return held_ ? Held_text().Size : copy_.size(); }
+    std::uint64_t Size() const { return reader_ ? Source_size(bytes_) : copy_.size(); }
 
   private:
-    bool held_;
+    val bytes_;
+    bool reader_;
     std::vector<char> copy_;
 };
 
-// A CSV file's text (Batch_text's UTF-8, or null for the text it holds) split at record
+// A CSV file's text (Batch_text's UTF-8 as GivenText takes it) split at record
 // boundaries into at most parts ranges (Split_at_records): headerEnd and per range its start,
 // end and first line.
 val Batch_ranges(const val& bytes, int parts) {
@@ -628,17 +591,13 @@ RangeProgress::ProgressSink Progress_sink(const val& onProgress) {
 }
 
 // The triples a header and range of records (Batch_text's UTF-8, a source as SourceBuffer reads
-// it, or null for the held text) need that the table does not hold, without computing any
+// it) need that the table does not hold, without computing any
 // (Survey_computations): a Float64Array of measure, test and retest in turn. Progress values go
 // to onProgress when it is a function.
 val Batch_survey(const val& source, double firstLine, const val& onProgress) {
     try {
-        std::unique_ptr<std::streambuf> buffer;
-        if (source.isNull())
-            buffer = std::make_unique<HeldTextBuffer>();
-        else
-            buffer = std::make_unique<SourceBuffer>(source);
-        std::istream in(buffer.get());
+        SourceBuffer buffer(source);
+        std::istream in(&buffer);
         const std::vector<double> needed =
             Survey_computations(in, Count_of(firstLine), Progress_sink(onProgress));
         const std::vector<double> triples = Triples_not_in(Page_entry_table(), needed);
@@ -730,43 +689,40 @@ val Score_bytes(const val& bytes, const std::string& format, bool safeCells, dou
     }
 }
 
-// The decoded text held here (Held_text) in pieces of about ChunkBytes, each handed to the page
-// too (a Uint8Array outside the engine's memory), for it to keep where the browser keeps a Blob.
+// The decoded text handed to the page in pieces of about ChunkBytes (Uint8Arrays outside the
+// engine's memory, which the page keeps where the browser keeps a Blob): the engine holds one
+// piece at a time.
 class DecodedChunks {
   public:
     static constexpr std::size_t ChunkBytes = std::size_t{1} << 20;
 
-    explicit DecodedChunks(val onChunk) : onChunk_(std::move(onChunk)) { Held_text().Clear(); }
+    explicit DecodedChunks(val onChunk) : onChunk_(std::move(onChunk)) {}
 
     void Append(std::string_view piece) {
-        HeldText& held = Held_text();
-        if (held.Pieces.empty() || held.Pieces.back().size() >= ChunkBytes) {
-            Flush();
-            held.Pieces.emplace_back().reserve(ChunkBytes + piece.size());
-        }
-        held.Pieces.back().append(piece);
-        held.Size += piece.size();
+        if (piece_.size() >= ChunkBytes) Flush();
+        if (piece_.empty()) piece_.reserve(ChunkBytes + piece.size());
+        piece_.append(piece);
+        size_ += piece.size();
     }
 
-    // Hands the last piece to the page.
+    // Hands the piece in hand on.
     void Flush() {
-        const HeldText& held = Held_text();
-        if (held.Pieces.empty() || sent_ == held.Pieces.size()) return;
-        sent_ = held.Pieces.size();
-        if (onChunk_.typeOf().as<std::string>() == "function") {
-            onChunk_(Uint8_array(held.Pieces.back()));
-        }
+        if (piece_.empty()) return;
+        onChunk_(Uint8_array(piece_));
+        piece_.clear();
     }
+
+    std::uint64_t Size() const { return size_; }
 
   private:
     val onChunk_;
-    std::size_t sent_ = 0;  // pieces handed to the page
+    std::string piece_;
+    std::uint64_t size_ = 0;
 };
 
 // A CSV file's bytes (a source as SourceBuffer reads it) as UTF-8 in the encoding that the
 // scorer's --encoding names ("" detects), for the page to split and score (Decode_for_ranges):
-// the text goes to onChunk in pieces (when it is a function) and is held here for Batch_ranges,
-// Batch_survey and Batch_held_bytes; ok, or the scorer's message.
+// the text goes to onChunk in pieces; ok and the text's size, or the scorer's message.
 val Batch_text(const val& source, const std::string& encodingName, const val& onChunk) {
     try {
         const std::optional<TextEncoding> encoding =
@@ -779,37 +735,15 @@ val Batch_text(const val& source, const std::string& encodingName, const val& on
         const auto refusal = Decode_for_ranges(
             [&source]() { return std::make_unique<SourceBuffer>(source); }, *encoding,
             [&text](std::string_view piece) { text.Append(piece); }, Page_remedy);
-        if (refusal) {
-            Held_text().Clear();
-            return Failure(*refusal);
-        }
+        if (refusal) return Failure(*refusal);
         text.Flush();
         val result = val::object();
         result.set("ok", true);
-        result.set("size", static_cast<double>(Held_text().Size));
+        result.set("size", static_cast<double>(text.Size()));
         return result;
     } catch (const std::exception& e) {
         return Failure(e.what());
     }
-}
-
-// A copy of the held text's bytes from to to, as a Uint8Array.
-val Batch_held_bytes(double from, double to) {
-    const std::uint64_t end = std::min(Count_of(to), Held_text().Size);
-    std::uint64_t at = std::min(Count_of(from), end);
-    std::string bytes;
-    std::uint64_t start = 0;  // of the piece in hand
-    for (const std::string& piece : Held_text().Pieces) {
-        if (at >= end) break;
-        if (at < start + piece.size()) {
-            const std::uint64_t take = std::min<std::uint64_t>(end, start + piece.size()) - at;
-            bytes.append(piece, static_cast<std::size_t>(at - start),
-                         static_cast<std::size_t>(take));
-            at += take;
-        }
-        start += piece.size();
-    }
-    return Uint8_array(bytes);
 }
 
 // Why the page does not score a file that begins with head (its first bytes, a Uint8Array), or
@@ -897,7 +831,6 @@ EMSCRIPTEN_BINDINGS(norav_engine) {
     emscripten::function("batchRanges", &norav::Batch_ranges);
     emscripten::function("batchRangesGuess", &norav::Batch_ranges_guess);
     emscripten::function("batchText", &norav::Batch_text);
-    emscripten::function("batchHeldBytes", &norav::Batch_held_bytes);
     emscripten::function("batchEncodings", &norav::Batch_encodings);
     emscripten::function("batchSurvey", &norav::Batch_survey);
     emscripten::function("batchCompute", &norav::Batch_compute);

@@ -117,6 +117,15 @@ function decode(source, encoding) {
   return { ...decoded, bytes };
 }
 
+// Bytes as a worker reads a Blob, a few at a time (odd pieces, so that records and CR LF fall
+// across them).
+function reader(bytes) {
+  const read = (from, length) => bytes.subarray(from, Math.min(from + Math.min(length, 4093),
+                                                               bytes.length));
+  read.size = bytes.length;
+  return read;
+}
+
 // A Windows-1252 file as the page's splitter hands it on: its UTF-8 text.
 function windowsText(file) {
   const decoded = decode(new Uint8Array(file), 'windows-1252');
@@ -128,11 +137,9 @@ test('a file split at the records the engine finds scores as the whole, in eithe
   const file = windowsText(batchFile(1200, measures));
   const split = engine.batchRanges(file, 7);
   assert.equal(split.ranges.length, 7);
-  // The text the engine holds, in pieces, splits as the same text given whole.
-  assert.deepEqual(engine.batchRanges(null, 7), split);
-  assert.deepEqual(engine.batchRangesGuess(null, 7), engine.batchRangesGuess(file, 7));
-  assert.ok(Buffer.from(engine.batchHeldBytes(split.headerEnd - 5, split.ranges[1].end))
-    .equals(file.subarray(split.headerEnd - 5, split.ranges[1].end)));
+  // Read a piece at a time, as the splitter reads the text back, it splits as given whole.
+  assert.deepEqual(engine.batchRanges(reader(file), 7), split);
+  assert.deepEqual(engine.batchRangesGuess(reader(file), 7), engine.batchRangesGuess(file, 7));
   const text = (from, to) => Buffer.from(file.subarray(from, to)).toString('utf8');
   let line = 2;
   let at = split.headerEnd;
@@ -227,8 +234,8 @@ test('a survey lists only the entries that the table of whole-number entries doe
     assert.ok(!Number.isInteger(triples[i + 1]) || !Number.isInteger(triples[i + 2]),
               triples.slice(i, i + 3).join(' '));
   }
-  // The same survey on the held text, read a piece at a time.
-  assert.deepEqual(engine.batchSurvey(null, 0, null), triples);
+  // The same survey on the text read a piece at a time.
+  assert.deepEqual(engine.batchSurvey(reader(halves), 0, null), triples);
 });
 
 test('the quick guess at the ranges is the split of the reader wherever quotes open or close cells', () => {

@@ -15,7 +15,7 @@ import { extname, join, resolve } from 'node:path';
 import { after, before, test } from 'node:test';
 import { pathToFileURL } from 'node:url';
 
-import { launchBrowser } from './browser.mjs';
+import { browserMemory, launchBrowser } from './browser.mjs';
 
 import { batchFile } from './batch_file.mjs';
 import { inCommandLineWords } from './wordings.mjs';
@@ -672,6 +672,14 @@ test('with downloads refused the page says a download started, and still warns o
     await page.click('#cmdBatchAgain');
     await page.waitForFunction((text) => document.getElementById('batchSaveStatus').textContent ===
                                text, { timeout: 5000 }, engine.saveOutcomeText('cancelled', '', '', false));
+    // Saved through the dialog, the result is let go: Download again has nothing more to give.
+    await savePicker('saved');
+    await page.click('#cmdBatchAgain');
+    await page.waitForFunction((text) => document.getElementById('batchSaveStatus').textContent ===
+                               text, { timeout: 5000 },
+                               engine.saveOutcomeText('saved', 'denied-report.txt', '', false));
+    assert.equal(await page.evaluate(() => window.__saved), native(csvOf(cases), 'report'));
+    assert.equal(await page.$eval('#cmdBatchAgain', (e) => e.hidden), true);
     const table = [
       ['browser', engine.saveOutcomeText('cancelled', '', '', true), true],
       ['failed', engine.saveOutcomeText('failed', '', 'The disk is full.', true), true],
@@ -958,6 +966,37 @@ test('a first record beyond the reader\'s bound is refused as norav-score refuse
     assert.ok(!readdirSync(downloads).includes('huge-scored.csv'));
   } finally {
     rmSync(join(downloads, 'huge.csv'), { force: true });
+  }
+});
+
+// The page's process (the renderer, whose threads include the workers) while a file of one row
+// and 100 MB of line breaks is scored by one scorer: the file is read and decoded a piece at a
+// time and its text handed on as a Blob, which the browser keeps, and read back from there a
+// piece at a time; the page holds no copy of it. (tests/web/memory_bench.mjs measures 500 MB.)
+test('scoring a large file adds far less than its size to the page\'s memory', async () => {
+  const size = 100 << 20;
+  const large = Buffer.alloc(size, '\n');
+  large.write('id,notes,story_immediate_test,story_immediate_retest\nP1,,30,35\n');
+  try {
+    await chooseFile('large.csv', large, 'csv', 1);
+    // The spare worker that the choice starts counts in the memory before.
+    await new Promise((r) => setTimeout(r, 1000));
+    const pid = browser.process().pid;
+    const before = browserMemory(pid).renderer;
+    let peak = before;
+    const sampler = setInterval(() => { peak = Math.max(peak, browserMemory(pid).renderer); }, 50);
+    await page.click('#cmdBatch');
+    await batchEnded();
+    clearInterval(sampler);
+    assert.equal(await batchStatus(), engine.batchStatusText('allAccepted', 'large.csv', false,
+                                                             engine.batchCountsText(1, 0)));
+    const growth = peak - before;
+    // Room for the workers' engines and the pieces in flight; the whole file held once more
+    // would not fit.
+    assert.ok(growth < size + (128 << 20), `the page's process grew by ${growth >> 20} MB`);
+  } finally {
+    rmSync(join(downloads, 'large.csv'), { force: true });
+    rmSync(join(downloads, 'large-scored.csv'), { force: true });
   }
 });
 

@@ -22,8 +22,8 @@ const RateWindow = 2000;
 // on the page (a WebAssembly.Module, shared, not compiled again), then jobs on the chosen File,
 // which it reads itself a piece at a time. The splitter tells text from a binary file, decodes
 // the file once into UTF-8 text in the encoding chosen (or says why it is not text in it), which
-// it holds once and hands on as a Blob (which the browser keeps outside the page's memory),
-// guesses its ranges of records, scores the header alone and looks at the first rows for
+// it hands on as a Blob (which the browser keeps outside the page's memory) and reads back from
+// there a piece at a time: it guesses its ranges of records, scores the header alone and looks at the first rows for
 // entries that the engine's table does not hold, then finds the true ranges with the reader. The
 // scorers read their ranges from that Blob a piece at a time. Where entries outside the table are
 // met, a scorer first surveys its range for the triples (measure, test, retest) that it needs;
@@ -32,9 +32,10 @@ const RateWindow = 2000;
 // page at most every ProgressStep ms.
 const WORKER_MAIN = `
 const ProgressStep = 100;
+// The first rows that tell whether a survey is worth its time.
 const SampleBytes = 1 << 18;
 let engine;
-let whole;  // the splitter's parts, between its two jobs; the text is held in its engine
+let split;  // the splitter's text and parts, between its two jobs
 let told = 0;
 const tell = (progress, last = false) => {
   const now = performance.now();
@@ -118,38 +119,41 @@ const jobs = {
       return new Uint8Array(reader.readAsArrayBuffer(file.slice(from, from + length)));
     };
     read.size = file.size;
-    const text = gatherer();
-    const decoded = engine.batchText(read, encoding, (chunk) => text.add(chunk));
+    const gathered = gatherer();
+    const decoded = engine.batchText(read, encoding, (chunk) => gathered.add(chunk));
     tell({ phase: 'reading', done: file.size, total: file.size }, true);
     if (!decoded.ok) return { refusal: decoded.error };
-    const guess = engine.batchRangesGuess(null, parts);
+    // The splitter's passes read the text back from its Blob, a piece at a time.
+    const text = gathered.blob();
+    const whole = { file: text, headerEnd: 0, range: { start: 0, end: text.size } };
+    const guess = engine.batchRangesGuess(rangeSource(whole), parts);
     if (guess.error !== undefined) throw new Error(guess.error);
-    let header = score(engine.batchHeldBytes(0, guess.headerEnd), format, safe, 0, 0, null);
+    let header = score(await bytesOf(text, [[0, guess.headerEnd]]), format, safe, 0, 0, null);
     // A header refused alone may be a title above the column names, which the rows after it
     // show: the run with the first range says so, as norav-score does, before scoring any row.
     if (header.ok && header.status === 2 && guess.ranges.length > 0) {
-      const split = engine.batchRanges(null, parts);
-      if (split.error !== undefined) throw new Error(split.error);
-      const withRows = score(engine.batchHeldBytes(0, split.ranges[0].end), format, safe, 0, 0,
-                             null);
+      const found = engine.batchRanges(rangeSource(whole), parts);
+      if (found.error !== undefined) throw new Error(found.error);
+      const withRows = score(rangeSource({ ...whole, range: { start: 0, end: found.ranges[0].end } }),
+                             format, safe, 0, 0, null);
       if (withRows.ok && withRows.status === 2) header = withRows;
     }
     // The first rows say whether the scorers need to survey their ranges first: only entries
     // that the table does not hold are worth sharing out.
-    let cut = Math.min(decoded.size, guess.headerEnd + SampleBytes);
-    const sample = engine.batchHeldBytes(0, cut);
+    const sample = await bytesOf(text, [[0, Math.min(text.size, guess.headerEnd + SampleBytes)]]);
+    let cut = sample.length;
     while (cut > guess.headerEnd && sample[cut - 1] !== 10) --cut;
     const sampled = engine.batchSurvey(sample.subarray(0, cut), 0, null);
     const survey = sampled.error !== undefined || sampled.length > 0;
-    whole = { parts };
-    return { guess, text: text.blob(), header, survey };
+    split = { whole, parts };
+    return { guess, text, header, survey };
   },
   // The ranges as the reader finds them, after the guess that the scorers start on.
   async ranges() {
-    const split = engine.batchRanges(null, whole.parts);
-    whole = undefined;
-    if (split.error !== undefined) throw new Error(split.error);
-    return { split };
+    const found = engine.batchRanges(rangeSource(split.whole), split.parts);
+    split = undefined;
+    if (found.error !== undefined) throw new Error(found.error);
+    return { split: found };
   },
   async survey(job) {
     const source = rangeSource(job);
@@ -527,12 +531,13 @@ function clearLists() {
 }
 
 let current;  // the run going on, if any
-let lastResult;  // { name, blob }: the last run's result, until the next run
+let lastResult;  // { name, blob }: the last run's result, until saved or the next run
 
 // The last run's result (or none), with Download again beside it.
 function keepResult(result) {
   lastResult = result;
   $('batchAgainBox').hidden = result === undefined;
+  $('cmdBatchAgain').hidden = false;
   $('batchSaveStatus').textContent = '';
 }
 
@@ -696,5 +701,10 @@ export function setUpBatch(engine, texts, module, mayScore) {
     if (lastResult !== result) return;
     $('batchSaveStatus').textContent =
         engine.saveOutcomeText(saved.outcome, saved.name, saved.detail, false);
+    if (saved.outcome === 'saved') {
+      // Saved where the user chose: the page holds the result no longer.
+      lastResult = undefined;
+      $('cmdBatchAgain').hidden = true;
+    }
   });
 }
