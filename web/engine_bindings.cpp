@@ -53,8 +53,9 @@
 
 namespace norav {
 
-// The table of whole-number entries, in the source file that the native tool writes.
-extern const std::int32_t PageEntryTable[];
+// The table of whole-number entries as Encode_entry_table writes it, in the source file that the
+// native tool writes.
+extern const unsigned char PageEntryTable[];
 extern const std::size_t PageEntryTableSize;
 
 namespace {
@@ -570,7 +571,9 @@ val Batch_ranges_guess(const val& bytes, int parts) {
 
 // The limits of the whole-number entries, as the native build computed them.
 const EntryTable& Page_entry_table() {
-    static const EntryTable table(std::span(PageEntryTable, PageEntryTableSize));
+    static const std::vector<std::int32_t> values =
+        Decode_entry_table(std::span(PageEntryTable, PageEntryTableSize));
+    static const EntryTable table(values);
     return table;
 }
 

@@ -107,6 +107,90 @@ std::vector<std::int32_t> Compute_entry_table(int threads) {
     return values;
 }
 
+namespace {
+
+// Calls visit(index) for each value of the table in the order of the encoding, with first true
+// where a row of retest scores begins.
+template <typename Visit>
+void For_each_in_rows(const Visit& visit) {
+    std::size_t at = 0;
+    for (int k = 1; k <= MeasureCount; ++k) {
+        const auto n = static_cast<std::size_t>(Scores_of(k));
+        for (std::size_t test = 0; test < n; ++test) {
+            for (std::size_t side = 0; side < 2; ++side) {
+                for (std::size_t retest = 0; retest < n; ++retest) {
+                    visit(at + 2 * (test * n + retest) + side, retest == 0);
+                }
+            }
+        }
+        at += 2 * n * n;
+    }
+}
+
+// The third difference of a value from the three before it in its row (0 before the row).
+struct Differences {
+    std::int64_t P1 = 0, P2 = 0, P3 = 0;
+    void Restart() { P1 = P2 = P3 = 0; }
+    std::int64_t Prediction() const { return 3 * P1 - 3 * P2 + P3; }
+    void Push(std::int64_t value) {
+        P3 = P2;
+        P2 = P1;
+        P1 = value;
+    }
+};
+
+}  // namespace
+
+std::string Encode_entry_table(std::span<const std::int32_t> values) {
+    if (values.size() != Entry_table_size()) {
+        throw std::invalid_argument("the table of whole-number entries is not of its size");
+    }
+    std::string out;
+    Differences d;
+    For_each_in_rows([&](std::size_t index, bool first) {
+        if (first) d.Restart();
+        const std::int64_t value = values[index];
+        const std::int64_t diff = value - d.Prediction();
+        auto z = (static_cast<std::uint64_t>(diff) << 1) ^ static_cast<std::uint64_t>(diff >> 63);
+        while (z >= 0x80) {
+            out += static_cast<char>((z & 0x7F) | 0x80);
+            z >>= 7;
+        }
+        out += static_cast<char>(z);
+        d.Push(value);
+    });
+    return out;
+}
+
+std::vector<std::int32_t> Decode_entry_table(std::span<const unsigned char> bytes) {
+    std::vector<std::int32_t> values(Entry_table_size());
+    std::size_t at = 0;
+    Differences d;
+    For_each_in_rows([&](std::size_t index, bool first) {
+        if (first) d.Restart();
+        std::uint64_t z = 0;
+        for (int shift = 0;; shift += 7) {
+            if (at >= bytes.size() || shift > 63) {
+                throw std::invalid_argument("the table of whole-number entries is cut short");
+            }
+            const unsigned char byte = bytes[at++];
+            z |= static_cast<std::uint64_t>(byte & 0x7F) << shift;
+            if ((byte & 0x80) == 0) break;
+        }
+        const auto diff = static_cast<std::int64_t>((z >> 1) ^ (~(z & 1) + 1));
+        const std::int64_t value = d.Prediction() + diff;
+        if (value < INT32_MIN || value > INT32_MAX) {
+            throw std::invalid_argument(
+                "the table of whole-number entries holds a value out of range");
+        }
+        values[index] = static_cast<std::int32_t>(value);
+        d.Push(value);
+    });
+    if (at != bytes.size())
+        throw std::invalid_argument("the table of whole-number entries runs on");
+    return values;
+}
+
 EntryTable::EntryTable(std::span<const std::int32_t> values) : values_(values) {
     if (values.size() != Entry_table_size()) {
         throw std::invalid_argument("the table of whole-number entries is not of its size");

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -29,6 +30,14 @@ std::size_t Entry_table_size();
 // The table computed here, on threads threads (native builds only: there it is what a run
 // computes). Throws std::runtime_error when a value is not a whole number of the unit.
 std::vector<std::int32_t> Compute_entry_table(int threads);
+
+// The table in a few bytes for the page to carry: along each row of retest scores (one test
+// score, one of the two limits) the third differences of the values, each a zigzag varint; the
+// values are smooth there, so that most take a byte or two.
+std::string Encode_entry_table(std::span<const std::int32_t> values);
+// Encode_entry_table's values back; throws std::invalid_argument on bytes that do not hold a
+// table.
+std::vector<std::int32_t> Decode_entry_table(std::span<const unsigned char> bytes);
 
 class EntryTable {
   public:

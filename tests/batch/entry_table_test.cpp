@@ -4,8 +4,10 @@
 
 #include <cmath>
 #include <limits>
+#include <span>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "scoring/compute_command.hpp"
@@ -100,6 +102,20 @@ TEST(EntryTable, AnEntryMarkedAbsentIsComputedAndATableOfAnotherSizeRefused) {
     EXPECT_EQ(calls, 1);
     values.pop_back();
     EXPECT_THROW(EntryTable{values}, std::invalid_argument);
+}
+
+TEST(EntryTable, ComesBackFromItsFewBytesExactlyAndRefusesBytesCutOrRunningOn) {
+    std::vector<std::int32_t> values = Table_values();
+    values[5] = EntryTableAbsent;  // a value far from its neighbours
+    const std::string bytes = Encode_entry_table(values);
+    EXPECT_LT(bytes.size(), values.size() * 2) << "about two bytes a value or less";
+    const auto as_bytes = [](std::string_view text) {
+        return std::span(reinterpret_cast<const unsigned char*>(text.data()), text.size());
+    };
+    EXPECT_EQ(Decode_entry_table(as_bytes(bytes)), values);
+    EXPECT_THROW(Decode_entry_table(as_bytes(std::string_view(bytes).substr(1))),
+                 std::invalid_argument);
+    EXPECT_THROW(Decode_entry_table(as_bytes(bytes + '\0')), std::invalid_argument);
 }
 
 }  // namespace

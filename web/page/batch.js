@@ -362,9 +362,11 @@ const sameSplit = (a, b) => a.headerEnd === b.headerEnd && a.ranges.length === b
 // per scorer, the computations shared out between the scorers where the first rows show entries
 // that the table does not hold, and the outputs in the order of the ranges. The scorers start on
 // the ranges that the splitter guessed in one quick pass while it finds the true ones with the
-// reader; should the two differ, they start again on the true ones. onPhase(phase, rows, done,
-// total) tells how a phase before the scoring goes, onProgress(rows, done, total) the scoring.
-async function runWorkers(run, file, format, safe, encoding, headBytes, onPhase, onProgress) {
+// reader; should the two differ, they start again on the true ones. onScoring() tells that the
+// file has been read, onPhase(phase, rows, done, total) how a phase before the scoring goes,
+// onProgress(rows, done, total) the scoring.
+async function runWorkers(run, file, format, safe, encoding, headBytes, onScoring, onPhase,
+                          onProgress) {
   const sources = await workerSources();
   const parts = Math.max(1, Math.min(workerCount(), Math.ceil(file.size / MinRangeBytes)));
   // The scorers and the workers that only compute start while the splitter, which holds the whole
@@ -384,6 +386,7 @@ async function runWorkers(run, file, format, safe, encoding, headBytes, onPhase,
   if (!header.ok) throw new Error(header.error);
   if (header.status === 2) return { header };
   const found = ask(splitter, { job: 'ranges' });
+  onScoring();
   let workers = await Promise.all(starting);
 
   // The scorers read the splitter's text, where the ranges' offsets are.
@@ -609,7 +612,8 @@ async function scoreFile(engine, texts) {
     // Cancel ends the workers; this stops waiting for them.
     const stopped = new Promise((resolve, reject) => { run.stop = reject; });
     const outcome = await Promise.race(
-        [runWorkers(run, file, format, safe, encoding, texts.batchHeadBytes, onPhase, onProgress),
+        [runWorkers(run, file, format, safe, encoding, texts.batchHeadBytes,
+                    () => tell('scoring', String(file.size)), onPhase, onProgress),
          stopped]);
     document.body.dataset.batchRunner = 'worker';
     if (outcome.refusal !== undefined) {

@@ -8,6 +8,7 @@
 #include <exception>
 #include <fstream>
 #include <iostream>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -21,22 +22,18 @@ int main(int argc, char** argv) {
     try {
         const int threads = static_cast<int>(std::max(1U, std::thread::hardware_concurrency()));
         const std::vector<std::int32_t> values = norav::Compute_entry_table(threads);
+        const std::string bytes = norav::Encode_entry_table(values);
         std::ofstream out(argv[1], std::ios::binary);
         out << "// Made by norav-entry-table when the page was built; not edited by hand.\n"
-               "#include <cstddef>\n#include <cstdint>\n\nnamespace norav {\n"
-               "extern const std::int32_t PageEntryTable[];\n"
+               "#include <cstddef>\n\nnamespace norav {\n"
+               "extern const unsigned char PageEntryTable[];\n"
                "extern const std::size_t PageEntryTableSize;\n"
-               "const std::int32_t PageEntryTable[] = {\n";
-        std::size_t column = 0;
-        for (const std::int32_t value : values) {
-            // INT32_MIN has no literal of its own.
-            if (value == norav::EntryTableAbsent)
-                out << "INT32_MIN,";
-            else
-                out << value << ',';
-            if (++column % 8 == 0) out << '\n';
+               "const unsigned char PageEntryTable[] = {\n";
+        for (std::size_t i = 0; i < bytes.size(); ++i) {
+            out << static_cast<unsigned>(static_cast<unsigned char>(bytes[i])) << ',';
+            if (i % 24 == 23) out << '\n';
         }
-        out << "};\nconst std::size_t PageEntryTableSize = " << values.size() << ";\n"
+        out << "};\nconst std::size_t PageEntryTableSize = " << bytes.size() << ";\n"
             << "}  // namespace norav\n";
         out.close();
         if (!out) {
