@@ -1,6 +1,7 @@
-// The page's memory on a large file: the peak resident memory of the page's process (the
-// renderer, whose threads include the workers) while the single-file page scores a file made in a
-// private temporary folder (removed after), against the file's size, and the memory of all the
+// The page's memory on a large file: the growth of the resident memory of the page's process
+// (the renderer, whose threads include the workers) at its peak, from the page at rest, while the
+// single-file page scores a file made in a private temporary folder (removed after), against the
+// file's size, and the memory of all the
 // browser's processes once the run has ended. A benchmark, run by hand (figures in
 // docs/performance.md), not a test of every run.
 // Usage: node memory_bench.mjs <web build folder> [megabytes, default 500] [shape, default blank]
@@ -87,10 +88,11 @@ try {
   const after = browserMemory(pid);
   const target = fileBytes + (256 << 20);
   console.log(`${shape} file of ${mb(fileBytes)}, scored in ${seconds.toFixed(1)} s, result ${mb(output)}`);
+  // The growth from the page at rest (whose own memory depends on the browser, not the file).
+  const growth = peak.renderer - before.renderer;
   console.log(`  page's process: ${mb(before.renderer)} before, peak ${mb(peak.renderer)} ` +
-              `(+${mb(peak.renderer - before.renderer)}; ` +
-              `${(peak.renderer / fileBytes).toFixed(2)} times the file), ` +
-              `target under ${mb(target)}: ${peak.renderer < target ? 'met' : 'NOT MET'}`);
+              `(+${mb(growth)}, ${(growth / fileBytes).toFixed(2)} times the file), ` +
+              `growth under the file + 256 MB (${mb(target)}): ${growth < target ? 'met' : 'NOT MET'}`);
   console.log(`  all processes: ${mb(before.total)} before, peak ${mb(peak.total)}, ` +
               `${mb(after.total)} 5 s after the run`);
   console.log(`  status: ${status}`);
