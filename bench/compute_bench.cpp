@@ -16,6 +16,7 @@ using norav::bench::Row;
 using norav::bench::Scores;
 using norav::bench::Slowest;
 using norav::bench::Typical;
+using norav::bench::WholeNumberGridSlowest;
 
 void BM_Compute(benchmark::State& state, const Row& row) {
     const norav::TScoreVector scores = Scores(row);
@@ -24,7 +25,9 @@ void BM_Compute(benchmark::State& state, const Row& row) {
 BENCHMARK_CAPTURE(BM_Compute, typical, Typical)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Compute, low_test_high_retest, LowToHigh)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Compute, high_test_low_retest, HighToLow)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Compute, slowest_grid_entries, Slowest)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Compute, slowest_entries, Slowest)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Compute, slowest_whole_number_grid_entries, WholeNumberGridSlowest)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Compute, earlier_slowest_entries, EarlierSlowest)
     ->Unit(benchmark::kMillisecond);
 

@@ -9,9 +9,9 @@
 #include <boost/math/tools/toms748_solve.hpp>
 #include <cmath>
 #include <cstdint>
-#include <random>
 #include <vector>
 
+#include "compute_rows.hpp"
 #include "scoring/change_statistics.hpp"
 #include "scoring/compute_command.hpp"
 #include "scoring/measure_catalogue.hpp"
@@ -20,23 +20,8 @@ namespace {
 
 using norav::MeasureCount;
 
-// Rows of scores that never repeat (a tenth of a point apart at least), over the whole ranges.
-std::vector<norav::TScoreVector> Distinct_rows() {
-    std::mt19937_64 random(7);
-    std::vector<norav::TScoreVector> rows(64);
-    for (norav::TScoreVector& row : rows) {
-        for (int k = 1; k <= MeasureCount; ++k) {
-            std::uniform_int_distribution<int> tenths(
-                0, static_cast<int>(norav::Measure(k).MaxScore * 10));
-            row.Test[k] = tenths(random) / 10.0;
-            row.Retest[k] = tenths(random) / 10.0;
-        }
-    }
-    return rows;
-}
-
 const std::vector<norav::TScoreVector>& Rows() {
-    static const std::vector<norav::TScoreVector> rows = Distinct_rows();
+    static const std::vector<norav::TScoreVector> rows = norav::bench::Distinct_rows();
     return rows;
 }
 

@@ -33,7 +33,9 @@ cc=gcc cxx=g++
 if command -v ccache >/dev/null; then cc="ccache gcc" cxx="ccache g++"; fi
 
 echo "-- Python: building the norav package"
-rm -rf "$out/python"
+# The objects too: setuptools compiles again only a source newer than its object, and the
+# workbook flags may have changed.
+rm -rf "$out/python" "$out/python-build"
 # Without a network where one can be left out (as root), as the README's command must work: a
 # dependency pip would fetch fails the stage.
 offline=()

@@ -12,13 +12,13 @@ run_packages=(
 test_packages=(
     "${run_packages[@]}" clang-format
     libgtest-dev libbenchmark-dev libboost-math-dev
-    poppler-utils xvfb xauth locales openbox xdotool x11-utils
-    g++-mingw-w64-x86-64-posix wine64 googletest
+    poppler-utils xvfb xauth locales openbox xdotool x11-utils imagemagick
+    g++-mingw-w64-x86-64-posix wine64 googletest wixl msitools
     dpkg-dev desktop-file-utils appstream file man-db time
-    emscripten node-acorn nodejs chromium
+    emscripten node-acorn nodejs chromium firefox-esr
     python3-pandas python3-openpyxl libreoffice-calc-nogui
     clang libclang-rt-14-dev ccache
-    r-base-dev r-cran-rcpp r-cran-testthat
+    r-base-dev r-cran-rcpp r-cran-testthat r-cran-tibble r-cran-data.table
     pybind11-dev python3-dev python3-pytest python3-setuptools python3-pip
 )
 case "${1:-test}" in

@@ -27,6 +27,7 @@
 #include "batch/range_progress.hpp"
 #include "batch/range_scoring.hpp"
 #include "batch/range_split.hpp"
+#include "batch/score_cell.hpp"
 #include "batch/shared_computations.hpp"
 #include "batch/text_view_buffer.hpp"
 #include "checks/collect_scores.hpp"
@@ -154,6 +155,12 @@ val Texts() {
     texts.set("batchReportFormat", std::string(BatchReportFormatCaption));
     texts.set("batchScore", std::string(BatchScoreCaption));
     texts.set("batchEncoding", std::string(BatchEncodingCaption));
+    texts.set("batchMissing", std::string(BatchMissingCaption));
+    texts.set("batchMissingHint", Batch_missing_hint(CellRules::Default_missing_texts()));
+    texts.set("batchSkip", std::string(BatchSkipCaption));
+    texts.set("batchSkipHint", std::string(BatchSkipHint));
+    texts.set("batchCarry", std::string(BatchCarryCaption));
+    texts.set("batchCarryHint", std::string(BatchCarryHint));
     // The results at a glance, Copy report, and what the folder form says opened from disk.
     texts.set("resultsTableCaption", std::string(ResultsTableCaption));
     texts.set("resultsMeasureHeading", std::string(ResultsMeasureHeading));
@@ -313,6 +320,8 @@ val Profile_value(const ChangeProfileData& data) {
         val row = val::object();
         row.set("label", r.Label);
         row.set("missing", r.Missing);
+        row.set("missingText", r.MissingText);
+        row.set("outsideLimits", r.OutsideLimits);
         row.set("tscore", r.Tscore);
         row.set("tscoreLow", r.TscoreLow);
         row.set("tscoreHigh", r.TscoreHigh);
@@ -347,7 +356,11 @@ val Profile_value(const ChangeProfileData& data) {
     texts.set("legendMarker", std::string(data.Texts.LegendMarker));
     texts.set("legendWhisker", std::string(data.Texts.LegendWhisker));
     texts.set("legendBand", std::string(data.Texts.LegendBand));
+    texts.set("legendTscoreArrow", std::string(data.Texts.LegendTscoreArrow));
+    texts.set("legendLimitArrow", std::string(data.Texts.LegendLimitArrow));
     val profile = val::object();
+    profile.set("tscoreArrowShown", data.TscoreArrowShown);
+    profile.set("limitArrowShown", data.LimitArrowShown);
     profile.set("rows", rows);
     profile.set("axis", axis);
     profile.set("beyond", beyond);
@@ -472,6 +485,29 @@ val Uint8_array(std::string_view bytes) {
     return val::global("Uint8Array").new_(Memory_view(bytes));
 }
 
+// How this worker reads files, as the page's controls last set it (Batch_reading): the same for
+// the split, the surveys and the scoring of every range of a run.
+RangeReading& Reading() {
+    static RangeReading reading;
+    return reading;
+}
+
+// Sets how files are read from the texts of the page's controls: Title lines to skip,
+// Missing-value codes and Columns to keep as data. Empty, or why the texts cannot be used.
+std::string Batch_reading(const std::string& skip, const std::string& missing,
+                          const std::string& carry) {
+    const std::optional<std::uint64_t> lines = Batch_skip_lines(skip, MaxSkip);
+    if (!lines) return Batch_skip_refusal(MaxSkip);
+    RangeReading reading;
+    reading.Skip = *lines;
+    for (std::string& code : Batch_list_entries(missing)) {
+        reading.MissingTexts.push_back(std::move(code));
+    }
+    reading.Carry = Batch_list_entries(carry);
+    Reading() = std::move(reading);
+    return {};
+}
+
 // A file's bytes as the page hands them over, read a piece at a time: a Uint8Array, or a
 // function (offset, length) giving the bytes there (fewer at the end, none past it), as a worker
 // reads a File, with their count as its size. They are never copied whole into the engine's
@@ -553,7 +589,8 @@ class GivenText {
 val Batch_ranges(const val& bytes, int parts) {
     try {
         const GivenText text(bytes);
-        return Split_object(Split_at_records(text.Source(), text.Size(), parts));
+        return Split_object(
+            Split_at_records(text.Source(), text.Size(), parts, Reading().Skip));
     } catch (const std::exception& e) {
         return Failure(e.what());
     }
@@ -563,7 +600,8 @@ val Batch_ranges(const val& bytes, int parts) {
 val Batch_ranges_guess(const val& bytes, int parts) {
     try {
         const GivenText text(bytes);
-        return Split_object(Guess_split_at_records(text.Source(), text.Size(), parts));
+        return Split_object(
+            Guess_split_at_records(text.Source(), text.Size(), parts, Reading().Skip));
     } catch (const std::exception& e) {
         return Failure(e.what());
     }
@@ -602,7 +640,7 @@ val Batch_survey(const val& source, double firstLine, const val& onProgress) {
         SourceBuffer buffer(source);
         std::istream in(&buffer);
         const std::vector<double> needed =
-            Survey_computations(in, Count_of(firstLine), Progress_sink(onProgress));
+            Survey_computations(in, Count_of(firstLine), Reading(), Progress_sink(onProgress));
         const std::vector<double> triples = Triples_not_in(Page_entry_table(), needed);
         return val::global("Float64Array")
             .new_(emscripten::typed_memory_view(triples.size(), triples.data()));
@@ -665,6 +703,7 @@ val Score_bytes(const val& bytes, const std::string& format, bool safeCells, dou
         run.FirstLine = Count_of(firstLine);
         run.SkipBytes = Count_of(skipBytes);
         run.Words = Page_remedy;
+        run.Reading = Reading();
         RangeProgress progress(Progress_sink(onProgress));
         const int status =
             Score_range(in, Source_size(bytes), run, Known_computations().Computer(), progress,
@@ -754,13 +793,14 @@ val Batch_text(const val& source, const std::string& encodingName, const val& on
 // too, with what to do.
 std::string Batch_refusal(const val& head) {
     const std::vector<char> bytes = Bytes_of(head);
-    switch (Input_format_of(std::string_view(bytes.data(), bytes.size()))) {
+    const std::string_view text(bytes.data(), bytes.size());
+    switch (Input_format_of(text)) {
         case InputFormat::Zip:
             return Batch_refusal_text(BatchRefusal::Workbook);
         case InputFormat::CompoundFile:
             return Batch_refusal_text(BatchRefusal::CompoundFile);
         case InputFormat::Binary:
-            return Batch_refusal_text(BatchRefusal::Binary);
+            return Batch_refusal_text(BatchRefusal::Binary, Binary_kind_of(text));
         case InputFormat::Text:
             break;
     }
@@ -835,6 +875,7 @@ EMSCRIPTEN_BINDINGS(norav_engine) {
     emscripten::function("batchRangesGuess", &norav::Batch_ranges_guess);
     emscripten::function("batchText", &norav::Batch_text);
     emscripten::function("batchEncodings", &norav::Batch_encodings);
+    emscripten::function("batchReading", &norav::Batch_reading);
     emscripten::function("batchSurvey", &norav::Batch_survey);
     emscripten::function("batchCompute", &norav::Batch_compute);
     emscripten::function("batchLearn", &norav::Batch_learn);

@@ -1,7 +1,9 @@
 #include "table_scoring.hpp"
 
 #include <algorithm>
+#include <array>
 #include <fstream>
+#include <memory>
 #include <mutex>
 #include <sstream>
 #include <stdexcept>
@@ -15,8 +17,11 @@
 #include "numeric/warning_sink.hpp"
 #include "scoring/self_test.hpp"
 #include "tables/csv_reader.hpp"
+#include "tables/input_format.hpp"
 #include "tables/record_source.hpp"
+#include "tables/text_decoder.hpp"
 #include "tables/text_lines.hpp"
+#include "tables/workbook_source.hpp"
 
 // The report's digits depend on the exact widths of the arithmetic.
 #ifdef __FAST_MATH__
@@ -34,7 +39,33 @@ HeaderRules Header_rules_of(const TableOptions& options) {
     if (!options.IdColumn.empty() && Column_key(options.IdColumn) != "id") {
         rules.IdColumn = options.IdColumn;
     }
+    rules.Carry = options.Carry;
     return rules;
+}
+
+// The options' bounds, held before anything is read; file: the call reads a file.
+void Check_options(const TableOptions& options, bool file) {
+    if (options.Threads < 1 || options.Threads > MaxThreads) {
+        throw TableError("threads must be a whole number from 1 to " + std::to_string(MaxThreads));
+    }
+    if (options.Skip > MaxSkip) {
+        throw TableError("skip must be a whole number of lines from 0 to " +
+                         std::to_string(MaxSkip));
+    }
+    if (!options.Encoding.empty() && !Text_encoding_named(options.Encoding)) {
+        throw TableError("unknown encoding '" + options.Encoding + "' (use " +
+                         std::string(TextEncodingNames) + ")");
+    }
+    if (options.Delimiter != '\0' && options.Delimiter != ',' && options.Delimiter != ';' &&
+        options.Delimiter != '\t') {
+        throw TableError("delimiter is one of \",\", \";\" or \"\\t\"");
+    }
+    if (!file && (!options.Encoding.empty() || options.Skip > 0 || options.Delimiter != '\0' ||
+                  !options.Sheet.empty())) {
+        throw TableError(
+            "encoding, skip, delimiter and sheet say how to read a file: give the file's path, "
+            "or read the data frame as they would");
+    }
 }
 
 // How many rejected rows a call's one warning names.
@@ -117,18 +148,20 @@ class CollectedWarnings : public ScopedWarningHandler {
 void Run_scorer(RecordSource& source, bool rowsCounted, const TableOptions& options, RowSink& sink,
                 bool report, CallNotes& notes) {
     if (const auto& failure = Self_test_result()) throw TableError(Self_test_message(*failure));
-    if (options.Threads < 1 || options.Threads > MaxThreads) {
-        throw TableError("threads must be a whole number from 1 to " + std::to_string(MaxThreads));
-    }
     BatchOptions batch;
     batch.Threads = options.Threads;
     batch.Long = options.Long;
+    // As norav-score's --na-only and --na: the texts named only, or the default set, and more.
     if (options.MissingTexts) batch.MissingTexts = *options.MissingTexts;
+    batch.MissingTexts.insert(batch.MissingTexts.end(), options.ExtraMissingTexts.begin(),
+                              options.ExtraMissingTexts.end());
     batch.Columns = Header_rules_of(options);
+    batch.DecimalComma = options.DecimalComma;
+    batch.Skip = options.Skip;
     // The remedies in the binding's own words (diagnostic_words.hpp), not the command line's.
-    batch.Words = [frontEnd = options.Words](const Remedy& remedy) {
-        return Remedy_words(remedy, frontEnd);
-    };
+    batch.Words = [frontEnd = options.Words,
+                   input = rowsCounted ? PackageInput::Frame : PackageInput::File](
+                      const Remedy& remedy) { return Remedy_words(remedy, frontEnd, input); };
     Messages messages(rowsCounted);
     int status = 0;
     {
@@ -150,7 +183,8 @@ void Run_scorer(RecordSource& source, bool rowsCounted, const TableOptions& opti
 }
 
 // The frame's records; columns of different lengths are refused.
-FrameSource Table_source(std::vector<TableColumn> table) {
+FrameSource Table_source(std::vector<TableColumn> table, const TableOptions& options) {
+    Check_options(options, false);
     try {
         return FrameSource(std::move(table));
     } catch (const InputError& e) {
@@ -158,18 +192,50 @@ FrameSource Table_source(std::vector<TableColumn> table) {
     }
 }
 
-// A CSV file read as norav-score reads it, the delimiter found from its header.
+// A file read as norav-score reads it: what it is from its first bytes, whatever its name; CSV
+// in the encoding and with the delimiter named (else found), or a workbook's sheet.
 class FileSource {
   public:
-    explicit FileSource(const std::string& path)
-        : file_(path, std::ios::binary), reader_(file_, '\0') {
+    FileSource(const std::string& path, const TableOptions& options)
+        : file_(path, std::ios::binary) {
+        Check_options(options, true);
         if (!file_) throw TableError("cannot read " + path);
+        std::array<char, InputHeadBytes> head{};
+        file_.read(head.data(), head.size());
+        const std::string_view first(head.data(), static_cast<std::size_t>(file_.gcount()));
+        const InputFormat format = Input_format_of(first);
+        if (format == InputFormat::CompoundFile) throw TableError(Compound_file_message(path));
+        if (format == InputFormat::Binary) {
+            throw TableError(Binary_file_message(path, Binary_kind_of(first)));
+        }
+        if (format == InputFormat::Zip) {
+            if (!Workbooks_supported()) throw TableError(No_workbook_words(options.Words));
+            file_.close();
+            SheetChoice choice{options.Sheet, {}};
+            if (options.Sheet.empty()) choice.Holds_scores = Holds_score_columns;
+            try {
+                sheet_ = Open_workbook(path, path, choice);
+            } catch (const InputError& e) {
+                throw TableError(e.what());
+            }
+            return;
+        }
+        if (!options.Sheet.empty()) {
+            throw TableError("sheet picks a sheet of a workbook, but " + path + " is text (CSV)");
+        }
+        file_.clear();
+        file_.seekg(0);
+        const TextEncoding encoding = options.Encoding.empty()
+                                          ? TextEncoding::Detect
+                                          : *Text_encoding_named(options.Encoding);
+        reader_ = std::make_unique<CsvReader>(file_, options.Delimiter, encoding);
     }
-    RecordSource& Source() { return reader_; }
+    RecordSource& Source() { return sheet_ ? static_cast<RecordSource&>(*sheet_) : *reader_; }
 
   private:
     std::ifstream file_;
-    CsvReader reader_;
+    std::unique_ptr<CsvReader> reader_;
+    std::unique_ptr<SheetSource> sheet_;
 };
 
 std::vector<std::string> Lines_of(const std::string& text) {
@@ -190,21 +256,21 @@ std::vector<std::string> Default_missing_texts() { return CellRules::Default_mis
 
 void Score_table(std::vector<TableColumn> table, const TableOptions& options, ColumnStore& store,
                  CallNotes& notes) {
-    FrameSource source = Table_source(std::move(table));
+    FrameSource source = Table_source(std::move(table), options);
     ColumnSink sink(store, options.Long, true);
     Run_scorer(source, true, options, sink, false, notes);
 }
 
 void Score_file(const std::string& path, const TableOptions& options, ColumnStore& store,
                 CallNotes& notes) {
-    FileSource file(path);
+    FileSource file(path, options);
     ColumnSink sink(store, options.Long, false);
     Run_scorer(file.Source(), false, options, sink, false, notes);
 }
 
 std::vector<std::string> Report_file(const std::string& path, const TableOptions& options,
                                      CallNotes& notes) {
-    FileSource file(path);
+    FileSource file(path, options);
     std::ostringstream out;
     ReportSink sink(out);
     Run_scorer(file.Source(), false, options, sink, true, notes);
@@ -213,7 +279,7 @@ std::vector<std::string> Report_file(const std::string& path, const TableOptions
 
 std::vector<std::string> Report_table(std::vector<TableColumn> table, const TableOptions& options,
                                       CallNotes& notes) {
-    FrameSource source = Table_source(std::move(table));
+    FrameSource source = Table_source(std::move(table), options);
     std::ostringstream out;
     ReportSink sink(out);
     Run_scorer(source, true, options, sink, true, notes);

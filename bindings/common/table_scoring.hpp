@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "batch/batch_options.hpp"
 #include "batch/column_sink.hpp"
 #include "batch/frame_source.hpp"
 #include "diagnostic_words.hpp"
@@ -21,13 +22,29 @@ namespace norav {
 using TableCells = FrameCells;
 using TableColumn = FrameColumn;
 
+// What a call can say that norav-score can say on its command line, each as there (its usage
+// text says what it does): the batch scorer takes it in its BatchOptions.
 struct TableOptions {
-    // Texts that stand for a missing score; nothing: the batch scorer's default set.
+    // --na-only: the only texts that stand for a missing score; nothing: the scorer's default set.
     std::optional<std::vector<std::string>> MissingTexts;
-    // The column that holds the ids, matched as the scorer matches its column names (norav-score
-    // --id); "id" or empty: the column named id, when there is one. Another name must be there.
+    // --na: texts that stand for a missing score besides those.
+    std::vector<std::string> ExtraMissingTexts;
+    // --id: the column that holds the ids, matched as the scorer matches its column names; "id"
+    // or empty: the column named id, when there is one. Another name must be there.
     std::string IdColumn = "id";
-    // The long form, norav-score --long: a row per input row and measure.
+    // --carry: columns carried as data whatever their names.
+    std::vector<std::string> Carry;
+    // --decimal-comma: a comma in a score cell is a decimal point.
+    bool DecimalComma = false;
+    // A file's own: --encoding (a name of Text_encoding_named; empty: found from its bytes),
+    // --skip (lines above the header), --delimiter (',', ';' or '\t'; '\0': found from the
+    // header) and --sheet (a workbook's sheet by name or number; empty: the first holding
+    // scores). A table is read already: these are refused with one.
+    std::string Encoding;
+    std::uint64_t Skip = 0;
+    char Delimiter = '\0';
+    std::string Sheet;
+    // --long: a row per input row and measure.
     bool Long = false;
     // Threads computing rows (norav-score --threads), 1 to MaxThreads (others are refused). The
     // language is entered only from the calling thread.
@@ -40,8 +57,9 @@ struct TableOptions {
 };
 
 // The table cannot be scored at all: a bad header (a repeated or misspelt score column, no score
-// column, an id column named that is not there), columns of different lengths, a bad count of
-// threads, or a build that fails its self-test.
+// column, an id column named that is not there), columns of different lengths, an option out of
+// its bounds (threads, skip, an unknown encoding, a file's option with a table), a file that
+// cannot be read, or a build that fails its self-test.
 class TableError : public std::runtime_error {
   public:
     using std::runtime_error::runtime_error;
@@ -63,8 +81,8 @@ struct CallNotes {
 void Score_table(std::vector<TableColumn> table, const TableOptions& options, ColumnStore& store,
                  CallNotes& notes);
 
-// The same for a CSV file read as norav-score reads it (its delimiter found from the header);
-// the id and the carried columns are texts then.
+// The same for a file read as norav-score reads it: CSV (its delimiter found from the header) or,
+// in a build that reads them, a workbook's sheet; the id and the carried columns are texts then.
 void Score_file(const std::string& path, const TableOptions& options, ColumnStore& store,
                 CallNotes& notes);
 
@@ -73,7 +91,7 @@ void Score_file(const std::string& path, const TableOptions& options, ColumnStor
 std::vector<std::string> Report_table(std::vector<TableColumn> table, const TableOptions& options,
                                       CallNotes& notes);
 
-// The same for a CSV file read as norav-score reads it.
+// The same for a file read as norav-score reads it.
 std::vector<std::string> Report_file(const std::string& path, const TableOptions& options,
                                      CallNotes& notes);
 

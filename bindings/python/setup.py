@@ -1,6 +1,7 @@
 """Builds the norav package: the engine's C++ sources compiled into norav._engine."""
 
 import os
+import subprocess
 from pathlib import Path
 
 from setuptools import Extension, setup
@@ -17,7 +18,7 @@ ROOT = BUNDLED if IN_SDIST else HERE.parent.parent
 # The engine's sources as the CMake build lists them: the libraries up to the batch scorer's,
 # without the command line. Every configured build writes the same list (engine-sources.txt in
 # its folder) and the project's version beside it (version.txt); NORAV_ENGINE_SOURCES may name
-# a list elsewhere. Workbooks stay off.
+# a list elsewhere.
 def manifest():
     if IN_SDIST:
         return BUNDLED / "engine-sources.txt"
@@ -59,7 +60,27 @@ def named(path):
     return str(path.relative_to(HERE)) if IN_SDIST else str(path)
 
 
+def workbook_flags():
+    """The compiler's and the linker's flags for libzip, expat and zlib, which pkg-config finds
+    (Debian's libzip-dev, libexpat1-dev, zlib1g-dev): with them the package reads workbooks as
+    norav-score does; without them, or with NORAV_WORKBOOKS=0, it is built without."""
+    if os.environ.get("NORAV_WORKBOOKS") == "0":
+        return None
+    flags = []
+    for kind in ("--cflags", "--libs"):
+        try:
+            done = subprocess.run(["pkg-config", kind, "libzip", "expat", "zlib"],
+                                  capture_output=True, text=True, check=False)
+        except OSError:
+            return None
+        if done.returncode != 0:
+            return None
+        flags.append(done.stdout.split())
+    return flags
+
+
 LISTED = manifest()
+WORKBOOKS = workbook_flags()
 COMMON = ROOT / "bindings" / "common"
 engine = Extension(
     "norav._engine",
@@ -69,7 +90,10 @@ engine = Extension(
     include_dirs=[named(ROOT / "src"), named(COMMON)] + pybind11_include(),
     language="c++",
     # The report's digits depend on the exact widths of the arithmetic: nothing may relax it.
-    extra_compile_args=["-std=c++20", "-O2", "-fno-fast-math", "-fvisibility=hidden"],
+    extra_compile_args=["-std=c++20", "-O2", "-fno-fast-math", "-fvisibility=hidden"]
+    + (WORKBOOKS[0] if WORKBOOKS else []),
+    extra_link_args=WORKBOOKS[1] if WORKBOOKS else [],
+    define_macros=[("NORAV_HAVE_XLSX", None)] if WORKBOOKS else [],
 )
 
 # In a checkout, objects go to the project's build folder, never beside the sources.

@@ -2,7 +2,7 @@
 # Gathers the engine's sources into a copy of the R package and builds its source tarball:
 #   bash bindings/r/make-tarball.sh [OUT_DIR]     (default build/bindings/r)
 # The tarball needs nothing but R and Rcpp to install: the batch scorer's pieces are compiled
-# without the command line and workbook libraries, as a build without them is. The engine's
+# without the command line, and with the workbook libraries only where configure finds them. The engine's
 # sources are those the CMake build lists (any configured build writes the list), its version the
 # project's, written beside the list.
 set -euo pipefail
@@ -40,17 +40,20 @@ while read -r source; do
     name="$(basename "$source")"
     objects+=("engine/$folder/${name%.cpp}.o")
 done <"$manifest"
+# configure fills in the workbook libraries' flags, when it finds them.
 {
     echo "# Written by make-tarball.sh."
     echo "CXX_STD = CXX20"
-    echo "PKG_CPPFLAGS = -Iengine -Iengine/common"
+    echo "PKG_CPPFLAGS = -Iengine -Iengine/common @XLSX_CPPFLAGS@"
+    echo "PKG_LIBS = @XLSX_LIBS@"
     echo "OBJECTS = ${objects[*]}"
-} >"$stage/src/Makevars"
+} >"$stage/src/Makevars.in"
 
-# The tests' table of cases, and the remedies' words in every front end.
+# The tests' table of cases, the remedies' words in every front end and the table of option cases.
 python3 "$root/bindings/common/cases_table.py" "$root/tests/web/cases.json" \
     "$stage/tests/testthat/cases.csv"
 cp "$root/tests/diagnostics/wordings.json" "$stage/tests/testthat/"
+cp "$root/tests/options/options.json" "$stage/tests/testthat/"
 
 cd "$out"
 rm -f norav_*.tar.gz

@@ -50,6 +50,12 @@ ProgramWindows::ProgramWindows(UiServices& ui, const std::filesystem::path& prog
     connect(frmTemplateResults_.get(), &TfrmTemplateResults::About_requested, this, [this, &ui] {
         ui.Information(frmTemplateResults_.get(), About_title(), About_text());
     });
+    connect(frmTemplateResults_.get(), &TfrmTemplateResults::Help_requested, this,
+            [this, &ui] { ui.Information(frmTemplateResults_.get(), Help_title(), Help_text()); });
+    connect(frmTemplate_.get(), &TfrmTemplate::About_requested, this,
+            [this, &ui] { ui.Information(frmTemplate_.get(), About_title(), About_text()); });
+    connect(frmTemplate_.get(), &TfrmTemplate::Help_requested, this,
+            [this, &ui] { ui.Information(frmTemplate_.get(), Help_title(), Help_text()); });
     connect(frmTemplate_.get(), &TfrmTemplate::Terminate_requested, this,
             &ProgramWindows::Terminate_requested);
     connect(frmTemplate_.get(), &TfrmTemplate::Results_requested, this,
@@ -78,9 +84,13 @@ void ProgramWindows::Results_changed() {
                                     frmTemplateResults_->Has_unsaved_lines());
 }
 
+// The worksheet is shown before the viewer hides, as the viewer is on the way there: the window
+// manager then hands the focus from one to the other, where hiding first can leave no window
+// active (openbox's fallback, when the machine is loaded).
 void ProgramWindows::Return_to_worksheet() {
-    frmTemplateResults_->hide();
     frmTemplate_->show();
+    frmTemplate_->activateWindow();
+    frmTemplateResults_->hide();
 }
 
 ProgramWindows::~ProgramWindows() {

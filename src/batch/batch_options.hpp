@@ -14,6 +14,8 @@ enum class OutputFormat { Csv, Report, Xlsx };
 
 // The most threads a run computes with.
 inline constexpr int MaxThreads = 64;
+// The most lines (a sheet's rows) a run skips above the header.
+inline constexpr std::uint64_t MaxSkip = 1'000'000;
 
 struct BatchOptions {
     OutputFormat Format = OutputFormat::Csv;
@@ -27,6 +29,15 @@ struct BatchOptions {
     bool DecimalComma = false;  // also without ';' between cells
     std::vector<std::string> MissingTexts = CellRules::Default_missing_texts();
     HeaderRules Columns;  // the id column and the columns carried, by name
+    // A table with a row per visit (visit_pairing.hpp): the column naming each row's visit, the
+    // visit giving the test scores, and those giving retest scores (none: every other visit).
+    // An empty VisitColumn: a row per person.
+    std::string VisitColumn;
+    std::string TestVisit;
+    std::vector<std::string> RetestVisits;
+    // The report's notes start with the row's id ("Id: P1"), so that a report block tells whose
+    // it is.
+    bool ReportId = false;
     // How the front end words the remedies its messages offer (diagnostic.hpp); empty: none.
     RemedyWording Words;
     bool Bom = false;        // a byte-order mark before the CSV output
@@ -35,6 +46,9 @@ struct BatchOptions {
     std::string OutputFile;  // the file the xlsx format writes its workbook to
     std::string OutputName;  // what messages call that file, when not its own name
     std::uint64_t InputBytes = 0;  // the input's size when known (a regular file), else 0
+    // The path of a CSV input that is a regular file, which the workers may then read in
+    // pieces; empty otherwise.
+    std::string InputPath;
     // When the input is the header followed by a range of a longer file's records (the page
     // splits a file between its workers): the line the range begins on, for the rows' messages.
     // 0: the input is the whole file.

@@ -11,11 +11,15 @@
 #include <vector>
 
 #include "batch/batch_reader.hpp"
+#include "batch/id_tally.hpp"
+#include "batch/long_form_input.hpp"
 #include "batch/make_row_sink.hpp"
 #include "batch/ordered_pipeline.hpp"
+#include "batch/parallel_csv_input.hpp"
 #include "batch/report_assembly.hpp"
 #include "batch/row_scorer.hpp"
 #include "batch/row_sink.hpp"
+#include "batch/visit_pairing.hpp"
 #include "batch/xlsx_book.hpp"
 #include "checks/notes_limit.hpp"
 #include "tables/csv_reader.hpp"
@@ -43,10 +47,11 @@ Diagnostic Diagnostic_of(DiagnosticKind kind, std::string text, Remedy remedy = 
     return diagnostic;
 }
 
-// Reads the header, after the lines to skip; why it cannot be used.
-std::variant<InputColumns, Diagnostic> Read_header(RecordSource& source,
-                                                   const BatchOptions& options,
-                                                   std::uint64_t& headerLine) {
+// Reads the header, after the lines to skip; why it cannot be used. A long form's header comes
+// back as it was read, for its lines to be gathered into rows.
+std::variant<InputColumns, Diagnostic, CsvRecord> Read_header(RecordSource& source,
+                                                              const BatchOptions& options,
+                                                              std::uint64_t& headerLine) {
     CsvRecord header;
     if (options.Skip > 0) source.Skip(options.Skip);
     if (!source.Next(header)) {
@@ -86,6 +91,7 @@ std::variant<InputColumns, Diagnostic> Read_header(RecordSource& source,
         return Diagnostic_of(DiagnosticKind::BadHeader, "malformed header: " + header.Error);
     }
     if (header.Blank) return Diagnostic_of(DiagnosticKind::BadHeader, "the header row is empty");
+    if (Is_long_form_header(header.Fields, options.Columns.IdColumn)) return header;
     CellRules rules;
     rules.MissingTexts = options.MissingTexts;
     // Where cells are split at semicolons, a comma is the decimal separator.
@@ -134,20 +140,92 @@ void Tell(Progress& progress, const RemedyWording& words, const Diagnostic& diag
     }
 }
 
-// The columns of the header, or nothing once progress has been told why there are none.
-std::optional<InputColumns> Columns(RecordSource& source, const BatchOptions& options,
-                                    Progress& progress, std::uint64_t& headerLine) {
+// The columns of the header (or the long form's header), or nothing once progress has been told
+// why there are none.
+std::optional<std::variant<InputColumns, CsvRecord>> Columns(RecordSource& source,
+                                                             const BatchOptions& options,
+                                                             Progress& progress,
+                                                             std::uint64_t& headerLine) {
     try {
         auto header = Read_header(source, options, headerLine);
         if (const auto* diagnostic = std::get_if<Diagnostic>(&header)) {
             Tell(progress, options.Words, *diagnostic);
             return std::nullopt;
         }
+        if (auto* longForm = std::get_if<CsvRecord>(&header)) return std::move(*longForm);
         return std::move(std::get<InputColumns>(header));
     } catch (const std::exception& e) {
         Tell(progress, options.Words, Failure_diagnostic(e));
     }
     return std::nullopt;
+}
+
+// The rows to score and their columns: the input's own, or made from a table with a row per
+// visit or from the long form.
+struct ShapedInput {
+    RecordSource* Source = nullptr;
+    std::unique_ptr<RecordSource> Made;  // Source, when the rows are made
+    std::optional<InputColumns> Columns;
+    bool LongForm = false;
+    std::uint64_t HeaderLine = 1;
+};
+
+// Nothing once progress has been told why the input cannot be scored.
+std::optional<ShapedInput> Shaped_input(RecordSource& given, const BatchOptions& options,
+                                        Progress& progress) {
+    ShapedInput input;
+    input.Source = &given;
+    // A person's rows, or a row's lines, may lie in two ranges of a file split between workers.
+    const bool range = options.RangeFirstLine != 0;
+    if (!options.VisitColumn.empty()) {
+        if (range) {
+            Tell(
+                progress, options.Words,
+                Diagnostic_of(DiagnosticKind::VisitPairing,
+                              "rows are paired by visit in the whole table, not in a range of it"));
+            return std::nullopt;
+        }
+        try {
+            auto paired = Pair_visits(given, options);
+            if (const auto* refused = std::get_if<Diagnostic>(&paired)) {
+                Tell(progress, options.Words, *refused);
+                return std::nullopt;
+            }
+            auto& visits = std::get<PairedVisits>(paired);
+            input.Made = std::move(visits.Rows);
+            input.Source = input.Made.get();
+            if (!visits.Told.Text.empty()) {
+                Tell(progress, {}, visits.Told, NoteKind::InputShape);
+            }
+        } catch (const std::exception& e) {
+            Tell(progress, options.Words, Failure_diagnostic(e));
+            return std::nullopt;
+        }
+    }
+    auto header = Columns(*input.Source, options, progress, input.HeaderLine);
+    if (!header) return std::nullopt;
+    if (auto* longHeader = std::get_if<CsvRecord>(&*header)) {
+        if (range) {
+            Tell(progress, options.Words,
+                 Diagnostic_of(DiagnosticKind::InputError,
+                               "the long form is read back from the whole table, not from a "
+                               "range of it"));
+            return std::nullopt;
+        }
+        input.Made =
+            std::make_unique<LongFormSource>(*longHeader, *input.Source, options.Columns.IdColumn);
+        input.Source = input.Made.get();
+        input.LongForm = true;
+        header = Columns(*input.Source, options, progress, input.HeaderLine);
+        if (!header) return std::nullopt;
+        Tell(progress, {},
+             Diagnostic_of(DiagnosticKind::LongFormRead,
+                           "the input is the long form, a line per row and measure: its lines "
+                           "are scored as the rows they came from, and written in the long form"),
+             NoteKind::InputShape);
+    }
+    input.Columns = std::move(std::get<InputColumns>(*header));
+    return input;
 }
 
 std::string Fields(std::size_t count) {
@@ -308,8 +386,8 @@ int BatchScorer::Run(std::istream& in, std::ostream& out, Progress& progress) {
 int BatchScorer::Run(RecordSource& source, std::ostream& out, Progress& progress) {
     std::unique_ptr<RowSink> sink;
     return Run_into(source,
-                    [&]() {
-                        sink = Make_row_sink(options_, out, progress);
+                    [&](const BatchOptions& options) {
+                        sink = Make_row_sink(options, out, progress);
                         return sink.get();
                     },
                     progress, {});
@@ -328,14 +406,14 @@ int BatchScorer::Run(RecordSource& source, RowSink& sink, Progress& progress,
     };
     try {
         return Run_into(
-            source, [&] { return &sink; }, progress,
+            source, [&](const BatchOptions&) { return &sink; }, progress,
             poll ? std::function<void()>(stopping) : std::function<void()>());
     } catch (const PollStopped&) {
         std::rethrow_exception(pollFailure);
     }
 }
 
-int BatchScorer::Run_into(RecordSource& source, const SinkMaker& makeSink, Progress& progress,
+int BatchScorer::Run_into(RecordSource& given, const SinkMaker& makeSink, Progress& progress,
                           const std::function<void()>& poll) {
     const double start = clock_();
     std::uint64_t rowsDone = 0;
@@ -344,10 +422,13 @@ int BatchScorer::Run_into(RecordSource& source, const SinkMaker& makeSink, Progr
         return Progress_value(rowsDone, bytesRead, options_.InputBytes, clock_() - start);
     };
 
-    std::uint64_t headerLine = 1;
-    const std::optional<InputColumns> columns = Columns(source, options_, progress, headerLine);
-    if (!columns) return ExitFailure;
-    if (!columns->Earlier_results().empty()) {
+    std::optional<ShapedInput> shaped = Shaped_input(given, options_, progress);
+    if (!shaped) return ExitFailure;
+    RecordSource& source = *shaped->Source;
+    const std::optional<InputColumns>& columns = shaped->Columns;
+    const std::uint64_t headerLine = shaped->HeaderLine;
+    // The long form's own results are what the note of its reading says.
+    if (!columns->Earlier_results().empty() && !shaped->LongForm) {
         Tell(progress, {},
              Diagnostic_of(DiagnosticKind::EarlierResults, Earlier_results_message(*columns)),
              NoteKind::EarlierResults);
@@ -384,7 +465,13 @@ int BatchScorer::Run_into(RecordSource& source, const SinkMaker& makeSink, Progr
     if (problem) Tell(progress, options_.Words, problem->Told);
     RowSink* sink = nullptr;
     try {
-        sink = makeSink();
+        if (shaped->LongForm && options_.Format == OutputFormat::Csv && !options_.Long) {
+            BatchOptions longForm = options_;
+            longForm.Long = true;
+            sink = makeSink(longForm);
+        } else {
+            sink = makeSink(options_);
+        }
         sink->Begin_input(*columns);
     } catch (const std::exception& e) {
         Tell(progress, options_.Words, Failure_diagnostic(e));
@@ -399,9 +486,13 @@ int BatchScorer::Run_into(RecordSource& source, const SinkMaker& makeSink, Progr
     std::unique_ptr<ScoreCache<MeasureOutcome>> cache;
     if (options_.UseCache) cache = std::make_unique<ScoreCache<MeasureOutcome>>(measure);
     const RowScorer rowScorer(*columns, report, measure, cache.get(), source.Error_prefix(),
-                              source.Sheet_of_cells());
+                              source.Sheet_of_cells(), options_.ReportId);
+    const bool ids = columns->Id_column() != InputColumns::Absent;
+    const bool byVisit = !options_.VisitColumn.empty();
+    IdTally tally;
 
     auto transform = [&](InputBatch&& batch) {
+        Parse_records(batch, columns->Count());
         ScoredBatch scored;
         scored.BytesRead = batch.BytesRead;
         scored.Rows.reserve(batch.Rows.size());
@@ -414,6 +505,9 @@ int BatchScorer::Run_into(RecordSource& source, const SinkMaker& makeSink, Progr
         for (const ScoredRow& row : batch.Rows) {
             Count(row, counts);
             Tell_row(row, needs, progress);
+            // A rejected row without an id is named by its line already. Rows paired by visit
+            // repeat their ids, and pairing rejects the rows without one or with a visit twice.
+            if (ids && !byVisit && (row.Accepted || !row.Id.empty())) tally.Add(row.Id);
         }
         sink->Add(batch);
         rowsDone += batch.Rows.size();
@@ -422,6 +516,9 @@ int BatchScorer::Run_into(RecordSource& source, const SinkMaker& makeSink, Progr
     };
 
     const int workers = options_.Threads < 0 ? 0 : options_.Threads;
+    // The rest of a CSV file is split into cells on the workers, where it can be.
+    const std::unique_ptr<ParallelCsvInput> parallel =
+        ParallelCsvInput::Open(source, reader, options_);
     OrderedPipeline<InputBatch, ScoredBatch> pipeline(
         workers, 4 * static_cast<std::size_t>(workers) + 4, BytesInFlight,
         [](const InputBatch& batch) { return batch.Bytes; },
@@ -434,7 +531,7 @@ int BatchScorer::Run_into(RecordSource& source, const SinkMaker& makeSink, Progr
                     first.reset();
                     return batch;
                 }
-                return reader.Next();
+                return parallel ? parallel->Next() : reader.Next();
             },
             transform, consume, poll);
         sink->Finish();
@@ -446,8 +543,10 @@ int BatchScorer::Run_into(RecordSource& source, const SinkMaker& makeSink, Progr
         return ExitFailure;
     }
     progress.Finish(now());
-    Tell(progress, {}, Diagnostic_of(DiagnosticKind::Summary, Rows_summary(counts)),
+    Tell(progress, {},
+         Diagnostic_of(DiagnosticKind::Summary, Rows_summary(counts) + Id_tally_text(tally)),
          NoteKind::Summary);
+    for (const Diagnostic& told : Id_diagnostics(tally)) progress.Diagnose(told);
     return counts.Rejected > 0 ? ExitSomeRejected : ExitAllAccepted;
 }
 

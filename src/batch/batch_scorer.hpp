@@ -60,7 +60,8 @@ class BatchScorer {
             const std::function<void()>& poll = {});
 
   private:
-    using SinkMaker = std::function<RowSink*()>;
+    // The sink for the options: the run's own, or those of the input's shape (the long form).
+    using SinkMaker = std::function<RowSink*(const BatchOptions&)>;
     int Run_into(RecordSource& source, const SinkMaker& makeSink, Progress& progress,
                  const std::function<void()>& poll);
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "tables/record_source.hpp"
 
@@ -36,6 +37,11 @@ enum class DiagnosticKind {
     RowRejected,       // a row rejected for another reason
     NotesCut,          // an accepted row whose notes were cut
     Summary,           // the count that closes a run
+    VisitPairing,      // a table with a row per visit that cannot be paired: the run stops
+    VisitsPaired,      // how the rows of a table with a row per visit were paired
+    LongFormRead,      // the input is the long form, read back as the rows it came from
+    IdsRepeated,       // ids on more than one row: Count of them, the first few in Ids
+    IdsEmpty,          // scored rows without an id: Count of them, in a table with an id column
 };
 
 // One thing a run reports, as data: Text says what happened in no front end's words; the remedy,
@@ -44,10 +50,12 @@ struct Diagnostic {
     DiagnosticKind Kind = DiagnosticKind::InputError;
     std::string Text;
     Remedy Suggested;
-    std::uint64_t Line = 0;  // of the input, 0 when the report is not about one line
-    std::string Id;          // the row's id, when it has one
-    std::string Column;      // the column at fault, when one is
-    std::string Cell;        // the cell as read, when one is at fault
+    std::uint64_t Line = 0;        // of the input, 0 when the report is not about one line
+    std::string Id;                // the row's id, when it has one
+    std::string Column;            // the column at fault, when one is
+    std::string Cell;              // the cell as read, when one is at fault
+    std::uint64_t Count = 0;       // of the ids (or rows) the diagnostic counts
+    std::vector<std::string> Ids;  // the first few of those ids, in input order
 };
 
 // The line a front end shows: the text and its remedy in words.

@@ -16,27 +16,6 @@ std::string_view Trimmed(std::string_view text) {
     return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
-std::size_t Edit_distance(std::string_view a, std::string_view b) {
-    std::vector<std::size_t> row(b.size() + 1);
-    std::iota(row.begin(), row.end(), std::size_t{0});
-    for (std::size_t i = 1; i <= a.size(); ++i) {
-        std::size_t diagonal = row[0];
-        row[0] = i;
-        for (std::size_t j = 1; j <= b.size(); ++j) {
-            const std::size_t above = row[j];
-            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] != b[j - 1])});
-            diagonal = above;
-        }
-    }
-    return row[b.size()];
-}
-
-// A name this close to a score column's is taken for a misspelling of it. The score columns'
-// names are 15 characters long or more, so that the columns labs keep beside them (age, site,
-// test_date) are far from every one; K_test and K_retest are two edits apart, and the closer
-// one is named.
-constexpr std::size_t NearMissEdits = 2;
-
 bool Is_separator(char c) { return c == ' ' || c == '\t' || c == '.' || c == '-' || c == '_'; }
 bool Is_small(char c) { return c >= 'a' && c <= 'z'; }
 bool Is_capital(char c) { return c >= 'A' && c <= 'Z'; }
@@ -113,6 +92,21 @@ std::string Near_miss(const std::string& key, const std::string& text) {
 }
 
 }  // namespace
+
+std::size_t Edit_distance(std::string_view a, std::string_view b) {
+    std::vector<std::size_t> row(b.size() + 1);
+    std::iota(row.begin(), row.end(), std::size_t{0});
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        std::size_t diagonal = row[0];
+        row[0] = i;
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            const std::size_t above = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] != b[j - 1])});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
 
 std::string No_score_column_message() {
     std::string keys;

@@ -142,6 +142,15 @@ std::string No_score_column_message();
 // The names the header may hold, in catalogue order, for messages and the usage text.
 std::vector<std::string> Allowed_column_names();
 
+// A name this close to a score column's is taken for a misspelling of it. The score columns'
+// names are 15 characters long or more, so that the columns labs keep beside them (age, site,
+// test_date) are far from every one; K_test and K_retest are two edits apart, and the closer
+// one is named. A measure's key alone (a table with a row per visit) is held to the same.
+inline constexpr std::size_t NearMissEdits = 2;
+
+// How many single-character edits (insertions, deletions, changes) make a into b.
+std::size_t Edit_distance(std::string_view a, std::string_view b);
+
 // The score column name closest to name (fewest single-character edits).
 std::string Closest_column_name(std::string_view name);
 

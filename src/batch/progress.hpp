@@ -72,6 +72,7 @@ enum class NoteKind {
     RowRejectedShown,  // a rejected row that the output shows too, with its message
     NotesCut,          // an accepted row whose notes were cut
     Summary,           // the run's closing count (Rows_summary), after Finish
+    InputShape,        // how the rows were made: paired by visit, or read back from the long form
 };
 
 // Where the batch scorer tells how a run goes: messages from any thread, progress values from the

@@ -24,6 +24,7 @@ void RangeProgress::Print_note(NoteKind kind, const std::string& line) {
         case NoteKind::CarriedColumns:
         case NoteKind::EarlierResults:
         case NoteKind::NotesCut:
+        case NoteKind::InputShape:
             Print_line(line);
             break;
         case NoteKind::RowRejected:

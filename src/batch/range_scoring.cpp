@@ -11,6 +11,12 @@
 
 namespace norav {
 
+void Apply_reading(const RangeReading& reading, BatchOptions& options) {
+    options.Skip = reading.Skip;
+    options.MissingTexts = reading.MissingTexts;
+    options.Columns.Carry = reading.Carry;
+}
+
 int Score_range(std::string_view text, const RangeRun& run, const MeasureComputer& compute,
                 RangeProgress& progress, const ChunkedOutput::ChunkSink& onChunk) {
     TextViewBuffer inBuffer(text);
@@ -31,6 +37,7 @@ int Score_range(std::istream& in, std::uint64_t inputBytes, const RangeRun& run,
     options.InputBytes = inputBytes;
     options.RangeFirstLine = run.FirstLine;
     options.Words = run.Words;
+    Apply_reading(run.Reading, options);
     int status = ExitFailure;
     {
         std::vector<std::string> warnings;

@@ -2,7 +2,9 @@
 
 #include <cstdint>
 #include <istream>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "batch/batch_options.hpp"
 #include "batch/chunked_output.hpp"
@@ -11,6 +13,18 @@
 #include "batch/score_cache.hpp"
 
 namespace norav {
+
+// How the page reads a file, as the scorer's options read one: the lines above the header
+// passed over (BatchOptions::Skip), the cell texts that mark a missing score, and the columns
+// carried as data whatever their names (HeaderRules::Carry). The same for every range of a file.
+struct RangeReading {
+    std::uint64_t Skip = 0;
+    std::vector<std::string> MissingTexts = CellRules::Default_missing_texts();
+    std::vector<std::string> Carry;
+};
+
+// The options a reading sets.
+void Apply_reading(const RangeReading& reading, BatchOptions& options);
 
 // One of the page's runs of the batch scorer, on this one thread.
 struct RangeRun {
@@ -23,6 +37,7 @@ struct RangeRun {
     std::uint64_t SkipBytes = 0;
     // How the page words the remedies its messages offer.
     RemedyWording Words = {};
+    RangeReading Reading = {};
 };
 
 // The batch scorer on UTF-8 CSV text (the page's decoded file, or its header and one range of

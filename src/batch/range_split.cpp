@@ -49,10 +49,12 @@ class RangeCutter {
 // The ranges after the header, which the scorer's own reader reads: find(reader, headerEnd,
 // cutter) tells the cutter where the records after it begin.
 template <typename Find>
-RangeSplit Ranges_of(const TextSource& source, std::uint64_t size, int parts, const Find& find) {
+RangeSplit Ranges_of(const TextSource& source, std::uint64_t size, int parts, std::uint64_t skip,
+                     const Find& find) {
     const std::unique_ptr<std::streambuf> buffer = source();
     std::istream in(buffer.get());
     CsvReader reader(in, CsvReader::DetectDelimiter, TextEncoding::Utf8);
+    if (skip > 0) reader.Skip(skip);
     CsvRecord header;
     const std::uint64_t headerEnd = reader.Next(header) ? reader.Bytes_read() : 0;
     RangeCutter cutter(headerEnd, size, parts);
@@ -66,16 +68,17 @@ TextSource View_source(std::string_view text) {
 
 }  // namespace
 
-RangeSplit Split_at_records(std::string_view text, int parts) {
-    return Split_at_records(View_source(text), text.size(), parts);
+RangeSplit Split_at_records(std::string_view text, int parts, std::uint64_t skip) {
+    return Split_at_records(View_source(text), text.size(), parts, skip);
 }
 
-RangeSplit Guess_split_at_records(std::string_view text, int parts) {
-    return Guess_split_at_records(View_source(text), text.size(), parts);
+RangeSplit Guess_split_at_records(std::string_view text, int parts, std::uint64_t skip) {
+    return Guess_split_at_records(View_source(text), text.size(), parts, skip);
 }
 
-RangeSplit Split_at_records(const TextSource& source, std::uint64_t size, int parts) {
-    return Ranges_of(source, size, parts,
+RangeSplit Split_at_records(const TextSource& source, std::uint64_t size, int parts,
+                            std::uint64_t skip) {
+    return Ranges_of(source, size, parts, skip,
                      [](CsvReader& reader, std::uint64_t, RangeCutter& cutter) {
                          CsvRecord record;
                          std::uint64_t at = 0;
@@ -94,8 +97,9 @@ RangeSplit Split_at_records(const TextSource& source, std::uint64_t size, int pa
                      });
 }
 
-RangeSplit Guess_split_at_records(const TextSource& source, std::uint64_t size, int parts) {
-    return Ranges_of(source, size, parts,
+RangeSplit Guess_split_at_records(const TextSource& source, std::uint64_t size, int parts,
+                                  std::uint64_t skip) {
+    return Ranges_of(source, size, parts, skip,
                      [&source, size](CsvReader&, std::uint64_t headerEnd, RangeCutter& cutter) {
                          // A pass of its own from the start.
                          const std::unique_ptr<std::streambuf> buffer = source();

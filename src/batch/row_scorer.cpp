@@ -6,6 +6,7 @@
 
 #include "batch/result_rows.hpp"
 #include "checks/input_checks.hpp"
+#include "checks/notes_wrap.hpp"
 #include "numeric/arithmetic_error.hpp"
 #include "outcome/case_outcome.hpp"
 #include "tables/text_lines.hpp"
@@ -22,6 +23,8 @@ MeasureOutcome MeasureScorer::operator()(int k, double test, double retest) cons
     }
     return outcome;
 }
+
+std::string Id_note(std::string_view id) { return "Id: " + Escape_line_breaks(id); }
 
 namespace {
 
@@ -195,7 +198,15 @@ void RowScorer::Score_into(const InputRow& row, ScoredRow& scored, ScoredBatch& 
         if (scored.Computed[k] != nullptr) lines[k] = &scored.Computed[k]->ReportLine;
     }
     scored.NotesCut = checkedCase.NotesCut;
-    assembler_->Append_report(scored.Report, scores, lines, checkedCase.NoteLines);
+    if (!reportId_ || scored.Id.empty()) {
+        assembler_->Append_report(scored.Report, scores, lines, checkedCase.NoteLines);
+        return;
+    }
+    // The id stands on lines of its own, wrapped as the notes are, and takes nothing from the
+    // notes' own limit.
+    std::vector<std::string> noteLines = Notes_display_lines(Id_note(scored.Id));
+    noteLines.insert(noteLines.end(), checkedCase.NoteLines.begin(), checkedCase.NoteLines.end());
+    assembler_->Append_report(scored.Report, scores, lines, noteLines);
 }
 
 }  // namespace norav

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "batch/batch_reader.hpp"
 #include "batch/input_columns.hpp"
@@ -25,22 +26,27 @@ class MeasureScorer {
     const MeasureComputer compute_;
 };
 
+// The first line of a report block's notes that names its row's id.
+std::string Id_note(std::string_view id);
+
 // Scores rows the way the worksheet's Compute scores its fields; everything a row can get wrong
 // ends up as its rejection message.
 class RowScorer {
   public:
     // assembler is null unless the sink shows the report (and the notes in it); cache is null
     // when every row is computed afresh. errorPrefix goes before a malformed record's error;
-    // sheet is the workbook's sheet the rows come from, naming their cells.
+    // sheet is the workbook's sheet the rows come from, naming their cells. reportId: the
+    // report's notes start with the row's id.
     RowScorer(const InputColumns& columns, const ReportAssembler* assembler,
               const MeasureScorer& measure, ScoreCache<MeasureOutcome>* cache,
-              std::string errorPrefix, std::string sheet = {})
+              std::string errorPrefix, std::string sheet = {}, bool reportId = false)
         : columns_(columns),
           assembler_(assembler),
           measure_(measure),
           cache_(cache),
           errorPrefix_(std::move(errorPrefix)),
-          sheet_(std::move(sheet)) {}
+          sheet_(std::move(sheet)),
+          reportId_(reportId) {}
 
     // Appends the scored row to batch.Rows. The row's carried cells are moved there, not copied.
     void Score(InputRow& row, ScoredBatch& batch) const;
@@ -55,6 +61,7 @@ class RowScorer {
     ScoreCache<MeasureOutcome>* const cache_;
     const std::string errorPrefix_;
     const std::string sheet_;
+    const bool reportId_;
 };
 
 }  // namespace norav

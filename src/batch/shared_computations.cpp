@@ -104,13 +104,15 @@ void SharedComputations::Learn(std::string_view bytes) {
 }
 
 std::vector<double> Survey_computations(std::string_view text, std::uint64_t firstLine,
+                                        const RangeReading& reading,
                                         const RangeProgress::ProgressSink& onProgress) {
     TextViewBuffer inBuffer(text);
     std::istream in(&inBuffer);
-    return Survey_computations(in, firstLine, onProgress);
+    return Survey_computations(in, firstLine, reading, onProgress);
 }
 
 std::vector<double> Survey_computations(std::istream& in, std::uint64_t firstLine,
+                                        const RangeReading& reading,
                                         const RangeProgress::ProgressSink& onProgress) {
     DroppedOutput dropped;
     std::ostream out(&dropped);
@@ -118,6 +120,7 @@ std::vector<double> Survey_computations(std::istream& in, std::uint64_t firstLin
     options.Threads = 0;
     options.Encoding = TextEncoding::Utf8;
     options.RangeFirstLine = firstLine;
+    Apply_reading(reading, options);
     std::vector<double> triples;
     const MeasureComputer note = [&triples](int k, double test, double retest) {
         triples.insert(triples.end(), {static_cast<double>(k), test, retest});

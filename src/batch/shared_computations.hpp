@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "batch/range_progress.hpp"
+#include "batch/range_scoring.hpp"
 #include "batch/score_cache.hpp"
 #include "scoring/change_result.hpp"
 #include "scoring/compute_command.hpp"
@@ -70,13 +71,15 @@ class SharedComputations {
 
 // The triples that a run of the batch scorer on UTF-8 CSV text (a header and a range of records
 // beginning on firstLine, or 0 for a whole file) would compute, computing none: the scorer run
-// with a computer that only notes what it is asked, its output dropped. Measure, test and retest
-// in turn.
+// with a computer that only notes what it is asked, its output dropped, the file read as reading
+// says. Measure, test and retest in turn.
 // onProgress, when given, gets the run's progress as Score_range gives it.
 std::vector<double> Survey_computations(std::string_view text, std::uint64_t firstLine,
+                                        const RangeReading& reading = {},
                                         const RangeProgress::ProgressSink& onProgress = {});
 // The same on text read from in as the survey goes.
 std::vector<double> Survey_computations(std::istream& in, std::uint64_t firstLine,
+                                        const RangeReading& reading = {},
                                         const RangeProgress::ProgressSink& onProgress = {});
 
 }  // namespace norav

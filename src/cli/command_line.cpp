@@ -15,7 +15,6 @@
 namespace norav {
 
 namespace {
-constexpr std::uint64_t MaxSkip = 1'000'000;
 
 std::variant<char, UsageError> Delimiter_of(std::string_view text) {
     if (text == ",") return ',';
@@ -108,6 +107,19 @@ std::string Usage_text() {
         "  --skip N         skip N lines (rows of a workbook) above the header, such as\n"
         "                   titles; a first CSV line sep=; (or sep=, or sep= and a tab) sets\n"
         "                   the delimiter and is skipped besides\n"
+        "  --visit COL      the input has a row per visit, named in column COL (a REDCap\n"
+        "                   export's redcap_event_name): a measure's column is named by its key\n"
+        "                   alone (story_immediate), and each retest visit's row is paired by\n"
+        "                   id with the row of the test visit, which gives the test scores.\n"
+        "                   The output has a row per retest row, with its visit and other cells,\n"
+        "                   to join back by id and visit. A person without the test visit, or\n"
+        "                   with two rows of one visit, gets a rejected row saying so\n"
+        "  --test-visit V   with --visit: the visit giving the test scores\n"
+        "  --retest-visit V  with --visit: a visit giving retest scores; repeat for several\n"
+        "                   (default: every visit but the test visit)\n"
+        "The long form (--long's output, or a table with id, measure, test and retest columns\n"
+        "and a line per person and measure) is read back as the rows it came from and written\n"
+        "in the long form again.\n"
         "\n"
         "Output:\n"
         "  --format csv     one output row per input row, in the output columns below (the\n"
@@ -127,6 +139,7 @@ std::string Usage_text() {
     text +=
         "                   (measure is the key K, the numbers are K's columns below without\n"
         "                   K_; a rejected row has a line per measure, each saying error)\n"
+        "  --report-id      start each report block's User's Notes with Id: and the row's id\n"
         "  --bom            start csv output with a byte-order mark, for spreadsheet programs\n"
         "  --safe-cells     put ' before a csv id, notes or carried cell that starts with =, +,\n"
         "                   -, @, a tab or a carriage return (other than a plain number), so\n"
@@ -135,7 +148,8 @@ std::string Usage_text() {
         "\n"
         "Standard error names each rejected row with its line, id, column and why, in every\n"
         "format, and ends a run that scored its rows with one line: rows read, scored and\n"
-        "rejected, and the measures of the scored rows left missing.\n"
+        "rejected, the measures of the scored rows left missing, and the ids on more than one\n"
+        "row (the first few named) and the scored rows without an id.\n"
         "  --quiet          only errors and warnings on standard error: not the carried columns,\n"
         "                   the rejected rows, the summary or the progress (the exit status\n"
         "                   still tells of rejected rows)\n"
@@ -163,6 +177,8 @@ std::string Usage_text() {
         "  norav-score --encoding windows-1252 --skip 2 export.csv -o scored.csv\n"
         "                                     a Windows export with two title lines\n"
         "  norav-score --format xlsx -o scored.xlsx data.xlsx\n"
+        "  norav-score --id record_id --visit redcap_event_name --test-visit baseline_arm_1\n"
+        "              export.csv > scored.csv    each follow-up against the baseline\n"
         "\n"
         "Exit status: 0 every row accepted, 1 some rows rejected (the others are written),\n"
         "2 usage error, unreadable input, bad header (nothing is written), or a read or write\n"
@@ -212,6 +228,13 @@ std::variant<CommandLine, UsageError> Parse_command_line(std::span<const char* c
     app.add_option("--id", line.Options.Columns.IdColumn)
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     app.add_option("--carry", line.Options.Columns.Carry)->allow_extra_args(false);
+    // A table with a row per visit.
+    app.add_option("--visit", line.Options.VisitColumn)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    app.add_option("--test-visit", line.Options.TestVisit)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    app.add_option("--retest-visit", line.Options.RetestVisits)->allow_extra_args(false);
+    app.add_flag("--report-id", line.Options.ReportId);
     app.add_option("--sheet", line.Sheet)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     app.add_option("--encoding", encoding)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     app.add_option("--skip", skip)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
@@ -273,6 +296,25 @@ std::variant<CommandLine, UsageError> Parse_command_line(std::span<const char* c
         const auto parsed = Delimiter_of(delimiter);
         if (const auto* error = std::get_if<UsageError>(&parsed)) return *error;
         line.Options.Delimiter = std::get<char>(parsed);
+    }
+    const BatchOptions& visits = line.Options;
+    if (app.count("--visit") > 0 && visits.VisitColumn.empty()) {
+        return UsageError{"--visit needs a column name"};
+    }
+    if (visits.VisitColumn.empty() &&
+        (app.count("--test-visit") + app.count("--retest-visit")) > 0) {
+        return UsageError{
+            "--test-visit and --retest-visit need --visit COL, the column naming "
+            "each row's visit"};
+    }
+    if (!visits.VisitColumn.empty() && visits.TestVisit.empty()) {
+        return UsageError{"--visit needs --test-visit, the visit giving the test scores"};
+    }
+    for (const std::string& retest : visits.RetestVisits) {
+        if (retest.empty()) return UsageError{"--retest-visit needs a visit"};
+        if (retest == visits.TestVisit) {
+            return UsageError{"--retest-visit " + retest + " is the test visit"};
+        }
     }
     if (line.Options.Long && line.Options.Format != OutputFormat::Csv) {
         return UsageError{"--long is a form of the csv format, not of --format " + format};

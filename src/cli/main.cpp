@@ -22,6 +22,7 @@
 
 #include "batch/batch_scorer.hpp"
 #include "batch/progress.hpp"
+#include "batch/scored_header.hpp"
 #include "cli/command_line.hpp"
 #include "cli/descriptor_output.hpp"
 #include "cli/diagnostic_words.hpp"
@@ -215,7 +216,11 @@ int Run(int argc, char** argv) {
             }
             file.close();
             SheetChoice choice{line.Sheet, {}};
-            if (line.Sheet.empty()) choice.Holds_scores = Holds_score_columns;
+            if (line.Sheet.empty()) {
+                choice.Holds_scores = [&line](const std::vector<std::string>& header) {
+                    return Names_scores(header, line.Options);
+                };
+            }
             sheet = Open_workbook(spool ? spool->Path() : line.File, shownInput, choice);
             if (line.Sheet.empty()) Say("reading sheet \"" + sheet->Sheet_name() + "\"");
             Tell_sheet_choice(*sheet);
@@ -256,6 +261,7 @@ int Run(int argc, char** argv) {
                                : STDOUT_FILENO;
 
     options.InputBytes = size;
+    if (!sheet && !replay && size > 0) options.InputPath = line.File;
     options.Words = Command_line_words;
     TerminalProgress progress(std::cerr, isatty(STDERR_FILENO) != 0, line.Quiet,
                               std::string(MessagePrefix));

@@ -25,9 +25,19 @@ constexpr Extended Largest = 2147483647.0_x;
 // beyond any valid argument and still ends within a few milliseconds.
 constexpr std::int64_t FractionRounds = 1000000;
 
+// ln Γ(a), with ln Γ(½) computed once: the non-central t asks for P(λ, ½) (its normal tail) at
+// every new non-centrality.
+Extended Ln_gamma_of_shape(Extended a) {
+    if (a == 0.5_x) {
+        static const Extended half = Ln_gamma(0.5_x);
+        return half;
+    }
+    return Ln_gamma(a);
+}
+
 // Common factor x^a e^-x / Γ(a) of the series and the fraction.
 Extended Gamma_prefactor(Extended x, Extended a) {
-    return Checked_exp(a * Checked_ln(x) - x - Ln_gamma(a));
+    return Checked_exp(a * Checked_ln(x) - x - Ln_gamma_of_shape(a));
 }
 }  // namespace
 

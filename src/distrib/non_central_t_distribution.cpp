@@ -53,6 +53,23 @@ Extended tNon_central_t_distribution::Cdf(Extended x) const {
     return Series.Cdf_sum(x);
 }
 
+std::pair<Extended, Extended> tNon_central_t_distribution::Cdf_with(
+    const tNon_central_t_distribution& other, Extended x) const {
+    const bool series = !Nearly_equal(Noncentrality, 0.0_x) &&
+                        !Nearly_equal(other.Noncentrality, 0.0_x) && In_support(x) &&
+                        other.In_support(x) && Degrees_of_freedom == other.Degrees_of_freedom;
+    const bool negative = Noncentrality < 0.0_x;
+    if (!series || negative != (other.Noncentrality < 0.0_x)) {
+        const Extended first = Cdf(x);
+        return {first, other.Cdf(x)};
+    }
+    if (negative) {
+        const auto [a, b] = Series.Cdf_sum_with(other.Series, -x);
+        return {1.0_x - a, 1.0_x - b};
+    }
+    return Series.Cdf_sum_with(other.Series, x);
+}
+
 bool tNon_central_t_distribution::Cdf_branches_fixed_within(Extended x, Extended halfWidth) const {
     if (!std::isfinite(x) || !std::isfinite(halfWidth)) return false;
     if (Nearly_equal(Noncentrality, 0.0_x)) return false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 
 #include "distrib/continuous_distribution.hpp"
 #include "distrib/non_central_t_series.hpp"
@@ -26,6 +27,12 @@ class tNon_central_t_distribution final : public tContinuous_distribution {
     bool Set_parameters(Extended p1, Extended p2, Extended p3) override;
     Extended Density(Extended x) const override;
     Extended Cdf(Extended x) const override;
+    // Cdf(x) of this distribution and of other, which has the same ν, at once: where both take
+    // the series with the same start index (as non-centralities a tiny step apart do) the two
+    // share one pass over it (see tNon_central_t_series::Cdf_sum_with). The results are those
+    // of Cdf to the last bit.
+    std::pair<Extended, Extended> Cdf_with(const tNon_central_t_distribution& other,
+                                           Extended x) const;
     bool Mean_exists() const override;
     bool Variance_exists() const override;
     // δ √(ν/2) Γ((ν-1)/2) / Γ(ν/2); EArgumentError 1362 where it does not exist (ν <= 1).

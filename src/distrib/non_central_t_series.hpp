@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -39,6 +40,16 @@ class tNon_central_t_series {
 
     // The distribution function for non-centrality d at x.
     Extended Cdf_sum(Extended x) const;
+
+    // Cdf_sum(x) of this series and of other, which has the same ν, in one pass where the two
+    // share their start index and lowest index: the incomplete beta values at the start index,
+    // their differences and the ln Γ values of the start index depend on ν, the index and x
+    // alone, so they are computed once; each series keeps its own weights and sum and stops by
+    // its own rule. Every value is computed by the operations of Cdf_sum in the same order, so
+    // both results are those of Cdf_sum to the last bit; where the two do not share the indices
+    // (or anything fails) they are simply evaluated one after the other.
+    std::pair<Extended, Extended> Cdf_sum_with(const tNon_central_t_series& other,
+                                               Extended x) const;
 
     // The density for non-centrality d at x. Where x² is so large against ν that y = x²/(x²+ν)
     // rounds to 1 and ν < 2, the factor (1 - y)^(ν/2 - 1) has no finite value; the density
@@ -97,6 +108,13 @@ class tNon_central_t_series {
                     std::min(2 * std::max(longestPass_, backwardLength) + 64, MostKept));
             }
         }
+        // The weights of steps 1 to Kept_count() kept so far (for loops that read them alone).
+        std::size_t Kept_count() const { return values_.size(); }
+        const tWeights* Kept() const { return values_.data(); }
+        // Records that a pass read steps 1 to `steps` through Kept().
+        void Read_kept(std::size_t steps) {
+            if (steps > longestPass_) longestPass_ = steps;
+        }
         // Weights of step i (1-based) given those of step i - 1, from the table when present.
         template <class Step>
         tWeights Next(std::size_t i, const tWeights& previous, Step step) {
@@ -149,8 +167,24 @@ class tNon_central_t_series {
         Extended Dq_factor = 0.0_x;  // Γ(k + 1 + b) / (Γ(k + 1) Γ(b))
     };
 
+    // The incomplete beta values of one index in the shared pass, and I_y(j + 3/2, b) of the
+    // forward pass's stopping rule.
+    struct tBetas {
+        Extended Bp;
+        Extended Bq;
+        Extended Bp_next;
+    };
+    static constexpr std::size_t StretchLength = 64;
+
     const tStart& Start() const;
+    // Start() for a series whose start index may be that of other: the ln Γ values are taken
+    // from other when the index and ν are the same (the same function of the same arguments).
+    const tStart& Start_sharing(const tStart& other, Extended otherNu) const;
+    std::pair<Extended, Extended> Shared_pass(const tNon_central_t_series& other, Extended x) const;
     const tCdf_constants& Cdf_constants() const;
+    // The same, taking what depends on the start index and ν alone from sameStart when given
+    // (the constants of a series with the same start index and ν).
+    const tCdf_constants& Cdf_constants_sharing(const tCdf_constants* sameStart) const;
     const tDensity_constants& Density_constants() const;
     Extended Density_at_zero() const;
 
@@ -168,6 +202,9 @@ class tNon_central_t_series {
     mutable tWeight_table density_backward_;
     mutable tWeight_table density_forward_;
     mutable std::int64_t lastTermCount_ = 0;
+    // ln Γ(ν/2) for the ν it was computed for (none yet: NaN).
+    mutable Extended lnGammaBNu_ = std::numeric_limits<Extended>::quiet_NaN();
+    mutable Extended lnGammaB_ = 0.0_x;
 };
 
 }  // namespace norav::detail

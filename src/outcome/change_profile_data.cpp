@@ -87,7 +87,14 @@ ChangeProfileData Change_profile_data(const TScoreVector& scores,
         ProfileRow& row = data.Rows[static_cast<std::size_t>(k - 1)];
         row.Label = std::string(Measure(k).ReportName);
         row.Missing = scores.Missing(k);
-        if (row.Missing) continue;
+        if (row.Missing) {
+            const bool testOnly = !scores.TestMissing[k];
+            const bool retestOnly = !scores.RetestMissing[k];
+            row.MissingText = std::string(testOnly     ? ProfileRetestNotEnteredText
+                                          : retestOnly ? ProfileTestNotEnteredText
+                                                       : ProfileNotEnteredText);
+            continue;
+        }
         const TChangeResult& r = results[k];
         if (!std::isfinite(r.Tscore) || !std::isfinite(r.TscoreLow) ||
             !std::isfinite(r.TscoreHigh)) {
@@ -98,6 +105,7 @@ ChangeProfileData Change_profile_data(const TScoreVector& scores,
         row.TscoreHigh = r.TscoreHigh;
         row.NumbersText = Profile_number_text(r.Tscore) + " (" + Profile_number_text(r.TscoreLow) +
                           " to " + Profile_number_text(r.TscoreHigh) + ")";
+        row.OutsideLimits = r.Tscore < r.TscoreLow || r.Tscore > r.TscoreHigh;
         entered.push_back({r.Tscore, r.TscoreLow, r.TscoreHigh});
     }
 
@@ -116,7 +124,20 @@ ChangeProfileData Change_profile_data(const TScoreVector& scores,
         Add_marker(data.Beyond, i, row, AxisSide::Below);
         Add_marker(data.Beyond, i, row, AxisSide::Above);
     }
+    for (const ProfileBeyondMarker& mark : data.Beyond) {
+        (mark.ForTscore ? data.TscoreArrowShown : data.LimitArrowShown) = true;
+    }
     return data;
+}
+
+std::vector<std::string> Outside_limits_notes(const ChangeProfileData& data) {
+    std::vector<std::string> notes;
+    for (const ProfileRow& row : data.Rows) {
+        if (!row.Missing && row.OutsideLimits) {
+            notes.push_back(row.Label + ": " + std::string(OutsideLimitsNote));
+        }
+    }
+    return notes;
 }
 
 }  // namespace norav

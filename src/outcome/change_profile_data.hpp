@@ -17,11 +17,23 @@ namespace norav {
 
 // The words the profile shows besides the measures' names and the user's notes.
 inline constexpr std::string_view ProfileNotEnteredText = "not entered";  // a missing measure
-inline constexpr std::string_view ProfileComputedPrefix = "Computed: ";   // before the time
+// A measure with one of its two scores: which one is missing.
+inline constexpr std::string_view ProfileTestNotEnteredText = "test not entered";
+inline constexpr std::string_view ProfileRetestNotEnteredText = "retest not entered";
+inline constexpr std::string_view ProfileComputedPrefix = "Computed: ";  // before the time
 inline constexpr std::string_view ProfileAxisTitle = "T score for change";
 inline constexpr std::string_view ProfileLegendMarkerText = "T score";
 inline constexpr std::string_view ProfileLegendWhiskerText = "95% limits";
 inline constexpr std::string_view ProfileLegendBandText = "T 40 to 60";
+// The two arrows at an end of the axis differ in shape, not only in shade: a solid triangle for
+// a T score beyond the axis, an open chevron ending the whisker for a limit alone.
+inline constexpr std::string_view ProfileLegendTscoreArrowText = "T score beyond the axis";
+inline constexpr std::string_view ProfileLegendLimitArrowText = "limit beyond the axis";
+// Why a point T score can lie outside its own 95% limits, for the note under a summary: the
+// method's property, not a fault of the digits.
+inline constexpr std::string_view OutsideLimitsNote =
+    "the point T score lies outside its own 95% limits: the t distribution's heavy tail carries "
+    "the point estimate further than the limits go.";
 inline constexpr std::string_view NoProfileText = "The change profile appears here after Compute.";
 
 // The same words, carried with the data.
@@ -32,6 +44,8 @@ struct ProfileTexts {
     std::string_view LegendMarker = ProfileLegendMarkerText;
     std::string_view LegendWhisker = ProfileLegendWhiskerText;
     std::string_view LegendBand = ProfileLegendBandText;
+    std::string_view LegendTscoreArrow = ProfileLegendTscoreArrowText;
+    std::string_view LegendLimitArrow = ProfileLegendLimitArrowText;
     std::string_view NoProfile = NoProfileText;
 };
 
@@ -65,10 +79,13 @@ enum class AxisSide { Inside, Below, Above };
 
 AxisSide Axis_side(double tscore, const ProfileAxisRange& axis);
 
-// One measure's row. For a missing measure only Label and Missing mean anything.
+// One measure's row. For a missing measure only Label, Missing and MissingText mean anything.
 struct ProfileRow {
     std::string Label;  // the measure's name as the report prints it
     bool Missing = false;
+    // What the row says in place of its interval: "not entered", or which of the two scores is
+    // missing when the other was given.
+    std::string MissingText;
     double Tscore = 50;
     double TscoreLow = 50;
     double TscoreHigh = 50;
@@ -82,6 +99,8 @@ struct ProfileRow {
     double WhiskerHigh = 50;
     // The T score with its limits in whole numbers, as the report prints them: "44 (41 to 46)".
     std::string NumbersText;
+    // The point T score lies outside its own limits (far-out changes, |t| above about 7.6).
+    bool OutsideLimits = false;
 };
 
 // A mark at one end of the axis for a row with a value beyond that end: an arrow pointing
@@ -120,8 +139,15 @@ struct ChangeProfileData {
     std::array<ProfileRow, MeasureCount> Rows;  // catalogue order
     ProfileAxisRange Axis;
     std::vector<ProfileBeyondMarker> Beyond;  // by row, the low end first
+    // Which arrows the legend explains: only those the rows show.
+    bool TscoreArrowShown = false;
+    bool LimitArrowShown = false;
     ProfileTexts Texts;
 };
+
+// The note for each entered measure whose point T score lies outside its limits, in catalogue
+// order: "Speed of Information Processing: the point T score lies outside ...".
+std::vector<std::string> Outside_limits_notes(const ChangeProfileData& data);
 
 // The profile of one Compute from the records the report is written from. A non-finite T score
 // or limit of an entered measure raises std::invalid_argument, as the report does.

@@ -1,5 +1,7 @@
 #include "outcome/page_batch.hpp"
 
+#include <charconv>
+
 namespace norav {
 
 namespace {
@@ -57,7 +59,52 @@ std::string Batch_more_rejected_text(std::uint64_t more) {
            ", all of them in the file of rejected rows";
 }
 
-std::string Batch_refusal_text(BatchRefusal refusal) {
+std::string Batch_missing_hint(const std::vector<std::string>& always) {
+    std::string hint =
+        "Cell texts that mark a missing score, between commas (for example: ., "
+        "-99, not done); an empty cell";
+    for (std::size_t i = 0; i < always.size(); ++i) {
+        hint += (i + 1 == always.size() ? " and " : ", ") + always[i];
+    }
+    return hint + " always do.";
+}
+
+std::vector<std::string> Batch_list_entries(std::string_view text) {
+    std::vector<std::string> entries;
+    while (!text.empty()) {
+        const std::size_t comma = text.find(BatchListSeparator);
+        std::string_view entry = text.substr(0, comma);
+        text = comma == std::string_view::npos ? std::string_view() : text.substr(comma + 1);
+        while (!entry.empty() && (entry.front() == ' ' || entry.front() == '\t')) {
+            entry.remove_prefix(1);
+        }
+        while (!entry.empty() && (entry.back() == ' ' || entry.back() == '\t')) {
+            entry.remove_suffix(1);
+        }
+        if (!entry.empty()) entries.emplace_back(entry);
+    }
+    return entries;
+}
+
+bool Batch_list_holds(std::string_view entry) {
+    const std::vector<std::string> entries = Batch_list_entries(entry);
+    return entries.size() == 1 && entries.front() == entry;
+}
+
+std::optional<std::uint64_t> Batch_skip_lines(std::string_view text, std::uint64_t most) {
+    if (text.empty()) return 0;
+    std::uint64_t lines = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), lines);
+    if (ec != std::errc{} || end != text.data() + text.size() || lines > most) return std::nullopt;
+    return lines;
+}
+
+std::string Batch_skip_refusal(std::uint64_t most) {
+    return std::string(BatchSkipCaption) + " takes a whole number of lines from 0 to " +
+           std::to_string(most);
+}
+
+std::string Batch_refusal_text(BatchRefusal refusal, std::string_view kind) {
     switch (refusal) {
         case BatchRefusal::Workbook:
             return "the file is a workbook or another zip file, which this page does not read; "
@@ -66,6 +113,10 @@ std::string Batch_refusal_text(BatchRefusal refusal) {
             return "the file is an old-format workbook (.xls) or a password-protected workbook, "
                    "which this page does not read; save the sheet as CSV and choose that file";
         case BatchRefusal::Binary:
+            if (!kind.empty()) {
+                return "the file is " + std::string(kind) +
+                       ", not a table; choose the CSV file of the sheet";
+            }
             return "the file is not text but a binary file (a picture, a PDF, a compressed file "
                    "or the like); choose the CSV file of the sheet";
     }

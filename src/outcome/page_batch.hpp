@@ -5,8 +5,10 @@
 // files it downloads.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace norav {
 
@@ -34,6 +36,32 @@ inline constexpr BatchEncodingChoice BatchEncodingChoices[] = {
     {"utf-16", "UTF-16 (little-endian without a byte-order mark)"},
 };
 inline constexpr std::string_view BatchCancelCaption = "Cancel";
+
+// How the file is read, as the batch scorer's --na, --skip and --carry read it. The two lists
+// hold their entries between commas, each without the blanks around it.
+inline constexpr std::string_view BatchMissingCaption = "Missing-value codes";
+inline constexpr std::string_view BatchSkipCaption = "Title lines to skip";
+inline constexpr std::string_view BatchSkipHint = "Lines above the column names, passed over.";
+inline constexpr std::string_view BatchCarryCaption = "Columns to keep as data";
+inline constexpr std::string_view BatchCarryHint =
+    "Column names between commas, carried to the result unchanged even where they look like "
+    "score columns.";
+inline constexpr char BatchListSeparator = ',';
+
+// The hint under Missing-value codes: what they are, and the texts that always mark a missing
+// score besides an empty cell.
+std::string Batch_missing_hint(const std::vector<std::string>& always);
+
+// The entries of a list control's text, empty ones left out.
+std::vector<std::string> Batch_list_entries(std::string_view text);
+
+// Whether a list control can hold entry: it has no comma and no blank at either end.
+bool Batch_list_holds(std::string_view entry);
+
+// The lines Title lines to skip says (its text, empty for none), or nothing when it says no
+// whole number from 0 to most; and why not, then.
+std::optional<std::uint64_t> Batch_skip_lines(std::string_view text, std::uint64_t most);
+std::string Batch_skip_refusal(std::uint64_t most);
 
 // The result of the last run stays at hand until the next run, for a download that the browser
 // refused or that went astray.
@@ -96,7 +124,8 @@ enum class BatchRefusal {
     CompoundFile,  // an old-format or password-protected workbook
     Binary,        // a picture, a PDF, a compressed file or the like
 };
-std::string Batch_refusal_text(BatchRefusal refusal);
+// kind: what a binary file is, when its signature says ("a PDF document").
+std::string Batch_refusal_text(BatchRefusal refusal, std::string_view kind = {});
 
 // The name of the file a run downloads: the input's name without its extension, then what the
 // format holds.

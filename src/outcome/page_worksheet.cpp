@@ -85,6 +85,9 @@ std::string Results_announcement(const ComputedCase& computed) {
 
 std::string Typed_key_text(std::string_view code, std::string_view key) {
     if (code == "NumpadDecimal") return ".";
+    // A key with no place on a keyboard is an on-screen keyboard's, whose decimal pad in a
+    // comma region offers the comma alone.
+    if (code.empty() && key == ",") return ".";
     return std::string(key);
 }
 
@@ -102,6 +105,10 @@ std::string Refusal_pending_text(int k, bool retest) {
 std::string Notes_count_text(std::string_view notes) {
     return std::to_string(Notes_limit_length(notes)) + " of " + std::to_string(NotesMaxLength) +
            " characters (a line break counts as two)";
+}
+
+std::string Notes_cut_text(std::size_t dropped) {
+    return "; " + std::to_string(dropped) + " more did not fit";
 }
 
 std::string Notes_insertion(std::string_view notes, std::string_view selected,

@@ -80,7 +80,7 @@ inline constexpr std::string_view NeedsServerText =
 // The text a key types in a score field, given the key's place on the keyboard (`code`, as
 // browsers name it) and what the layout makes it type (`key`). The numeric keypad's decimal key
 // means the decimal point whatever it types (a comma under German and other layouts), as in the
-// desktop's fields.
+// desktop's fields; so does the comma of an on-screen keyboard (a key with no place: code empty).
 std::string Typed_key_text(std::string_view code, std::string_view key);
 
 // A typed text that a score field did not take (a key the filter refused, or what went beyond
@@ -92,6 +92,9 @@ std::string Refusal_pending_text(int k, bool retest);
 
 // The line under the notes: how much of the limit the notes use, as the limit counts it.
 std::string Notes_count_text(std::string_view notes);
+// What follows the count when typing or a paste met the limit: how much was left out, counted as
+// the limit counts ("; 56 more did not fit").
+std::string Notes_cut_text(std::size_t dropped);
 
 // What the notes box inserts in place of `selected` (a part of `notes`) when `inserted` is typed
 // or pasted, as the desktop's box does: a typed text that does not fit the limit whole is dropped

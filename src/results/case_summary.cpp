@@ -27,6 +27,7 @@ namespace {
 constexpr qreal PdfMarginMm = 15;
 constexpr qreal TextPoints = 9;
 constexpr qreal TitlePoints = 11;
+constexpr qreal ProfilePoints = 10;
 
 // The table's columns: where each ends, as a share of the page's width; the first is the
 // measure's name, the others are numbers, aligned on their right.
@@ -124,6 +125,7 @@ void Paint_case_summary(QPainter& painter, const QPaintDevice& page, const CaseS
     painter.setPen(Qt::black);
     qreal top = 0;
 
+    // The one head of the page; the profile under it draws none of its own.
     painter.setFont(Summary_font(TitlePoints, true));
     top += Draw_wrapped(painter, QRectF(0, top, width, 0), summary.Title);
     painter.setFont(Summary_font(TextPoints));
@@ -149,14 +151,34 @@ void Paint_case_summary(QPainter& painter, const QPaintDevice& page, const CaseS
     }
     painter.drawLine(QPointF(0, top - gap * 0.2), QPointF(width, top - gap * 0.2));
     top += gap;
+
+    // The notes on far-out changes stand at the foot of the page, under the profile.
+    const QStringList notes = Outside_limits_texts(summary);
+    qreal notesHeight = 0;
+    const int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;
+    for (const QString& note : notes) {
+        notesHeight +=
+            painter.boundingRect(QRectF(0, 0, width, 1e6), flags, note).height() + gap / 4;
+    }
+    qreal notesTop = page.height() - notesHeight;
+    for (const QString& note : notes) {
+        notesTop += Draw_wrapped(painter, QRectF(0, notesTop, width, 0), note) + gap / 4;
+    }
     painter.restore();
 
-    // The summary is read on paper, away from the report: the numbers stand beside the marks.
-    ChangeProfilePainter profilePainter(summary.Profile, Summary_font(TextPoints));
-    profilePainter.Set_numbers_shown(true);
-    const qreal height =
-        std::min<qreal>(page.height() - top, profilePainter.Preferred_height(page));
+    // The rest of the page holds the profile.
+    ChangeProfilePainter profilePainter(summary.Profile, Summary_font(ProfilePoints));
+    profilePainter.Set_options({.HeadingShown = false, .FillsHeight = true});
+    const qreal height = page.height() - top - notesHeight - (notes.isEmpty() ? 0 : gap / 2);
     if (height > 0) profilePainter.Paint(painter, QRectF(0, top, width, height));
+}
+
+QStringList Outside_limits_texts(const CaseSummary& summary) {
+    QStringList texts;
+    for (const std::string& note : Outside_limits_notes(summary.Profile.Data)) {
+        texts << QStringLiteral("* ") + QString::fromStdString(note);
+    }
+    return texts;
 }
 
 QPageSize::PageSizeId Summary_paper() {

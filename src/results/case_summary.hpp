@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QPageSize>
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <vector>
 
@@ -45,7 +46,12 @@ struct CaseSummary {
 // of an entered measure raises std::invalid_argument, as the report does.
 CaseSummary Make_case_summary(const ComputedCase& computed, const ChangeProfile& profile);
 
-// Draws the summary on one page of the device, within its whole width and height.
+// The notes at the foot of the page, one for each measure whose point T score lies outside its
+// own 95% limits; none for an ordinary case.
+QStringList Outside_limits_texts(const CaseSummary& summary);
+
+// Draws the summary on one page of the device, within its whole width and height: one head, the
+// table of the seven measures, the profile filling the rest of the page and those notes.
 void Paint_case_summary(QPainter& painter, const QPaintDevice& page, const CaseSummary& summary);
 
 // The paper a summary is written on: Letter where the system's locale measures in US units, A4

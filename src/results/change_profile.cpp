@@ -20,6 +20,7 @@ ChangeProfile Make_change_profile(const TScoreVector& scores,
         ChangeProfileRow& row = profile.Rows[i];
         row.Label = QString::fromStdString(data.Label);
         row.Missing = data.Missing;
+        row.MissingText = QString::fromStdString(data.MissingText);
         if (row.Missing) continue;
         row.Tscore = data.Tscore;
         row.TscoreLow = data.TscoreLow;

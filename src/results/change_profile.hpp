@@ -17,6 +17,7 @@ namespace norav {
 struct ChangeProfileRow {
     QString Label;         // the measure's name as the report prints it
     bool Missing = false;  // test or retest not entered: the row shows no interval
+    QString MissingText;   // which: "not entered", "test not entered" or "retest not entered"
     double Tscore = 0;
     double TscoreLow = 0;
     double TscoreHigh = 0;

@@ -21,7 +21,7 @@ constexpr double MaxRowHeight = 2.4;
 constexpr double TickLength = 0.35;
 constexpr double TickLabelGap = 0.15;
 constexpr double LabelGap = 1.0;
-constexpr double BeyondGap = 0.2;  // between an arrow's tip and its number
+constexpr double NumbersGap = 1.5;  // between the plot (or a tick's label) and the numbers
 // A widget's wish and its least size, in line spacings.
 constexpr QSize PreferredWidgetUnits(50, 26);
 constexpr QSize MinimumWidgetUnits(25, 15);
@@ -37,23 +37,32 @@ struct VerticalParts {
     double computedBaseline;
     double notesBaseline;
     double legendCentre;
+    double arrowLegendCentre;
     double rowsTop;   // relative to the target's top
     double axisPart;  // from the axis line to the bottom of the target
 };
 
-VerticalParts Vertical_parts(bool hasNotes, const QFontMetricsF& fm, const QFontMetricsF& bold) {
+VerticalParts Vertical_parts(bool heading, bool hasNotes, bool arrowLegend, const QFontMetricsF& fm,
+                             const QFontMetricsF& bold) {
     const double u = fm.lineSpacing();
     VerticalParts v{};
     v.titleBaseline = Margin * u + bold.ascent();
     v.computedBaseline = v.titleBaseline + bold.descent() + bold.leading() + fm.ascent();
     v.notesBaseline = v.computedBaseline + u;
     const double lastBaseline = hasNotes ? v.notesBaseline : v.computedBaseline;
-    double y = lastBaseline + fm.descent() + HeadingGap * u;
+    double y = heading ? lastBaseline + fm.descent() + HeadingGap * u : Margin * u;
     v.legendCentre = y + LegendHeight * u / 2;
-    y += (LegendHeight + LegendGap) * u;
+    y += LegendHeight * u;
+    v.arrowLegendCentre = y + LegendHeight * u / 2;
+    if (arrowLegend) y += LegendHeight * u;
+    y += LegendGap * u;
     v.rowsTop = y;
     v.axisPart = (TickLength + TickLabelGap) * u + fm.ascent() + u + fm.descent() + Margin * u;
     return v;
+}
+
+bool Has_arrows(const ChangeProfile& profile) {
+    return profile.Data.TscoreArrowShown || profile.Data.LimitArrowShown;
 }
 
 }  // namespace
@@ -61,23 +70,28 @@ VerticalParts Vertical_parts(bool hasNotes, const QFontMetricsF& fm, const QFont
 ProfileAxisRange Profile_axis_range(const ChangeProfile& profile) { return profile.Data.Axis; }
 
 ChangeProfileLayout::ChangeProfileLayout(const ChangeProfile& profile, const QFont& font,
-                                         const QPaintDevice& device, const QRectF& target)
+                                         const QPaintDevice& device, const QRectF& target,
+                                         ProfileLayoutOptions options)
     : target_(target), axis_(profile.Data.Axis) {
     const QFontMetricsF fm(font, &device);
     const QFontMetricsF bold(Bold(font), &device);
     const double u = fm.lineSpacing();
     unit_ = u;
 
-    hasNotes_ = !profile.FirstNoteLine.isEmpty();
-    const VerticalParts v = Vertical_parts(hasNotes_, fm, bold);
+    hasHeading_ = options.HeadingShown;
+    hasNotes_ = hasHeading_ && !profile.FirstNoteLine.isEmpty();
+    hasArrowLegend_ = Has_arrows(profile);
+    const VerticalParts v = Vertical_parts(hasHeading_, hasNotes_, hasArrowLegend_, fm, bold);
     titleBaseline_ = target.top() + v.titleBaseline;
     computedBaseline_ = target.top() + v.computedBaseline;
     notesBaseline_ = target.top() + v.notesBaseline;
     legendCentre_ = target.top() + v.legendCentre;
+    arrowLegendCentre_ = target.top() + v.arrowLegendCentre;
 
     const double rowsTop = target.top() + v.rowsTop;
     const double rowRoom = (target.height() - v.rowsTop - v.axisPart) / MeasureCount;
-    rowHeight_ = std::clamp(rowRoom, MinRowHeight * u, MaxRowHeight * u);
+    rowHeight_ = options.FillsHeight ? std::max(rowRoom, MinRowHeight * u)
+                                     : std::clamp(rowRoom, MinRowHeight * u, MaxRowHeight * u);
     const double axisLine = rowsTop + MeasureCount * rowHeight_;
     tickLabelBaseline_ = axisLine + (TickLength + TickLabelGap) * u + fm.ascent();
     axisTitleBaseline_ = tickLabelBaseline_ + u;
@@ -89,21 +103,18 @@ ChangeProfileLayout::ChangeProfileLayout(const ChangeProfile& profile, const QFo
         labelWidth_ =
             std::max(labelWidth_, fm.horizontalAdvance(QString::fromStdString(row.Label)));
     }
-    labelWidth_ = std::max(labelWidth_, fm.horizontalAdvance(Not_entered_text()));
     const double widestTick = std::max(fm.horizontalAdvance(Tick_text(axis_.Low)),
                                        fm.horizontalAdvance(Tick_text(axis_.High)));
-    // The number of a value beyond an end of the axis stands outside that end, beside the
-    // arrow's tip, where nothing of the plot can cover it; only then is room kept for it.
-    beyondGap_ = BeyondGap * u;
-    double roomBelow = 0;
-    double roomAbove = 0;
-    for (const ProfileBeyondMarker& mark : profile.Data.Beyond) {
-        const double room = beyondGap_ + fm.horizontalAdvance(QString::fromStdString(mark.Text));
-        double& side = mark.Side == AxisSide::Below ? roomBelow : roomAbove;
-        side = std::max(side, room);
+    // Every row's numbers stand in a column of their own right of the plot, where neither the
+    // band nor the centre line runs under them; the widest of them sets its width.
+    double numbersWidth = 0;
+    for (const ProfileRow& row : profile.Data.Rows) {
+        numbersWidth =
+            std::max(numbersWidth, fm.horizontalAdvance(QString::fromStdString(row.NumbersText)));
     }
-    const double plotLeft = labelLeft_ + labelWidth_ + LabelGap * u + roomBelow;
-    const double plotRight = target.right() - Margin * u - std::max(widestTick / 2, roomAbove);
+    numbersLeft_ = target.right() - Margin * u - numbersWidth;
+    const double plotLeft = labelLeft_ + labelWidth_ + LabelGap * u;
+    const double plotRight = numbersLeft_ - std::max(NumbersGap * u, widestTick / 2 + u / 2);
     // A target too narrow for the labels still gets a plot one unit wide, so the mapping stays
     // defined; what it shows is then clipped.
     plot_ =
@@ -115,10 +126,12 @@ ChangeProfileLayout::ChangeProfileLayout(const ChangeProfile& profile, const QFo
 }
 
 double ChangeProfileLayout::Preferred_height(const ChangeProfile& profile, const QFont& font,
-                                             const QPaintDevice& device) {
+                                             const QPaintDevice& device,
+                                             ProfileLayoutOptions options) {
     const QFontMetricsF fm(font, &device);
     const QFontMetricsF bold(Bold(font), &device);
-    const VerticalParts v = Vertical_parts(!profile.FirstNoteLine.isEmpty(), fm, bold);
+    const VerticalParts v = Vertical_parts(options.HeadingShown, !profile.FirstNoteLine.isEmpty(),
+                                           Has_arrows(profile), fm, bold);
     return std::ceil(v.rowsTop + MeasureCount * NaturalRowHeight * fm.lineSpacing() + v.axisPart);
 }
 

@@ -23,12 +23,9 @@ constexpr double AxisWidth = 1.0 / 14;
 constexpr double CentreLineWidth = 1.0 / 12;
 constexpr double SeparatorWidth = 1.0 / 24;
 constexpr double LegendSpacing = 1.2;
-// The arrow at an end of the axis for a value beyond it; the gap and the white margin around a
-// row's numbers.
+// The arrow at an end of the axis for a value beyond it.
 constexpr double ArrowLength = 0.7;
 constexpr double ArrowHalf = 0.35;
-constexpr double NumbersGap = 0.5;
-constexpr double NumbersPad = 0.1;
 
 const QColor TextColour(0, 0, 0);
 const QColor NotEnteredColour(0x40, 0x40, 0x40);
@@ -64,18 +61,6 @@ void Draw_whisker(QPainter& painter, double left, double right, double y, double
     }
 }
 
-// Draws `text` centred on `centreY` from `left` on a white ground reaching `pad` either side, so
-// that the band or the centre line under it does not cross the digits.
-void Draw_text_on_white(QPainter& painter, const QFontMetricsF& fm, double left, double centreY,
-                        const QString& text, double pad) {
-    const double height = fm.ascent() + fm.descent();
-    painter.fillRect(
-        QRectF(left - pad, centreY - height / 2, fm.horizontalAdvance(text) + 2 * pad, height),
-        Qt::white);
-    painter.setPen(TextColour);
-    Draw_centred_text(painter, fm, left, centreY, text);
-}
-
 // The x of the tip (on the axis' end) and of the base of a mark's arrow.
 std::pair<double, double> Arrow_span(const ProfileBeyondMarker& mark,
                                      const ChangeProfileLayout& l) {
@@ -85,55 +70,34 @@ std::pair<double, double> Arrow_span(const ProfileBeyondMarker& mark,
     return {tip, below ? tip + length : tip - length};
 }
 
-// An arrow whose tip sits on the end of the axis, pointing outward, in the marker's colour when
-// it stands for the T score and black when only a limit lies beyond; its number beside the tip,
-// outside the axis, unless the row's numbers are written in full anyway.
-void Draw_beyond(QPainter& painter, const ProfileBeyondMarker& mark, const ChangeProfileLayout& l,
-                 const QFontMetricsF& fm, double y, bool withNumber) {
-    const double u = l.Unit();
-    const auto [tip, base] = Arrow_span(mark, l);
-    const QPolygonF arrow{{tip, y}, {base, y - ArrowHalf * u}, {base, y + ArrowHalf * u}};
-    painter.setPen(QPen(Qt::white, MarkerOutline * u));
-    painter.setBrush(mark.ForTscore ? ChangeProfilePainter::Marker_colour() : QColor(Qt::black));
-    painter.drawPolygon(arrow);
-    if (!withNumber) return;
-
-    const QString text = QString::fromStdString(mark.Text);
-    const double left = mark.Side == AxisSide::Below
-                            ? tip - l.Beyond_gap() - fm.horizontalAdvance(text)
-                            : tip + l.Beyond_gap();
-    painter.setPen(TextColour);
-    Draw_centred_text(painter, fm, left, y, text);
+// An arrow with its tip at (tip, y), its base at x = base. The T score's is a solid triangle in
+// the marker's colour; a limit's is an open chevron of two strokes, the whisker's end, so that
+// the two differ in shape and not only in shade.
+void Draw_arrow(QPainter& painter, double tip, double base, double y, double u, bool forTscore) {
+    const QPointF upper(base, y - ArrowHalf * u);
+    const QPointF lower(base, y + ArrowHalf * u);
+    if (forTscore) {
+        painter.setPen(QPen(Qt::white, MarkerOutline * u));
+        painter.setBrush(ChangeProfilePainter::Marker_colour());
+        painter.drawPolygon(QPolygonF{{tip, y}, upper, lower});
+        return;
+    }
+    painter.setPen(QPen(Qt::black, WhiskerWidth * u, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPolyline(QPolygonF{upper, {tip, y}, lower});
 }
 
-// The row's T score with its limits, written after what the row draws, or before it when the
-// plot has no room after it.
-void Draw_numbers(QPainter& painter, const ChangeProfileData& data, int row,
-                  const ChangeProfileLayout& l, const QFontMetricsF& fm, double y) {
-    const ProfileRow& r = data.Rows[static_cast<std::size_t>(row)];
-    const double u = l.Unit();
-    const QRectF& plot = l.Plot_area();
-    double leftEnd = plot.right();
-    double rightEnd = plot.left();
-    const auto reach = [&](double a, double b) {
-        leftEnd = std::min({leftEnd, a, b});
-        rightEnd = std::max({rightEnd, a, b});
-    };
-    if (r.WhiskerShown) reach(l.X(r.WhiskerLow), l.X(r.WhiskerHigh));
-    if (r.TscoreSide == AxisSide::Inside) {
-        reach(l.X(r.Tscore) - MarkerHalf * u, l.X(r.Tscore) + MarkerHalf * u);
-    }
-    for (const ProfileBeyondMarker& mark : data.Beyond) {
-        if (mark.Row != row) continue;
-        const auto [tip, base] = Arrow_span(mark, l);
-        reach(tip, base);
-    }
-    const QString text = QString::fromStdString(r.NumbersText);
-    const double width = fm.horizontalAdvance(text);
-    double left = rightEnd + NumbersGap * u;
-    if (left + width > plot.right()) left = leftEnd - NumbersGap * u - width;
-    if (left < plot.left()) left = plot.right() - width;
-    Draw_text_on_white(painter, fm, left, y, text, NumbersPad * u);
+void Draw_beyond(QPainter& painter, const ProfileBeyondMarker& mark, const ChangeProfileLayout& l,
+                 double y) {
+    const auto [tip, base] = Arrow_span(mark, l);
+    Draw_arrow(painter, tip, base, y, l.Unit(), mark.ForTscore);
+}
+
+// The row's T score with its limits, in the numbers' column right of the plot.
+void Draw_numbers(QPainter& painter, const ProfileRow& row, const ChangeProfileLayout& l,
+                  const QFontMetricsF& fm, double y) {
+    painter.setPen(TextColour);
+    Draw_centred_text(painter, fm, l.Numbers_left(), y, QString::fromStdString(row.NumbersText));
 }
 
 void Draw_heading(QPainter& painter, const ChangeProfile& profile, const ChangeProfileLayout& l,
@@ -159,6 +123,22 @@ void Draw_heading(QPainter& painter, const ChangeProfile& profile, const ChangeP
         painter.drawText(QPointF(left, l.Notes_baseline()),
                          fm.elidedText(notes, Qt::ElideRight, width));
     }
+}
+
+// The second legend line: the arrows that the rows show, each with its meaning.
+void Draw_arrow_legend(QPainter& painter, const ChangeProfileData& data,
+                       const ChangeProfileLayout& l, const QFontMetricsF& fm) {
+    const double u = l.Unit();
+    const double y = l.Arrow_legend_centre();
+    double x = l.Label_left();
+    const auto item = [&](bool forTscore, std::string_view text) {
+        Draw_arrow(painter, x, x + ArrowLength * u, y, u, forTscore);
+        x += ArrowLength * u + u / 3;
+        painter.setPen(TextColour);
+        x += Draw_centred_text(painter, fm, x, y, Profile_text(text)) + LegendSpacing * u;
+    };
+    if (data.TscoreArrowShown) item(true, data.Texts.LegendTscoreArrow);
+    if (data.LimitArrowShown) item(false, data.Texts.LegendLimitArrow);
 }
 
 void Draw_legend(QPainter& painter, const ChangeProfileLayout& l, const QFontMetricsF& fm) {
@@ -205,7 +185,7 @@ void Draw_axis(QPainter& painter, const ChangeProfileLayout& l, const QFontMetri
 }
 
 void Draw_rows(QPainter& painter, const ChangeProfile& profile, const ChangeProfileLayout& l,
-               const QFont& font, bool numbersShown) {
+               const QFont& font) {
     const QPaintDevice& device = *painter.device();
     const QFontMetricsF fm(font, &device);
     QFont italic = font;
@@ -232,7 +212,7 @@ void Draw_rows(QPainter& painter, const ChangeProfile& profile, const ChangeProf
             painter.setFont(italic);
             painter.setPen(NotEnteredColour);
             Draw_centred_text(painter, QFontMetricsF(italic, &device), plot.left() + u / 2, y,
-                              Profile_text(data.Texts.NotEntered));
+                              QString::fromStdString(r.MissingText));
             continue;
         }
         if (r.WhiskerShown) {
@@ -240,10 +220,10 @@ void Draw_rows(QPainter& painter, const ChangeProfile& profile, const ChangeProf
                          r.LowSide == AxisSide::Inside, r.HighSide == AxisSide::Inside);
         }
         for (const ProfileBeyondMarker& mark : data.Beyond) {
-            if (mark.Row == row) Draw_beyond(painter, mark, l, fm, y, !numbersShown);
+            if (mark.Row == row) Draw_beyond(painter, mark, l, y);
         }
         if (r.TscoreSide == AxisSide::Inside) Draw_marker(painter, QPointF(l.X(r.Tscore), y), u);
-        if (numbersShown) Draw_numbers(painter, data, row, l, fm, y);
+        Draw_numbers(painter, r, l, fm, y);
     }
     painter.setFont(font);
 }
@@ -255,11 +235,11 @@ ChangeProfilePainter::ChangeProfilePainter(ChangeProfile profile, QFont font)
 
 ChangeProfileLayout ChangeProfilePainter::Layout(const QPaintDevice& device,
                                                  const QRectF& target) const {
-    return ChangeProfileLayout(profile_, font_, device, target);
+    return ChangeProfileLayout(profile_, font_, device, target, options_);
 }
 
 double ChangeProfilePainter::Preferred_height(const QPaintDevice& device) const {
-    return ChangeProfileLayout::Preferred_height(profile_, font_, device);
+    return ChangeProfileLayout::Preferred_height(profile_, font_, device, options_);
 }
 
 void ChangeProfilePainter::Paint(QPainter& painter, const QRectF& target) const {
@@ -274,9 +254,10 @@ void ChangeProfilePainter::Paint(QPainter& painter, const QRectF& target) const 
     painter.setClipRect(target, Qt::IntersectClip);
     painter.fillRect(target, Qt::white);
 
-    Draw_heading(painter, profile_, l, font_);
+    if (l.Has_heading()) Draw_heading(painter, profile_, l, font_);
     painter.setFont(font_);
     Draw_legend(painter, l, fm);
+    if (l.Has_arrow_legend()) Draw_arrow_legend(painter, profile_.Data, l, fm);
 
     // The band and the centre line go under the rows so that no interval is hidden.
     painter.fillRect(QRectF(QPointF(l.X(40), plot.top()), QPointF(l.X(60), plot.bottom())),
@@ -284,7 +265,7 @@ void ChangeProfilePainter::Paint(QPainter& painter, const QRectF& target) const 
     painter.setPen(QPen(CentreLineColour, CentreLineWidth * u, Qt::SolidLine, Qt::FlatCap));
     painter.drawLine(QPointF(l.X(50), plot.top()), QPointF(l.X(50), plot.bottom()));
 
-    Draw_rows(painter, profile_, l, font_, numbersShown_);
+    Draw_rows(painter, profile_, l, font_);
     Draw_axis(painter, l, fm);
     painter.restore();
 }

@@ -18,7 +18,7 @@ QString Whole(double t) { return QString::fromStdString(Format_fixed(t, 0, 0)); 
 QString Profile_description(const ChangeProfile& profile) {
     QStringList lines{profile.Title, Computed_prefix() + Computed_at_text(profile.ComputedAt)};
     for (const ChangeProfileRow& row : profile.Rows) {
-        lines << (row.Missing ? QStringLiteral("%1: %2").arg(row.Label, Not_entered_text())
+        lines << (row.Missing ? QStringLiteral("%1: %2").arg(row.Label, row.MissingText)
                               : QStringLiteral("%1: T score %2, 95% limits %3 to %4")
                                     .arg(row.Label, Whole(row.Tscore), Whole(row.TscoreLow),
                                          Whole(row.TscoreHigh)));

@@ -2,7 +2,9 @@
 
 #include <QCloseEvent>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -32,6 +34,7 @@
 #include "scoring/compute_command.hpp"
 #include "scoring/program_texts.hpp"
 #include "ui/command_button.hpp"
+#include "ui/focus_ring.hpp"
 #include "ui/fonts.hpp"
 #include "ui/guarded_action.hpp"
 #include "ui/panel.hpp"
@@ -50,7 +53,11 @@ constexpr int ReportPage = 0;
 constexpr int ProfilePage = 1;
 
 const QString PdfFilter = QStringLiteral("*.pdf");
+#if NORAV_HAVE_SVG
 const QString ImageFilter = QStringLiteral("PNG image (*.png);;SVG image (*.svg)");
+#else
+const QString ImageFilter = QStringLiteral("PNG image (*.png)");  // no Qt Svg (Windows)
+#endif
 
 }  // namespace
 
@@ -59,6 +66,7 @@ TfrmTemplateResults::TfrmTemplateResults(UiServices& ui)
     setObjectName(QStringLiteral("frmTemplateResults"));
     setFont(System_font());
     Build_controls();
+    new FocusRing(this);
     // Creation step: an empty report text.
     memoResults->clear();
     cmdReturn->setFocus(Qt::OtherFocusReason);
@@ -110,6 +118,8 @@ void TfrmTemplateResults::Build_menus() {
     helpMenu_ = menuBar()->addMenu(QStringLiteral("&Help"));
     helpMenu_->setObjectName(QStringLiteral("HelpMenu"));
     helpMenu_->setAccessibleName(QStringLiteral("Help"));
+    add(helpMenu_, "Help", QStringLiteral("Help..."), QKeySequence(Qt::Key_F1),
+        &TfrmTemplateResults::HelpClick);
     add(helpMenu_, "About", QStringLiteral("About..."), QKeySequence(),
         &TfrmTemplateResults::AboutClick);
 
@@ -208,16 +218,18 @@ void TfrmTemplateResults::Build_controls() {
 
     Panel2 = Make_panel(client, QStringLiteral("Panel2"), QStringLiteral("Commands"),
                         {12, 482, 765, 49}, QFrame::Sunken);
-    cmdSaveOutput =
-        new CommandButton(QStringLiteral("cmdSaveOutput"), QStringLiteral("Save Output"), client);
+    // Mnemonics where the captions allow: Alt+S, Alt+R, Alt+W and Alt+X.
+    cmdSaveOutput = new CommandButton(QStringLiteral("cmdSaveOutput"),
+                                      QStringLiteral("Save Output"), client, QLatin1Char('S'));
     cmdSaveOutput->setGeometry(28, 488, 161, 37);
     cmdClearResults = new CommandButton(QStringLiteral("cmdClearResults"),
-                                        QStringLiteral("Clear Results"), client);
+                                        QStringLiteral("Clear Results"), client, QLatin1Char('R'));
     cmdClearResults->setGeometry(220, 488, 161, 37);
     cmdReturn = new CommandButton(QStringLiteral("cmdReturn"),
-                                  QStringLiteral("Return to Worksheet"), client);
+                                  QStringLiteral("Return to Worksheet"), client, QLatin1Char('W'));
     cmdReturn->setGeometry(411, 488, 161, 37);
-    cmdExit = new CommandButton(QStringLiteral("cmdExit"), QStringLiteral("Exit"), client);
+    cmdExit = new CommandButton(QStringLiteral("cmdExit"), QStringLiteral("Exit"), client,
+                                QLatin1Char('x'));
     cmdExit->setGeometry(603, 488, 161, 37);
 
     connect(cmdSaveOutput, &QPushButton::clicked, this, &TfrmTemplateResults::cmdSaveOutputClick);
@@ -246,6 +258,10 @@ void TfrmTemplateResults::Show_case(const ComputedCase& computed) {
     show();
     setWindowTitle(From_view(ResultsCaptionPrefix) + From_view(ProgramTitle));
     Append_lines(lines);
+    // A new case proposes its own name, in the folder last saved to, so that one person's
+    // report is not saved under the last one's name.
+    const QString proposed = Report_file_name(profile.ComputedAt, computed.NoteLines);
+    lastFileName_ = savedName_ ? QFileInfo(lastFileName_).dir().filePath(proposed) : proposed;
     summary_ = std::move(summary);
     Set_profile(profile);
 }
@@ -286,6 +302,7 @@ void TfrmTemplateResults::cmdSaveOutputClick() {
             return;
         }
         lastFileName_ = *name;
+        savedName_ = true;
         const QByteArray text = memoResults->toPlainText().toUtf8();
         Save_report_file(std::filesystem::path(QFile::encodeName(*name).toStdString()),
                          std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
@@ -311,6 +328,8 @@ void TfrmTemplateResults::cmdExitClick() {
 }
 
 void TfrmTemplateResults::AboutClick() { emit About_requested(); }
+
+void TfrmTemplateResults::HelpClick() { emit Help_requested(); }
 
 void TfrmTemplateResults::PrintAllClick() {
     Run_guarded(ui_, this, [this] { Print(memoResults->toPlainText()); });

@@ -60,6 +60,7 @@ class TfrmTemplateResults : public QMainWindow {
     void PrintCaseSummaryClick();
     void SaveProfileImageClick();
     void AboutClick();
+    void HelpClick();
 
   signals:
     // Return to Worksheet was pressed: the owner hides this window and shows the worksheet.
@@ -68,6 +69,8 @@ class TfrmTemplateResults : public QMainWindow {
     void Terminate_requested();
     // Help > About was chosen: the owner, which knows the whole program, shows the About box.
     void About_requested();
+    // Help > Help... or F1: the owner shows the keys of both windows.
+    void Help_requested();
     // The text changed, or was saved: Has_lines and Has_unsaved_lines may answer otherwise now.
     void Text_state_changed();
 
@@ -88,6 +91,7 @@ class TfrmTemplateResults : public QMainWindow {
 
     UiServices& ui_;
     QString lastFileName_ = QStringLiteral("results.txt");
+    bool savedName_ = false;  // lastFileName_ is a name the user chose
     QString lastPdfName_ = QStringLiteral("results.pdf");
     QString lastImageName_ = QStringLiteral("change-profile.png");
     QString lastSummaryName_ = QStringLiteral("case-summary.pdf");

@@ -1,6 +1,7 @@
 #include "scoring/confidence_limits.hpp"
 
 #include <cmath>
+#include <memory>
 
 #include "distrib/non_central_t_distribution.hpp"
 #include "numeric/extended.hpp"
@@ -36,8 +37,15 @@ Extended Noncentrality_limit(Extended p, Extended c, Extended df, LimitSearchTra
 
 Extended Noncentrality_limit(Extended p, Extended c, Extended df, LimitScratch& scratch,
                              LimitSearchTrace* trace, LimitDecision decision) {
-    tNon_central_t_distribution dist(df, 1.0_x, scratch.Series);
-    return Walk_with_decisions(dist, p, c, df, Decision_for(p, df, decision), trace, scratch);
+    // The search's distribution at the non-centrality 1, as a new one would be.
+    if (scratch.Search && scratch.Search->Get_degrees_of_freedom() == df) {
+        scratch.Search->Set_parameters(df, 1.0_x, 0.0_x);
+    } else {
+        scratch.Search.reset();
+        scratch.Search = std::make_unique<tNon_central_t_distribution>(df, 1.0_x, scratch.Series);
+    }
+    return Walk_with_decisions(*scratch.Search, p, c, df, Decision_for(p, df, decision), trace,
+                               scratch);
 }
 
 void Fill_confidence_limits(TChangeResult& r) {

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 #include "numeric/metrics_papers.hpp"
 #include "scoring/measure_catalogue.hpp"
@@ -90,6 +91,10 @@ struct Chi_rule {
     double Ln_gamma_a = 0;  // ln Γ(df/2)
     std::array<double, Nodes> S{};
     std::array<double, Nodes> W{};
+    std::vector<double> Inverse_whole;  // 1 / (k + 1) for k below df/2
+    // Mean and the second to fourth central moments of S by the same rule, for the start.
+    double Mean = 0;
+    std::array<double, 3> Central{};
 };
 
 Chi_rule Make_chi_rule(double df) {
@@ -123,6 +128,14 @@ Chi_rule Make_chi_rule(double df) {
         total += w;
     }
     for (double& w : chi.W) w /= total;
+    for (int k = 0; k < static_cast<int>(a); ++k) chi.Inverse_whole.push_back(1.0 / (k + 1));
+    for (std::size_t i = 0; i < Nodes; ++i) chi.Mean += chi.W[i] * chi.S[i];
+    for (std::size_t i = 0; i < Nodes; ++i) {
+        const double d = chi.S[i] - chi.Mean;
+        chi.Central[0] += chi.W[i] * d * d;
+        chi.Central[1] += chi.W[i] * d * d * d;
+        chi.Central[2] += chi.W[i] * d * d * d * d;
+    }
     return chi;
 }
 
@@ -148,6 +161,24 @@ class Crossing_integral {
     Crossing_integral(const Crossing_integral&) = delete;
     Crossing_integral& operator=(const Crossing_integral&) = delete;
 
+    // The non-centrality where the distribution function is about p, from the Cornish-Fisher
+    // expansion of the quantile of W = Z - c S (F(δ) = P(W <= -δ)) with the moments of S by the
+    // rule: within some 1e-3 of the crossing where the normal approximation is 0.5 off at large c.
+    double Start(double p) const {
+        const double mean = -c_ * chi_.Mean;
+        const double var = 1.0 + c_ * c_ * chi_.Central[0];
+        const double sd = std::sqrt(var);
+        const double c3 = -c_ * c_ * c_ * chi_.Central[1];
+        const double c4 =
+            std::pow(c_, 4) * (chi_.Central[2] - 3.0 * chi_.Central[0] * chi_.Central[0]);
+        const double g1 = c3 / (var * sd);
+        const double g2 = c4 / (var * var);
+        const double z = Inverse_normal(p);
+        const double w = z + g1 / 6 * (z * z - 1) + g2 / 24 * (z * z * z - 3 * z) -
+                         g1 * g1 / 36 * (2 * z * z * z - 5 * z);
+        return -(mean + sd * w);
+    }
+
     Value At(double delta) const {
         const Hermite_rule& rule = Hermite();
         Value v;
@@ -159,36 +190,36 @@ class Crossing_integral {
             }
             return v;
         }
-        // 1 - E[H((Z + δ)/c)], H(s) = P(a, a s²) by the finite Poisson sum.
+        // 1 - E[H((Z + δ)/c)], H(s) = P(a, a s²) by the finite Poisson sum
+        // Q(a, x) = e^-x Σ_{k<a} x^k / k!, whose term at k = a - 1 also gives the density. The
+        // terms are built up from e^-x for all nodes at once (the loop over the nodes inside, so
+        // that it vectorises). Where e^-x would underflow (x past 700) Q and the term are below
+        // 1e-200 and are taken as 0.
+        std::array<double, Nodes> x{};
+        std::array<double, Nodes> term{};
+        std::array<double, Nodes> q{};
+        std::array<double, Nodes> top{};
+        for (std::size_t i = 0; i < Nodes; ++i) {
+            const double s = std::max((rule.Z[i] + delta) / c_, 0.0);
+            x[i] = a_ * s * s;
+            term[i] = x[i] < 700.0 ? std::exp(-x[i]) : 0.0;
+        }
+        const int whole = static_cast<int>(a_);
+        for (int k = 0; k < whole; ++k) {
+            const double step = chi_.Inverse_whole[static_cast<std::size_t>(k)];
+            for (std::size_t i = 0; i < Nodes; ++i) {
+                q[i] += term[i];
+                top[i] = term[i];
+                term[i] *= x[i] * step;
+            }
+        }
         double below = 0;
         double density = 0;
         for (std::size_t i = 0; i < Nodes; ++i) {
             const double s = (rule.Z[i] + delta) / c_;
             if (s <= 0) continue;
-            const double x = a_ * s * s;
-            const int whole = static_cast<int>(a_);
-            // Q(a, x) = e^-x Σ_{k<a} x^k / k!. The term at k = a - 1 also gives the density.
-            // Below the mode the terms grow with k and are built up from e^-x; above it, where
-            // e^-x may underflow, down from the term at a - 1, which then cannot.
-            double top = 0;
-            double q = 0;
-            if (x < a_ && x < 600.0) {
-                double term = std::exp(-x);
-                for (int k = 0; k < whole; ++k) {
-                    q += term;
-                    top = term;
-                    term *= x / (k + 1);
-                }
-            } else {
-                top = std::exp((a_ - 1) * std::log(x) - x - chi_.Ln_gamma_a);
-                double term = top;
-                for (int k = whole - 1; k >= 0 && term > 0; --k) {
-                    q += term;
-                    term *= k / x;
-                }
-            }
-            below += rule.W[i] * (1.0 - q);
-            density += rule.W[i] * top * 2.0 * a_ * s / c_;
+            below += rule.W[i] * (1.0 - q[i]);
+            density += rule.W[i] * top[i] * 2.0 * a_ * s / c_;
         }
         v.F = 1.0 - below;
         v.Slope = -density;
@@ -227,7 +258,9 @@ std::optional<double> Estimate_crossing(double p, double c, double df) {
     // Start from the normal approximation of the non-central t; F falls as δ grows, so the Newton
     // steps are kept inside the bracket that the signs seen so far give.
     const double scale = std::sqrt(1.0 + cc * cc / (2.0 * df));
-    double delta = cc * (1.0 - 1.0 / (4.0 * df)) - Inverse_normal(level) * scale;
+    double delta = integral.Start(level);
+    if (!std::isfinite(delta))
+        delta = cc * (1.0 - 1.0 / (4.0 * df)) - Inverse_normal(level) * scale;
     double low = -HUGE_VAL;  // F > level there
     double high = HUGE_VAL;  // F < level there
     for (int i = 0; i < 60; ++i) {

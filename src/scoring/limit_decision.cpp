@@ -1,10 +1,11 @@
 #include "scoring/limit_decision.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <exception>
-#include <functional>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -154,8 +155,34 @@ std::optional<Extended> Find_crossing(Extended p, Extended c, Extended df, Settl
     return std::nullopt;
 }
 
+// The few values nearest to the crossing on one side, nearest first: of the values offered,
+// those that a sort by distance would put first.
+class Nearest_values {
+  public:
+    static constexpr std::size_t Kept = 3;
+
+    explicit Nearest_values(bool below) : below_(below) {}
+    void Offer(Extended delta) {
+        std::size_t i = count_;
+        while (i > 0 && Nearer(delta, values_[i - 1])) --i;
+        if (i >= Kept) return;
+        for (std::size_t j = std::min(count_, Kept - 1); j > i; --j) values_[j] = values_[j - 1];
+        values_[i] = delta;
+        if (count_ < Kept) ++count_;
+    }
+    std::size_t Size() const { return count_; }
+    Extended operator[](std::size_t i) const { return values_[i]; }
+
+  private:
+    bool Nearer(Extended a, Extended b) const { return below_ ? a > b : a < b; }
+
+    bool below_;
+    std::array<Extended, Kept> values_{};
+    std::size_t count_ = 0;
+};
+
 // The walk as it goes if c lies above the quantile exactly below the crossing: the
-// non-centralities it visits on either side of the crossing.
+// non-centralities it visits nearest to the crossing on either side.
 class Predicted_walk {
   public:
     explicit Predicted_walk(Extended crossing) : crossing_(crossing) {}
@@ -163,12 +190,12 @@ class Predicted_walk {
     void Move_within(Extended delta) { at_ = delta; }
     bool Above() {
         if (!(at_ < crossing_)) return false;
-        VisitedBelow.push_back(at_);
+        VisitedBelow.Offer(at_);
         return true;
     }
     bool Below() {
         if (!(at_ > crossing_)) return false;
-        VisitedAbove.push_back(at_);
+        VisitedAbove.Offer(at_);
         return true;
     }
     bool At_or_below() {
@@ -176,8 +203,8 @@ class Predicted_walk {
         return !Above();
     }
 
-    std::vector<Extended> VisitedBelow;
-    std::vector<Extended> VisitedAbove;
+    Nearest_values VisitedBelow{true};
+    Nearest_values VisitedAbove{false};
 
   private:
     Extended crossing_;
@@ -199,8 +226,15 @@ class StepDecision {
         if (decision_ == LimitDecision::RootFirst) Prepare();
     }
 
+    // A bracketing move must fail where setting the parameters fails. Within the bounds of the
+    // non-centrality it cannot, and outside the plain search the parameters are then set only
+    // when the step is evaluated.
     void Move_to(Extended delta) {
-        Set_distribution(delta);
+        const tParameter& bounds = dist_.Get_parameter(2);
+        if (decision_ == LimitDecision::Plain ||
+            !(delta > bounds.Lower_bound && delta < bounds.Upper_bound)) {
+            Set_distribution(delta);
+        }
         at_ = delta;
     }
     void Move_within(Extended delta) {
@@ -241,20 +275,25 @@ class StepDecision {
             Walk(predicted, nullptr);
             // Nearest first; a value within the settling margin settles nothing beyond
             // itself, so the next one out is evaluated as well.
-            std::sort(predicted.VisitedBelow.begin(), predicted.VisitedBelow.end(),
-                      std::greater<>());
-            std::sort(predicted.VisitedAbove.begin(), predicted.VisitedAbove.end());
-            for (const std::vector<Extended>* side :
-                 {&predicted.VisitedBelow, &predicted.VisitedAbove}) {
-                for (std::size_t i = 0; i < side->size() && i < 3; ++i) {
+            if (predicted.VisitedBelow.Size() > 0 && predicted.VisitedAbove.Size() > 0) {
+                Evaluate_pair(predicted.VisitedBelow[0], predicted.VisitedAbove[0]);
+            }
+            for (const Nearest_values* side : {&predicted.VisitedBelow, &predicted.VisitedAbove}) {
+                for (std::size_t i = 0; i < side->Size(); ++i) {
                     const Extended delta = (*side)[i];
                     if (settled_.At(delta) != Side::Unknown) break;
-                    Set_distribution(delta);
-                    const Extended f = Cdf_at(dist_);
+                    const std::optional<Extended> known = Known_cdf(delta);
+                    Extended f = 0.0_x;
+                    if (known) {
+                        f = *known;
+                    } else {
+                        Set_distribution(delta);
+                        f = Cdf_at(dist_);
+                    }
                     const Side s = Screen_value(f, p_, SettleMargin);
                     settled_.Record(delta, s);
                     if (s != Side::Unknown) break;
-                    unsure_.push_back({delta, f});
+                    if (!known) known_.push_back({delta, f});
                 }
             }
         } catch (const std::exception&) {
@@ -269,9 +308,8 @@ class StepDecision {
         }
         Set_distribution(at_);
         if (decision_ != LimitDecision::Plain) {
-            const auto known = std::find_if(unsure_.begin(), unsure_.end(),
-                                            [&](const UnsureValue& u) { return u.Delta == at_; });
-            const Extended f = known != unsure_.end() ? known->Cdf : Cdf_at(dist_);
+            const std::optional<Extended> known = Known_cdf(at_);
+            const Extended f = known ? *known : Cdf_at(dist_);
             const Side settledSide = Screen_value(f, p_, SettleMargin);
             settled_.Record(at_, settledSide);
             if (settledSide != Side::Unknown) return settledSide;
@@ -296,6 +334,36 @@ class StepDecision {
         distAt_ = delta;
     }
 
+    // The two values nearest to the crossing, one on each side: non-centralities a tiny step
+    // apart, whose distribution functions at c share one pass over the series (the same values
+    // as two evaluations). Both are kept for the steps; a failure leaves them to be evaluated
+    // one at a time.
+    void Evaluate_pair(Extended below, Extended above) {
+        if (settled_.At(below) != Side::Unknown || settled_.At(above) != Side::Unknown) return;
+        try {
+            if (!scratch_.Partner || !(scratch_.Partner->Get_degrees_of_freedom() == df_)) {
+                scratch_.Partner.reset();
+                scratch_.Partner =
+                    std::make_unique<tNon_central_t_distribution>(df_, above, scratch_.Series);
+            } else {
+                scratch_.Partner->Set_parameters(df_, above, 0.0_x);
+            }
+            Set_distribution(below);
+            const auto [fBelow, fAbove] = dist_.Cdf_with(*scratch_.Partner, c_);
+            if (trace_) trace_->CdfEvaluations += 2;
+            known_.push_back({below, fBelow});
+            known_.push_back({above, fAbove});
+        } catch (const std::exception&) {
+        }
+    }
+
+    std::optional<Extended> Known_cdf(Extended delta) const {
+        const auto known = std::find_if(known_.begin(), known_.end(),
+                                        [&](const KnownValue& u) { return u.Delta == delta; });
+        if (known == known_.end()) return std::nullopt;
+        return known->Cdf;
+    }
+
     Extended Cdf_at(const tNon_central_t_distribution& dist) {
         if (trace_) ++trace_->CdfEvaluations;
         return dist.Cdf(c_);
@@ -311,12 +379,13 @@ class StepDecision {
     SettledRange settled_;
     Extended at_ = 0.0_x;
     std::optional<Extended> distAt_;
-    // Evaluated while preparing, but within SettleMargin: their Cdf(c) is kept for the step.
-    struct UnsureValue {
+    // Cdf(c) evaluated while preparing, kept for the steps: the pair nearest to the crossing and
+    // any value within SettleMargin.
+    struct KnownValue {
         Extended Delta;
         Extended Cdf;
     };
-    std::vector<UnsureValue> unsure_;
+    std::vector<KnownValue> known_;
 };
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "distrib/non_central_t_distribution.hpp"
 #include "distrib/series_scratch.hpp"
 
 namespace norav {
@@ -15,6 +16,15 @@ namespace norav {
 // thread at a time.
 struct LimitScratch {
     SeriesScratch Series;
+    // The distribution of the searches, kept from one search to the next: made on first use (and
+    // again for other degrees of freedom, the one before giving its tables' room back to Series),
+    // then set to the start of each search. Its state is a function of its parameters alone.
+    std::unique_ptr<tNon_central_t_distribution> Search;
+    // A second distribution, through which a search evaluates the distribution function at two
+    // non-centralities in one pass: made on first use (and again for other degrees of freedom),
+    // then moved from one search to the next. It sums no series of its own, so it takes no room
+    // from Series; it goes before Series does.
+    std::unique_ptr<tNon_central_t_distribution> Partner;
 };
 
 // Scratch for callers on several threads at once: each Lend hands out one that no other caller

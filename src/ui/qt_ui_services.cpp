@@ -71,7 +71,7 @@ std::optional<QString> QtUiServices::Save_file_name(QWidget* parent, const QStri
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setNameFilter(QStringLiteral("*.txt"));
-    dialog.setDefaultSuffix(QString());  // the name is used exactly as typed
+    dialog.setDefaultSuffix(QStringLiteral("txt"));  // a name typed without one gets .txt
     dialog.selectFile(proposed);
     dialog.setSizeGripEnabled(true);
     // Replacing an existing file is confirmed by the dialog (its default behaviour).

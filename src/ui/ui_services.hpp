@@ -26,8 +26,8 @@ class UiServices {
     // Modal confirmation box with Yes and No; true on Yes.
     virtual bool Question(QWidget* parent, const QString& text) = 0;
     virtual void Beep() = 0;
-    // File-save dialog for the report text, proposing `proposed` and showing "*.txt" files; the
-    // name is used exactly as typed. Empty when the user cancels.
+    // File-save dialog for the report text, proposing `proposed` and showing "*.txt" files; a
+    // name typed without an extension gets ".txt". Empty when the user cancels.
     virtual std::optional<QString> Save_file_name(QWidget* parent, const QString& proposed) = 0;
     // File-save dialog for an export, proposing `proposed` and showing the files that match
     // `filter` (name filters separated by ";;"). A name typed without a suffix gets the one of

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QShortcut>
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -17,6 +18,7 @@
 #include "scoring/measure_catalogue.hpp"
 #include "scoring/program_texts.hpp"
 #include "ui/command_button.hpp"
+#include "ui/focus_ring.hpp"
 #include "ui/fonts.hpp"
 #include "ui/guarded_action.hpp"
 #include "ui/panel.hpp"
@@ -50,8 +52,17 @@ struct ScoreRowGeometry {
     QPoint AgeField;
 };
 constexpr ScoreRowGeometry ScoreRows{40, 424, 544, 64, 40, {56, 24}, {320, 316}, {704, 312}};
-// New Case, within the score panel: at its right, level with the column headings.
-constexpr QRect NewCasePlace{624, 28, 128, 30};
+// New Case, within the score panel: at its right, level with the column headings and below
+// the notes even when they have grown. Help and About in the same column, under the rows' top.
+constexpr QRect NewCasePlace{624, 40, 128, 30};
+constexpr QRect HelpPlace{624, 256, 128, 30};
+constexpr QRect AboutPlace{624, 296, 128, 30};
+// The notes' count stands under the notes, whatever their height, in the score panel's empty
+// top left of the column headings: at most two lines of a smaller type, wrapped at its width.
+constexpr int NotesCountGap = 4;
+constexpr int NotesCountTop = 146;
+constexpr int NotesCountWidth = 316;
+constexpr int NotesCountPixels = 11;
 constexpr int AgeRow = TfrmTemplate::RowCount;  // 1-based, after the measures
 constexpr auto AgeIndex = static_cast<std::size_t>(AgeRow - 1);
 
@@ -90,6 +101,7 @@ TfrmTemplate::TfrmTemplate(UiServices& ui, std::filesystem::path programFolder)
     setFixedSize(ClientWidth, ClientHeight);
     Build_controls();
     Set_tab_order();
+    new FocusRing(this);
 
     // Creation steps, in order.
     memoComments->clear();
@@ -164,42 +176,85 @@ void TfrmTemplate::Build_controls() {
     memoComments->setAccessibleName(From_view(NotesCaption));
     lblComments->setBuddy(memoComments);
 
+    notesCount_ = new QLabel(this);
+    notesCount_->setObjectName(QStringLiteral("lblNotesCount"));
+    QFont countFont = System_font();
+    countFont.setPixelSize(NotesCountPixels);
+    notesCount_->setFont(countFont);
+    notesCount_->setTextFormat(Qt::PlainText);
+    notesCount_->setWordWrap(true);
+    connect(memoComments, &NotesMemo::Count_changed, this, &TfrmTemplate::Show_notes_count);
+    connect(memoComments, &NotesMemo::Height_changed, this, &TfrmTemplate::Place_notes_count);
+
     pan1 = Make_panel(this, QStringLiteral("pan1"), QStringLiteral("Commands"), {12, 500, 768, 49},
                       QFrame::Sunken);
-    cmdCompute = new CommandButton(QStringLiteral("cmdCompute"), From_view(ComputeCaption), this);
+    // Mnemonics where the captions allow: Alt+C, Alt+D, Alt+V, Alt+X, and on the score panel
+    // Alt+N, Alt+H and Alt+A.
+    cmdCompute = new CommandButton(QStringLiteral("cmdCompute"), From_view(ComputeCaption), this,
+                                   QLatin1Char('C'));
     cmdCompute->setGeometry(28, 506, 165, 37);
-    btnclearData =
-        new CommandButton(QStringLiteral("btnclearData"), QStringLiteral("Clear Data "), this);
+    btnclearData = new CommandButton(QStringLiteral("btnclearData"), QStringLiteral("Clear Data "),
+                                     this, QLatin1Char('D'));
     btnclearData->setGeometry(220, 506, 161, 37);
     btnclearData->setToolTip(
         QStringLiteral("Empties the test scores and the notes; keeps the retest scores."));
-    ExitBtn = new CommandButton(QStringLiteral("ExitBtn"), QStringLiteral("Exit"), this);
+    ExitBtn = new CommandButton(QStringLiteral("ExitBtn"), QStringLiteral("Exit"), this,
+                                QLatin1Char('x'));
     ExitBtn->setGeometry(603, 506, 161, 37);
     // The free place between Clear Data and Exit is where the results viewer has Return to
     // Worksheet, the command that leads the other way.
-    btnViewResults =
-        new CommandButton(QStringLiteral("btnViewResults"), QStringLiteral("View Results"), this);
+    btnViewResults = new CommandButton(QStringLiteral("btnViewResults"),
+                                       QStringLiteral("View Results"), this, QLatin1Char('V'));
     btnViewResults->setGeometry(411, 506, 161, 37);
     btnViewResults->setToolTip(QStringLiteral("Shows the reports of earlier Computes."));
     btnViewResults->setEnabled(false);
     // New Case empties the score panel, so it sits on it, level with the column headings.
-    btnNewCase = new CommandButton(QStringLiteral("btnNewCase"), From_view(NewCaseCaption), Panel1);
+    btnNewCase = new CommandButton(QStringLiteral("btnNewCase"), From_view(NewCaseCaption), Panel1,
+                                   QLatin1Char('N'));
     btnNewCase->setGeometry(NewCasePlace);
     btnNewCase->setToolTip(
         QStringLiteral("Empties every score, the notes and the results viewer (Ctrl+N)."));
+    // Help (F1) and About from the worksheet too, before any Compute has shown the viewer.
+    btnHelp = new CommandButton(QStringLiteral("btnHelp"), QStringLiteral("Help"), Panel1,
+                                QLatin1Char('H'));
+    btnHelp->setGeometry(HelpPlace);
+    btnHelp->setToolTip(QStringLiteral("The keys of the worksheet and the viewer (F1)."));
+    btnAbout = new CommandButton(QStringLiteral("btnAbout"), QStringLiteral("About"), Panel1,
+                                 QLatin1Char('A'));
+    btnAbout->setGeometry(AboutPlace);
 
     connect(cmdCompute, &QPushButton::clicked, this, &TfrmTemplate::cmdComputeClick);
     connect(btnNewCase, &QPushButton::clicked, this, &TfrmTemplate::btnNewCaseClick);
     connect(btnclearData, &QPushButton::clicked, this, &TfrmTemplate::btnclearDataClick);
     connect(btnViewResults, &QPushButton::clicked, this, &TfrmTemplate::btnViewResultsClick);
     connect(ExitBtn, &QPushButton::clicked, this, &TfrmTemplate::ExitBtnClick);
-    // Alt+C runs Compute and Ctrl+N New Case from anywhere in the window.
-    auto* computeKey = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_C), this);
-    connect(computeKey, &QShortcut::activated, cmdCompute, &QPushButton::click);
+    connect(btnHelp, &QPushButton::clicked, this, &TfrmTemplate::Help_requested);
+    connect(btnAbout, &QPushButton::clicked, this, &TfrmTemplate::About_requested);
+    // Compute's Alt+C is its mnemonic; Ctrl+N runs New Case and F1 Help from anywhere in the
+    // window.
     auto* newCaseKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_N), this);
     connect(newCaseKey, &QShortcut::activated, btnNewCase, &QPushButton::click);
+    auto* helpKey = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    connect(helpKey, &QShortcut::activated, btnHelp, &QPushButton::click);
+    Show_notes_count();
+    Place_notes_count();
 }
 
+void TfrmTemplate::Show_notes_count() {
+    notesCount_->setText(memoComments->Count_text());
+    notesCount_->resize(NotesCountWidth, notesCount_->heightForWidth(NotesCountWidth));
+    notesCount_->setAccessibleName(notesCount_->text());
+}
+
+void TfrmTemplate::Place_notes_count() {
+    const QRect notes = memoComments->geometry();
+    notesCount_->move(notes.left(), std::max(NotesCountTop, notes.bottom() + 1 + NotesCountGap));
+    notesCount_->raise();
+}
+
+// The fields as entry goes, the test column then the retest column, then the notes and the
+// commands in reading order, New Case, Help and About on the score panel's right before the
+// command row, so that the chain never jumps back up from the last command but to the first field.
 void TfrmTemplate::Set_tab_order() {
     QWidget* previous = tests_[0];
     const auto chain = [&previous](QWidget* next) {
@@ -213,12 +268,13 @@ void TfrmTemplate::Set_tab_order() {
         chain(field);
     }
     chain(memoComments);
+    chain(btnNewCase);
+    chain(btnHelp);
+    chain(btnAbout);
     chain(cmdCompute);
     chain(btnclearData);
     chain(btnViewResults);
     chain(ExitBtn);
-    // New Case last: the designed order of the commands stays as it was.
-    chain(btnNewCase);
 }
 
 void TfrmTemplate::Set_description(const QString& text) { DescripFld->setPlainText(text); }

@@ -46,6 +46,7 @@ class TfrmTemplate : public QWidget {
     ScoreField* Test_field(int row) const;
     ScoreField* Retest_field(int row) const;
     NotesMemo* Notes() const { return memoComments; }
+    QLabel* Notes_count() const { return notesCount_; }
 
     // From now on Compute computes nothing and shows reason in the error box instead: this build
     // failed its self-test.
@@ -73,6 +74,9 @@ class TfrmTemplate : public QWidget {
     // New Case emptied the worksheet: the owner empties the results viewer too, so that the next
     // case's saved, printed and exported reports hold that case alone.
     void New_case_started();
+    // Help (or F1) and About were pressed: the owner, which knows the whole program, shows them.
+    void Help_requested();
+    void About_requested();
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -85,6 +89,8 @@ class TfrmTemplate : public QWidget {
     void Compute();
     void Set_description(const QString& text);
     void Clear_test_column_and_notes();
+    void Show_notes_count();
+    void Place_notes_count();
 
     UiServices& ui_;
     std::string computeRefusal_;
@@ -101,6 +107,7 @@ class TfrmTemplate : public QWidget {
     QFrame* Panel3 = nullptr;
     QLabel* lblComments = nullptr;
     NotesMemo* memoComments = nullptr;
+    QLabel* notesCount_ = nullptr;  // "27 of 250 characters ..." under the notes
     QFrame* Panel1 = nullptr;
     QLabel* Label10 = nullptr;
     QLabel* Label11 = nullptr;
@@ -113,6 +120,8 @@ class TfrmTemplate : public QWidget {
     CommandButton* btnclearData = nullptr;
     CommandButton* btnViewResults = nullptr;
     CommandButton* ExitBtn = nullptr;
+    CommandButton* btnHelp = nullptr;
+    CommandButton* btnAbout = nullptr;
 };
 
 }  // namespace norav

@@ -6,6 +6,7 @@
 
 #include "checks/notes_limit.hpp"
 #include "checks/notes_wrap.hpp"
+#include "outcome/page_worksheet.hpp"
 #include "ui/fonts.hpp"
 #include "ui/plain_text.hpp"
 
@@ -40,6 +41,23 @@ NotesMemo::NotesMemo(QWidget* parent) : QPlainTextEdit(parent) {
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setTabChangesFocus(true);
+    connect(this, &QPlainTextEdit::textChanged, this, [this] {
+        if (!cutting_) dropped_ = 0;
+        emit Count_changed();
+    });
+}
+
+QString NotesMemo::Count_text() const {
+    const QByteArray notes = toPlainText().toUtf8();
+    std::string text = Notes_count_text(
+        std::string_view(notes.constData(), static_cast<std::size_t>(notes.size())));
+    if (dropped_ > 0) text += Notes_cut_text(static_cast<std::size_t>(dropped_));
+    return QString::fromStdString(text);
+}
+
+void NotesMemo::Set_dropped(int dropped) {
+    dropped_ = dropped;
+    emit Count_changed();
 }
 
 int NotesMemo::Limit_length(const QString& text) {
@@ -73,7 +91,8 @@ void NotesMemo::keyPressEvent(QKeyEvent* event) {
     if (inserts) {
         const int added = Is_enter(event) ? 2 : Limit_length(typed);
         if (added > Room_for_insertion()) {
-            event->accept();  // the memo is full: the key is dropped
+            event->accept();  // the memo is full: the key is dropped, and the count says so
+            Set_dropped(added);
             return;
         }
     }
@@ -84,11 +103,16 @@ void NotesMemo::insertFromMimeData(const QMimeData* source) {
     if (source == nullptr || !source->hasText()) {
         return;
     }
-    const QString text = Cut_to_room(With_plain_line_breaks(source->text()), Room_for_insertion());
+    const QString plain = With_plain_line_breaks(source->text());
+    const QString text = Cut_to_room(plain, Room_for_insertion());
+    const int dropped = Limit_length(plain) - Limit_length(text);
+    cutting_ = dropped > 0;
     if (!text.isEmpty() || textCursor().hasSelection()) {
         textCursor().insertText(text);
         ensureCursorVisible();
     }
+    cutting_ = false;
+    if (dropped > 0) Set_dropped(dropped);
 }
 
 void NotesMemo::keyReleaseEvent(QKeyEvent* event) {
@@ -113,7 +137,8 @@ void NotesMemo::focusOutEvent(QFocusEvent* event) {
 void NotesMemo::Set_height(int height) {
     if (this->height() != height) {
         resize(width(), height);
-        raise();  // the taller memo lies over the score panel
+        raise();  // the taller memo lies over the score panel's empty top
+        emit Height_changed();
     }
 }
 

@@ -30,6 +30,16 @@ class NotesMemo : public QPlainTextEdit {
     // (Notes_limit_length).
     static int Limit_length(const QString& text);
 
+    // The line under the notes: "27 of 250 characters (a line break counts as two)", followed,
+    // after a typed key or a paste that met the limit, by how much was left out, until the next
+    // change of the text.
+    QString Count_text() const;
+
+  signals:
+    void Count_changed();
+    // The memo grew or shrank: what stands under it moves with it.
+    void Height_changed();
+
   protected:
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
@@ -40,6 +50,10 @@ class NotesMemo : public QPlainTextEdit {
   private:
     int Room_for_insertion() const;
     void Set_height(int height);
+    void Set_dropped(int dropped);
+
+    int dropped_ = 0;       // left out by the last typed key or paste
+    bool cutting_ = false;  // the text is changing by an insertion that was cut
 };
 
 }  // namespace norav

@@ -26,15 +26,21 @@ QString Cut_to_limit(const QString& text) {
     return QString::fromLatin1(LimitFieldLength(latin.toStdString()));
 }
 
-// The decimal key of the numeric keypad. Under layouts such as German it types a comma, which is
-// not part of a number here; whatever it types, it means the decimal point.
-bool Is_keypad_decimal(const QKeyEvent& event) {
-    if (!event.modifiers().testFlag(Qt::KeypadModifier)) {
-        return false;
-    }
+// The decimal key of the numeric keypad, which under layouts such as German types a comma, and
+// the comma key itself: a raw score has no thousands separator, so a comma can only mean the
+// decimal point, and taken as the point it is neither refused with a box that swallows the next
+// digit nor left out of the number.
+bool Is_decimal_key(const QKeyEvent& event) {
     const QString text = event.text();
-    return event.key() == Qt::Key_Comma || event.key() == Qt::Key_Period ||
-           text == QLatin1String(",") || text == QLatin1String(".");
+    if (text == QLatin1String(",")) return true;
+    return event.modifiers().testFlag(Qt::KeypadModifier) &&
+           (event.key() == Qt::Key_Comma || event.key() == Qt::Key_Period ||
+            text == QLatin1String("."));
+}
+
+bool Is_enter(const QKeyEvent& event) {
+    return (event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter) &&
+           (event.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
 }
 
 }  // namespace
@@ -99,7 +105,14 @@ void ScoreField::keyPressEvent(QKeyEvent* event) {
     // the filter.
     const Qt::KeyboardModifiers commandModifiers =
         event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
-    const QString typed = Is_keypad_decimal(*event) ? QStringLiteral(".") : event->text();
+    // Enter moves on to the next field as Tab does, where keypad entry wants to go next.
+    if (Is_enter(*event)) {
+        focusNextChild();
+        event->accept();
+        return;
+    }
+    const bool decimal = commandModifiers == Qt::NoModifier && Is_decimal_key(*event);
+    const QString typed = decimal ? QStringLiteral(".") : event->text();
     if (typed.isEmpty() || event->key() == Qt::Key_Delete || commandModifiers != Qt::NoModifier) {
         QLineEdit::keyPressEvent(event);
         return;

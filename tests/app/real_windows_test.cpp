@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -12,10 +14,12 @@
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -25,12 +29,29 @@
 #include "results/change_profile.hpp"
 #include "results/change_profile_widget.hpp"
 #include "scoring/program_texts.hpp"
+#include "ui/focus_ring.hpp"
 #include "ui/qt_ui_services.hpp"
 #include "worksheet/notes_memo.hpp"
 #include "worksheet/score_field.hpp"
 
 namespace norav::tests {
 namespace {
+
+// The window manager hands over the focus within milliseconds on an idle machine, but can take
+// seconds on a loaded one (tests run in parallel): the waits allow far more than that.
+constexpr int LoadedWait = 30000;
+
+// Asks for the window to be made active until it is, as a user's click would: a loaded openbox
+// can end a handover between windows with none active.
+bool Made_active(QWidget& window) {
+    return QTest::qWaitFor(
+        [&window] {
+            if (window.isActiveWindow()) return true;
+            window.activateWindow();
+            return false;
+        },
+        LoadedWait);
+}
 
 // Twice the offset of the window's frame centre from the centre of the screen's work area, so
 // that a half pixel is a whole number.
@@ -48,8 +69,8 @@ bool Centred(const QWidget& window) {
 
 // The window is exposed, and placed where the program puts it once it has its frame.
 void Expect_centred_once_shown(QWidget& window, const char* what) {
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window)) << what;
-    if (QTest::qWaitFor([&window] { return Centred(window); })) {
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, LoadedWait)) << what;
+    if (QTest::qWaitFor([&window] { return Centred(window); }, LoadedWait)) {
         return;
     }
     const QPoint offset = Twice_frame_offset(window);
@@ -128,12 +149,95 @@ TEST_F(RealWindows, AboutShowsAPlainTextBoxOverTheViewer) {
     EXPECT_EQ(parent, &Viewer());
 }
 
+// The contrast between the focus ring beside a control's left edge and the background further
+// out, measured on the window as drawn.
+double Ring_contrast(QWidget& window, const QWidget& control) {
+    const QImage image = window.grab().toImage();
+    const double ratio = image.devicePixelRatio();
+    const QPoint at = control.mapTo(&window, QPoint(0, control.height() / 2));
+    const auto pixel = [&](int x) {
+        return QColor(
+            image.pixel(static_cast<int>((at.x() + x) * ratio), static_cast<int>(at.y() * ratio)));
+    };
+    // The ring lies one pixel out from the control, two wide; the background beyond it.
+    return std::min(Contrast_ratio(pixel(-2), pixel(-7)), Contrast_ratio(pixel(-3), pixel(-7)));
+}
+
+QPalette Dark_palette() {
+    QPalette dark;
+    dark.setColor(QPalette::Window, QColor(0x35, 0x35, 0x35));
+    dark.setColor(QPalette::WindowText, Qt::white);
+    dark.setColor(QPalette::Base, QColor(0x23, 0x23, 0x23));
+    dark.setColor(QPalette::Text, Qt::white);
+    dark.setColor(QPalette::Button, QColor(0x35, 0x35, 0x35));
+    dark.setColor(QPalette::ButtonText, Qt::white);
+    dark.setColor(QPalette::Highlight, QColor(0x2a, 0x82, 0xda));
+    return dark;
+}
+
+// After Compute and Return to Worksheet the focus is back on Compute, put there by the program
+// and not by a key: the ring shows there all the same, 2 pixels wide and at 3:1 at least
+// against the panel, in the light style and the dark one; so it does on a score field.
+TEST_F(RealWindows, TheFocusRingShowsAfterComputeAndReturnInBothStyles) {
+    const QPalette original = QApplication::palette();
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        QApplication::setPalette(dark ? Dark_palette() : original);
+        Worksheet().show();
+        ASSERT_TRUE(Made_active(Worksheet()));
+        // A filled first field keeps the focus where it was on the way back.
+        Worksheet().Test_field(1)->setText(QStringLiteral("20"));
+        auto* compute = Worksheet().findChild<QPushButton*>(QStringLiteral("cmdCompute"));
+        compute->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(compute, Qt::Key_Return);
+        ASSERT_TRUE(Viewer().isVisible());
+        Viewer().findChild<QPushButton*>(QStringLiteral("cmdReturn"))->click();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&Worksheet(), LoadedWait));
+        // Openbox, loaded, may end the handover with no window active (its focus fallback after
+        // the viewer hides); the worksheet is asked again, as a click on it would.
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                if (!Worksheet().isActiveWindow()) Worksheet().activateWindow();
+                return compute->hasFocus();
+            },
+            LoadedWait));
+        EXPECT_GE(Ring_contrast(Worksheet(), *compute), 3.0);
+
+        Worksheet().Test_field(2)->setFocus(Qt::MouseFocusReason);
+        EXPECT_GE(Ring_contrast(Worksheet(), *Worksheet().Test_field(2)), 3.0);
+        // A control without the focus has no ring.
+        EXPECT_LT(Ring_contrast(Worksheet(), *compute), 1.2);
+    }
+    QApplication::setPalette(original);
+}
+
+// The real save dialog: a name typed without an extension gets .txt.
+TEST_F(RealWindows, TheSaveDialogAddsTxtToANameWithoutAnExtension) {
+    QtUiServices services;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr) return;
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (name == nullptr) return;
+        answer.stop();
+        name->setText(QStringLiteral("case17"));
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    answer.start(20);
+    const std::optional<QString> chosen = services.Save_file_name(
+        &Worksheet(), QString::fromStdString((Folder() / "results.txt").string()));
+    answer.stop();
+    ASSERT_TRUE(chosen.has_value());
+    EXPECT_EQ(*chosen, QString::fromStdString((Folder() / "case17.txt").string()));
+}
+
 TEST_F(RealWindows, RestoringTheMinimizedWorksheetLeavesTheFocusWhereItWas) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&Worksheet()));
     ASSERT_TRUE(Worksheet().Test_field(1)->text().isEmpty());
     Worksheet().Retest_field(3)->setFocus();
     Worksheet().showMinimized();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return Worksheet().isMinimized(); }));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return Worksheet().isMinimized(); }, LoadedWait));
     Worksheet().showNormal();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&Worksheet()));
     QTest::qWait(0);
@@ -149,7 +253,7 @@ TEST_F(RealWindows, TheViewerCannotBeLeftMinimized) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&Viewer()));
     ASSERT_FALSE(Worksheet().isVisible());
     Viewer().showMinimized();
-    EXPECT_TRUE(QTest::qWaitFor([this] { return !Viewer().isMinimized(); }));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !Viewer().isMinimized(); }, LoadedWait));
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&Viewer()));
     EXPECT_TRUE(Viewer().isVisible());
 }
@@ -179,8 +283,7 @@ std::string File_text(const std::filesystem::path& path) {
 // blank retest fields stay blank (not the first person's scores), and the viewer, the saved
 // report and the change profile hold the second person alone.
 TEST_F(RealWindows, NewCaseLeavesNothingOfOnePersonForTheNext) {
-    QApplication::setActiveWindow(&Worksheet());
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&Worksheet()));
+    ASSERT_TRUE(Made_active(Worksheet()));
     QTest::keyClicks(Worksheet().Notes(), QStringLiteral("Patient A"));
     Type_scores(Worksheet(), {"40", "35", "30", "25", "50", "30", "60"},
                 {"45", "38", "35", "28", "55", "35", "66"});
@@ -189,8 +292,7 @@ TEST_F(RealWindows, NewCaseLeavesNothingOfOnePersonForTheNext) {
     ASSERT_TRUE(Viewer().Results()->toPlainText().contains(QStringLiteral("Patient A")));
     Viewer().cmdReturnClick();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&Worksheet()));
-    QApplication::setActiveWindow(&Worksheet());
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&Worksheet()));
+    ASSERT_TRUE(Made_active(Worksheet()));
 
     // The report was never saved: New Case asks before it empties the viewer.
     ui_.Answer = true;
@@ -240,8 +342,7 @@ TEST_F(RealWindows, NewCaseLeavesNothingOfOnePersonForTheNext) {
     // Saved, the report is B's alone, in a real file.
     const std::filesystem::path saved = Folder() / "patient-b.txt";
     ui_.ChosenName = QString::fromStdString(saved.string());
-    QApplication::setActiveWindow(&Viewer());
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&Viewer()));
+    ASSERT_TRUE(Made_active(Viewer()));
     QTest::keyClick(Viewer().Results(), Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(File_text(saved), Joined(b.ReportLines, "\r\n"));
     const std::optional<ChangeProfile>& profile = Viewer().Profile_view()->Profile();
@@ -254,8 +355,7 @@ TEST_F(RealWindows, NewCaseLeavesNothingOfOnePersonForTheNext) {
 // A sign or a point alone is refused as a non-number, with the focus on its field; nothing is
 // computed and the viewer stays hidden.
 TEST_F(RealWindows, ASignOrAPointAloneIsNotAScore) {
-    QApplication::setActiveWindow(&Worksheet());
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&Worksheet()));
+    ASSERT_TRUE(Made_active(Worksheet()));
     const struct {
         bool retest;
         int measure;

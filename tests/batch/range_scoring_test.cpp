@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -46,15 +47,16 @@ Scored Score(std::string_view text, const RangeRun& options) {
 // The file scored as the page scores it split: the header alone, whose output a later range
 // leaves out, then each range after the header's bytes; the outputs joined, in a report with
 // the viewer's rule between two reports.
-Scored Score_split(const std::string& text, OutputFormat format, int parts) {
-    const RangeSplit split = Split_at_records(text, parts);
+Scored Score_split(const std::string& text, OutputFormat format, int parts,
+                   const RangeReading& reading = {}) {
+    const RangeSplit split = Split_at_records(text, parts, reading.Skip);
     const std::string_view header = std::string_view(text).substr(0, split.HeaderEnd);
-    Scored joined = Score(header, {format, false, 0, 0});
+    Scored joined = Score(header, {format, false, 0, 0, {}, reading});
     const std::uint64_t skip = joined.Output.size();
     for (const RecordRange& range : split.Ranges) {
         const std::string input =
             std::string(header) + text.substr(range.Start, range.End - range.Start);
-        const Scored part = Score(input, {format, false, range.Line, skip});
+        const Scored part = Score(input, {format, false, range.Line, skip, {}, reading});
         joined.Status =
             part.Status == ExitFailure ? ExitFailure : std::max(joined.Status, part.Status);
         if (!part.Output.empty() && !joined.Output.empty() && format == OutputFormat::Report) {
@@ -85,6 +87,56 @@ TEST(RangeScoring, RangesJoinedGiveTheWholeFilesOutput) {
             }
         }
     }
+}
+
+// The page's controls of how a file is read (title lines skipped, missing-value codes, a column
+// kept as data whatever its name) give, whole or split, what the scorer gives with those options;
+// without them the file is not scored.
+TEST(RangeScoring, AReadingGivesWhatTheScorersOptionsGive) {
+    std::string text =
+        "Retest study\r\nsecond title line\r\n"
+        "id,story_immediate_tests,story_immediate_test,story_immediate_retest\r\n";
+    for (int i = 1; i <= 40; ++i) {
+        // Row 33 is rejected: its line must be the file's.
+        const std::string retest = i % 5 == 0   ? "."
+                                   : i % 7 == 0 ? "not done"
+                                   : i == 33    ? "99"
+                                                : std::to_string(i);
+        text += "P" + std::to_string(i) + "," + std::to_string(i + 1) + "," +
+                std::to_string(i % 60) + "," + retest + "\r\n";
+    }
+    RangeReading reading;
+    reading.Skip = 2;
+    reading.MissingTexts.insert(reading.MissingTexts.end(), {".", "not done"});
+    reading.Carry = {"story_immediate_tests"};
+    BatchOptions options;
+    options.Threads = 0;
+    options.Encoding = TextEncoding::Utf8;
+    Apply_reading(reading, options);
+    EXPECT_EQ(options.Skip, 2u);
+    EXPECT_EQ(options.Columns.Carry, reading.Carry);
+    for (const OutputFormat format : {OutputFormat::Csv, OutputFormat::Report}) {
+        options.Format = format;
+        std::istringstream in(text);
+        std::ostringstream out;
+        RangeProgress progress;
+        EXPECT_EQ(BatchScorer(options, Computations().Computer()).Run(in, out, progress),
+                  ExitSomeRejected);
+        ASSERT_EQ(progress.Listed().size(), 1u);
+        EXPECT_EQ(progress.Listed()[0].Line, 36u);
+        EXPECT_EQ(Score(text, {format, false, 0, 0, {}, reading}).Output, out.str());
+        for (const int parts : {2, 5}) {
+            const Scored split = Score_split(text, format, parts, reading);
+            EXPECT_EQ(split.Status, ExitSomeRejected) << parts;
+            EXPECT_EQ(split.Output, out.str()) << parts;
+            EXPECT_EQ(split.Listed, progress.Listed()) << parts;
+            EXPECT_EQ(split.Rows, 40u);
+        }
+        EXPECT_EQ(Score(text, {format, false, 0, 0}).Status, ExitFailure);
+    }
+    // What the surveys find is what the whole run needs.
+    EXPECT_FALSE(Survey_computations(text, 0, reading).empty());
+    EXPECT_TRUE(Survey_computations(text, 0).empty());
 }
 
 TEST(RangeScoring, AWholeFilesRun) {

@@ -75,6 +75,19 @@ TEST(RangeSplit, OffsetsAndLinesOfASmallText) {
     EXPECT_EQ(Guess_split_at_records(text, 3).Ranges, expected);
 }
 
+// Lines skipped above the header belong to the header's bytes, and lines are the file's.
+TEST(RangeSplit, SkippedLinesGoWithTheHeader) {
+    // A quote in a skipped line opens no quoted cell.
+    const std::string text = "title\r\n\"a\nb\"\nh\r\nrow1\r\nrow2\r\nrow3\r\n";
+    const RangeSplit split = Split_at_records(text, 2, 3);
+    EXPECT_EQ(split.HeaderEnd, 16u);
+    const std::vector<RecordRange> expected = {{16, 28, 5}, {28, 34, 7}};
+    EXPECT_EQ(split.Ranges, expected);
+    EXPECT_EQ(Guess_split_at_records(text, 2, 3), split);
+    // Skipped past the end: no header, no ranges.
+    EXPECT_TRUE(Split_at_records(text, 2, 10).Ranges.empty());
+}
+
 TEST(RangeSplit, NoRecordsNoRanges) {
     for (const std::string text : {"", "id,a_test\n", "id,a_test"}) {
         const RangeSplit split = Split_at_records(text, 4);

@@ -269,6 +269,40 @@ TEST(CommandLine, LongOnlyWhenAsked) {
     }
 }
 
+// A table with a row per visit: the column, the test visit and the retest visits, each needing
+// the others it goes with; report ids only when asked.
+TEST(CommandLine, VisitsAndReportIds) {
+    const auto line = std::get<CommandLine>(
+        Parse({"--visit", "redcap_event_name", "--test-visit", "baseline", "--retest-visit", "m6",
+               "--retest-visit", "m12", "--report-id", "in.csv"}));
+    EXPECT_EQ(line.Options.VisitColumn, "redcap_event_name");
+    EXPECT_EQ(line.Options.TestVisit, "baseline");
+    EXPECT_EQ(line.Options.RetestVisits, (std::vector<std::string>{"m6", "m12"}));
+    EXPECT_TRUE(line.Options.ReportId);
+    const auto plain = std::get<CommandLine>(Parse({"in.csv"}));
+    EXPECT_TRUE(plain.Options.VisitColumn.empty());
+    EXPECT_TRUE(plain.Options.RetestVisits.empty());
+    EXPECT_FALSE(plain.Options.ReportId);
+
+    const struct {
+        std::vector<const char*> Args;
+        std::string Message;
+    } refused[] = {
+        {{"--visit", "event", "in.csv"},
+         "--visit needs --test-visit, the visit giving the test scores"},
+        {{"--test-visit", "baseline", "in.csv"},
+         "--test-visit and --retest-visit need --visit COL, the column naming each row's visit"},
+        {{"--visit", "event", "--test-visit", "b", "--retest-visit", "b"},
+         "--retest-visit b is the test visit"},
+        {{"--visit", "", "--test-visit", "b"}, "--visit needs a column name"},
+    };
+    for (const auto& c : refused) {
+        const auto parsed = Parse(c.Args);
+        ASSERT_TRUE(std::holds_alternative<UsageError>(parsed)) << c.Message;
+        EXPECT_EQ(std::get<UsageError>(parsed).Message, c.Message);
+    }
+}
+
 // The usage text lists the long form's columns as the column table names them, in its order.
 TEST(CommandLine, UsageListsTheLongFormsColumns) {
     const std::string usage = Usage_text();
@@ -350,6 +384,10 @@ TEST(CommandLine, UsageNamesTheContract) {
                              "--output",
                              "xlsx",
                              "--safe-cells",
+                             "--visit",
+                             "--test-visit",
+                             "--retest-visit",
+                             "--report-id",
                              "--id",
                              "--carry",
                              "--long",

@@ -9,8 +9,8 @@
 namespace norav::tests {
 namespace {
 
-// Every remedy of the table in the words of R, Python and the page, the rows that no file of
-// those front ends can provoke among them (the packages and the page skip no lines).
+// Every remedy of the table in the words of R, Python (for a file and for a data frame) and the
+// page, the rows that no file of those front ends can provoke among them.
 TEST(PackageWords, EachFrontEndSaysEachRemedyAsTheTableHasIt) {
     const std::vector<Wording> rows = Read_wordings(NORAV_WORDINGS);
     ASSERT_FALSE(rows.empty());
@@ -19,6 +19,13 @@ TEST(PackageWords, EachFrontEndSaysEachRemedyAsTheTableHasIt) {
         const std::string name = row.at("remedy") + " " + row.at("value");
         EXPECT_EQ(Remedy_words(remedy, FrontEnd::R), row.at("r")) << name;
         EXPECT_EQ(Remedy_words(remedy, FrontEnd::Python), row.at("python")) << name;
+        // A data frame is read already: where a file's words name how to read it, its own.
+        const auto frame = [&row](const std::string& key) {
+            return row.contains(key + "_frame") ? row.at(key + "_frame") : row.at(key);
+        };
+        EXPECT_EQ(Remedy_words(remedy, FrontEnd::R, PackageInput::Frame), frame("r")) << name;
+        EXPECT_EQ(Remedy_words(remedy, FrontEnd::Python, PackageInput::Frame), frame("python"))
+            << name;
         EXPECT_EQ(Remedy_words(remedy, FrontEnd::Page), row.at("page")) << name;
     }
     for (const FrontEnd frontEnd : {FrontEnd::R, FrontEnd::Python, FrontEnd::Page}) {

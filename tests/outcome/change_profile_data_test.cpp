@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <limits>
 #include <stdexcept>
 #include <string>
@@ -236,6 +238,61 @@ TEST(ChangeProfileData, SpeedFrom120To0IsFarBelowTheAxis) {
     EXPECT_EQ(Profile_number_text(speed.High), "-168");
 }
 
+// A measure with one score says which one is missing; the legend explains only the arrows shown;
+// the note for a point T score outside its limits is given for that measure alone.
+TEST(ChangeProfileData, MissingScoresArrowsShownAndOutsideLimitsNotes) {
+    TScoreVector scores;
+    PerMeasure<TChangeResult> results;
+    for (int k = 1; k <= MeasureCount; ++k) {
+        scores.Test[k] = scores.Retest[k] = 10;
+        results[k] = TChangeResult{};
+        results[k].Tscore = 50;
+        results[k].TscoreLow = 46.1;
+        results[k].TscoreHigh = 53.9;
+    }
+    scores.RetestMissing[1] = true;
+    scores.TestMissing[2] = true;
+    scores.TestMissing[3] = scores.RetestMissing[3] = true;
+    results[7] = Compute_measure(7, 120, 0);
+    const ChangeProfileData data = Change_profile_data(scores, results);
+    EXPECT_EQ(data.Rows[0].MissingText, "retest not entered");
+    EXPECT_EQ(data.Rows[1].MissingText, "test not entered");
+    EXPECT_EQ(data.Rows[2].MissingText, "not entered");
+    EXPECT_TRUE(data.Rows[3].MissingText.empty());
+    EXPECT_TRUE(data.TscoreArrowShown);
+    EXPECT_FALSE(data.LimitArrowShown);  // both limits lie below with the T score
+    EXPECT_EQ(data.Rows[6].NumbersText, "-89 (-239 to -168)");
+    EXPECT_EQ(Outside_limits_notes(data),
+              std::vector<std::string>{"Speed Info Processing: " + std::string(OutsideLimitsNote)});
+
+    results[7] = TChangeResult{};
+    results[7].Tscore = 60;
+    results[7].TscoreLow = 52;
+    results[7].TscoreHigh = 95;  // only a limit beyond the axis' end at 90
+    const ChangeProfileData limitOnly = Change_profile_data(scores, results);
+    EXPECT_FALSE(limitOnly.TscoreArrowShown);
+    EXPECT_TRUE(limitOnly.LimitArrowShown);
+    EXPECT_TRUE(Outside_limits_notes(limitOnly).empty());
+}
+
+// The README and the desktop manual quote the note word for word, so that all say the same.
+TEST(ChangeProfileData, TheReadmeAndTheManualQuoteTheOutsideLimitsNote) {
+    for (const char* path : {NORAV_README, NORAV_DESKTOP_MANUAL}) {
+        std::ifstream file(path);
+        ASSERT_TRUE(file) << path;
+        const std::string text((std::istreambuf_iterator<char>(file)),
+                               std::istreambuf_iterator<char>());
+        // The files wrap their lines and indent them: every run of blanks counts as one blank.
+        std::string flat;
+        for (const char c : text) {
+            const bool blank = c == ' ' || c == '\n';
+            if (blank && (flat.empty() || flat.back() == ' ')) continue;
+            flat += blank ? ' ' : c;
+        }
+        EXPECT_NE(flat.find(std::string(OutsideLimitsNote)), std::string::npos) << path;
+    }
+}
+
 TEST(ChangeProfileData, NonFiniteResultOfAnEnteredMeasureIsRefused) {
     std::vector<MeasureEntry> measures(MeasureCount, Plain);
     measures[4].High = std::numeric_limits<double>::quiet_NaN();
@@ -324,6 +381,8 @@ TEST(ProfileTexts, CarryTheProfilesWords) {
     EXPECT_EQ(texts.LegendMarker, "T score");
     EXPECT_EQ(texts.LegendWhisker, "95% limits");
     EXPECT_EQ(texts.LegendBand, "T 40 to 60");
+    EXPECT_EQ(texts.LegendTscoreArrow, "T score beyond the axis");
+    EXPECT_EQ(texts.LegendLimitArrow, "limit beyond the axis");
     EXPECT_EQ(texts.NoProfile, "The change profile appears here after Compute.");
 }
 

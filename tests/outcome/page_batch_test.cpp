@@ -45,6 +45,41 @@ TEST(PageBatch, CountsAndTheRestOfACutList) {
               "and 1 more row, all of them in the file of rejected rows");
 }
 
+// The list controls' entries between commas, each without its blanks; an entry with a comma, or
+// blanks at its ends, is one that they cannot hold.
+TEST(PageBatch, ListControlsHoldEntriesBetweenCommas) {
+    using List = std::vector<std::string>;
+    EXPECT_EQ(Batch_list_entries(""), List{});
+    EXPECT_EQ(Batch_list_entries(" , ,"), List{});
+    EXPECT_EQ(Batch_list_entries(".,-99 , not done\t,"), (List{".", "-99", "not done"}));
+    EXPECT_EQ(Batch_list_entries("age_at_retest"), List{"age_at_retest"});
+    EXPECT_TRUE(Batch_list_holds("not done"));
+    EXPECT_FALSE(Batch_list_holds("n,a"));
+    EXPECT_FALSE(Batch_list_holds(" x"));
+    EXPECT_FALSE(Batch_list_holds(""));
+    EXPECT_EQ(Batch_missing_hint({"NA", "N/A"}),
+              "Cell texts that mark a missing score, between commas (for example: ., -99, not "
+              "done); an empty cell, NA and N/A always do.");
+}
+
+TEST(PageBatch, TitleLinesToSkipTakeAWholeNumberWithinTheBound) {
+    EXPECT_EQ(Batch_skip_lines("", 10), 0u);
+    EXPECT_EQ(Batch_skip_lines("0", 10), 0u);
+    EXPECT_EQ(Batch_skip_lines("10", 10), 10u);
+    for (const char* text : {"11", "-1", "1.5", "2 ", "x", "99999999999999999999999"}) {
+        EXPECT_FALSE(Batch_skip_lines(text, 10)) << text;
+    }
+    EXPECT_EQ(Batch_skip_refusal(10),
+              "Title lines to skip takes a whole number of lines from 0 to 10");
+}
+
+TEST(PageBatch, ABinaryFileIsNamedWhereItsKindIsKnown) {
+    EXPECT_EQ(Batch_refusal_text(BatchRefusal::Binary, "a PDF document"),
+              "the file is a PDF document, not a table; choose the CSV file of the sheet");
+    EXPECT_EQ(
+        Batch_refusal_text(BatchRefusal::Binary).rfind("the file is not text but a binary", 0), 0u);
+}
+
 TEST(PageBatch, ResultFileNameDropsTheLastExtension) {
     EXPECT_EQ(Batch_result_file_name("lab.2024.csv", false), "lab.2024-scored.csv");
     EXPECT_EQ(Batch_result_file_name("lab.csv", true), "lab-report.txt");

@@ -108,6 +108,9 @@ TEST(PageWorksheet, MessageLinesAreSplitAtCarriageReturns) {
     EXPECT_EQ(Message_lines(""), (Lines{""}));
 }
 
+// An on-screen keyboard's key has no place (its code empty): its comma, all that a decimal pad
+// offers in a comma region, types the point too; a keyboard's comma key stays a comma, which
+// the key filter refuses.
 TEST(PageWorksheet, KeypadDecimalKeyTypesThePointUnderEveryLayout) {
     struct Case {
         const char* Code;
@@ -116,7 +119,8 @@ TEST(PageWorksheet, KeypadDecimalKeyTypesThePointUnderEveryLayout) {
     };
     for (const Case& c :
          {Case{"NumpadDecimal", ",", "."}, Case{"NumpadDecimal", ".", "."}, Case{"Comma", ",", ","},
-          Case{"Period", ".", "."}, Case{"Numpad1", "1", "1"}, Case{"KeyE", "e", "e"}}) {
+          Case{"Period", ".", "."}, Case{"Numpad1", "1", "1"}, Case{"KeyE", "e", "e"},
+          Case{"", ",", "."}, Case{"", ".", "."}, Case{"", "5", "5"}, Case{"", "a", "a"}}) {
         EXPECT_EQ(Typed_key_text(c.Code, c.Key), c.Typed) << c.Code << " " << c.Key;
     }
 }

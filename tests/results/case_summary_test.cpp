@@ -5,15 +5,19 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <array>
 #include <string>
 #include <utility>
 #include <variant>
 
 #include "outcome/case_outcome.hpp"
+#include "outcome/change_profile_data.hpp"
+#include "pdf_text.hpp"
 #include "results/change_profile.hpp"
 #include "scoring/compute_command.hpp"
 #include "scoring/report.hpp"
+#include "ui/plain_text.hpp"
 #include "version/program_version.hpp"
 #include "viewer_fixture.hpp"
 
@@ -101,6 +105,54 @@ TEST(CaseSummary, ExportsOnePageOnA4AndLetter) {
             EXPECT_TRUE(text.contains(expected))
                 << paper.Size << ": " << expected.toStdString() << " in " << text.toStdString();
         }
+        // One head: the title, the time and the notes once each, the profile drawing none.
+        for (const QString& once :
+             {summary.Title, QStringLiteral("Computed:"), QStringLiteral("User's Notes:")}) {
+            EXPECT_EQ(text.count(once), 1) << paper.Size << ": " << once.toStdString();
+        }
+        // The measure with its test score alone says which score is missing on the profile.
+        EXPECT_TRUE(text.contains(QStringLiteral("Figure Immediate retest not entered")))
+            << text.toStdString();
+        EXPECT_FALSE(text.contains(From_view(OutsideLimitsNote)));
+
+        // The profile reaches the foot of the page: its axis title stands in the lowest tenth of
+        // the printable height, on either paper.
+        const std::vector<PdfPage> pages = Read_pdf(path);
+        ASSERT_EQ(pages.size(), 1u);
+        double lowest = 0;
+        for (const PdfLine& line : pages[0].Lines) {
+            for (const PdfWord& word : line.Words) lowest = std::max(lowest, word.Bottom);
+        }
+        const double margin = 15 / 25.4 * 72;
+        EXPECT_GT(lowest, margin + 0.9 * (pages[0].Height - 2 * margin)) << paper.Size;
+        EXPECT_LT(lowest, pages[0].Height - margin + 1) << paper.Size;
+    }
+}
+
+// The note on a point T score outside its own limits stands under the profile exactly when some
+// measure has one, naming that measure.
+TEST(CaseSummary, NotesAPointTscoreOutsideItsLimitsOnlyWhenThereIsOne) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const struct {
+        ComputedCase Computed;
+        bool Noted;
+    } cases[] = {{Case_of({{7, 120, 0}, {3, 30, 35}}, {}), true},
+                 {Case_of({{7, 60, 55}, {3, 30, 35}}, {}), false}};
+    for (const auto& c : cases) {
+        const CaseSummary summary = Make_case_summary(
+            c.Computed, Make_change_profile(c.Computed.Scores, c.Computed.Results, {},
+                                            QDateTime(QDate(2026, 3, 9), QTime(14, 5, 0))));
+        const QString path =
+            folder.filePath(c.Noted ? QStringLiteral("far.pdf") : QStringLiteral("plain.pdf"));
+        Export_case_summary_pdf(path, summary, QPageSize::A4);
+        const QString text =
+            Output_of(QStringLiteral("pdftotext"), {path, QStringLiteral("-")}).simplified();
+        const QString note =
+            QStringLiteral("* Speed Info Processing: ") + From_view(OutsideLimitsNote);
+        EXPECT_EQ(text.contains(note), c.Noted) << text.toStdString();
+        EXPECT_EQ(text.count(From_view(OutsideLimitsNote)), c.Noted ? 1 : 0);
+        EXPECT_EQ(Outside_limits_texts(summary), c.Noted ? QStringList{note} : QStringList{});
     }
 }
 

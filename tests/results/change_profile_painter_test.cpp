@@ -18,6 +18,7 @@
 #include "profile_samples.hpp"
 #include "results/change_profile_texts.hpp"
 #include "scoring/compute_command.hpp"
+#include "ui/plain_text.hpp"
 
 namespace norav::tests {
 namespace {
@@ -130,10 +131,14 @@ TEST_P(ProfilePicture, MissingMeasureShowsNotEnteredAndNoInterval) {
     const QRectF& plot = l.Plot_area();
     QFont italic = ChangeProfilePainter::Default_font();
     italic.setItalic(true);
-    const double textEnd =
-        plot.left() + u / 2 + QFontMetricsF(italic, &r.image).horizontalAdvance(Not_entered_text());
-
+    // Figure Immediate has its test score alone, Story Delayed its retest score alone.
+    EXPECT_EQ(profile.Rows[0].MissingText, QStringLiteral("retest not entered"));
+    EXPECT_EQ(profile.Rows[3].MissingText, QStringLiteral("test not entered"));
     for (const int row : {0, 3}) {
+        const double textEnd =
+            plot.left() + u / 2 +
+            QFontMetricsF(italic, &r.image)
+                .horizontalAdvance(profile.Rows[static_cast<std::size_t>(row)].MissingText);
         const double top = plot.top() + row * l.Row_height() + 1;
         const double bottom = top + l.Row_height() - 2;
         EXPECT_FALSE(Span(r, 0, LogicalSize.width() - 1, top, bottom, Is_marker));
@@ -198,18 +203,19 @@ TEST(ChangeProfilePainter, AFarOutValueIsAnArrowAtTheAxisEndAndTheOthersKeepThei
     EXPECT_EQ(l.Ticks().Ticks.back().Text, "80");
 
     // The speed row: no diamond, but an arrow of the marker's colour whose tip sits on the axis'
-    // low end, its digits just outside that end, and nothing else in the plot.
+    // low end, nothing else in the plot and its numbers in the column right of it.
     const double y = l.Row_centre(6);
     const auto arrow = Span(r, plot.left() - u, plot.right(), y - 0.1 * u, y + 0.1 * u, Is_marker);
     ASSERT_TRUE(arrow);
     EXPECT_NEAR(arrow->first, plot.left(), 0.2 * u);
     EXPECT_LE(arrow->second, plot.left() + 0.8 * u);
     EXPECT_FALSE(Span(r, plot.left() + 0.8 * u, plot.right(), y - 0.5 * u, y + 0.5 * u, Is_dark));
+    EXPECT_FALSE(
+        Span(r, l.Label_left() + l.Label_width(), plot.left(), y - 0.5 * u, y + 0.5 * u, Is_dark));
     const auto digits =
-        Span(r, l.Label_left() + l.Label_width(), plot.left(), y - 0.5 * u, y + 0.5 * u, Is_dark);
+        Span(r, l.Numbers_left(), LogicalSize.width() - 1, y - 0.5 * u, y + 0.5 * u, Is_dark);
     ASSERT_TRUE(digits);
-    EXPECT_LT(digits->second, plot.left());
-    EXPECT_GT(digits->first, plot.left() - 3 * u);
+    EXPECT_NEAR(digits->first, l.Numbers_left(), 0.3 * u);
 
     // Every other entered row keeps a whisker wider than a line spacing, where the axis stretched
     // to -250 gave it a few pixels.
@@ -256,48 +262,92 @@ TEST(ChangeProfilePainter, AWhiskerPastTheAxisIsClippedAtItsEnd) {
     ASSERT_TRUE(highLine);
     EXPECT_NEAR(highLine->second, plot.right(), 0.2 * u);
     EXPECT_TRUE(Is_dark(r.image.pixel(Pixel(r, plot.right() - 0.5 * u), Pixel(r, high))));
-    // The limits' numbers stand outside the axis' ends.
-    EXPECT_TRUE(Span(r, plot.left() - 2 * u, plot.left() - 0.15 * u, low - 0.4 * u, low + 0.4 * u,
-                     Is_dark));
-    EXPECT_TRUE(Span(r, plot.right() + 0.15 * u, plot.right() + 2 * u, high - 0.4 * u,
-                     high + 0.4 * u, Is_dark));
+    // Nothing stands outside the axis' ends: the numbers are in their column.
+    EXPECT_FALSE(Span(r, plot.left() - 2 * u, plot.left() - 0.15 * u, low - 0.4 * u, low + 0.4 * u,
+                      Is_dark));
+    EXPECT_FALSE(Span(r, plot.right() + 0.15 * u, l.Numbers_left() - 0.15 * u, high - 0.4 * u,
+                      high + 0.4 * u, Is_dark));
 }
 
-TEST(ChangeProfilePainter, NumbersBesideTheMarksOnlyWhenAskedFor) {
-    const ChangeProfile profile = Sample_profile();
-    ChangeProfilePainter painter(profile, ChangeProfilePainter::Default_font());
-    EXPECT_FALSE(painter.Numbers_shown());
-    const QImage probe(10, 10, QImage::Format_RGB32);
-    const QRectF target(QPointF(0, 0), LogicalSize);
-    const ChangeProfileLayout l = painter.Layout(probe, target);
-    const auto render = [&](bool shown) {
-        painter.Set_numbers_shown(shown);
-        Rendered r{QImage(LogicalSize, QImage::Format_RGB32), l, 1};
-        r.image.fill(Qt::magenta);
-        QPainter qp(&r.image);
-        painter.Paint(qp, target);
-        return r;
-    };
-    const Rendered off = render(false);
-    const Rendered on = render(true);
+// Which pixels of a box are drawn at all, whatever their colour: the arrow's shape.
+std::vector<bool> Ink_mask(const Rendered& r, const QRectF& box) {
+    std::vector<bool> mask;
+    for (int y = Pixel(r, box.top()); y <= Pixel(r, box.bottom()); ++y) {
+        for (int x = Pixel(r, box.left()); x <= Pixel(r, box.right()); ++x) {
+            const QRgb c = r.image.pixel(x, y);
+            mask.push_back(qGray(c) < 160);
+        }
+    }
+    return mask;
+}
+
+// A T score beyond the axis and a limit beyond it are told apart by shape: the same box at the
+// axis' low end holds a solid triangle for the one and an open chevron for the other, and so it
+// does in greyscale.
+TEST(ChangeProfilePainter, TheTscoresArrowAndALimitsArrowDifferInShape) {
+    ComputeSample c;
+    c.Set(2, 5, 2, 8);      // Figure Delayed: all of it below the axis' floor
+    c.Set(3, 14, 6.5, 21);  // Story Immediate: the low limit alone below
+    const ChangeProfile profile = Make_change_profile(c.scores, c.results, {}, Sample_time());
+    EXPECT_TRUE(profile.Data.TscoreArrowShown);
+    EXPECT_TRUE(profile.Data.LimitArrowShown);
+    const Rendered r = Render(profile, 2);
+    const ChangeProfileLayout& l = r.layout;
     const double u = l.Unit();
+    ASSERT_EQ(l.Axis().Low, 10);
+    const auto box = [&](int row) {
+        const double y = l.Row_centre(row);
+        return QRectF(l.Plot_area().left(), y - 0.35 * u, 0.7 * u, 0.7 * u);
+    };
+    const std::vector<bool> tscore = Ink_mask(r, box(1));
+    const std::vector<bool> limit = Ink_mask(r, box(2));
+    ASSERT_EQ(tscore.size(), limit.size());
+    int tscoreInk = 0;
+    int limitInk = 0;
+    int differing = 0;
+    for (std::size_t i = 0; i < tscore.size(); ++i) {
+        tscoreInk += tscore[i];
+        limitInk += limit[i];
+        differing += tscore[i] != limit[i];
+    }
+    // The triangle fills a good part of its box, the chevron's strokes and the whisker's line
+    // another part: a fifth of the box at least differs.
+    EXPECT_GT(tscoreInk, 0.25 * static_cast<double>(tscore.size()));
+    EXPECT_GT(limitInk, 0);
+    EXPECT_GT(differing, 0.2 * static_cast<double>(tscore.size()));
+    // Inside the triangle, off the whisker's line: ink for the T score, none for the limit.
+    const QPointF inside(l.Plot_area().left() + 0.55 * u, 0.12 * u);
+    EXPECT_LT(qGray(r.image.pixel(Pixel(r, inside.x()), Pixel(r, l.Row_centre(1) + inside.y()))),
+              160);
+    EXPECT_GE(qGray(r.image.pixel(Pixel(r, inside.x()), Pixel(r, l.Row_centre(2) + inside.y()))),
+              160);
+    // The legend's second line explains both arrows.
+    ASSERT_TRUE(l.Has_arrow_legend());
+    EXPECT_GT(l.Arrow_legend_centre(), l.Legend_centre());
+    EXPECT_LT(l.Arrow_legend_centre(), l.Plot_area().top());
+    EXPECT_FALSE(Render(Sample_profile(), 1).layout.Has_arrow_legend());
+}
+
+// Each entered row's numbers stand in their column right of the plot, where neither the band nor
+// the centre line runs; a missing row has none.
+TEST(ChangeProfilePainter, EveryRowsNumbersInTheirOwnColumn) {
+    const ChangeProfile profile = Sample_profile();
+    const Rendered r = Render(profile, 1);
+    const ChangeProfileLayout& l = r.layout;
+    const double u = l.Unit();
+    EXPECT_GT(l.Numbers_left(), l.Plot_area().right() + u);
     for (int row = 0; row < MeasureCount; ++row) {
         const ChangeProfileRow& p = profile.Rows[static_cast<std::size_t>(row)];
         SCOPED_TRACE(p.Label.toStdString());
         const double y = l.Row_centre(row);
-        if (p.Missing) {
-            // Nothing is added to a missing measure's row.
-            for (int x = 0; x < LogicalSize.width(); ++x) {
-                ASSERT_EQ(on.image.pixel(x, Pixel(on, y)), off.image.pixel(x, Pixel(off, y)));
-            }
-            continue;
+        const auto written = Span(r, l.Plot_area().right() + 0.2 * u, LogicalSize.width() - 1,
+                                  y - 0.5 * u, y + 0.5 * u, Is_dark);
+        EXPECT_EQ(written.has_value(), !p.Missing);
+        if (written) {
+            EXPECT_GE(written->first, l.Numbers_left() - 0.1 * u);
         }
-        const double after = l.X(p.TscoreHigh) + 0.2 * u;
-        const auto written =
-            Span(on, after, l.Plot_area().right(), y - 0.5 * u, y + 0.5 * u, Is_dark);
-        EXPECT_FALSE(Span(off, after, l.Plot_area().right(), y - 0.5 * u, y + 0.5 * u, Is_dark));
-        ASSERT_TRUE(written);
-        EXPECT_GT(written->first, l.X(p.TscoreHigh) + 0.4 * u);
+        // The centre line runs whole through every row.
+        EXPECT_LT(qRed(r.image.pixel(Pixel(r, l.X(50)), Pixel(r, y - 0.45 * u))), 0xc0);
     }
 }
 
@@ -370,45 +420,41 @@ TEST(ChangeProfilePainter, TicksSpreadOutOnANarrowWideAxis) {
     }
 }
 
-// The picture's words read back from a PDF: the number beside a far-out value's arrow, and with
-// the numbers shown, each measure's T score and limits on its row.
+// The picture's words read back from a PDF: each measure's T score and limits on its row, a
+// far-out value's among them, and the legend of its arrow.
 TEST(ChangeProfilePainter, WordsOfAFarOutValueAndTheNumbersInAPdf) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    for (const bool shown : {false, true}) {
-        SCOPED_TRACE(shown ? "numbers shown" : "numbers not shown");
-        const QString path =
-            dir.filePath(shown ? QStringLiteral("on.pdf") : QStringLiteral("off.pdf"));
-        {
-            QPdfWriter writer(path);
-            writer.setPageSize(QPageSize(QPageSize::A4));
-            ChangeProfilePainter painter(Speed_extreme_profile(),
-                                         ChangeProfilePainter::Default_font());
-            painter.Set_numbers_shown(shown);
-            QPainter qp(&writer);
-            painter.Paint(qp, QRectF(0, 0, writer.width(), painter.Preferred_height(writer)));
-        }
-        const std::vector<PdfPage> pages = Read_pdf(path);
-        ASSERT_EQ(pages.size(), 1u);
-        std::map<QString, QStringList> rows;  // the words of each line, by its first two
-        QStringList all;
-        for (const PdfLine& line : pages[0].Lines) {
-            const QStringList words = line.Texts();
-            all << words;
-            if (words.size() >= 2) rows[words[0] + QLatin1Char(' ') + words[1]] = words;
-        }
-        EXPECT_TRUE(all.contains(QStringLiteral("-89")));
-        EXPECT_FALSE(all.contains(QStringLiteral("-250")));
-        EXPECT_FALSE(all.contains(QStringLiteral("0")));
-        EXPECT_TRUE(all.contains(QStringLiteral("10")));
-        const QStringList speed = rows[QStringLiteral("Speed Info")];
-        const QStringList story = rows[QStringLiteral("Story Immediate")];
-        // The arrow's number gives way to the row's numbers in full.
-        EXPECT_EQ(speed.count(QStringLiteral("-89")), 1) << speed.join(' ').toStdString();
-        EXPECT_EQ(speed.contains(QStringLiteral("(-239")), shown) << speed.join(' ').toStdString();
-        EXPECT_EQ(story.contains(QStringLiteral("(41")), shown) << story.join(' ').toStdString();
-        EXPECT_EQ(story.contains(QStringLiteral("46)")), shown) << story.join(' ').toStdString();
+    const QString path = dir.filePath(QStringLiteral("profile.pdf"));
+    {
+        QPdfWriter writer(path);
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        const ChangeProfilePainter painter(Speed_extreme_profile(),
+                                           ChangeProfilePainter::Default_font());
+        QPainter qp(&writer);
+        painter.Paint(qp, QRectF(0, 0, writer.width(), painter.Preferred_height(writer)));
     }
+    const std::vector<PdfPage> pages = Read_pdf(path);
+    ASSERT_EQ(pages.size(), 1u);
+    std::map<QString, QStringList> rows;  // the words of each line, by its first two
+    QStringList all;
+    for (const PdfLine& line : pages[0].Lines) {
+        const QStringList words = line.Texts();
+        all << words;
+        if (words.size() >= 2) rows[words[0] + QLatin1Char(' ') + words[1]] = words;
+    }
+    EXPECT_FALSE(all.contains(QStringLiteral("-250")));
+    EXPECT_TRUE(all.contains(QStringLiteral("10")));
+    const QString words = all.join(QLatin1Char(' '));
+    EXPECT_TRUE(words.contains(From_view(ProfileLegendTscoreArrowText)));
+    EXPECT_FALSE(words.contains(From_view(ProfileLegendLimitArrowText)));
+    const QStringList speed = rows[QStringLiteral("Speed Info")];
+    const QStringList story = rows[QStringLiteral("Story Immediate")];
+    EXPECT_EQ(speed.count(QStringLiteral("-89")), 1) << speed.join(' ').toStdString();
+    EXPECT_TRUE(speed.join(' ').endsWith(QStringLiteral("-89 (-239 to -168)")))
+        << speed.join(' ').toStdString();
+    EXPECT_TRUE(story.join(' ').endsWith(QStringLiteral("44 (41 to 46)")))
+        << story.join(' ').toStdString();
 }
 
 }  // namespace

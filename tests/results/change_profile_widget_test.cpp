@@ -43,7 +43,7 @@ TEST(ChangeProfileWidget, ShowsTheLatestProfileAndDescribesIt) {
     const QString description = widget.accessibleDescription();
     EXPECT_TRUE(
         description.contains(QStringLiteral("Story Immediate: T score 44, 95% limits 41 to 46")));
-    EXPECT_TRUE(description.contains(QStringLiteral("Figure Immediate: not entered")));
+    EXPECT_TRUE(description.contains(QStringLiteral("Figure Immediate: retest not entered")));
     EXPECT_TRUE(description.contains(QStringLiteral("Computed: 2024-03-07 14:05:09")));
 
     widget.Clear_profile();

@@ -24,9 +24,11 @@
 
 #include "pdf_text.hpp"
 #include "results/change_profile_widget.hpp"
+#include "results/report_file.hpp"
 #include "scoring/program_texts.hpp"
 #include "support/temp_folder.hpp"
 #include "ui/application_title.hpp"
+#include "ui/command_button.hpp"
 #include "viewer_fixture.hpp"
 
 namespace norav::tests {
@@ -58,9 +60,12 @@ TEST_F(ViewerTest, HasItsFixedClientAreaButtonsAndMenu) {
         {"cmdExit", "Exit", {603, 488, 161, 37}},
     };
     for (const auto& b : buttons) {
-        const auto* button = client->findChild<QPushButton*>(QString::fromLatin1(b.name));
+        const auto* button = client->findChild<CommandButton*>(QString::fromLatin1(b.name));
         ASSERT_NE(button, nullptr) << b.name;
-        EXPECT_EQ(button->text(), QString::fromLatin1(b.caption));
+        // The caption's characters, one of them marked as the mnemonic; the name its words.
+        EXPECT_EQ(button->Caption(), QString::fromLatin1(b.caption));
+        EXPECT_EQ(button->accessibleName(), QString::fromLatin1(b.caption));
+        EXPECT_EQ(QKeySequence::mnemonic(button->text()).count(), 1) << b.name;
         EXPECT_EQ(button->geometry(), b.place) << b.name;
         EXPECT_TRUE(button->font().bold());
         EXPECT_EQ(button->font().pixelSize(), 13);
@@ -87,8 +92,10 @@ TEST_F(ViewerTest, HasItsFixedClientAreaButtonsAndMenu) {
     EXPECT_EQ(items[1]->text(), QStringLiteral("Print Selection"));
     EXPECT_EQ(menus[2]->text(), QStringLiteral("&Help"));
     const QList<QAction*> helpItems = menus[2]->menu()->actions();
-    ASSERT_EQ(helpItems.size(), 1);
-    EXPECT_EQ(helpItems[0]->text(), QStringLiteral("About..."));
+    ASSERT_EQ(helpItems.size(), 2);
+    EXPECT_EQ(helpItems[0]->text(), QStringLiteral("Help..."));
+    EXPECT_EQ(helpItems[0]->shortcut(), QKeySequence(Qt::Key_F1));
+    EXPECT_EQ(helpItems[1]->text(), QStringLiteral("About..."));
 }
 
 // The viewer knows nothing of the program as a whole: About is handed to its owner.
@@ -289,6 +296,33 @@ TEST_F(ViewerTest, SaveOutputWritesTheLinesWithCrLfBetweenThem) {
     EXPECT_EQ(ui_.ProposedNames[1], In_folder("results.txt"));
     EXPECT_TRUE(fs::exists(Folder() / "case17"));
     EXPECT_FALSE(fs::exists(Folder() / "case17.txt"));
+}
+
+// Each case proposes its own name, from the time of its Compute and the first word of its notes,
+// in the folder last saved to; a save keeps proposing the name chosen until the next case.
+TEST_F(ViewerTest, SaveOutputProposesANamePerCase) {
+    const QDateTime at(QDate(2026, 3, 9), QTime(14, 5, 0));
+    EXPECT_EQ(Report_file_name(at, {"Case17, retest"}),
+              QStringLiteral("2026-03-09_1405_Case17.txt"));
+    EXPECT_EQ(Report_file_name(at, {"  Ölz/../x: y"}), QStringLiteral("2026-03-09_1405_Ölzx.txt"));
+    EXPECT_EQ(Report_file_name(at, {"..."}), QStringLiteral("2026-03-09_1405.txt"));
+    EXPECT_EQ(Report_file_name(at, {}), QStringLiteral("2026-03-09_1405.txt"));
+
+    Viewer().Show_case(Case_of({{3, 30, 35}}, {"Smith 1961"}));
+    ui_.ChosenName = In_folder("first.txt");
+    Viewer().cmdSaveOutputClick();
+    ASSERT_EQ(ui_.ProposedNames.size(), 1u);
+    EXPECT_TRUE(ui_.ProposedNames[0].endsWith(QStringLiteral("_Smith.txt")))
+        << ui_.ProposedNames[0].toStdString();
+    EXPECT_FALSE(ui_.ProposedNames[0].contains(QLatin1Char('/')));
+    Viewer().cmdSaveOutputClick();
+    EXPECT_EQ(ui_.ProposedNames[1], In_folder("first.txt"));
+
+    Viewer().Show_case(Case_of({{1, 40, 45}}, {"Jones"}));
+    Viewer().cmdSaveOutputClick();
+    EXPECT_TRUE(ui_.ProposedNames[2].startsWith(In_folder("")));
+    EXPECT_TRUE(ui_.ProposedNames[2].endsWith(QStringLiteral("_Jones.txt")))
+        << ui_.ProposedNames[2].toStdString();
 }
 
 // Save Output over a report made private keeps it private, and over a link writes the file the

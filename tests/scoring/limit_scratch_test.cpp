@@ -75,6 +75,10 @@ TEST(LimitScratch, SearchesDoNotDependOnTheScratch) {
         SCOPED_TRACE("one scratch for every search, over and over");
         LimitScratch reused;
         for (int run = 0; run < 3; ++run) EXPECT_EQ(Search_all(&reused), expected) << run;
+        // The room of the tables stays with the distributions the scratch keeps, and passes to
+        // the scratch when they go.
+        reused.Search.reset();
+        reused.Partner.reset();
         EXPECT_GT(reused.Series.Rooms_kept(), 0u);
     }
     {

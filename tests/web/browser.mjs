@@ -1,17 +1,33 @@
-// Headless Chromium for the page's tests and benchmarks: the browser named by
-// PUPPETEER_EXECUTABLE_PATH, else the first chromium found on PATH. Its sandbox is turned off
-// only when running as root, where Chromium will not start with it.
+// The headless browser for the page's tests and benchmarks, taken from the setting
+// NORAV_WEB_BROWSER: "chromium" (the default), driven over its DevTools protocol, or "firefox"
+// (Debian's firefox-esr), driven over WebDriver BiDi. The executable is the one named by
+// PUPPETEER_EXECUTABLE_PATH, else the first of the browser's names found on PATH. Chromium's
+// sandbox is turned off only when running as root, where it will not start with it.
 
 import { accessSync, constants, readFileSync } from 'node:fs';
 import { delimiter, join } from 'node:path';
 
 import puppeteer from 'puppeteer-core';
 
-function chromiumPath() {
+const executables = {
+  chromium: ['chromium', 'chromium-browser', 'google-chrome'],
+  firefox: ['firefox-esr', 'firefox'],
+};
+
+// The browser the setting names.
+export function browserName() {
+  const name = process.env.NORAV_WEB_BROWSER || 'chromium';
+  if (!executables[name]) {
+    throw new Error(`NORAV_WEB_BROWSER=${name}: use ${Object.keys(executables).join(' or ')}`);
+  }
+  return name;
+}
+
+function executablePath(name) {
   if (process.env.PUPPETEER_EXECUTABLE_PATH) return process.env.PUPPETEER_EXECUTABLE_PATH;
   for (const folder of (process.env.PATH ?? '').split(delimiter).filter(Boolean)) {
-    for (const name of ['chromium', 'chromium-browser', 'google-chrome']) {
-      const path = join(folder, name);
+    for (const file of executables[name]) {
+      const path = join(folder, file);
       try {
         accessSync(path, constants.X_OK);
         return path;
@@ -20,13 +36,19 @@ function chromiumPath() {
       }
     }
   }
-  throw new Error('no chromium on PATH: install it or set PUPPETEER_EXECUTABLE_PATH');
+  throw new Error(`no ${name} on PATH: install it or set PUPPETEER_EXECUTABLE_PATH`);
 }
 
-export function launchBrowser(extraArgs = []) {
+// name: the browser, by default the setting's; the page's own tests that use Chromium's
+// protocol ask for it by name.
+export function launchBrowser(extraArgs = [], name = browserName()) {
+  if (name === 'firefox') {
+    return puppeteer.launch({ browser: 'firefox', executablePath: executablePath(name),
+                              headless: true, args: extraArgs });
+  }
   const root = process.getuid?.() === 0;
   return puppeteer.launch({
-    executablePath: chromiumPath(),
+    executablePath: executablePath(name),
     headless: true,
     args: [...(root ? ['--no-sandbox'] : []), '--disable-gpu', '--no-first-run',
            '--disable-background-networking', '--disable-component-update', '--disable-sync',

@@ -345,20 +345,26 @@ test('a file is decoded once into UTF-8 in the encoding chosen, as the native sc
                /^unknown encoding 'ebcdic' \(use utf-8, windows-1252/);
 });
 
-test('binary files are refused by their first bytes; text is not', () => {
+// A file that the native scorer names by its signature is named alike; one that it does not
+// (NUL bytes in text) is a binary file.
+test('binary files are refused by their first bytes, named as norav-score names them; text is not', () => {
   const table = [
-    ['89504e470d0a1a0a', /not text but a binary file/],
+    ['89504e470d0a1a0a', /^the file is a PNG image, not a table; choose the CSV file/],
     ['25504446', ''],  // "%PDF" alone is no signature
-    ['255044462d312e37', /not text but a binary file/],
-    ['1f8b0800', /not text but a binary file/],
+    ['255044462d312e37', /^the file is a PDF document, not a table/],
+    ['1f8b0800', /^the file is a gzip-compressed file, not a table/],
+    ['69642c00000a', /^the file is not text but a binary file/],
     ['504b0304', /workbook or another zip file/],
     ['d0cf11e0a1b11ae1', /old-format workbook/],
     [Buffer.from('id,notes\nP1,Z\u00fcrich\n', 'latin1').toString('hex'), ''],
   ];
   for (const [hex, says] of table) {
-    const refusal = engine.batchRefusal(new Uint8Array(Buffer.from(hex, 'hex')));
+    const bytes = Buffer.from(hex, 'hex');
+    const refusal = engine.batchRefusal(new Uint8Array(bytes));
     if (says === '') assert.equal(refusal, '', hex);
     else assert.match(refusal, says, hex);
+    const named = / it is (.*), not a table;/.exec(nativeBytes(nativeScorer, bytes, 'csv').err);
+    if (named) assert.ok(refusal.startsWith(`the file is ${named[1]}, not a table;`), hex);
   }
 });
 

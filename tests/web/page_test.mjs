@@ -3,7 +3,9 @@
 // profile's markers against the T scores, Save report's bytes and what a save says when the
 // browser refuses downloads, New Case between two patients, the batch scorer on a chosen file
 // (split between workers, cancelled, refusing binary files and a record beyond the reader's
-// bound, safe cells), print, keyboard reach, and that the page asks the network for nothing.
+// bound, safe cells, the controls of how a file is read against norav-score's options, every
+// message naming a control of the page), the 320 px and 1,280 px layouts, an on-screen
+// keyboard's comma, print, keyboard reach, and that the page asks the network for nothing.
 // Usage: node page_test.mjs <web build folder> <native norav-score> [screenshot.png]
 
 import assert from 'node:assert/strict';
@@ -18,7 +20,7 @@ import { pathToFileURL } from 'node:url';
 import { browserMemory, launchBrowser } from './browser.mjs';
 
 import { batchFile } from './batch_file.mjs';
-import { inCommandLineWords } from './wordings.mjs';
+import { inCommandLineWords, wordings } from './wordings.mjs';
 import { assertSameCsv, cases, nativeBytes as sharedNativeBytes, csvOf as sharedCsvOf,
          fieldChecked, nativeOutput } from './cases.mjs';
 
@@ -99,7 +101,7 @@ const focused = () => page.evaluate(() => document.activeElement?.id ?? '');
 
 before(async () => {
   downloads = mkdtempSync(join(tmpdir(), 'norav-web-'));
-  browser = await launchBrowser();
+  browser = await launchBrowser([], 'chromium');
   page = await openPage(pathToFileURL(join(webDir, 'norav.html')).href);
 });
 
@@ -160,7 +162,7 @@ test('the profile places each marker and whisker at its T scores on the axis', a
   }
 });
 
-test('a far-out value is an arrow at the axis end with its number; the others keep their room',
+test('a far-out value is an arrow at the axis end, its numbers in the row; the others keep their room',
      async () => {
   // The published examples with Speed of Information Processing from 120 to 0: T -89, limits
   // -239 to -168.
@@ -178,12 +180,15 @@ test('a far-out value is an arrow at the axis end with its number; the others ke
       whisker: g.querySelector('line') &&
           Number(g.querySelector('line').getAttribute('x2')) -
           Number(g.querySelector('line').getAttribute('x1')),
+      numbers: g.querySelector('text.numbers') && g.querySelector('text.numbers').textContent,
       beyond: [...g.querySelectorAll('g.beyond')].map((b) => ({
-        side: b.dataset.side, text: b.querySelector('text').textContent,
-        tip: Math.min(...b.querySelector('polygon.arrow').getAttribute('points').split(' ')
+        side: b.dataset.side,
+        kind: b.querySelector('.arrow').classList.contains('tscore-arrow') ? 'tscore' : 'limit',
+        tip: Math.min(...b.querySelector('.arrow').getAttribute('points').split(' ')
                          .map((p) => Number(p.split(',')[0]))),
       })),
     })),
+    legend: svg.querySelector('g.legend').textContent,
   }));
   if (screenshotPath) {
     await (await page.$('#profile svg')).screenshot({
@@ -195,7 +200,10 @@ test('a far-out value is an arrow at the axis end with its number; the others ke
   const speed = drawn.rows[6];
   assert.equal(speed.marker, false);
   assert.equal(speed.whisker, null);
-  assert.deepEqual(speed.beyond.map((b) => [b.side, b.text]), [['below', '-89']]);
+  assert.deepEqual(speed.beyond.map((b) => [b.side, b.kind]), [['below', 'tscore']]);
+  assert.equal(speed.numbers, '-89 (-239 to -168)');
+  assert.ok(drawn.legend.includes('T score beyond the axis'), drawn.legend);
+  assert.ok(!drawn.legend.includes('limit beyond the axis'), drawn.legend);
   assert.ok(Math.abs(speed.beyond[0].tip - drawn.ticks[0][1]) < 0.01, 'tip on the axis end');
   // The other entered rows: a diamond and a whisker more than a line spacing wide.
   for (const k of [1, 2, 5]) {
@@ -323,6 +331,41 @@ test('the keypad\'s decimal key types the decimal point under a comma layout', a
   assert.equal(await fieldMessage('Edit5'), '');
   assert.equal(engine.typedKeyText('NumpadDecimal', ','), '.');
   assert.equal(engine.typedKeyText('Comma', ','), ',');
+});
+
+// An on-screen keyboard names no key: Android's sends a key of no name before the text, iOS's a
+// key with no place on a keyboard, and a text may come with no key at all. Its comma types the
+// point, as the keypad's decimal key does; the keyboard's own comma key is still refused.
+test('an on-screen keyboard\'s comma types the point in a score field', async () => {
+  const cdp = await page.createCDPSession();
+  const table = [
+    { name: 'a key of no name', keys: [{ key: 'Unidentified', code: '', windowsVirtualKeyCode: 229 }] },
+    { name: 'a key with no place', keys: [{ key: ',', code: '', text: ',' }] },
+    { name: 'no key', keys: [] },
+  ];
+  try {
+    for (const c of table) {
+      await typeInto('#Edit5', '1');
+      for (const key of c.keys) {
+        await cdp.send('Input.dispatchKeyEvent', { type: 'keyDown', ...key });
+      }
+      if (c.keys.length === 0 || c.keys[0].text === undefined) {
+        await cdp.send('Input.insertText', { text: ',' });
+      }
+      for (const key of c.keys) {
+        await cdp.send('Input.dispatchKeyEvent', { type: 'keyUp', ...key, text: undefined });
+      }
+      await page.keyboard.type('5');
+      assert.equal(await page.$eval('#Edit5', (e) => e.value), '1.5', c.name);
+      assert.equal(await fieldMessage('Edit5'), '', c.name);
+    }
+  } finally {
+    await cdp.detach();
+  }
+  await typeInto('#Edit5', '1,');
+  assert.equal(await page.$eval('#Edit5', (e) => e.value), '1');
+  assert.equal(await fieldMessage('Edit5'), refusalText(texts.numericOnlyWarning, ','));
+  await typeInto('#Edit5', '');
 });
 
 test('the notes take at most 250 characters, a line break counting as two', async () => {
@@ -892,11 +935,12 @@ test('Score is disabled while a run lasts, and Cancel stops it at any time', asy
   await waitForDownload('stopped-scored.csv');
 });
 
-test('a picture or a workbook named .csv is refused, not scored into rows', async () => {
+test('a picture or a workbook named .csv is refused, not scored into rows; a picture named as ' +
+     'norav-score names it', async () => {
   const table = [
     { name: 'photo.csv', bytes: Buffer.concat([Buffer.from('89504e470d0a1a0a0000000d49484452', 'hex'),
                                                Buffer.alloc(2000, 7)]),
-      says: /^Not scored: the file is not text but a binary file/ },
+      says: /^Not scored: the file is a PNG image, not a table; choose the CSV file of the sheet$/ },
     { name: 'sheet.csv', bytes: Buffer.concat([Buffer.from('504b0304', 'hex'), Buffer.alloc(500)]),
       says: /^Not scored: the file is a workbook or another zip file.*save the sheet as CSV/ },
     { name: 'nul.csv', bytes: Buffer.from('id,story_immediate_test\n\0\0\0\n', 'latin1'),
@@ -907,6 +951,8 @@ test('a picture or a workbook named .csv is refused, not scored into rows', asyn
     await page.click('#cmdBatch');
     await batchEnded();
     assert.match(await batchStatus(), c.says, c.name);
+    const named = / it is (.*), not a table;/.exec(nativeBytes(c.bytes, 'csv').err);
+    if (named) assert.ok((await batchStatus()).includes(`the file is ${named[1]}, not a table`), c.name);
   }
   await new Promise((r) => setTimeout(r, 300));
   for (const c of table) {
@@ -1014,7 +1060,172 @@ test('a title line above the column names is told as norav-score tells it, in th
   assert.equal(inCommandLineWords(status),
                engine.batchStatusText('notScored', 'titled.csv', false,
                                       told.replace(/^norav-score: /, '')));
-  assert.match(status, /, so delete the 1 line above them from the file$/);
+  assert.match(status, /, so set Title lines to skip to 1$/);
+});
+
+// The controls of how a file is read, typed as a user types them.
+async function setReading({ skip = '0', missing = '', carry = '' } = {}) {
+  await typeInto('#batchSkip', skip);
+  await typeInto('#batchMissing', missing);
+  await typeInto('#batchCarry', carry);
+}
+
+// A file scored on the page with the controls given; what it downloaded (null when nothing) and
+// every text it told: the status, the rejected rows as norav-score tells them, the notes.
+async function scoreOnPage(name, bytes, format, { workers = 1, computers = workers, encoding = '',
+                                                 controls = {} } = {}) {
+  await chooseFile(name, bytes, format, workers, encoding, computers);
+  await setReading(controls);
+  await page.click('#cmdBatch');
+  await batchEnded();
+  const status = await batchStatus();
+  const result = name.replace(/\.csv$/, format === 'report' ? '-report.txt' : '-scored.csv');
+  let bytesOut = null;
+  if (!status.startsWith('Not scored')) {
+    bytesOut = await waitForDownload(result);
+    rmSync(join(downloads, result));
+  }
+  const rejected = await page.$$eval('#batchRejectedRows tr', (rows) => rows.map(
+      (row) => [...row.cells].map((cell) => cell.textContent)));
+  const notes = await page.$$eval('#batchNotes li', (items) => items.map((i) => i.textContent));
+  return { status, out: bytesOut, rejected, notes,
+           told: [status, ...rejected.map(([line, id, column, message]) =>
+                                `line ${line}, id ${id}, ${column}: ${message}`), ...notes] };
+}
+
+// The page's output held to norav-score's: a report byte for byte, a CSV within tolerance.
+function assertSameOutput(format, actual, expected, what) {
+  if (format === 'report') assert.ok(actual.equals(expected), `${what}: the report byte for byte`);
+  else assertSameCsv(actual, expected, 1e-8);
+}
+
+test('each control of how a file is read scores as norav-score with its option, split or whole',
+     async () => {
+  // Title lines above the long file (split between two scorers and a worker computing); codes
+  // for missing scores; a column that looks like a score column, kept as data; all three at once
+  // on a file of two ranges.
+  const titled = Buffer.concat([Buffer.from('NORAV retest study\r\nsite "A"\r\n'), longFile]);
+  const coded = Buffer.from('id,site,story_immediate_test,story_immediate_retest\n' +
+                            'P1,A,30,.\nP2,B,not done,36\nP3,C,-99,40\nP4,D,31,NA\n');
+  const carried = Buffer.from('id,age_at_retest,story_immediate_test,story_immediate_retest\n' +
+                              'P1,70,30,35\nP2,71,31,36\n');
+  const rows = ['Retest study', '', 'id,age_at_retest,story_immediate_test,story_immediate_retest'];
+  for (let i = 1; i <= 8000; ++i) {
+    rows.push(`P${i},${60 + (i % 30)},${i % 61},${i % 9 === 0 ? 'not done' : i % 7 === 0 ? '.' : i % 57}`);
+  }
+  const all = Buffer.from(`${rows.join('\n')}\n`);
+  const table = [
+    { name: 'titled.csv', bytes: titled, workers: 2, computers: 3, encoding: 'windows-1252',
+      controls: { skip: '2' }, options: ['--skip', '2', ...windows] },
+    { name: 'coded.csv', bytes: coded, controls: { missing: ' ., not done ,-99' },
+      options: ['--na', '.', '--na', 'not done', '--na', '-99'] },
+    { name: 'carried.csv', bytes: carried, controls: { carry: 'age_at_retest' },
+      options: ['--carry', 'age_at_retest'] },
+    { name: 'all.csv', bytes: all, workers: 2, controls: { skip: '2', missing: '.,not done',
+                                                          carry: 'age_at_retest' },
+      options: ['--skip', '2', '--na', '.', '--na', 'not done', '--carry', 'age_at_retest'] },
+  ];
+  try {
+    for (const c of table) {
+      for (const format of ['report', 'csv']) {
+        const what = `${c.name} ${format}`;
+        const native = nativeBytes(c.bytes, format, c.options);
+        assert.ok(native.status < 2, `${what}: ${native.err}`);
+        const run = await scoreOnPage(c.name, c.bytes, format, c);
+        assert.ok(run.out, `${what}: ${run.status}`);
+        assertSameOutput(format, run.out, native.out, what);
+        // What it told is what norav-score tells (the closing count aside).
+        const told = `${nativeBytes(c.bytes, 'report', c.options).err}\n${native.err}`.split('\n')
+            .map((line) => line.replace(/^norav-score: /, ''));
+        for (const text of run.told.slice(1)) assert.ok(told.includes(text), `${what}: ${text}`);
+        if (c.workers === 2) assert.equal(await page.evaluate(() => document.body.dataset.batchScorers), '2');
+        // Without the control the file is not scored as it is with it.
+        const bare = nativeBytes(c.bytes, format, c.encoding ? windows : []);
+        assert.ok(bare.status === 2 || !bare.out.equals(native.out), what);
+      }
+    }
+  } finally {
+    await setReading();
+  }
+});
+
+// What the page tells about a file, wherever it says what to do, names one of its own controls
+// (the caption of one of the batch section's labels) and no option of norav-score; doing what it
+// says scores the file as norav-score with the option it names.
+test('every diagnostic names a control of the page, and following it scores as norav-score does',
+     async () => {
+  const captions = await page.$$eval('#batch label', (labels) => labels.map((l) => l.textContent));
+  for (const caption of [texts.batchSkip, texts.batchMissing, texts.batchCarry, texts.batchEncoding]) {
+    assert.ok(captions.includes(caption), caption);
+  }
+  const follow = {
+    'missing-code': (v) => ({ controls: { missing: v }, options: ['--na', v] }),
+    'skip-lines': (v) => ({ controls: { skip: v }, options: ['--skip', v] }),
+    'keep-column': (v) => ({ controls: { carry: v }, options: ['--carry', v] }),
+    encoding: (v) => ({ encoding: v, options: ['--encoding', v] }),
+  };
+  const commandLine = /(^|[\s(])--[a-z]/;
+  const provoked = wordings.filter((row) => row.input !== undefined);
+  assert.ok(provoked.length >= 5);
+  try {
+    for (const row of provoked) {
+      const what = `${row.remedy} ${row.value}`;
+      const bytes = Buffer.from(row.input, row.input_encoding === 'latin-1' ? 'latin1' : 'utf8');
+      const run = await scoreOnPage('told.csv', bytes, 'csv');
+      for (const text of run.told) assert.doesNotMatch(text, commandLine, `${what}: ${text}`);
+      const remedied = run.told.filter((text) => text.endsWith(row.page));
+      assert.equal(remedied.length, 1, `${what}: ${JSON.stringify(run.told)}`);
+      assert.ok(captions.some((caption) => row.page.includes(caption)), `${what}: ${row.page}`);
+      // In norav-score's words, what the page told is what norav-score tells.
+      const native = nativeBytes(bytes, 'csv');
+      const told = native.err.split('\n').map((l) => l.replace(/^norav-score: /, ''));
+      assert.ok(told.includes(inCommandLineWords(remedied[0].replace(/^Not scored: /, ''))),
+                `${what}: ${remedied[0]}`);
+      if (!follow[row.remedy]) continue;
+      const { controls = {}, encoding = '', options } = follow[row.remedy](row.value);
+      const fixed = nativeBytes(bytes, 'csv', options);
+      assert.ok(fixed.status < 2, `${what}: ${fixed.err}`);
+      const again = await scoreOnPage('told.csv', bytes, 'csv', { controls, encoding });
+      assert.ok(again.out, `${what} followed: ${again.status}`);
+      assertSameCsv(again.out, fixed.out);
+      assert.ok(!again.told.some((text) => text.endsWith(row.page)), `${what} followed`);
+    }
+    // Lines skipped past the end of the file (as many as the table has words for), and a
+    // number of lines that is none.
+    const two = Buffer.from('a,b\nc,d\n');
+    const past = await scoreOnPage('past.csv', two, 'csv', { controls: { skip: '3' } });
+    const native = nativeBytes(two, 'csv', ['--skip', '3']);
+    assert.equal(native.status, 2);
+    assert.equal(inCommandLineWords(past.status),
+                 engine.batchStatusText('notScored', 'past.csv', false,
+                                        native.err.trim().replace(/^norav-score: /, '')));
+    assert.match(past.status, /\(Title lines to skip: 3\)$/);
+    for (const skip of ['x', '-1', '1.5', '1000001']) {
+      const refused = await scoreOnPage('past.csv', two, 'csv', { controls: { skip } });
+      assert.equal(refused.status, engine.batchStatusText('notScored', 'past.csv', false,
+                                                          engine.batchReading(skip, '', '')), skip);
+      assert.equal(await focused(), 'batchSkip', skip);
+    }
+  } finally {
+    await setReading();
+  }
+});
+
+test('the controls of how a file is read have the engine\'s captions and hints', async () => {
+  const shown = await page.evaluate(() => ['batchSkip', 'batchMissing', 'batchCarry'].map((id) => {
+    const input = document.getElementById(id);
+    return [document.querySelector(`label[for="${id}"]`).textContent,
+            document.getElementById(input.getAttribute('aria-describedby')).textContent,
+            input.getAttribute('inputmode') ?? ''];
+  }));
+  assert.deepEqual(shown, [[texts.batchSkip, texts.batchSkipHint, 'numeric'],
+                           [texts.batchMissing, texts.batchMissingHint, ''],
+                           [texts.batchCarry, texts.batchCarryHint, '']]);
+  assert.match(texts.batchMissingHint, /NA, N\/A, NaN and #N\/A always do\.$/);
+  // The score fields offer a phone's decimal pad, whose comma (in a comma region, all it has)
+  // types the point.
+  assert.deepEqual(await page.$$eval('input.score', (all) => [...new Set(all.map(
+      (e) => e.getAttribute('inputmode')))]), ['decimal']);
 });
 
 // Run in the page before its scripts: the engine that the page makes logs, in order, the calls
@@ -1250,6 +1461,92 @@ test('on a 375 px phone every result shows with its limits, and the profile read
   }
 });
 
+// Where the page's screenshots of a phone and a wide screen go: docs/ in the source tree keeps
+// copies.
+const layoutShot = (width) => screenshotPath?.replace(/\.png$/, `-${width}.png`);
+
+test('at 320 px nothing scrolls sideways, the notes show whole lines and the profile\'s notes ' +
+     'line fits', async () => {
+  await page.setViewport({ width: 320, height: 800 });
+  try {
+    const c = { ...cases[2], notes: `${'Long notes '.repeat(20)}\nsecond line` };
+    await page.click('#cmdClearResults');
+    await enterCase(c);
+    await page.click('#cmdCompute');
+    const wholeLines = () => page.$eval('#memoComments', (e) => {
+      const style = getComputedStyle(e);
+      const lines = (e.clientHeight - parseFloat(style.paddingTop) - parseFloat(style.paddingBottom)) /
+                    parseFloat(style.lineHeight);
+      return { lines, scrolled: e.scrollTop };
+    });
+    const collapsed = await wholeLines();
+    assert.deepEqual(collapsed, { lines: 1, scrolled: 0 });
+    await page.focus('#memoComments');
+    assert.equal((await wholeLines()).lines, 4);
+    await page.focus('#cmdCompute');
+    const fit = await page.evaluate((caption) => {
+      const svg = document.querySelector('#profile svg');
+      const box = svg.getBoundingClientRect();
+      const notes = [...svg.querySelectorAll('text')].find((t) => t.textContent.startsWith(caption));
+      const wide = [...document.querySelectorAll('body *')].filter((e) => {
+        // A list that scrolls in its own box may be wider within it.
+        if (e.closest('.visually-hidden, [hidden]') || e.getClientRects().length === 0 ||
+            e.parentElement?.closest('.batch-list')) return false;
+        const r = e.getBoundingClientRect();
+        return r.right > window.innerWidth + 0.5 || r.left < -0.5;
+      }).map((e) => e.id || e.tagName);
+      return { page: document.documentElement.scrollWidth - window.innerWidth, wide,
+               notes: notes.textContent, inside: notes.getBoundingClientRect().right <= box.right };
+    }, texts.notesCaption);
+    assert.ok(fit.page <= 0, `the page scrolls sideways by ${fit.page} px`);
+    assert.deepEqual(fit.wide, []);
+    assert.ok(fit.inside, fit.notes);
+    assert.ok(fit.notes.endsWith('\u2026'), fit.notes);
+    if (screenshotPath) {
+      await page.evaluate(() => window.scrollTo(0, 0));
+      await page.screenshot({ path: layoutShot(320), fullPage: true });
+    }
+  } finally {
+    await page.setViewport({ width: 1000, height: 900 });
+  }
+});
+
+test('at 1,280 px the worksheet stands beside the results, its entries in view after Compute',
+     async () => {
+  const layout = () => page.evaluate(() => {
+    const rect = (id) => document.getElementById(id).getBoundingClientRect();
+    const inView = (r) => r.top >= 0 && r.bottom <= window.innerHeight && r.left >= 0 &&
+                          r.right <= window.innerWidth;
+    const entries = [...document.querySelectorAll('input.score, #memoComments, #cmdCompute')];
+    return { worksheet: rect('worksheet').toJSON(), results: rect('results').toJSON(),
+             entries: entries.filter((e) => !inView(e.getBoundingClientRect())).map((e) => e.id),
+             heading: inView(rect('results-heading')),
+             page: document.documentElement.scrollWidth - window.innerWidth };
+  });
+  try {
+    for (const [width, height] of [[1280, 800], [1200, 720]]) {
+      await page.setViewport({ width, height });
+      await page.click('#cmdClearResults');
+      await enterCase(cases[2]);
+      await page.click('#cmdCompute');
+      // Computed twice: the report grew, and the entries are still where they were.
+      await page.click('#cmdCompute');
+      const shown = await layout();
+      assert.ok(shown.worksheet.right <= shown.results.left, `${width}: side by side`);
+      assert.deepEqual(shown.entries, [], `${width}: entries out of view`);
+      assert.ok(shown.heading, `${width}: the results' heading`);
+      assert.ok(shown.page <= 0, `${width}: scrolls sideways`);
+      if (width === 1280 && screenshotPath) await page.screenshot({ path: layoutShot(1280) });
+    }
+    // Narrower, one under the other.
+    await page.setViewport({ width: 1100, height: 900 });
+    const stacked = await layout();
+    assert.ok(stacked.worksheet.bottom <= stacked.results.top, 'stacked');
+  } finally {
+    await page.setViewport({ width: 1000, height: 900 });
+  }
+});
+
 test('axe finds nothing serious in light, dark and 375 px views', async () => {
   const views = [
     { name: 'light', width: 1000, scheme: 'light' },
@@ -1375,7 +1672,8 @@ test('every command is reached with the Tab key', async () => {
   }
   for (const id of ['Edit7', 'memoComments', 'cmdCompute', 'btnclearData', 'btnNewCase',
                     'memoResults', 'cmdSave', 'cmdCopy', 'cmdPrint', 'cmdClearResults', 'batchFile',
-                    'batchFormat', 'batchEncoding', 'batchSafeCells', 'cmdBatch']) {
+                    'batchFormat', 'batchEncoding', 'batchSafeCells', 'cmdBatch', 'batchSkip',
+                    'batchMissing', 'batchCarry']) {
     assert.ok(reached.has(id), id);
   }
 });

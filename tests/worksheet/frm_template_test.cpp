@@ -4,6 +4,8 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QClipboard>
+#include <QFrame>
 #include <QLabel>
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -19,6 +21,7 @@
 #include "scoring/program_texts.hpp"
 #include "support/temp_folder.hpp"
 #include "ui/application_title.hpp"
+#include "ui/command_button.hpp"
 #include "worksheet/notes_memo.hpp"
 #include "worksheet/score_field.hpp"
 #include "worksheet_fixture.hpp"
@@ -70,15 +73,37 @@ TEST_F(WorksheetTest, HasItsFixedSizeControlsAndNames) {
         {"Panel1", {12, 143, 768, 346}},         {"txtInput1", {424, 64, 56, 24}},
         {"Edit7", {544, 304, 56, 24}},           {"cmdCompute", {28, 506, 165, 37}},
         {"btnclearData", {220, 506, 161, 37}},   {"ExitBtn", {603, 506, 161, 37}},
-        {"btnViewResults", {411, 506, 161, 37}}, {"btnNewCase", {624, 28, 128, 30}},
+        {"btnViewResults", {411, 506, 161, 37}}, {"btnNewCase", {624, 40, 128, 30}},
+        {"btnHelp", {624, 256, 128, 30}},        {"btnAbout", {624, 296, 128, 30}},
     };
     for (const auto& c : controls) {
         auto* control = Worksheet().findChild<QWidget*>(QString::fromLatin1(c.name));
         ASSERT_NE(control, nullptr) << c.name;
         EXPECT_EQ(control->geometry(), c.place) << c.name;
     }
-    EXPECT_EQ(Worksheet().findChild<QPushButton*>("btnclearData")->text(),
-              QStringLiteral("Clear Data "));
+    // The captions keep their characters; the mnemonic only marks a letter, and the accessible
+    // name is the caption's words.
+    const struct {
+        const char* name;
+        const char* caption;
+        const char* shown;
+        const char* key;
+    } buttons[] = {{"cmdCompute", "Compute", "&Compute", "Alt+C"},
+                   {"btnclearData", "Clear Data ", "Clear &Data ", "Alt+D"},
+                   {"btnViewResults", "View Results", "&View Results", "Alt+V"},
+                   {"ExitBtn", "Exit", "E&xit", "Alt+X"},
+                   {"btnNewCase", "New Case", "&New Case", "Alt+N"},
+                   {"btnHelp", "Help", "&Help", "Alt+H"},
+                   {"btnAbout", "About", "&About", "Alt+A"}};
+    for (const auto& b : buttons) {
+        auto* button = Worksheet().findChild<CommandButton*>(QString::fromLatin1(b.name));
+        ASSERT_NE(button, nullptr) << b.name;
+        EXPECT_EQ(button->Caption(), QString::fromLatin1(b.caption)) << b.name;
+        EXPECT_EQ(button->text(), QString::fromLatin1(b.shown)) << b.name;
+        EXPECT_EQ(button->accessibleName(), QString::fromLatin1(b.caption).trimmed()) << b.name;
+        EXPECT_EQ(QKeySequence::mnemonic(button->text()).toString(), QString::fromLatin1(b.key))
+            << b.name;
+    }
     EXPECT_EQ(Worksheet().findChild<QLabel*>("Label7")->text(),
               QStringLiteral("Speed of Information Processing adjusted score :"));
     EXPECT_EQ(Worksheet().findChild<QLabel*>("lblComments")->text(),
@@ -126,11 +151,15 @@ TEST_F(WorksheetTest, TabGoesThroughTestFieldsRetestFieldsNotesAndButtons) {
     for (int row = 1; row <= 7; ++row) {
         expected << QStringLiteral("Edit%1").arg(row);
     }
+    // Reading order after the notes: the score panel's buttons at its right, then the command
+    // row, and from its end back to the first field.
     expected << "memoComments"
+             << "btnNewCase"
+             << "btnHelp"
+             << "btnAbout"
              << "cmdCompute"
              << "btnclearData"
              << "ExitBtn"
-             << "btnNewCase"
              << "txtInput1";
     QApplication::setActiveWindow(&Worksheet());
     ASSERT_TRUE(QTest::qWaitForWindowActive(&Worksheet()));
@@ -231,6 +260,104 @@ TEST_F(WorksheetTest, AltCRunsCompute) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(&Worksheet()));
     QTest::keyClick(&Worksheet(), Qt::Key_C, Qt::AltModifier);
     EXPECT_EQ(Cases.size(), 1u);
+}
+
+// Alt with a command's letter presses it at once from anywhere, and the focus stays in the field;
+// F1 asks for Help as the Help button does.
+TEST_F(WorksheetTest, MnemonicsAndF1PressTheirButtons) {
+    QSignalSpy help(&Worksheet(), &TfrmTemplate::Help_requested);
+    QSignalSpy about(&Worksheet(), &TfrmTemplate::About_requested);
+    QApplication::setActiveWindow(&Worksheet());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Worksheet()));
+    Worksheet().Test_field(1)->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_H, Qt::AltModifier);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::AltModifier);
+    EXPECT_EQ(help.count(), 2);
+    EXPECT_EQ(about.count(), 1);
+    Type(Worksheet().Test_field(1), "12");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_D, Qt::AltModifier);
+    EXPECT_TRUE(Worksheet().Test_field(1)->text().isEmpty());  // Clear Data
+    Type(Worksheet().Test_field(3), "30");
+    Worksheet().Test_field(3)->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::AltModifier);
+    EXPECT_EQ(Cases.size(), 1u);
+    EXPECT_EQ(QApplication::focusWidget(), Worksheet().Test_field(3));
+}
+
+// Enter in a score field moves on as Tab does, the keypad's Enter too; it never presses Compute.
+TEST_F(WorksheetTest, EnterInAScoreFieldMovesToTheNextField) {
+    QApplication::setActiveWindow(&Worksheet());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Worksheet()));
+    const struct {
+        ScoreField* from;
+        const char* to;
+        Qt::KeyboardModifiers modifiers;
+    } cases[] = {{Worksheet().Test_field(1), "txtInput2", Qt::NoModifier},
+                 {Worksheet().Test_field(4), "txtInput5", Qt::KeypadModifier},
+                 {Worksheet().Test_field(7), "Edit1", Qt::NoModifier},
+                 {Worksheet().Retest_field(6), "Edit7", Qt::KeypadModifier},
+                 {Worksheet().Retest_field(7), "memoComments", Qt::NoModifier}};
+    for (const auto& c : cases) {
+        c.from->setFocus();
+        Type(c.from, "12");
+        QTest::keyClick(c.from, c.modifiers == Qt::KeypadModifier ? Qt::Key_Enter : Qt::Key_Return,
+                        c.modifiers);
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        EXPECT_EQ(QApplication::focusWidget()->objectName(), QString::fromLatin1(c.to))
+            << c.from->objectName().toStdString();
+        EXPECT_EQ(c.from->text(), QStringLiteral("12"));
+    }
+    EXPECT_TRUE(Cases.empty());
+    EXPECT_TRUE(ui_.Warnings.empty());
+}
+
+// The line under the notes counts them as the limit does and says when typing or a paste met the
+// limit; the notes grown to their full height cover no other control, nor does the count.
+TEST_F(WorksheetTest, TheNotesCountAndCutAndTheirGrownHeightCoverNothing) {
+    QApplication::setActiveWindow(&Worksheet());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Worksheet()));
+    NotesMemo* notes = Worksheet().Notes();
+    QLabel* count = Worksheet().Notes_count();
+    EXPECT_EQ(count->text(), QStringLiteral("0 of 250 characters (a line break counts as two)"));
+    notes->setFocus();
+    QTest::keyClicks(notes, QStringLiteral("Case 17, retested in March"));
+    EXPECT_EQ(count->text(), QStringLiteral("26 of 250 characters (a line break counts as two)"));
+
+    QApplication::clipboard()->setText(QString(280, QLatin1Char('x')));
+    notes->paste();
+    EXPECT_EQ(
+        count->text(),
+        QStringLiteral("250 of 250 characters (a line break counts as two); 56 more did not fit"));
+    QTest::keyClicks(notes, QStringLiteral("y"));
+    EXPECT_EQ(
+        count->text(),
+        QStringLiteral("250 of 250 characters (a line break counts as two); 1 more did not fit"));
+    QTest::keyClick(notes, Qt::Key_Backspace);
+    EXPECT_EQ(count->text(), QStringLiteral("249 of 250 characters (a line break counts as two)"));
+    EXPECT_EQ(count->accessibleName(), count->text());
+
+    ASSERT_EQ(notes->height(), NotesMemo::ExpandedHeight);
+    const auto in_window = [this](const QWidget* w) {
+        return QRect(w->mapTo(&Worksheet(), QPoint(0, 0)), w->size());
+    };
+    const QRect grown = in_window(notes);
+    const QRect countPlace = in_window(count);
+    EXPECT_GT(countPlace.top(), grown.bottom());
+    for (const QWidget* control : Worksheet().findChildren<QWidget*>()) {
+        if (!control->isVisible() || control == notes || control == count ||
+            notes->isAncestorOf(control) || qobject_cast<const QFrame*>(control) != nullptr) {
+            continue;  // the notes' own parts, and the panels they stand on
+        }
+        SCOPED_TRACE(control->objectName().toStdString());
+        EXPECT_FALSE(in_window(control).intersects(grown));
+        EXPECT_FALSE(in_window(control).intersects(countPlace));
+    }
+    // Back to one line's height, the count follows.
+    Worksheet().Test_field(1)->setFocus();
+    EXPECT_EQ(notes->height(), NotesMemo::CollapsedHeight);
+    EXPECT_GT(in_window(count).top(), in_window(notes).bottom() + 2);
+    EXPECT_GT(in_window(count).top(), Worksheet().findChild<QWidget*>("Panel1")->y());
 }
 
 TEST_F(WorksheetTest, EnterOnTheFocusedButtonPressesIt) {

@@ -29,8 +29,8 @@ TEST_F(ScoreFieldTest, TypingPassesOnlyTheCharactersOfANumber) {
         const char* text;
         int refused;
     } cases[] = {
-        {"12.5", "12.5", 0}, {"-.-", "-.-", 0}, {"1a2", "12", 1},
-        {"1,5", "15", 1},    {"3 4", "34", 1},  {"x+y", "", 3},
+        {"12.5", "12.5", 0}, {"-.-", "-.-", 0}, {"1a2", "12", 1},  {"1,5", "1.5", 0},
+        {"3 4", "34", 1},    {"x+y", "", 3},    {"3,5", "3.5", 0},
     };
     for (const auto& c : cases) {
         FakeUiServices ui;
@@ -69,10 +69,15 @@ TEST_F(ScoreFieldTest, TheKeypadDecimalKeyTypesThePointUnderAnyLayout) {
         EXPECT_EQ(ui.Beeps, 0) << c.layout;
         EXPECT_TRUE(ui.Warnings.empty()) << c.layout;
     }
-    // The comma of the main keyboard is still refused.
-    QTest::keyClicks(&field_, QStringLiteral("1,"));
-    EXPECT_EQ(field_.text(), QStringLiteral("1"));
-    EXPECT_EQ(ui_.Beeps, 1);
+    // The comma of the main keyboard types the point too: a raw score has no thousands
+    // separator, so typed at speed "3,5" is 3.5, not a warning that swallows the 5.
+    QTest::keyClicks(&field_, QStringLiteral("3,5"));
+    EXPECT_EQ(field_.text(), QStringLiteral("3.5"));
+    EXPECT_EQ(ui_.Beeps, 0);
+    EXPECT_TRUE(ui_.Warnings.empty());
+    // With Ctrl it is a command, not a character.
+    QTest::keyClick(&field_, Qt::Key_Comma, Qt::ControlModifier);
+    EXPECT_EQ(field_.text(), QStringLiteral("3.5"));
 }
 
 TEST_F(ScoreFieldTest, SixCharactersRaiseNothing) {

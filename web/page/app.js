@@ -124,23 +124,40 @@ function findFields(engine, texts, onEdit) {
   for (const field of [...tests, ...retests]) {
     const input = field.input;
     let answers = false;
+    // The keyboard place of the key that types the next character: none for an on-screen
+    // keyboard, which names no key (or no keydown comes at all).
+    let keyCode = '';
+    const typeText = (typed) => {
+      if (!document.execCommand('insertText', false, typed)) {
+        input.setRangeText(typed, input.selectionStart, input.selectionEnd, 'end');
+        input.dispatchEvent(new Event('input', { bubbles: true }));
+      }
+    };
     input.addEventListener('keydown', (event) => {
+      keyCode = event.key.length === 1 ? event.code : '';
       // The keypad's decimal key types what the engine says (the point, under any layout).
       if (event.ctrlKey || event.altKey || event.metaKey || event.key.length !== 1) return;
       const typed = engine.typedKeyText(event.code, event.key);
       if (typed === event.key) return;
       event.preventDefault();
-      if (!document.execCommand('insertText', false, typed)) {
-        input.setRangeText(typed, input.selectionStart, input.selectionEnd, 'end');
-        input.dispatchEvent(new Event('input', { bubbles: true }));
-      }
+      typeText(typed);
     });
+    input.addEventListener('keyup', () => { keyCode = ''; });
     input.addEventListener('beforeinput', (event) => {
       const atEnd = input.selectionStart === input.value.length &&
                     input.selectionEnd === input.value.length;
       answers = !(event.inputType === 'insertText' && atEnd);
       // The key filter: typed characters only, one at a time as the worksheet sees them.
       if (event.inputType !== 'insertText' || event.data === null) return;
+      // A character that an on-screen keyboard types goes as the engine says (its comma a point).
+      if (event.data.length === 1 && keyCode === '') {
+        const typed = engine.typedKeyText('', event.data);
+        if (typed !== event.data) {
+          event.preventDefault();
+          typeText(typed);
+          return;
+        }
+      }
       for (const c of event.data) {
         if (!engine.keyAdmitted(c.charCodeAt(0))) {
           event.preventDefault();
@@ -177,7 +194,11 @@ function sizeNotes(engine, notes, texts) {
   notes.addEventListener('keyup', (event) => {
     if (many() || event.key === 'Enter') setHeight(true);
   });
-  notes.addEventListener('blur', () => setHeight(false));
+  // One line high, they show their first line whole.
+  notes.addEventListener('blur', () => {
+    setHeight(false);
+    notes.scrollTop = 0;
+  });
 }
 
 // The notes box's limit and line breaks, as the engine applies them for the desktop's box; the

@@ -188,6 +188,12 @@ onmessage = async ({ data }) => {
       postMessage({ ready: true });
       return;
     }
+    // How the run reads the file (the page's controls), for every job that reads it.
+    if (data.reading) {
+      const refusal = engine.batchReading(data.reading.skip, data.reading.missing,
+                                          data.reading.carry);
+      if (refusal !== '') throw new Error(refusal);
+    }
     const answer = await jobs[data.job](data);
     if (Array.isArray(answer)) postMessage(...answer);
     else postMessage(answer);
@@ -362,11 +368,12 @@ const sameSplit = (a, b) => a.headerEnd === b.headerEnd && a.ranges.length === b
 // per scorer, the computations shared out between the scorers where the first rows show entries
 // that the table does not hold, and the outputs in the order of the ranges. The scorers start on
 // the ranges that the splitter guessed in one quick pass while it finds the true ones with the
-// reader; should the two differ, they start again on the true ones. onScoring() tells that the
-// file has been read, onPhase(phase, rows, done, total) how a phase before the scoring goes,
+// reader; should the two differ, they start again on the true ones. reading is how the page's
+// controls say the file is read, for every job that reads it. onScoring() tells that the file
+// has been read, onPhase(phase, rows, done, total) how a phase before the scoring goes,
 // onProgress(rows, done, total) the scoring.
-async function runWorkers(run, file, format, safe, encoding, headBytes, onScoring, onPhase,
-                          onProgress) {
+async function runWorkers(run, file, format, safe, encoding, reading, headBytes, onScoring,
+                          onPhase, onProgress) {
   const sources = await workerSources();
   const parts = Math.max(1, Math.min(workerCount(), Math.ceil(file.size / MinRangeBytes)));
   // The scorers and the workers that only compute start while the splitter, which holds the whole
@@ -375,7 +382,7 @@ async function runWorkers(run, file, format, safe, encoding, headBytes, onScorin
   const computers = parts > 1 ? computerCount(parts) : 1;
   for (let i = 0; i < computers; ++i) starting.push(startWorker(sources, run));
   const splitter = await starting.shift();
-  const answer = await ask(splitter, { job: 'split', file, format, safe, encoding, parts,
+  const answer = await ask(splitter, { job: 'split', file, format, safe, encoding, reading, parts,
                                        headBytes }, ({ done, total }) => {
     onPhase('reading', 0, done, total);
   });
@@ -390,7 +397,7 @@ async function runWorkers(run, file, format, safe, encoding, headBytes, onScorin
   let workers = await Promise.all(starting);
 
   // The scorers read the splitter's text, where the ranges' offsets are.
-  const common = { file: text, format, safe, headerEnd: guess.headerEnd,
+  const common = { file: text, format, safe, reading, headerEnd: guess.headerEnd,
                    skip: header.output.size };
   const total = text.size - guess.headerEnd;
   // Each worker's count of a phase, summed as the phase goes.
@@ -554,6 +561,9 @@ async function scoreFile(engine, texts) {
   const format = $('batchFormat').value;
   const encoding = $('batchEncoding').value;
   const safe = $('batchSafeCells').checked;
+  // The controls of how the file is read, as their texts stand; the engine reads them.
+  const reading = { skip: $('batchSkip').value.trim(), missing: $('batchMissing').value,
+                    carry: $('batchCarry').value };
   const report = format === 'report';
   const tell = (step, detail = '') => {
     status.textContent = engine.batchStatusText(step, file ? file.name : '', report, detail);
@@ -563,6 +573,12 @@ async function scoreFile(engine, texts) {
   if (!file) {
     tell('noFile');
     $('batchFile').focus();
+    return;
+  }
+  const refusal = engine.batchReading(reading.skip, reading.missing, reading.carry);
+  if (refusal !== '') {
+    tell('notScored', refusal);
+    $('batchSkip').focus();
     return;
   }
   const run = { workers: [], cancelled: false };
@@ -612,7 +628,7 @@ async function scoreFile(engine, texts) {
     // Cancel ends the workers; this stops waiting for them.
     const stopped = new Promise((resolve, reject) => { run.stop = reject; });
     const outcome = await Promise.race(
-        [runWorkers(run, file, format, safe, encoding, texts.batchHeadBytes,
+        [runWorkers(run, file, format, safe, encoding, reading, texts.batchHeadBytes,
                     () => tell('scoring', String(file.size)), onPhase, onProgress),
          stopped]);
     document.body.dataset.batchRunner = 'worker';

@@ -51,27 +51,32 @@ function whisker(group, left, right, y, leftCap = true, rightCap = true) {
 // A text's width as the page estimates it, without laying it out.
 function textWidth(text) { return 0.6 * FONT_SIZE * text.length; }
 
-// The mark of a row's value beyond one end of the axis: an arrow with its tip on that end,
-// pointing outward (in the marker's colour for the T score, black for a limit alone), and its
-// number beside the tip, outside the axis, where nothing of the plot can cover it.
-const BEYOND_GAP = 0.2 * U;
-
-function beyondMark(mark, edge, y) {
-  const below = mark.side === 'below';
-  const length = 0.7 * U;
+// An arrow with its tip at (tip, y) and its base at x = base, as on the desktop: a solid
+// triangle for a T score beyond the axis, an open chevron ending the whisker for a limit alone,
+// so that the two differ in shape and not only in shade.
+function arrow(tip, base, y, forTscore) {
   const half = 0.35 * U;
-  const base = below ? edge + length : edge - length;
+  if (forTscore) {
+    return element('polygon', {
+      class: 'arrow tscore-arrow', points: `${tip},${y} ${base},${y - half} ${base},${y + half}`,
+      fill: MARKER_COLOUR, stroke: '#ffffff', 'stroke-width': U / 14,
+    });
+  }
+  return element('polyline', {
+    class: 'arrow limit-arrow', points: `${base},${y - half} ${tip},${y} ${base},${y + half}`,
+    fill: 'none', stroke: '#000000', 'stroke-width': U / 9, 'stroke-linejoin': 'miter',
+  });
+}
+
+// The mark of a row's value beyond one end of the axis: an arrow with its tip on that end,
+// pointing outward. The row's numbers stand in their own column.
+function beyondMark(mark, edge, y) {
+  const length = 0.7 * U;
+  const base = mark.side === 'below' ? edge + length : edge - length;
   const group = element('g', {
     class: 'beyond', 'data-side': mark.side, 'data-value': mark.value, 'data-edge': edge,
   });
-  group.append(element('polygon', {
-    class: 'arrow', points: `${edge},${y} ${base},${y - half} ${base},${y + half}`,
-    fill: mark.forTscore ? MARKER_COLOUR : '#000000', stroke: '#ffffff', 'stroke-width': U / 14,
-  }));
-  group.append(element('text', {
-    x: below ? edge - BEYOND_GAP : edge + BEYOND_GAP, y, fill: '#000000',
-    'text-anchor': below ? 'end' : 'start', 'dominant-baseline': 'central',
-  }, mark.text));
+  group.append(arrow(edge, base, y, mark.forTscore));
   return group;
 }
 
@@ -84,6 +89,14 @@ function wrapped(text, width) {
     else lines.push(word);
   }
   return lines;
+}
+
+// A line within the width, as the page estimates widths: cut, with an ellipsis, where it is wider.
+function fitted(line, width) {
+  if (textWidth(line) <= width) return line;
+  const characters = Array.from(line);
+  const kept = Math.max(0, Math.floor(width / (0.6 * FONT_SIZE)) - 1);
+  return `${characters.slice(0, kept).join('').trimEnd()}\u2026`;
 }
 
 function twoDigits(n) { return String(n).padStart(2, '0'); }
@@ -112,19 +125,26 @@ export function drawProfile(profile) {
   const computedBaseline = (y += 1.1 * U);
   const notesBaseline = hasNotes ? (y += U) : y;
   const legendCentre = y + 0.5 * U + U / 2 + 0.3 * U;
-  const rowsTop = legendCentre + (narrow ? 2 * LEGEND_LINE : 0) + (0.5 + 0.5) * U;
+  // A second legend line for the arrows, only when some row has one.
+  const arrows = [
+    ...(data.tscoreArrowShown ? [{ forTscore: true, text: words.legendTscoreArrow }] : []),
+    ...(data.limitArrowShown ? [{ forTscore: false, text: words.legendLimitArrow }] : []),
+  ];
+  const arrowLines = arrows.length === 0 ? 0 : (narrow ? arrows.length : 1);
+  const rowsTop = legendCentre + (narrow ? 2 * LEGEND_LINE : 0) + arrowLines * LEGEND_LINE +
+      (0.5 + 0.5) * U;
   const axisLine = rowsTop + ROWS * rowHeight;
   const tickLabelBaseline = axisLine + 0.5 * U + 0.8 * U;
   const axisTitleBaseline = tickLabelBaseline + U;
   const height = axisTitleBaseline + 0.3 * U + MARGIN;
 
-  // Room outside the axis' ends for the numbers of values beyond them, only where there are some.
-  const room = (side) => Math.max(0, ...data.beyond.filter((m) => m.side === side)
-                                      .map((m) => BEYOND_GAP + textWidth(m.text)));
+  // Each row's T score and limits in a column right of the plot, where neither the band nor the
+  // centre line runs under them.
+  const numbersWidth = Math.max(0, ...data.rows.map((r) => textWidth(r.numbersText || '')));
   const labelLeft = MARGIN;
-  const plotLeft = narrow ? labelLeft + Math.max(U / 2, room('below'))
-                         : labelLeft + LABEL_WIDTH + U + room('below');
-  const plotRight = width - MARGIN - Math.max(U, room('above'));
+  const numbersLeft = width - MARGIN - numbersWidth;
+  const plotLeft = narrow ? labelLeft + U / 2 : labelLeft + LABEL_WIDTH + U;
+  const plotRight = numbersLeft - 1.5 * U;
   const x = (t) => plotLeft + (t - axis.low) / (axis.high - axis.low) * (plotRight - plotLeft);
 
   const svg = element('svg', {
@@ -143,7 +163,7 @@ export function drawProfile(profile) {
                   words.computedPrefix + computedAtText(profile.computedAt)));
   if (hasNotes) {
     svg.append(text({ x: labelLeft, y: notesBaseline },
-                    `${profile.notesCaption} ${profile.firstNoteLine}`));
+                    fitted(`${profile.notesCaption} ${profile.firstNoteLine}`, width - 2 * MARGIN)));
   }
 
   // The legend: marker, whisker, band; in a row, or one under another when narrow.
@@ -170,6 +190,15 @@ export function drawProfile(profile) {
     stroke: CENTRE_LINE_COLOUR, 'stroke-width': U / 24,
   }));
   legend.append(text({ x: lx + 1.2 * U + U / 3, y: ly, ...middle }, words.legendBand));
+  arrows.forEach((a, i) => {
+    if (i === 0 || narrow) {
+      lx = labelLeft;
+      ly += LEGEND_LINE;
+    }
+    legend.append(arrow(lx, lx + 0.7 * U, ly, a.forTscore));
+    legend.append(text({ x: lx + 0.7 * U + U / 3, y: ly, ...middle }, a.text));
+    lx += 0.7 * U + U / 3 + textWidth(a.text) + 1.2 * U;
+  });
   svg.append(legend);
 
   // The band and the centre line under the rows, so that no interval is hidden.
@@ -197,7 +226,7 @@ export function drawProfile(profile) {
     if (r.missing) {
       group.append(text({
         x: plotLeft + U / 2, y: cy, fill: NOT_ENTERED_COLOUR, 'font-style': 'italic', ...middle,
-      }, words.notEntered));
+      }, r.missingText || words.notEntered));
     } else {
       if (r.whiskerShown) {
         whisker(group, x(r.whiskerLow), x(r.whiskerHigh), cy, r.lowSide === 'inside',
@@ -213,6 +242,7 @@ export function drawProfile(profile) {
           class: 'marker', 'data-tscore': r.tscore, 'data-x': x(r.tscore),
         }));
       }
+      group.append(text({ class: 'numbers', x: numbersLeft, y: cy, ...middle }, r.numbersText));
     }
     svg.append(group);
   });

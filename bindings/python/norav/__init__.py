@@ -24,17 +24,24 @@ __all__ = [
     "self_test",
     "Measure",
     "SelfTestError",
+    "NoravWarning",
     "RejectedRowsWarning",
 ]
 
 Data = Union[pd.DataFrame, str, "os.PathLike[str]"]
+Texts = Union[str, int, float, Iterable[Union[str, int, float]]]
 
 
 class SelfTestError(RuntimeError):
     """This build's arithmetic does not reproduce the published worked examples."""
 
 
-class RejectedRowsWarning(UserWarning):
+class NoravWarning(UserWarning):
+    """What a call tells besides its result: an earlier run's results in the input, notes cut, a
+    warning of the numerical routines, rejected rows (RejectedRowsWarning)."""
+
+
+class RejectedRowsWarning(NoravWarning):
     """Rows of the table were rejected: one warning a call counts them and names the first."""
 
 
@@ -115,23 +122,133 @@ def _column_cells(column: pd.Series) -> Union[np.ndarray, list[str]]:
 
 
 def _table(data: pd.DataFrame) -> list[tuple[str, Union[np.ndarray, list[str]]]]:
-    if not isinstance(data, pd.DataFrame):
-        raise TypeError(f"data must be a pandas DataFrame or a path, not {type(data).__name__}")
     return [(str(name), _column_cells(data.iloc[:, i])) for i, name in enumerate(data.columns)]
 
 
-def _missing(na: Optional[Iterable[str]]) -> Optional[list[str]]:
-    if na is None:
-        return None
-    if isinstance(na, str):
-        na = [na]
-    # An empty cell is always a missing score.
-    return [text for text in na if text != ""]
+def _shown(value: object) -> str:
+    """A value for a message: its type and the start of its repr, never a whole table."""
+    text = repr(value)
+    if len(text) > 40:
+        text = text[:37] + "..."
+    return f"{type(value).__name__} {text}" if value is not None else "None"
+
+
+def _is_whole(value: object) -> bool:
+    return isinstance(value, (int, np.integer)) and not isinstance(value, (bool, np.bool_))
+
+
+def _flag(name: str, value: object) -> bool:
+    if not isinstance(value, (bool, np.bool_)):
+        raise TypeError(f"{name} must be True or False, not {_shown(value)}")
+    return bool(value)
+
+
+def _texts(name: str, value: object, numbers: bool = False) -> list[str]:
+    """A str or a list of them (numbers too where numbers: -99 marks a missing score as
+    ``--na -99`` does), for an option that takes several."""
+    what = "a str or a list of str" + (" and numbers" if numbers else "")
+    if value is None:
+        return []
+    items = [value] if isinstance(value, (str, int, float, np.number)) else value
+    if isinstance(items, (pd.DataFrame, pd.Series, dict)) or not isinstance(items, Iterable):
+        raise TypeError(f"{name} must be {what}, not {_shown(value)}")
+    texts = []
+    for item in items:
+        if isinstance(item, str):
+            texts.append(item)
+        elif numbers and (_is_whole(item) or isinstance(item, (float, np.floating))):
+            if not np.isfinite(item):
+                raise ValueError(f"{name} must hold finite numbers, not {item!r}")
+            texts.append(str(int(item)) if _is_whole(item) else _engine.number_text(float(item)))
+        else:
+            raise TypeError(f"{name} must be {what}, not one of {_shown(item)}")
+    return texts
+
+
+def _options(
+    data: object,
+    na: object,
+    na_only: object,
+    id: object,
+    carry: object,
+    decimal_comma: object,
+    encoding: object,
+    skip: object,
+    delimiter: object,
+    sheet: object,
+    threads: object,
+) -> dict:
+    """The call's arguments checked, each named in what is wrong with it, before anything is
+    read; as the engine takes them."""
+    is_path = isinstance(data, (str, os.PathLike))
+    if not is_path and not isinstance(data, pd.DataFrame):
+        raise TypeError(f"data must be a pandas DataFrame or a path, not {_shown(data)}")
+    if not isinstance(id, str) or id == "":
+        raise TypeError(f"id must be a column name (a str), not {_shown(id)}")
+    options = {
+        # An empty cell is always a missing score.
+        "na": [t for t in _texts("na", na, numbers=True) if t != ""],
+        "na_only": None,
+        "id": id,
+        "carry": _texts("carry", carry),
+        "decimal_comma": _flag("decimal_comma", decimal_comma),
+        "encoding": "",
+        "skip": 0,
+        "delimiter": "",
+        "sheet": "",
+        "threads": None,
+    }
+    if na_only is not None:
+        options["na_only"] = [t for t in _texts("na_only", na_only, numbers=True) if t != ""]
+    if encoding is not None:
+        if not isinstance(encoding, str):
+            raise TypeError(f"encoding must be a str, not {_shown(encoding)}")
+        if not _engine.encoding_known(encoding):
+            raise ValueError(
+                f"encoding must be one of {_engine.encoding_names()}, not {_shown(encoding)}"
+            )
+        options["encoding"] = encoding
+    if skip is not None:
+        if not _is_whole(skip):
+            raise TypeError(f"skip must be a whole number of lines, not {_shown(skip)}")
+        if not 0 <= skip <= _engine.max_skip():
+            raise ValueError(f"skip must be from 0 to {_engine.max_skip()}, not {skip}")
+        options["skip"] = int(skip)
+    if delimiter is not None:
+        if delimiter not in (",", ";", "\t", "tab"):
+            raise ValueError(f"delimiter must be ',', ';' or '\\t', not {_shown(delimiter)}")
+        options["delimiter"] = "\t" if delimiter == "tab" else delimiter
+    if sheet is not None:
+        if _is_whole(sheet):
+            if sheet < 1:
+                raise ValueError(f"sheet must be a sheet's name or its number from 1, not {sheet}")
+            sheet = str(int(sheet))
+        if not isinstance(sheet, str) or sheet == "":
+            raise TypeError(f"sheet must be a sheet's name or its number, not {_shown(sheet)}")
+        options["sheet"] = sheet
+    if threads is not None:
+        if not _is_whole(threads):
+            raise TypeError(f"threads must be None or a whole number, not {_shown(threads)}")
+        if not 1 <= threads <= _engine.max_threads():
+            raise ValueError(f"threads must be from 1 to {_engine.max_threads()}, not {threads}")
+        options["threads"] = int(threads)
+    if not is_path:
+        for name, value in (
+            ("encoding", encoding),
+            ("skip", skip),
+            ("delimiter", delimiter),
+            ("sheet", sheet),
+        ):
+            if value is not None:
+                raise ValueError(
+                    f"{name} says how to read a file: give its path, not a DataFrame read already"
+                )
+    return options
 
 
 def _warn(messages: Sequence[str], rejected: str) -> None:
     for message in messages:
-        warnings.warn("norav: " + message, UserWarning, stacklevel=3)
+        warnings.warn("norav: " + message, NoravWarning, stacklevel=3)
     if rejected:
         warnings.warn("norav: " + rejected, RejectedRowsWarning, stacklevel=3)
 
@@ -139,9 +256,17 @@ def _warn(messages: Sequence[str], rejected: str) -> None:
 def score(
     data: Data,
     long: bool = False,
-    na: Optional[Iterable[str]] = None,
+    na: Optional[Texts] = None,
     id: str = "id",
     threads: Optional[int] = None,
+    *,
+    na_only: Optional[Texts] = None,
+    carry: Optional[Union[str, Iterable[str]]] = None,
+    decimal_comma: bool = False,
+    encoding: Optional[str] = None,
+    skip: Optional[int] = None,
+    delimiter: Optional[str] = None,
+    sheet: Optional[Union[str, int]] = None,
 ) -> pd.DataFrame:
     """Scores every row of a table as ``norav-score --format csv`` does.
 
@@ -152,12 +277,33 @@ def score(
             CSV file, read as norav-score reads it.
         long: the long form of ``norav-score --long``, tidy data as plotting libraries take it:
             a row per input row and measure instead of a row per input row.
-        na: the texts that stand for a missing score, replacing norav-score's default set
-            (``missing_texts()``); an empty cell and a missing value are always missing.
-        id: the column that holds the ids; it is matched and written as ``id``. A name other
-            than ``id`` must be a column of the table.
+        na: texts that also stand for a missing score, as ``norav-score --na``: a str or a
+            list; a number (-99) marks every cell of its value (-99.0). Besides the default
+            set (``missing_texts()``) unless ``na_only`` is given.
+        id: the column that holds the ids (``--id``); it is matched and written as ``id``. A
+            name other than ``id`` must be a column of the table.
         threads: how many threads compute the rows, as ``norav-score --threads`` (1 to 64);
             None, as many as there are processors. The result is the same whatever the count.
+        na_only: the only texts that stand for a missing score (``--na-only``), instead of the
+            default set; an empty cell and a missing value are always missing.
+        carry: a column, or a list of them, carried as data whatever its name (``--carry``):
+            ``age_at_test``, which looks like a score column, is kept instead of stopping the
+            call.
+        decimal_comma: a comma in a score cell is a decimal point (``--decimal-comma``;
+            always so in a file with ';' between cells).
+        encoding: a path's encoding (``--encoding``): ``utf-8`` (the default, also UTF-16
+            with a byte-order mark), ``windows-1252``, ``latin-1``, ``utf-16``, ``utf-16le``
+            or ``utf-16be``.
+        skip: the lines of a path above its header, such as titles (``--skip``).
+        delimiter: a path's character between cells, ``","``, ``";"`` or ``"\\t"``
+            (``--delimiter``); None, found from the header.
+        sheet: a workbook's sheet by name, or its number from 1 (``--sheet``), in a build
+            that reads workbooks.
+
+        ``encoding``, ``skip``, ``delimiter`` and ``sheet`` say how to read a file: with a
+        DataFrame they raise ValueError. Every argument is checked before anything is read,
+        a wrong one raising TypeError (a wrong type) or ValueError (a wrong value) that names
+        it.
 
     Returns:
         One row per input row, in input order with the input's index: ``id``, the carried
@@ -183,11 +329,13 @@ def score(
     Warns:
         RejectedRowsWarning: once a call when rows were rejected, counting them and naming the
             first five by row (for a path, by line) and id.
-        UserWarning: an earlier run's results in the input, a warning of the numerical routines.
+        NoravWarning: an earlier run's results in the input, notes cut, a warning of the
+            numerical routines (RejectedRowsWarning is one too).
 
     Raises:
-        ValueError: the header cannot be used (a repeated or misspelt score column), or threads
-            is out of its bounds. A DataFrame has no bound of the CSV reader: thousands of
+        TypeError: an argument of the wrong type, named.
+        ValueError: an argument out of its bounds, named; the header cannot be used (a repeated
+            or misspelt score column), or a path cannot be read. A DataFrame has no bound of the CSV reader: thousands of
             columns and long notes are scored whole (a path is read as norav-score reads it).
         KeyboardInterrupt: Ctrl+C while the rows are scored; the call ends within half a second
             with nothing left running.
@@ -197,18 +345,21 @@ def score(
     into the frame's arrays as the rows are scored, with no text in between: the statistics are
     the very doubles norav-score writes in 17 digits.
     """
+    long = _flag("long", long)
+    options = _options(
+        data, na, na_only, id, carry, decimal_comma, encoding, skip, delimiter, sheet, threads
+    )
     _require_self_test()
-    long = bool(long)
     if isinstance(data, (str, os.PathLike)):
         columns, rows, messages, rejected, per_row, block = _engine.score_file(
-            os.fspath(data), _missing(na), id, long, threads
+            os.fspath(data), options, long
         )
         index = pd.RangeIndex(rows)
         frame = None
     else:
         frame = data
         columns, rows, messages, rejected, per_row, block = _engine.score_table(
-            _table(frame), _missing(na), id, long, threads
+            _table(frame), options, long
         )
         index = pd.RangeIndex(rows) if long else frame.index
     _warn(messages, rejected)
@@ -248,20 +399,32 @@ def score(
 
 def report(
     data: Data,
-    na: Optional[Iterable[str]] = None,
+    na: Optional[Texts] = None,
     id: str = "id",
     threads: Optional[int] = None,
+    *,
+    na_only: Optional[Texts] = None,
+    carry: Optional[Union[str, Iterable[str]]] = None,
+    decimal_comma: bool = False,
+    encoding: Optional[str] = None,
+    skip: Optional[int] = None,
+    delimiter: Optional[str] = None,
+    sheet: Optional[Union[str, int]] = None,
 ) -> list[str]:
     """The report text of the accepted rows, as ``norav-score --format report`` writes it.
 
     The lines are those the results viewer would hold after computing the rows one after
-    another, the ``notes`` column as User's Notes. A rejected row is left out, with a warning
-    naming its row (the first being 1; for a file, the line where it starts) and why.
+    another, the ``notes`` column as User's Notes. A rejected row is left out, with a
+    RejectedRowsWarning naming its row (the first being 1; for a file, the line where it
+    starts) and why. The arguments are those of ``score``, checked as there.
     """
+    options = _options(
+        data, na, na_only, id, carry, decimal_comma, encoding, skip, delimiter, sheet, threads
+    )
     _require_self_test()
     if isinstance(data, (str, os.PathLike)):
-        lines, messages, rejected = _engine.report_file(os.fspath(data), _missing(na), id, threads)
+        lines, messages, rejected = _engine.report_file(os.fspath(data), options)
     else:
-        lines, messages, rejected = _engine.report_table(_table(data), _missing(na), id, threads)
+        lines, messages, rejected = _engine.report_table(_table(data), options)
     _warn(messages, rejected)
     return list(lines)

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "table_scoring.hpp"
+#include "tables/text_decoder.hpp"
 
 namespace py = pybind11;
 
@@ -77,14 +78,25 @@ class PyTable {
     std::vector<TableColumn> columns_;
 };
 
-TableOptions Options_of(std::optional<std::vector<std::string>> missing, std::string id,
-                        bool isLong, std::optional<int> threads) {
+// The call's options as norav/__init__.py hands them over, checked there: a dict of the
+// TableOptions by their Python names.
+TableOptions Options_of(const py::dict& given, bool isLong) {
     TableOptions options;
-    options.MissingTexts = std::move(missing);
-    options.IdColumn = std::move(id);
+    if (!given["na_only"].is_none()) {
+        options.MissingTexts = given["na_only"].cast<std::vector<std::string>>();
+    }
+    options.ExtraMissingTexts = given["na"].cast<std::vector<std::string>>();
+    options.IdColumn = given["id"].cast<std::string>();
+    options.Carry = given["carry"].cast<std::vector<std::string>>();
+    options.DecimalComma = given["decimal_comma"].cast<bool>();
+    options.Encoding = given["encoding"].cast<std::string>();
+    options.Skip = given["skip"].cast<std::uint64_t>();
+    const auto delimiter = given["delimiter"].cast<std::string>();
+    options.Delimiter = delimiter.empty() ? '\0' : delimiter.front();
+    options.Sheet = given["sheet"].cast<std::string>();
     options.Long = isLong;
     options.Words = FrontEnd::Python;
-    options.Threads = threads.value_or(Default_threads());
+    options.Threads = given["threads"].is_none() ? Default_threads() : given["threads"].cast<int>();
     // Python's signal check, on the calling thread that holds the GIL: KeyboardInterrupt comes
     // out of the call once every thread has ended.
     options.Poll = [] {
@@ -225,61 +237,56 @@ PYBIND11_MODULE(_engine, module) {
     module.doc() = "The scoring engine behind the norav package.";
     module.def(
         "score_table",
-        [](const py::list& columns, std::optional<std::vector<std::string>> missing, std::string id,
-           bool isLong, std::optional<int> threads) {
+        [](const py::list& columns, const py::dict& options, bool isLong) {
             return Translated([&] {
                 CallNotes notes;
                 const PyTable table(columns);
                 const std::size_t perRow = isLong ? MeasureCount : 1;
                 PyColumns store(table.Rows() * perRow);
-                Score_table(table.Columns(),
-                            Options_of(std::move(missing), std::move(id), isLong, threads), store,
-                            notes);
+                Score_table(table.Columns(), Options_of(options, isLong), store, notes);
                 return store.Result(notes, perRow);
             });
         },
-        py::arg("columns"), py::arg("missing"), py::arg("id"), py::arg("long") = false,
-        py::arg("threads") = py::none());
+        py::arg("columns"), py::arg("options"), py::arg("long"));
     module.def(
         "score_file",
-        [](const std::string& path, std::optional<std::vector<std::string>> missing, std::string id,
-           bool isLong, std::optional<int> threads) {
+        [](const std::string& path, const py::dict& options, bool isLong) {
             return Translated([&] {
                 CallNotes notes;
                 PyColumns store(std::nullopt);
-                Score_file(path, Options_of(std::move(missing), std::move(id), isLong, threads),
-                           store, notes);
+                Score_file(path, Options_of(options, isLong), store, notes);
                 return store.Result(notes, isLong ? MeasureCount : 1);
             });
         },
-        py::arg("path"), py::arg("missing"), py::arg("id"), py::arg("long") = false,
-        py::arg("threads") = py::none());
+        py::arg("path"), py::arg("options"), py::arg("long"));
     module.def(
         "report_table",
-        [](const py::list& columns, std::optional<std::vector<std::string>> missing, std::string id,
-           std::optional<int> threads) {
+        [](const py::list& columns, const py::dict& options) {
             return Translated([&] {
                 CallNotes notes;
                 const PyTable table(columns);
-                std::vector<std::string> lines = Report_table(
-                    table.Columns(), Options_of(std::move(missing), std::move(id), false, threads),
-                    notes);
+                std::vector<std::string> lines =
+                    Report_table(table.Columns(), Options_of(options, false), notes);
                 return py::make_tuple(lines, notes.Warnings, notes.RejectedRows);
             });
         },
-        py::arg("columns"), py::arg("missing"), py::arg("id"), py::arg("threads") = py::none());
+        py::arg("columns"), py::arg("options"));
     module.def(
         "report_file",
-        [](const std::string& path, std::optional<std::vector<std::string>> missing, std::string id,
-           std::optional<int> threads) {
+        [](const std::string& path, const py::dict& options) {
             return Translated([&] {
                 CallNotes notes;
-                std::vector<std::string> lines = Report_file(
-                    path, Options_of(std::move(missing), std::move(id), false, threads), notes);
+                std::vector<std::string> lines =
+                    Report_file(path, Options_of(options, false), notes);
                 return py::make_tuple(lines, notes.Warnings, notes.RejectedRows);
             });
         },
-        py::arg("path"), py::arg("missing"), py::arg("id"), py::arg("threads") = py::none());
+        py::arg("path"), py::arg("options"));
+    module.def("max_skip", [] { return MaxSkip; });
+    module.def("max_threads", [] { return MaxThreads; });
+    module.def("encoding_names", [] { return std::string(TextEncodingNames); });
+    module.def("encoding_known",
+               [](const std::string& name) { return Text_encoding_named(name).has_value(); });
     module.def("number_text", &Number_cell_text, py::arg("value"));
     module.def("default_missing_texts", &Default_missing_texts);
     module.def("self_test_failure", [] { return Self_test_result(); });

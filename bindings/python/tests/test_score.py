@@ -54,7 +54,9 @@ def entered_value(text: str) -> Optional[float]:
 REMEDY = "; if it marks a missing score, "
 
 
-def assert_as_native(scored: pd.DataFrame, native_text: str, long: bool = False) -> None:
+def assert_as_native(
+    scored: pd.DataFrame, native_text: str, long: bool = False, decimal_comma: bool = False
+) -> None:
     """The frame is what norav-score wrote, byte for byte as its CSV writes the frame, but for
     the entered scores, which the CSV echoes as read (000030, 30.50) and the frame holds as
     numbers: there by value. A rejected row with a cell that is no number (12a) has all its score
@@ -64,7 +66,11 @@ def assert_as_native(scored: pd.DataFrame, native_text: str, long: bool = False)
     keys = [m.key for m in norav.measures()]
     entered = ["test", "retest"] if long else [k + s for k in keys for s in ("_test", "_retest")]
     per_row = len(keys) if long else 1
-    want = {c: [entered_value(t) for t in native[c]] for c in entered}
+    # With decimal commas a score cell's comma is its decimal point.
+    want = {
+        c: [entered_value(t.replace(",", ".") if decimal_comma else t) for t in native[c]]
+        for c in entered
+    }
     for start in range(0, len(native), per_row):
         rows = range(start, start + per_row)
         lost = any(want[c][r] is None for c in entered for r in rows)
@@ -245,8 +251,7 @@ def test_options_id_and_missing_texts(tmp_path):
     assert rejected["status"].tolist() == ["ok", "error"]
     # A text without digits is no score; the message says how na= makes it a missing one.
     assert rejected.loc[1, "message"].endswith(
-        '"skip" is not a score; if it marks a missing score, add "skip" to na= '
-        '(na=[*norav.missing_texts(), "skip"])')
+        '"skip" is not a score; if it marks a missing score, add "skip" to na (na=["skip"])')
 
 
 def test_a_scored_frame_scored_again_is_the_same():

@@ -2,8 +2,9 @@
 \alias{norav_missing_texts}
 \title{The texts read as a missing score}
 \description{
-The texts that \code{norav-score} reads as a missing score unless told others: the default of
-the \code{na} argument of \code{\link{norav_score}} and \code{\link{norav_report}}.
+The texts that \code{norav-score} reads as a missing score unless told others: those that
+\code{\link{norav_score}} and \code{\link{norav_report}} read as missing besides the texts of
+their \code{na} argument, unless \code{na_only} names the only ones.
 }
 \usage{
 norav_missing_texts()
@@ -13,5 +14,7 @@ norav_missing_texts()
 norav_missing_texts()
 # A study's own code for a missing score as well:
 scores <- data.frame(story_immediate_test = c("30", "-99"), story_immediate_retest = "35")
-norav_score(scores, na = c(norav_missing_texts(), "-99"))$status
+norav_score(scores, na = "-99")$status
+# Only a study's own code, "NA" being a text then:
+norav_score(scores, na_only = "-99")$status
 }

@@ -8,26 +8,52 @@ Scores every row of a data frame with the checks and statistics of the batch sco
 the same table, the score cells it echoes as text being numbers here (see Value).
 }
 \usage{
-norav_score(data, long = FALSE, na = norav_missing_texts(), id = "id", threads = NULL)
+norav_score(data, long = FALSE, na = NULL, id = "id", threads = NULL, na_only = NULL,
+            carry = NULL, decimal_comma = FALSE, encoding = NULL, skip = NULL,
+            delimiter = NULL, sheet = NULL)
 }
 \arguments{
-\item{data}{a data frame with, for each measure key K (see \code{\link{norav_measures}}),
+\item{data}{a data frame (a tibble or a data.table too) with, for each measure key K (see \code{\link{norav_measures}}),
 columns \code{K_test} and \code{K_retest}, matched without regard to case, surrounding
 blanks and how the words are joined (\code{Story.Immediate.Test} names
 \code{story_immediate_test}); optionally \code{id} and \code{notes}. Or the path of a CSV file, read as
 \code{norav-score} reads it (the delimiter found from the header, decimal commas where cells
-are split at semicolons); the id and carried columns are text then.}
+are split at semicolons, and the options below); the id and carried columns are text then.}
 \item{long}{\code{TRUE} for the long form, tidy data as ggplot takes it: a row per input row and
 measure instead of a row per input row.}
-\item{na}{texts that stand for a missing score, compared without regard to case and the blanks
-around them; by default those of \code{norav-score} (\code{\link{norav_missing_texts}}). An
-empty cell and \code{NA} are always missing.}
-\item{id}{the column that holds the ids; it is matched and returned as \code{id}. A name other
-than \code{id} must be a column of \code{data}.}
+\item{na}{texts that also stand for a missing score, as \code{norav-score --na}: by default
+none besides those of \code{\link{norav_missing_texts}}; compared without regard to case and
+the blanks around them. A number (\code{-99}) marks every cell of its value (\code{-99.0}).
+An empty cell and \code{NA} are always missing.}
+\item{id}{the column that holds the ids (\code{--id}); it is matched and returned as
+\code{id}. A name other than \code{id} must be a column of \code{data}.}
 \item{threads}{how many threads compute the rows, as \code{norav-score --threads}: a whole
 number from 1 to 64; \code{NULL}, as many as there are processors.}
+\item{na_only}{the only texts that stand for a missing score (\code{--na-only}), instead of
+\code{\link{norav_missing_texts}}; \code{na} adds to them.}
+\item{carry}{columns carried as data whatever their names (\code{--carry}): a column such as
+\code{age_at_test}, which looks like a score column and stops the call, is kept.}
+\item{decimal_comma}{\code{TRUE}: a comma in a score cell is a decimal point
+(\code{--decimal-comma}; always so in a file with \code{;} between cells).}
+\item{encoding}{a file's encoding (\code{--encoding}): \code{"utf-8"} (the default; UTF-16
+with a byte-order mark is read as such), \code{"windows-1252"}, \code{"latin-1"},
+\code{"utf-16"}, \code{"utf-16le"} or \code{"utf-16be"}.}
+\item{skip}{the lines of a file above its header, such as titles (\code{--skip}).}
+\item{delimiter}{a file's character between cells (\code{--delimiter}): \code{","},
+\code{";"} or \code{"\\t"}; \code{NULL}, found from the header.}
+\item{sheet}{a workbook's sheet by its name or its number from 1 (\code{--sheet}), in a build
+that reads workbooks.}
 }
 \details{
+Every argument is checked before anything is read: a wrong one is an error that names it.
+\code{encoding}, \code{skip}, \code{delimiter} and \code{sheet} say how to read a file; with
+a data frame, which is read already, they are an error.
+
+Errors are conditions of class \code{norav_error}, warnings of class \code{norav_warning}, each
+in the package's words and with no call; the warning for rejected rows is of class
+\code{norav_rejected_rows} too, so that it can be caught or muffled alone. A list column, or a
+column holding a data frame or a matrix, is refused: it has no one value a row.
+
 Numbers (double and integer columns) are read by the scorer in the shortest form that reads
 back to the same double, in plain decimal notation (\code{0.0001}, never \code{1e-04}); the
 results are built straight into R vectors as the rows are scored, the statistics the very
@@ -42,7 +68,9 @@ A data frame has no bound of the CSV reader: thousands of columns and long notes
 whole. A CSV file given by its path is read as \code{norav-score} reads it, with its bounds.
 }
 \value{
-A data frame with one row per input row: \code{id}, the carried columns (every other input
+An object of the class of \code{data}: a tibble for a tibble, a data.table for a data.table
+(their packages being installed), else (and for a file's path) a data frame. One row per input
+row: \code{id}, the carried columns (every other input
 column, unchanged, with its type), \code{notes} (as in the input, whole), \code{status}
 (\code{"ok"} or \code{"error"}), \code{message} (why a row was rejected), and for each measure
 \code{K_test}, \code{K_retest}, \code{K_t_score}, \code{K_t_low}, \code{K_t_high},
@@ -71,4 +99,32 @@ scored <- norav_score(scores)
 scored[, c("id", "age", "status", "story_immediate_t_score")]
 long <- norav_score(scores, long = TRUE)
 long[long$status == "ok", c("id", "measure", "t_score", "t_low", "t_high")]
+
+# A lab's own missing code, and a column that looks like a score column kept as data.
+coded <- data.frame(record_id = c("R1", "R2"), age_at_test = c(61, 70),
+                    story_immediate_test = c(30, -99), story_immediate_retest = c(35, 33))
+norav_score(coded, id = "record_id", na = -99, carry = "age_at_test")[, 1:5]
+
+# The conditions are the package's own.
+tryCatch(norav_score(coded, id = "record_id"),
+         norav_error = function(e) conditionMessage(e))
+withCallingHandlers(
+  norav_score(data.frame(id = "P3", story_immediate_test = 99, story_immediate_retest = 30)),
+  norav_rejected_rows = function(w) {
+    message("rejected: ", conditionMessage(w))
+    invokeRestart("muffleWarning")
+  }
+)$status
+
+# A file with two title lines above its header, saved on Windows.
+path <- tempfile(fileext = ".csv")
+writeLines(c("Retest study", "Exported 2024-03-01", "id;story_immediate_test;story_immediate_retest",
+             "P4;30;35"), path)
+norav_score(path, skip = 2, encoding = "windows-1252")$story_immediate_t_score
+unlink(path)
+
+# A tibble gives a tibble.
+if (requireNamespace("tibble", quietly = TRUE)) {
+  norav_score(tibble::as_tibble(scores))
+}
 }

@@ -5,13 +5,16 @@
 #include <Rcpp.h>
 
 #include <cmath>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "batch/frame_source.hpp"
 #include "table_scoring.hpp"
+#include "tables/text_decoder.hpp"
 
 namespace norav {
 namespace {
@@ -53,14 +56,27 @@ std::vector<TableColumn> Table_of(SEXP cells, SEXP names,
     return table;
 }
 
-TableOptions Options_of(SEXP missing, SEXP id, bool isLong, SEXP threads) {
+// The call's options as R/norav.R hands them over, checked there: a list of the TableOptions by
+// their R names.
+TableOptions Options_of(SEXP given, bool isLong) {
+    const Rcpp::List list(given);
     TableOptions options;
-    options.MissingTexts = Rcpp::as<std::vector<std::string>>(missing);
-    const Rcpp::CharacterVector idName(id);
-    if (idName.size() > 0) options.IdColumn = Rcpp::as<std::string>(idName[0]);
+    if (!Rf_isNull(list["na_only"])) {
+        options.MissingTexts = Rcpp::as<std::vector<std::string>>(list["na_only"]);
+    }
+    options.ExtraMissingTexts = Rcpp::as<std::vector<std::string>>(list["na"]);
+    options.IdColumn = Rcpp::as<std::string>(list["id"]);
+    options.Carry = Rcpp::as<std::vector<std::string>>(list["carry"]);
+    options.DecimalComma = Rcpp::as<bool>(list["decimal_comma"]);
+    options.Encoding = Rcpp::as<std::string>(list["encoding"]);
+    options.Skip = static_cast<std::uint64_t>(Rcpp::as<double>(list["skip"]));
+    const auto delimiter = Rcpp::as<std::string>(list["delimiter"]);
+    options.Delimiter = delimiter.empty() ? '\0' : delimiter.front();
+    options.Sheet = Rcpp::as<std::string>(list["sheet"]);
     options.Long = isLong;
     options.Words = FrontEnd::R;
-    options.Threads = Rf_isNull(threads) ? Default_threads() : Rcpp::as<int>(threads);
+    options.Threads =
+        Rf_isNull(list["threads"]) ? Default_threads() : Rcpp::as<int>(list["threads"]);
     // R's interrupt check, through R_ToplevelExec: an interrupt comes out of the call as a C++
     // exception, once every thread has ended, and END_RCPP raises it in R.
     options.Poll = [] { Rcpp::checkUserInterrupt(); };
@@ -191,8 +207,7 @@ std::size_t Rows_of(SEXP cells) {
 }  // namespace
 }  // namespace norav
 
-extern "C" SEXP norav_score_table(SEXP cells, SEXP names, SEXP missing, SEXP id, SEXP isLong,
-                                  SEXP threads) {
+extern "C" SEXP norav_score_table(SEXP cells, SEXP names, SEXP options, SEXP isLong) {
     BEGIN_RCPP
     using namespace norav;
     CallNotes notes;
@@ -201,8 +216,7 @@ extern "C" SEXP norav_score_table(SEXP cells, SEXP names, SEXP missing, SEXP id,
     RColumns store(Rows_of(cells) * perRow);
     try {
         std::vector<std::vector<std::string_view>> texts;
-        Score_table(Table_of(cells, names, texts), Options_of(missing, id, longForm, threads),
-                    store, notes);
+        Score_table(Table_of(cells, names, texts), Options_of(options, longForm), store, notes);
     } catch (const TableError& e) {
         throw Rcpp::exception(e.what(), false);
     }
@@ -210,16 +224,15 @@ extern "C" SEXP norav_score_table(SEXP cells, SEXP names, SEXP missing, SEXP id,
     END_RCPP
 }
 
-// A CSV file read as norav-score reads it (its delimiter and decimal commas found as there).
-extern "C" SEXP norav_score_file(SEXP path, SEXP missing, SEXP id, SEXP isLong, SEXP threads) {
+// A file read as norav-score reads it (its delimiter and decimal commas found as there).
+extern "C" SEXP norav_score_file(SEXP path, SEXP options, SEXP isLong) {
     BEGIN_RCPP
     using namespace norav;
     CallNotes notes;
     const bool longForm = Rcpp::as<bool>(isLong);
     RColumns store(std::nullopt);
     try {
-        Score_file(Rcpp::as<std::string>(path), Options_of(missing, id, longForm, threads), store,
-                   notes);
+        Score_file(Rcpp::as<std::string>(path), Options_of(options, longForm), store, notes);
     } catch (const TableError& e) {
         throw Rcpp::exception(e.what(), false);
     }
@@ -227,14 +240,13 @@ extern "C" SEXP norav_score_file(SEXP path, SEXP missing, SEXP id, SEXP isLong, 
     END_RCPP
 }
 
-extern "C" SEXP norav_report_file(SEXP path, SEXP missing, SEXP id, SEXP threads) {
+extern "C" SEXP norav_report_file(SEXP path, SEXP options) {
     BEGIN_RCPP
     using namespace norav;
     CallNotes notes;
     std::vector<std::string> lines;
     try {
-        lines = Report_file(Rcpp::as<std::string>(path), Options_of(missing, id, false, threads),
-                            notes);
+        lines = Report_file(Rcpp::as<std::string>(path), Options_of(options, false), notes);
     } catch (const TableError& e) {
         throw Rcpp::exception(e.what(), false);
     }
@@ -242,19 +254,41 @@ extern "C" SEXP norav_report_file(SEXP path, SEXP missing, SEXP id, SEXP threads
     END_RCPP
 }
 
-extern "C" SEXP norav_report_table(SEXP cells, SEXP names, SEXP missing, SEXP id, SEXP threads) {
+extern "C" SEXP norav_report_table(SEXP cells, SEXP names, SEXP options) {
     BEGIN_RCPP
     using namespace norav;
     CallNotes notes;
     std::vector<std::string> lines;
     try {
         std::vector<std::vector<std::string_view>> texts;
-        lines = Report_table(Table_of(cells, names, texts), Options_of(missing, id, false, threads),
-                             notes);
+        lines = Report_table(Table_of(cells, names, texts), Options_of(options, false), notes);
     } catch (const TableError& e) {
         throw Rcpp::exception(e.what(), false);
     }
     return Lines_list(lines, notes);
+    END_RCPP
+}
+
+// The bounds and names the R code checks its arguments against before it calls the engine.
+extern "C" SEXP norav_option_bounds() {
+    BEGIN_RCPP
+    using namespace norav;
+    return Rcpp::List::create(Rcpp::Named("max_skip") = static_cast<double>(MaxSkip),
+                              Rcpp::Named("max_threads") = MaxThreads,
+                              Rcpp::Named("encodings") = std::string(TextEncodingNames));
+    END_RCPP
+}
+
+// A number as the scorer reads it from a data frame: its shortest digits, in plain notation.
+extern "C" SEXP norav_number_text(SEXP value) {
+    BEGIN_RCPP
+    return Rcpp::wrap(norav::Number_cell_text(Rcpp::as<double>(value)));
+    END_RCPP
+}
+
+extern "C" SEXP norav_encoding_known(SEXP name) {
+    BEGIN_RCPP
+    return Rcpp::wrap(norav::Text_encoding_named(Rcpp::as<std::string>(name)).has_value());
     END_RCPP
 }
 
@@ -288,10 +322,13 @@ extern "C" SEXP norav_measures() {
 
 namespace {
 const R_CallMethodDef CallEntries[] = {
-    {"C_norav_score_table", reinterpret_cast<DL_FUNC>(&norav_score_table), 6},
-    {"C_norav_report_table", reinterpret_cast<DL_FUNC>(&norav_report_table), 5},
-    {"C_norav_score_file", reinterpret_cast<DL_FUNC>(&norav_score_file), 5},
-    {"C_norav_report_file", reinterpret_cast<DL_FUNC>(&norav_report_file), 4},
+    {"C_norav_score_table", reinterpret_cast<DL_FUNC>(&norav_score_table), 4},
+    {"C_norav_report_table", reinterpret_cast<DL_FUNC>(&norav_report_table), 3},
+    {"C_norav_score_file", reinterpret_cast<DL_FUNC>(&norav_score_file), 3},
+    {"C_norav_report_file", reinterpret_cast<DL_FUNC>(&norav_report_file), 2},
+    {"C_norav_option_bounds", reinterpret_cast<DL_FUNC>(&norav_option_bounds), 0},
+    {"C_norav_encoding_known", reinterpret_cast<DL_FUNC>(&norav_encoding_known), 1},
+    {"C_norav_number_text", reinterpret_cast<DL_FUNC>(&norav_number_text), 1},
     {"C_norav_self_test_failure", reinterpret_cast<DL_FUNC>(&norav_self_test_failure), 0},
     {"C_norav_measures", reinterpret_cast<DL_FUNC>(&norav_measures), 0},
     {"C_norav_default_missing_texts", reinterpret_cast<DL_FUNC>(&norav_default_missing_texts), 0},

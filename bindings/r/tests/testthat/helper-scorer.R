@@ -74,7 +74,9 @@ warnings_of <- function(expr) {
 
 # An echoed score cell's value (NA for an empty cell), and whether it is lost: a cell that is no
 # decimal number (12a), or one too large for a double, which a number column cannot hold.
-entered_values <- function(text) {
+entered_values <- function(text, decimal_comma = FALSE) {
+  # With decimal commas a score cell's comma is its decimal point.
+  if (decimal_comma) text <- chartr(",", ".", text)
   number <- grepl("^-?([0-9]+\\.?[0-9]*|\\.[0-9]+)$", text)
   value <- rep(NA_real_, length(text))
   value[number] <- as.numeric(text[number])
@@ -87,14 +89,14 @@ entered_values <- function(text) {
 # for the entered scores, which the CSV echoes as read (000030, 30.50) and the frame holds as
 # numbers: there by value. A rejected row with a cell that is no number (12a) has all its score
 # cells NA; an accepted row has none that is no number.
-expect_as_native <- function(scored, native, long = FALSE) {
+expect_as_native <- function(scored, native, long = FALSE, decimal_comma = FALSE) {
   written <- utils::read.csv(text = paste(native, collapse = "\n"), colClasses = "character",
                              na.strings = character(0), check.names = FALSE)
   expect_identical(names(scored), names(written))
   keys <- norav_measures()$key
   entered <- if (long) c("test", "retest") else paste0(rep(keys, each = 2), c("_test", "_retest"))
   per_row <- if (long) length(keys) else 1L
-  values <- lapply(written[entered], entered_values)
+  values <- lapply(written[entered], entered_values, decimal_comma = decimal_comma)
   lost <- Reduce(`|`, lapply(values, `[[`, "lost"))
   input_row <- (seq_along(lost) - 1L) %/% per_row
   lost <- as.vector(tapply(lost, input_row, any))[input_row + 1L]

@@ -152,8 +152,9 @@ test_that("the texts read as a missing score are norav-score's", {
   expect_true(all(is.na(scored$story_immediate_test)))
   expect_as_native(scored, run_native(file))
   expect_identical(norav_report(frame), run_native("--format", "report", file))
-  expect_identical(eval(formals(norav_score)$na), norav_missing_texts())
-  expect_identical(eval(formals(norav_report)$na), norav_missing_texts())
+  # na adds to them, as norav-score --na does; na_only names the only ones.
+  expect_identical(norav_score(frame, na_only = norav_missing_texts()), scored)
+  expect_identical(norav_score(frame, na = "x"), scored)
 })
 
 wide_frame <- function(carried) {
