@@ -589,8 +589,7 @@ class GivenText {
 val Batch_ranges(const val& bytes, int parts) {
     try {
         const GivenText text(bytes);
-        return Split_object(
-            Split_at_records(text.Source(), text.Size(), parts, Reading().Skip));
+        return Split_object(Split_at_records(text.Source(), text.Size(), parts, Reading().Skip));
     } catch (const std::exception& e) {
         return Failure(e.what());
     }
