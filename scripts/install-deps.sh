@@ -12,8 +12,8 @@ run_packages=(
 test_packages=(
     "${run_packages[@]}" clang-format
     libgtest-dev libbenchmark-dev libboost-math-dev
-    poppler-utils xvfb xauth locales openbox xdotool x11-utils
-    g++-mingw-w64-x86-64-posix wine64 googletest
+    poppler-utils xvfb xauth locales openbox xdotool x11-utils imagemagick
+    g++-mingw-w64-x86-64-posix wine64 googletest wixl msitools
     dpkg-dev desktop-file-utils appstream file man-db time
     emscripten node-acorn nodejs chromium firefox-esr
     python3-pandas python3-openpyxl libreoffice-calc-nogui

@@ -5,6 +5,8 @@
 #   bindings the R and Python packages built and tested against the native norav-score
 #   web      the browser page built with emscripten, its engine under node and the page in Chromium
 #   windows  the engine, its tests and norav-score built with MinGW-w64, run under Wine
+#   windows-desktop  the desktop program for Windows on a Qt built once into the user's cache
+#            folder, its zip and MSI, the program and the installer tried under Wine
 #   double   the report-level tests with the extended type made double, as with some compilers
 #   asan     core and batch scorer under AddressSanitizer and UBSan, and the workbook reader's
 #            fuzz target for a short while
@@ -34,6 +36,15 @@ stage_windows() {
     fi
     bash scripts/windows-test.sh
 }
+# Compares the reports with the Linux program's, so it builds that first when it is missing.
+stage_windows-desktop() {
+    if [[ ! -x build/test/src/app/NORAV_Zorevudo ]]; then
+        cmake --preset test >/dev/null
+        cmake --build --preset test --target NORAV_Zorevudo
+    fi
+    bash scripts/windows-desktop.sh
+    bash scripts/windows-desktop-test.sh build/windows-desktop/dist build/test/src/app/NORAV_Zorevudo
+}
 stage_bindings() {
     # The packages take the engine's source list and the version from a configured build.
     if [[ ! -x build/test/src/cli/norav-score || ! -f build/test/version.txt ]]; then
@@ -55,12 +66,14 @@ stage_package() {
     fi
 }
 
-stages=(quick native bindings web windows double asan package)
+stages=(quick native bindings web windows windows-desktop double asan package)
 case "${1:-all}" in
     all) run=("${stages[@]}") ;;
-    quick | native | bindings | web | windows | double | asan | package) run=("$1") ;;
+    quick | native | bindings | web | windows | windows-desktop | double | asan | package)
+        run=("$1")
+        ;;
     *)
-        echo "usage: $0 [quick|native|bindings|web|windows|double|asan|package]" >&2
+        echo "usage: $0 [quick|native|bindings|web|windows|windows-desktop|double|asan|package]" >&2
         exit 2
         ;;
 esac
@@ -69,7 +82,7 @@ bash scripts/install-deps.sh test
 if [[ "${run[*]}" == "${stages[*]}" ]]; then
     # Everything: the format check, then each stage once (native runs the core tests too).
     bash scripts/check-format.sh
-    run=(native bindings web windows double asan package)
+    run=(native bindings web windows windows-desktop double asan package)
 fi
 for stage in "${run[@]}"; do
     echo "== stage $stage"

@@ -7,10 +7,13 @@
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <streambuf>
 #include <string>
 #include <string_view>
@@ -19,12 +22,14 @@
 #include <vector>
 
 #include "batch/decoded_text.hpp"
+#include "batch/entry_table.hpp"
 #include "batch/progress.hpp"
 #include "batch/range_progress.hpp"
 #include "batch/range_scoring.hpp"
 #include "batch/range_split.hpp"
 #include "batch/score_cell.hpp"
 #include "batch/shared_computations.hpp"
+#include "batch/text_view_buffer.hpp"
 #include "checks/collect_scores.hpp"
 #include "checks/input_checks.hpp"
 #include "checks/notes_limit.hpp"
@@ -48,6 +53,12 @@
 #include "version/program_version.hpp"
 
 namespace norav {
+
+// The table of whole-number entries as Encode_entry_table writes it, in the source file that the
+// native tool writes.
+extern const unsigned char PageEntryTable[];
+extern const std::size_t PageEntryTableSize;
+
 namespace {
 
 // The page's words for the remedies the scorer's messages offer: its own controls, or what to do
@@ -487,21 +498,6 @@ val Uint8_array(std::string_view bytes) {
     return val::global("Uint8Array").new_(Memory_view(bytes));
 }
 
-val Split_object(const RangeSplit& split) {
-    val ranges = val::array();
-    for (const RecordRange& range : split.Ranges) {
-        val object = val::object();
-        object.set("start", static_cast<double>(range.Start));
-        object.set("end", static_cast<double>(range.End));
-        object.set("line", static_cast<double>(range.Line));
-        ranges.call<void>("push", object);
-    }
-    val result = val::object();
-    result.set("headerEnd", static_cast<double>(split.HeaderEnd));
-    result.set("ranges", ranges);
-    return result;
-}
-
 // How this worker reads files, as the page's controls last set it (Batch_reading): the same for
 // the split, the surveys and the scoring of every range of a run.
 RangeReading& Reading() {
@@ -555,138 +551,10 @@ std::string Batch_visits(const std::string& idColumn, const std::string& visitCo
 // scores the file whole, on one worker.
 bool Batch_pairs_visits() { return !Reading().VisitColumn.empty(); }
 
-// A CSV file's text (Batch_text's UTF-8) split at record boundaries into at most parts ranges
-// (Split_at_records): headerEnd and per range its start, end and first line.
-val Batch_ranges(const val& bytes, int parts) {
-    try {
-        return Split_object(Split_at_records(View_of(Bytes_of(bytes)), parts, Reading().Skip));
-    } catch (const std::exception& e) {
-        return Failure(e.what());
-    }
-}
-
-// The same guessed in one quick pass (Guess_split_at_records).
-val Batch_ranges_guess(const val& bytes, int parts) {
-    try {
-        return Split_object(
-            Guess_split_at_records(View_of(Bytes_of(bytes)), parts, Reading().Skip));
-    } catch (const std::exception& e) {
-        return Failure(e.what());
-    }
-}
-
-// The statistics this worker knows, kept from one run to the next (SharedComputations).
-SharedComputations& Known_computations() {
-    static SharedComputations known;
-    return known;
-}
-
-// The triples a header and range of records (Batch_text's UTF-8) need, without computing any
-// (Survey_computations): a Float64Array of measure, test and retest in turn.
-val Batch_survey(const val& bytes, double firstLine) {
-    try {
-        const std::vector<double> triples =
-            Survey_computations(View_of(Bytes_of(bytes)), Count_of(firstLine), Reading());
-        return val::global("Float64Array")
-            .new_(emscripten::typed_memory_view(triples.size(), triples.data()));
-    } catch (const std::exception& e) {
-        return Failure(e.what());
-    }
-}
-
-// Computes the triples (a Float64Array as Batch_survey gives) that this worker does not know
-// yet: their statistics as bytes for the other workers (Batch_learn), and the numerical
-// routines' warnings meanwhile.
-val Batch_compute(const val& list) {
-    try {
-        std::vector<double> triples(list["length"].as<std::size_t>());
-        val(emscripten::typed_memory_view(triples.size(), triples.data())).call<void>("set", list);
-        const CollectedWarnings warnings;
-        const std::string bytes = Known_computations().Computed_bytes(triples);
-        std::vector<std::string> lines;
-        for (const std::string& w : warnings.Messages()) {
-            lines.push_back("warning: " + Join_message_lines(w));
-        }
-        val result = val::object();
-        result.set("ok", true);
-        result.set("bytes", Uint8_array(bytes));
-        result.set("warnings", Strings(lines));
-        return result;
-    } catch (const std::exception& e) {
-        return Failure(e.what());
-    }
-}
-
-// Takes the statistics that another worker computed (Batch_compute's bytes).
-std::string Batch_learn(const val& bytes) {
-    try {
-        Known_computations().Learn(View_of(Bytes_of(bytes)));
-        return {};
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-}
-
-// The batch scorer on a CSV file's text (a Uint8Array of Batch_text's UTF-8) with the statistics
-// this worker knows (Score_range). format is "csv" or "report"; firstLine is the line a range
-// begins on, else 0; the output's first skipBytes bytes are left out. The output goes to
-// onOutput in pieces (Uint8Array views of the engine's memory, valid only during the call);
-// progress values to onProgress when it is a function. safeCells is the scorer's --safe-cells.
-val Score_bytes(const val& bytes, const std::string& format, bool safeCells, double firstLine,
-                double skipBytes, const val& onProgress, const val& onOutput) {
-    try {
-        const std::vector<char> data = Bytes_of(bytes);
-        RangeRun run;
-        run.Format = format == "report" ? OutputFormat::Report : OutputFormat::Csv;
-        run.Long = format == "long";
-        run.SafeCells = safeCells;
-        run.FirstLine = Count_of(firstLine);
-        run.SkipBytes = Count_of(skipBytes);
-        run.Words = Page_remedy;
-        run.Reading = Reading();
-        RangeProgress::ProgressSink progressSink;
-        if (onProgress.typeOf().as<std::string>() == "function") {
-            progressSink = [&onProgress](const ProgressValue& value, bool done) {
-                onProgress(Progress_object(value, done));
-            };
-        }
-        RangeProgress progress(progressSink);
-        // A range's ids go to the tally of the whole file's (Batch_id_tally).
-        progress.Keep_ids(run.FirstLine != 0);
-        const int status =
-            Score_range(View_of(data), run, Known_computations().Computer(), progress,
-                        [&onOutput](std::string_view piece) { onOutput(Memory_view(piece)); });
-        val listed = val::array();
-        for (const ListedRejection& rejection : progress.Listed()) {
-            val row = val::object();
-            row.set("line", static_cast<double>(rejection.Line));
-            row.set("id", rejection.Id);
-            row.set("column", rejection.Column);
-            row.set("message", rejection.Message);
-            listed.call<void>("push", row);
-        }
-        val result = val::object();
-        result.set("ok", true);
-        result.set("status", status);
-        result.set("rows", static_cast<double>(progress.Rows()));
-        result.set("rejectedCount", static_cast<double>(progress.Rejected_count()));
-        result.set("rejected", listed);
-        result.set("rejectedCsv", progress.Rejected_csv());
-        result.set("messages", Strings(progress.Lines()));
-        result.set("longForm", progress.Long_form());
-        result.set("idsRepeated", static_cast<double>(progress.Ids_repeated()));
-        result.set("idsFirst", Strings(progress.First_repeated()));
-        result.set("idsEmpty", static_cast<double>(progress.Ids_empty()));
-        result.set("ids", Uint8_array(progress.Counted_ids()));
-        return result;
-    } catch (const std::exception& e) {
-        return Failure(e.what());
-    }
-}
-
 // A file's bytes as the page hands them over, read a piece at a time: a Uint8Array, or a
 // function (offset, length) giving the bytes there (fewer at the end, none past it), as a worker
-// reads a File. The file is never copied whole into the engine's memory.
+// reads a File, with their count as its size. They are never copied whole into the engine's
+// memory.
 class SourceBuffer : public std::streambuf {
   public:
     static constexpr std::size_t PieceBytes = std::size_t{1} << 20;
@@ -717,48 +585,237 @@ class SourceBuffer : public std::streambuf {
     std::uint64_t offset_ = 0;
 };
 
+// The number of bytes of a source as SourceBuffer reads it.
+std::uint64_t Source_size(const val& source) {
+    return Count_of(
+        source[source.typeOf().as<std::string>() == "function" ? "size" : "length"].as<double>());
+}
+
+val Split_object(const RangeSplit& split) {
+    val ranges = val::array();
+    for (const RecordRange& range : split.Ranges) {
+        val object = val::object();
+        object.set("start", static_cast<double>(range.Start));
+        object.set("end", static_cast<double>(range.End));
+        object.set("line", static_cast<double>(range.Line));
+        ranges.call<void>("push", object);
+    }
+    val result = val::object();
+    result.set("headerEnd", static_cast<double>(split.HeaderEnd));
+    result.set("ranges", ranges);
+    return result;
+}
+
+// A text as the page gives it: a Uint8Array of UTF-8, copied in, or a function that reads it as
+// SourceBuffer takes it, read a piece at a time.
+class GivenText {
+  public:
+    explicit GivenText(const val& bytes)
+        : bytes_(bytes), reader_(bytes.typeOf().as<std::string>() == "function") {
+        if (!reader_) copy_ = Bytes_of(bytes);
+    }
+    TextSource Source() const {
+        if (reader_) return [this]() { return std::make_unique<SourceBuffer>(bytes_); };
+        return [this]() { return std::make_unique<TextViewBuffer>(View_of(copy_)); };
+    }
+    std::uint64_t Size() const { return reader_ ? Source_size(bytes_) : copy_.size(); }
+
+  private:
+    val bytes_;
+    bool reader_;
+    std::vector<char> copy_;
+};
+
+// A CSV file's text (Batch_text's UTF-8 as GivenText takes it) split at record
+// boundaries into at most parts ranges (Split_at_records): headerEnd and per range its start,
+// end and first line.
+val Batch_ranges(const val& bytes, int parts) {
+    try {
+        const GivenText text(bytes);
+        return Split_object(Split_at_records(text.Source(), text.Size(), parts, Reading().Skip));
+    } catch (const std::exception& e) {
+        return Failure(e.what());
+    }
+}
+
+// The same guessed in one quick pass (Guess_split_at_records).
+val Batch_ranges_guess(const val& bytes, int parts) {
+    try {
+        const GivenText text(bytes);
+        return Split_object(
+            Guess_split_at_records(text.Source(), text.Size(), parts, Reading().Skip));
+    } catch (const std::exception& e) {
+        return Failure(e.what());
+    }
+}
+
+// The limits of the whole-number entries, as the native build computed them.
+const EntryTable& Page_entry_table() {
+    static const std::vector<std::int32_t> values =
+        Decode_entry_table(std::span(PageEntryTable, PageEntryTableSize));
+    static const EntryTable table(values);
+    return table;
+}
+
+// The statistics this worker knows, kept from one run to the next (SharedComputations), with
+// the limits of the whole-number entries taken from the table.
+SharedComputations& Known_computations() {
+    static SharedComputations known(
+        Computer_with_table(Page_entry_table(), Measure_computer_with_scratch()));
+    return known;
+}
+
+// A sink of a run's progress values for onProgress, when it is a function.
+RangeProgress::ProgressSink Progress_sink(const val& onProgress) {
+    if (onProgress.typeOf().as<std::string>() != "function") return {};
+    return [&onProgress](const ProgressValue& value, bool done) {
+        onProgress(Progress_object(value, done));
+    };
+}
+
+// The triples a header and range of records (Batch_text's UTF-8, a source as SourceBuffer reads
+// it) need that the table does not hold, without computing any
+// (Survey_computations): a Float64Array of measure, test and retest in turn. Progress values go
+// to onProgress when it is a function.
+val Batch_survey(const val& source, double firstLine, const val& onProgress) {
+    try {
+        SourceBuffer buffer(source);
+        std::istream in(&buffer);
+        const std::vector<double> needed =
+            Survey_computations(in, Count_of(firstLine), Reading(), Progress_sink(onProgress));
+        const std::vector<double> triples = Triples_not_in(Page_entry_table(), needed);
+        return val::global("Float64Array")
+            .new_(emscripten::typed_memory_view(triples.size(), triples.data()));
+    } catch (const std::exception& e) {
+        return Failure(e.what());
+    }
+}
+
+// Computes the triples (a Float64Array as Batch_survey gives) that this worker does not know
+// yet: their statistics as bytes for the other workers (Batch_learn), and the numerical
+// routines' warnings meanwhile. onComputed, when a function, is told how many are done after
+// each.
+val Batch_compute(const val& list, const val& onComputed) {
+    try {
+        std::vector<double> triples(list["length"].as<std::size_t>());
+        val(emscripten::typed_memory_view(triples.size(), triples.data())).call<void>("set", list);
+        const CollectedWarnings warnings;
+        std::function<void(std::size_t)> counted;
+        if (onComputed.typeOf().as<std::string>() == "function") {
+            counted = [&onComputed](std::size_t done) { onComputed(static_cast<double>(done)); };
+        }
+        const std::string bytes = Known_computations().Computed_bytes(triples, counted);
+        std::vector<std::string> lines;
+        for (const std::string& w : warnings.Messages()) {
+            lines.push_back("warning: " + Join_message_lines(w));
+        }
+        val result = val::object();
+        result.set("ok", true);
+        result.set("bytes", Uint8_array(bytes));
+        result.set("warnings", Strings(lines));
+        return result;
+    } catch (const std::exception& e) {
+        return Failure(e.what());
+    }
+}
+
+// Takes the statistics that another worker computed (Batch_compute's bytes).
+std::string Batch_learn(const val& bytes) {
+    try {
+        Known_computations().Learn(View_of(Bytes_of(bytes)));
+        return {};
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+}
+
+// The batch scorer on a CSV file's text (Batch_text's UTF-8, as SourceBuffer reads it) with the
+// statistics this worker knows (Score_range). format is "csv" or "report"; firstLine is the line a
+// range begins on, else 0; the output's first skipBytes bytes are left out. The output goes to
+// onOutput in pieces (Uint8Array views of the engine's memory, valid only during the call);
+// progress values to onProgress when it is a function. safeCells is the scorer's --safe-cells.
+val Score_bytes(const val& bytes, const std::string& format, bool safeCells, double firstLine,
+                double skipBytes, const val& onProgress, const val& onOutput) {
+    try {
+        SourceBuffer buffer(bytes);
+        std::istream in(&buffer);
+        RangeRun run;
+        run.Format = format == "report" ? OutputFormat::Report : OutputFormat::Csv;
+        run.Long = format == "long";
+        run.SafeCells = safeCells;
+        run.FirstLine = Count_of(firstLine);
+        run.SkipBytes = Count_of(skipBytes);
+        run.Words = Page_remedy;
+        run.Reading = Reading();
+        RangeProgress progress(Progress_sink(onProgress));
+        // A range's ids go to the tally of the whole file's (Batch_id_tally).
+        progress.Keep_ids(run.FirstLine != 0);
+        const int status =
+            Score_range(in, Source_size(bytes), run, Known_computations().Computer(), progress,
+                        [&onOutput](std::string_view piece) { onOutput(Memory_view(piece)); });
+        val listed = val::array();
+        for (const ListedRejection& rejection : progress.Listed()) {
+            val row = val::object();
+            row.set("line", static_cast<double>(rejection.Line));
+            row.set("id", rejection.Id);
+            row.set("column", rejection.Column);
+            row.set("message", rejection.Message);
+            listed.call<void>("push", row);
+        }
+        val result = val::object();
+        result.set("ok", true);
+        result.set("status", status);
+        result.set("rows", static_cast<double>(progress.Rows()));
+        result.set("rejectedCount", static_cast<double>(progress.Rejected_count()));
+        result.set("rejected", listed);
+        result.set("rejectedCsv", progress.Rejected_csv());
+        result.set("messages", Strings(progress.Lines()));
+        result.set("longForm", progress.Long_form());
+        result.set("idsRepeated", static_cast<double>(progress.Ids_repeated()));
+        result.set("idsFirst", Strings(progress.First_repeated()));
+        result.set("idsEmpty", static_cast<double>(progress.Ids_empty()));
+        result.set("ids", Uint8_array(progress.Counted_ids()));
+        return result;
+    } catch (const std::exception& e) {
+        return Failure(e.what());
+    }
+}
+
 // The decoded text handed to the page in pieces of about ChunkBytes (Uint8Arrays outside the
-// engine's memory), then joined there into one.
+// engine's memory, which the page keeps where the browser keeps a Blob): the engine holds one
+// piece at a time.
 class DecodedChunks {
   public:
     static constexpr std::size_t ChunkBytes = std::size_t{1} << 20;
 
+    explicit DecodedChunks(val onChunk) : onChunk_(std::move(onChunk)) {}
+
     void Append(std::string_view piece) {
-        chunk_.append(piece);
+        if (piece_.size() >= ChunkBytes) Flush();
+        if (piece_.empty()) piece_.reserve(ChunkBytes + piece.size());
+        piece_.append(piece);
         size_ += piece.size();
-        if (chunk_.size() >= ChunkBytes) Flush();
     }
 
-    // The whole text as one Uint8Array.
-    val Text() {
-        Flush();
-        val text = val::global("Uint8Array").new_(static_cast<double>(size_));
-        double at = 0;
-        const auto count = chunks_["length"].as<std::size_t>();
-        for (std::size_t i = 0; i < count; ++i) {
-            const val chunk = chunks_[i];
-            text.call<void>("set", chunk, at);
-            at += chunk["length"].as<double>();
-        }
-        return text;
+    // Hands the piece in hand on.
+    void Flush() {
+        if (piece_.empty()) return;
+        onChunk_(Uint8_array(piece_));
+        piece_.clear();
     }
+
+    std::uint64_t Size() const { return size_; }
 
   private:
-    void Flush() {
-        if (chunk_.empty()) return;
-        chunks_.call<void>("push", Uint8_array(chunk_));
-        chunk_.clear();
-    }
-
-    std::string chunk_;
-    val chunks_ = val::array();
+    val onChunk_;
+    std::string piece_;
     std::uint64_t size_ = 0;
 };
 
-// A CSV file's bytes (a Uint8Array, or a function reading them as SourceBuffer takes it) as
-// UTF-8 in the encoding that the scorer's --encoding names ("" detects), for the page to split
-// and score (Decode_for_ranges): ok and the text as a Uint8Array, or the scorer's message.
-val Batch_text(const val& source, const std::string& encodingName) {
+// A CSV file's bytes (a source as SourceBuffer reads it) as UTF-8 in the encoding that the
+// scorer's --encoding names ("" detects), for the page to split and score (Decode_for_ranges):
+// the text goes to onChunk in pieces; ok and the text's size, or the scorer's message.
+val Batch_text(const val& source, const std::string& encodingName, const val& onChunk) {
     try {
         const std::optional<TextEncoding> encoding =
             encodingName.empty() ? TextEncoding::Detect : Text_encoding_named(encodingName);
@@ -766,14 +823,15 @@ val Batch_text(const val& source, const std::string& encodingName) {
             return Failure("unknown encoding '" + encodingName + "' (use " +
                            std::string(TextEncodingNames) + ")");
         }
-        DecodedChunks text;
+        DecodedChunks text(onChunk);
         const auto refusal = Decode_for_ranges(
             [&source]() { return std::make_unique<SourceBuffer>(source); }, *encoding,
             [&text](std::string_view piece) { text.Append(piece); }, Page_remedy);
         if (refusal) return Failure(*refusal);
+        text.Flush();
         val result = val::object();
         result.set("ok", true);
-        result.set("bytes", text.Text());
+        result.set("size", static_cast<double>(text.Size()));
         return result;
     } catch (const std::exception& e) {
         return Failure(e.what());
@@ -828,6 +886,24 @@ std::string Batch_ids_text_of(double repeated, const val& firstRepeated, double 
         shown.push_back(Escape_controls(Utf8_prefix(firstRepeated[i].as<std::string>(), 40)));
     }
     return Batch_ids_text(Count_of(repeated), shown, Count_of(empty));
+}
+
+// The words of a phase's progress before the scoring ("reading", "surveying" or "computing"):
+// Phase_progress_text.
+std::string Batch_phase_text(const std::string& phase, double rows, double done, double total,
+                             double seconds, double perSecond) {
+    static const std::pair<std::string_view, PagePhase> phases[] = {
+        {"reading", PagePhase::Reading},
+        {"surveying", PagePhase::Surveying},
+        {"computing", PagePhase::Computing},
+    };
+    for (const auto& [name, value] : phases) {
+        if (name == phase) {
+            return Phase_progress_text(value, Count_of(rows), Count_of(done), Count_of(total),
+                                       seconds, perSecond);
+        }
+    }
+    return {};
 }
 
 // The words of the page's progress over a whole run (Ranges_progress_text).
@@ -889,6 +965,7 @@ EMSCRIPTEN_BINDINGS(norav_engine) {
     emscripten::function("batchCompute", &norav::Batch_compute);
     emscripten::function("batchLearn", &norav::Batch_learn);
     emscripten::function("batchProgressText", &norav::Batch_progress_text);
+    emscripten::function("batchPhaseText", &norav::Batch_phase_text);
     emscripten::function("batchCountsText", &norav::Batch_counts_text_of);
     emscripten::function("batchMoreRejectedText", &norav::Batch_more_text_of);
     emscripten::function("batchRejectedFileName", &norav::Batch_rejected_name);

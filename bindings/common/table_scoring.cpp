@@ -12,6 +12,7 @@
 
 #include "batch/batch_scorer.hpp"
 #include "batch/input_columns.hpp"
+#include "batch/long_form_input.hpp"
 #include "batch/progress.hpp"
 #include "batch/report_sink.hpp"
 #include "numeric/warning_sink.hpp"
@@ -71,9 +72,33 @@ void Check_options(const TableOptions& options, bool file) {
 // How many rejected rows a call's one warning names.
 constexpr std::size_t RowsNamed = 5;
 
+// A text of the input in a message: quoted, cut after 40 characters, on one line.
+std::string Quoted_cell(const std::string& text) {
+    return "\"" + Escape_line_breaks(Utf8_prefix(text, 40)) + "\"";
+}
+
+// The ids a run found on several rows, or rows without one, in the packages' words.
+std::string Ids_text(const Diagnostic& told) {
+    std::string text = told.Text;
+    if (told.Kind == DiagnosticKind::IdsRepeated) {
+        text += " (";
+        for (std::size_t i = 0; i < told.Ids.size(); ++i) {
+            text += (i > 0 ? ", " : "") + Quoted_cell(told.Ids[i]);
+        }
+        if (told.Count > told.Ids.size()) {
+            text += ", and " + std::to_string(told.Count - told.Ids.size()) + " more";
+        }
+        text += "): a join by id alone pairs each of their rows with every row of that id";
+    } else {
+        text += ": a join by id cannot find " + std::string(told.Count == 1 ? "it" : "them");
+    }
+    return Escape_controls(text);
+}
+
 // What the scorer tells that a binding passes on: errors, warnings, the rows whose notes it cuts,
-// and the rejected rows, counted and the first of them kept for one text. A scored table's own
-// rows and columns already show which measures are missing and which columns were carried.
+// the rejected rows, counted and the first of them kept for one text, how the rows were made and
+// the ids repeated or empty. A scored table's own rows and columns already show which measures
+// are missing and which columns were carried.
 class Messages : public Progress {
   public:
     // rowsCounted: the source's lines are a table's row numbers.
@@ -100,6 +125,22 @@ class Messages : public Progress {
         named_.push_back({std::move(place), std::move(why)});
     }
     bool Lists_rejections() const override { return true; }
+    void Diagnose(const Diagnostic& told) override {
+        switch (told.Kind) {
+            case DiagnosticKind::VisitsPaired:
+            case DiagnosticKind::LongFormRead:
+                shape_.push_back(Escape_controls(told.Text));
+                break;
+            case DiagnosticKind::IdsRepeated:
+            case DiagnosticKind::IdsEmpty:
+                ids_.push_back(Ids_text(told));
+                break;
+            default:  // a line too, or a note the result shows
+                break;
+        }
+    }
+    const std::vector<std::string>& Shape() const { return shape_; }
+    const std::vector<std::string>& Ids() const { return ids_; }
 
     // The one text for the rejected rows, empty when there were none; withWhy: each named row
     // with why it was rejected (the report leaves the rows out), else only where it is.
@@ -126,6 +167,8 @@ class Messages : public Progress {
     };
     bool rowsCounted_;
     std::vector<std::string> lines_;
+    std::vector<std::string> shape_;
+    std::vector<std::string> ids_;
     std::uint64_t rejected_ = 0;
     std::vector<Named> named_;
 };
@@ -143,10 +186,10 @@ class CollectedWarnings : public ScopedWarningHandler {
     std::mutex mutex_;
 };
 
-// Runs the batch scorer over the records into sink. rowsCounted: the source's lines are a
-// table's row numbers.
-void Run_scorer(RecordSource& source, bool rowsCounted, const TableOptions& options, RowSink& sink,
-                bool report, CallNotes& notes) {
+// Runs the batch scorer over the records into the sink made for the input's shape.
+// rowsCounted: the source's lines are a table's row numbers.
+void Run_scorer(RecordSource& source, bool rowsCounted, const TableOptions& options,
+                const BatchScorer::SinkMaker& makeSink, bool report, CallNotes& notes) {
     if (const auto& failure = Self_test_result()) throw TableError(Self_test_message(*failure));
     BatchOptions batch;
     batch.Threads = options.Threads;
@@ -158,6 +201,10 @@ void Run_scorer(RecordSource& source, bool rowsCounted, const TableOptions& opti
     batch.Columns = Header_rules_of(options);
     batch.DecimalComma = options.DecimalComma;
     batch.Skip = options.Skip;
+    batch.VisitColumn = options.Visit;
+    batch.TestVisit = options.TestVisit;
+    batch.RetestVisits = options.RetestVisits;
+    batch.ReportId = options.ReportId;
     // The remedies in the binding's own words (diagnostic_words.hpp), not the command line's.
     batch.Words = [frontEnd = options.Words,
                    input = rowsCounted ? PackageInput::Frame : PackageInput::File](
@@ -166,7 +213,7 @@ void Run_scorer(RecordSource& source, bool rowsCounted, const TableOptions& opti
     int status = 0;
     {
         const CollectedWarnings warnings(notes.Warnings);
-        status = BatchScorer(batch).Run(source, sink, messages, options.Poll);
+        status = BatchScorer(batch).Run(source, makeSink, messages, options.Poll);
     }
     const std::vector<std::string>& lines = messages.Lines();
     if (status == ExitFailure) {
@@ -180,6 +227,31 @@ void Run_scorer(RecordSource& source, bool rowsCounted, const TableOptions& opti
                                                                           : line);
     }
     notes.RejectedRows = messages.Rejected_rows(report);
+    notes.Shape = messages.Shape();
+    notes.Ids = messages.Ids();
+}
+
+// The sink of one run: ColumnSink in the form the run writes (the long form read back is written
+// in the long form), its id and carried columns the caller's when inputApart.
+class ColumnSinkMaker {
+  public:
+    ColumnSinkMaker(ColumnStore& store, bool inputApart) : store_(store), inputApart_(inputApart) {}
+    BatchScorer::SinkMaker Maker() {
+        return [this](const BatchOptions& batch) {
+            sink_.emplace(store_, batch.Long, inputApart_);
+            return &*sink_;
+        };
+    }
+
+  private:
+    ColumnStore& store_;
+    bool inputApart_;
+    std::optional<ColumnSink> sink_;
+};
+
+// The report's own sink, whatever the input's shape.
+BatchScorer::SinkMaker Report_maker(ReportSink& sink) {
+    return [&sink](const BatchOptions&) { return &sink; };
 }
 
 // The frame's records; columns of different lengths are refused.
@@ -254,18 +326,26 @@ int Default_threads() {
 
 std::vector<std::string> Default_missing_texts() { return CellRules::Default_missing_texts(); }
 
+bool Rows_follow_table(const std::vector<TableColumn>& table, const TableOptions& options) {
+    if (!options.Visit.empty()) return false;
+    std::vector<std::string> header;
+    header.reserve(table.size());
+    for (const TableColumn& column : table) header.push_back(column.Name);
+    return !Is_long_form_header(header, Header_rules_of(options).IdColumn);
+}
+
 void Score_table(std::vector<TableColumn> table, const TableOptions& options, ColumnStore& store,
                  CallNotes& notes) {
+    ColumnSinkMaker sinks(store, Rows_follow_table(table, options));
     FrameSource source = Table_source(std::move(table), options);
-    ColumnSink sink(store, options.Long, true);
-    Run_scorer(source, true, options, sink, false, notes);
+    Run_scorer(source, true, options, sinks.Maker(), false, notes);
 }
 
 void Score_file(const std::string& path, const TableOptions& options, ColumnStore& store,
                 CallNotes& notes) {
     FileSource file(path, options);
-    ColumnSink sink(store, options.Long, false);
-    Run_scorer(file.Source(), false, options, sink, false, notes);
+    ColumnSinkMaker sinks(store, false);
+    Run_scorer(file.Source(), false, options, sinks.Maker(), false, notes);
 }
 
 std::vector<std::string> Report_file(const std::string& path, const TableOptions& options,
@@ -273,7 +353,7 @@ std::vector<std::string> Report_file(const std::string& path, const TableOptions
     FileSource file(path, options);
     std::ostringstream out;
     ReportSink sink(out);
-    Run_scorer(file.Source(), false, options, sink, true, notes);
+    Run_scorer(file.Source(), false, options, Report_maker(sink), true, notes);
     return Lines_of(out.str());
 }
 
@@ -282,7 +362,7 @@ std::vector<std::string> Report_table(std::vector<TableColumn> table, const Tabl
     FrameSource source = Table_source(std::move(table), options);
     std::ostringstream out;
     ReportSink sink(out);
-    Run_scorer(source, true, options, sink, true, notes);
+    Run_scorer(source, true, options, Report_maker(sink), true, notes);
     return Lines_of(out.str());
 }
 

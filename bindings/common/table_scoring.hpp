@@ -44,6 +44,14 @@ struct TableOptions {
     std::uint64_t Skip = 0;
     char Delimiter = '\0';
     std::string Sheet;
+    // --visit, --test-visit and --retest-visit: a table with a row per visit, whose retest rows
+    // are paired by id with the person's row of the test visit (BatchOptions says how). An empty
+    // Visit: a row per person.
+    std::string Visit;
+    std::string TestVisit;
+    std::vector<std::string> RetestVisits;
+    // --report-id: each report block's notes begin with the row's id.
+    bool ReportId = false;
     // --long: a row per input row and measure.
     bool Long = false;
     // Threads computing rows (norav-score --threads), 1 to MaxThreads (others are refused). The
@@ -73,10 +81,22 @@ struct CallNotes {
     // One text for all the rejected rows: how many, and the first of them by row (a file's by
     // line) and id; with the report, why. Empty when no row was rejected.
     std::string RejectedRows;
+    // How the rows to score were made, when they were: paired by visit (how many), or read back
+    // from the long form.
+    std::vector<std::string> Shape;
+    // The ids on more than one row (how many, the first of them named) and the scored rows
+    // without an id (how many), a text each: a join by id would pair them wrongly.
+    std::vector<std::string> Ids;
 };
 
-// What norav-score --format csv (with --long when options.Long) gives for the table, into store
-// as typed columns (ColumnSink): the id and the carried columns are the table's own (their
+// Whether each scored row stands for the table's row at its place (in the long form, for
+// MeasureCount rows each): not so for a table with a row per visit or one in the long form,
+// whose rows are made of several; their id and carried columns are texts then.
+bool Rows_follow_table(const std::vector<TableColumn>& table, const TableOptions& options);
+
+// What norav-score --format csv (with --long when options.Long, or when the table is the long
+// form) gives for the table, into store as typed columns (ColumnSink): where the rows follow the
+// table (Rows_follow_table), the id and the carried columns are the table's own (their
 // TypedColumn names the input column), the others numbers or texts. Throws TableError.
 void Score_table(std::vector<TableColumn> table, const TableOptions& options, ColumnStore& store,
                  CallNotes& notes);

@@ -1,5 +1,6 @@
 #include "app/about_text.hpp"
 
+#include <QSysInfo>
 #include <QtGlobal>
 #include <limits>
 
@@ -20,6 +21,20 @@ QString Compiler() {
 #else
     return QStringLiteral("an unnamed compiler");
 #endif
+}
+
+// The system and processor the program was built for: "Windows (x86_64)".
+QString Platform() {
+#if defined(_WIN32)
+    const QString system = QStringLiteral("Windows");
+#elif defined(__APPLE__)
+    const QString system = QStringLiteral("macOS");
+#elif defined(__linux__)
+    const QString system = QStringLiteral("Linux");
+#else
+    const QString system = QStringLiteral("an unnamed system");
+#endif
+    return QStringLiteral("%1 (%2)").arg(system, QSysInfo::buildCpuArchitecture());
 }
 
 // The Qt the program was built with, and the one it runs with when they differ.
@@ -48,7 +63,9 @@ QString About_text() {
            QStringLiteral("Version %1\n").arg(QString::fromLatin1(ProgramVersion)) +
            QStringLiteral("Licence: MIT. Copyright (c) The NORAV_Zorevudo developers.\n\n") +
            QStringLiteral("Method: ") + reference + QStringLiteral(".\n\n") +
-           QStringLiteral("Built with %1 and %2.\n").arg(Compiler(), Qt_versions()) + extended;
+           QStringLiteral("Built with %1 and %2 for %3.\n")
+               .arg(Compiler(), Qt_versions(), Platform()) +
+           extended;
 }
 
 QString Help_title() { return QStringLiteral("Help"); }

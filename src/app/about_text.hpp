@@ -4,8 +4,9 @@
 
 namespace norav {
 
-// The About box of both windows: title, version, licence, the method's reference and the
-// build (compiler, Qt, the width of the extended type the statistics are computed in).
+// The About box of both windows: title, version, licence, the method's reference and the build
+// (compiler, Qt, system and processor, the width of the extended type the statistics are
+// computed in).
 QString About_title();
 QString About_text();
 

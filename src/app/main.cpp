@@ -5,9 +5,9 @@
 #include "app/instance_slot.hpp"
 #include "app/program_identity.hpp"
 #include "app/run_program.hpp"
+#include "app/saved_worksheet_place.hpp"
 #include "ui/qt_ui_services.hpp"
 #include "ui/window_placement.hpp"
-#include "worksheet/program_folder.hpp"
 
 int main(int argc, char* argv[]) {
     // The global texts and the distribution library's generator are set up statically, before
@@ -18,5 +18,5 @@ int main(int argc, char* argv[]) {
     const norav::InstanceSlot instance(norav::Instance_lock_folder());
     norav::Set_placement_offset(norav::Instance_offset(instance.Number()));
     norav::QtUiServices ui;
-    return norav::Run_program(ui, norav::Saved_worksheet_folder());
+    return norav::Run_program(ui, norav::Platform_saved_worksheet_folder());
 }

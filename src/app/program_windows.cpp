@@ -84,9 +84,13 @@ void ProgramWindows::Results_changed() {
                                     frmTemplateResults_->Has_unsaved_lines());
 }
 
+// The worksheet is shown before the viewer hides, as the viewer is on the way there: the window
+// manager then hands the focus from one to the other, where hiding first can leave no window
+// active (openbox's fallback, when the machine is loaded).
 void ProgramWindows::Return_to_worksheet() {
-    frmTemplateResults_->hide();
     frmTemplate_->show();
+    frmTemplate_->activateWindow();
+    frmTemplateResults_->hide();
 }
 
 ProgramWindows::~ProgramWindows() {

@@ -46,6 +46,9 @@ struct BatchOptions {
     std::string OutputFile;  // the file the xlsx format writes its workbook to
     std::string OutputName;  // what messages call that file, when not its own name
     std::uint64_t InputBytes = 0;  // the input's size when known (a regular file), else 0
+    // The path of a CSV input that is a regular file, which the workers may then read in
+    // pieces; empty otherwise.
+    std::string InputPath;
     // When the input is the header followed by a range of a longer file's records (the page
     // splits a file between its workers): the line the range begins on, for the rows' messages.
     // 0: the input is the whole file.

@@ -19,8 +19,17 @@ struct InputRow {
     std::vector<FormattedCell> Formatted;
 };
 
+// Whole records of UTF-8 text, not yet split into cells: a worker reads them (Parse_records).
+struct RecordText {
+    std::string Text;
+    std::uint64_t Line = 0;  // where the first begins
+    char Delimiter = ',';
+};
+
 struct InputBatch {
     std::vector<InputRow> Rows;
+    std::optional<RecordText> Unparsed;  // records a worker turns into Rows
+
     std::uint64_t BytesRead = 0;  // input consumed when the batch was complete
     std::size_t Bytes = 0;        // what the rows hold
 };
@@ -40,6 +49,11 @@ class BatchReader {
     // read before it: they come in a batch, then the error is thrown with the system's reason and
     // the line reached.
     std::optional<InputBatch> Next();
+
+    // Whether a read error or input that cannot be read on has ended the input.
+    bool Stopped() const { return failure_ != nullptr; }
+    // Records taken from the source by another reader: the last of them began on line.
+    void Passed(std::uint64_t line) { lastLine_ = line; }
 
   private:
     RecordSource& source_;

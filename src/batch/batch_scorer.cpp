@@ -15,6 +15,7 @@
 #include "batch/long_form_input.hpp"
 #include "batch/make_row_sink.hpp"
 #include "batch/ordered_pipeline.hpp"
+#include "batch/parallel_csv_input.hpp"
 #include "batch/report_assembly.hpp"
 #include "batch/row_scorer.hpp"
 #include "batch/row_sink.hpp"
@@ -394,6 +395,12 @@ int BatchScorer::Run(RecordSource& source, std::ostream& out, Progress& progress
 
 int BatchScorer::Run(RecordSource& source, RowSink& sink, Progress& progress,
                      const std::function<void()>& poll) {
+    return Run(
+        source, [&](const BatchOptions&) { return &sink; }, progress, poll);
+}
+
+int BatchScorer::Run(RecordSource& source, const SinkMaker& makeSink, Progress& progress,
+                     const std::function<void()>& poll) {
     std::exception_ptr pollFailure;
     const auto stopping = [&] {
         try {
@@ -404,9 +411,8 @@ int BatchScorer::Run(RecordSource& source, RowSink& sink, Progress& progress,
         }
     };
     try {
-        return Run_into(
-            source, [&](const BatchOptions&) { return &sink; }, progress,
-            poll ? std::function<void()>(stopping) : std::function<void()>());
+        return Run_into(source, makeSink, progress,
+                        poll ? std::function<void()>(stopping) : std::function<void()>());
     } catch (const PollStopped&) {
         std::rethrow_exception(pollFailure);
     }
@@ -491,6 +497,7 @@ int BatchScorer::Run_into(RecordSource& given, const SinkMaker& makeSink, Progre
     IdTally tally;
 
     auto transform = [&](InputBatch&& batch) {
+        Parse_records(batch, columns->Count());
         ScoredBatch scored;
         scored.BytesRead = batch.BytesRead;
         scored.Rows.reserve(batch.Rows.size());
@@ -517,6 +524,9 @@ int BatchScorer::Run_into(RecordSource& given, const SinkMaker& makeSink, Progre
     };
 
     const int workers = options_.Threads < 0 ? 0 : options_.Threads;
+    // The rest of a CSV file is split into cells on the workers, where it can be.
+    const std::unique_ptr<ParallelCsvInput> parallel =
+        ParallelCsvInput::Open(source, reader, options_);
     OrderedPipeline<InputBatch, ScoredBatch> pipeline(
         workers, 4 * static_cast<std::size_t>(workers) + 4, BytesInFlight,
         [](const InputBatch& batch) { return batch.Bytes; },
@@ -529,7 +539,7 @@ int BatchScorer::Run_into(RecordSource& given, const SinkMaker& makeSink, Progre
                     first.reset();
                     return batch;
                 }
-                return reader.Next();
+                return parallel ? parallel->Next() : reader.Next();
             },
             transform, consume, poll);
         sink->Finish();

@@ -59,9 +59,15 @@ class BatchScorer {
     int Run(RecordSource& source, RowSink& sink, Progress& progress,
             const std::function<void()>& poll = {});
 
-  private:
-    // The sink for the options: the run's own, or those of the input's shape (the long form).
+    // The sink for the options: the run's own, or those of the input's shape (the long form
+    // read back is written in the long form). Called once, after the header is read.
     using SinkMaker = std::function<RowSink*(const BatchOptions&)>;
+
+    // The same into a sink of the caller's made for the input's shape, as the formats' own are.
+    int Run(RecordSource& source, const SinkMaker& makeSink, Progress& progress,
+            const std::function<void()>& poll = {});
+
+  private:
     int Run_into(RecordSource& source, const SinkMaker& makeSink, Progress& progress,
                  const std::function<void()>& poll);
 

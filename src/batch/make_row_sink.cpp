@@ -13,7 +13,8 @@ std::unique_ptr<RowSink> Make_row_sink(const BatchOptions& options, std::ostream
         case OutputFormat::Report:
             return std::make_unique<ReportSink>(out);
         case OutputFormat::Xlsx:
-            return std::make_unique<XlsxSink>(options.OutputFile, options.OutputName, progress);
+            return std::make_unique<XlsxSink>(options.OutputFile, options.OutputName, progress,
+                                              options.Threads);
         case OutputFormat::Csv:
             if (options.Long)
                 return std::make_unique<LongCsvSink>(out, options.Bom, options.SafeCells);

@@ -7,8 +7,6 @@
 
 namespace norav {
 
-namespace {
-
 std::string Clock_text(double seconds) {
     const auto total = static_cast<long long>(std::llround(seconds));
     char text[48];
@@ -20,6 +18,8 @@ std::string Clock_text(double seconds) {
     }
     return text;
 }
+
+namespace {
 
 // "0.4": seconds to a tenth.
 std::string Seconds_text(double seconds) {

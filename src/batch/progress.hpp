@@ -45,6 +45,9 @@ struct RowCounts {
 // "300 rows read, 296 scored, 4 rejected; 12 missing measures in the scored rows".
 std::string Rows_summary(const RowCounts& counts);
 
+// "1:05", or "1:02:05" from an hour: a time left to the second.
+std::string Clock_text(double seconds);
+
 // Shows a progress line at most every Interval seconds of the run, the first after Interval, so
 // that a quick run shows none and a long one is not slowed by its display.
 class ProgressThrottle {

@@ -110,6 +110,46 @@ void RangeProgress::Add_warning(const std::string& warning) {
     lines_.push_back("warning: " + Join_message_lines(warning));
 }
 
+namespace {
+
+// Whether a phase has gone on long enough for its rate to say the time left.
+bool Estimate_due(std::uint64_t done, std::uint64_t total, double seconds, double perSecond) {
+    return seconds >= BatchEstimateSeconds && total > 0 &&
+           static_cast<double>(done) >= BatchEstimateShare * static_cast<double>(total) &&
+           perSecond > 0;
+}
+
+// "12.3": bytes in megabytes (2^20) to a tenth, without the locale.
+std::string Megabytes_text(std::uint64_t bytes) {
+    const std::uint64_t tenths = (bytes * 10 + (std::uint64_t{1} << 19)) >> 20;
+    return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10);
+}
+
+}  // namespace
+
+std::string Phase_progress_text(PagePhase phase, std::uint64_t rows, std::uint64_t done,
+                                std::uint64_t total, double seconds, double perSecond) {
+    std::string text;
+    switch (phase) {
+        case PagePhase::Reading:
+            text = Megabytes_text(done) + " of " + Megabytes_text(total) + " MB read";
+            break;
+        case PagePhase::Surveying:
+            text = "finding the distinct entries, " + std::to_string(rows) +
+                   (rows == 1 ? " row read" : " rows read");
+            break;
+        case PagePhase::Computing:
+            text = std::to_string(done) + " of " + std::to_string(total) +
+                   " distinct entries computed";
+            break;
+    }
+    if (Estimate_due(done, total, seconds, perSecond)) {
+        text += ", " + Clock_text(static_cast<double>(total - std::min(done, total)) / perSecond) +
+                " left";
+    }
+    return text;
+}
+
 std::string Ranges_progress_text(std::uint64_t rows, std::uint64_t bytesDone,
                                  std::uint64_t totalBytes, double seconds, double bytesPerSecond) {
     ProgressValue value = Progress_value(rows, bytesDone, totalBytes, seconds);

@@ -88,4 +88,16 @@ IdTally Tally_of_ranges(const std::vector<std::string_view>& countedIds);
 std::string Ranges_progress_text(std::uint64_t rows, std::uint64_t bytesDone,
                                  std::uint64_t totalBytes, double seconds, double bytesPerSecond);
 
+// The phases of a page's run before its ranges are scored, whose progress the status shows too.
+enum class PagePhase {
+    Reading,    // the file read and decoded: bytes of the file's size
+    Surveying,  // the ranges looked through for the entries they need: rows, and bytes of the text
+    Computing,  // the distinct entries computed: entries of all the workers' shares
+};
+
+// The words of a phase's progress after seconds: rows (surveying only), done of total, the time
+// left from perSecond (done per second, of late), waiting as Ranges_progress_text's does.
+std::string Phase_progress_text(PagePhase phase, std::uint64_t rows, std::uint64_t done,
+                                std::uint64_t total, double seconds, double perSecond);
+
 }  // namespace norav

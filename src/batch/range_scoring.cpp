@@ -26,6 +26,12 @@ int Score_range(std::string_view text, const RangeRun& run, const MeasureCompute
                 RangeProgress& progress, const ChunkedOutput::ChunkSink& onChunk) {
     TextViewBuffer inBuffer(text);
     std::istream in(&inBuffer);
+    return Score_range(in, text.size(), run, compute, progress, onChunk);
+}
+
+int Score_range(std::istream& in, std::uint64_t inputBytes, const RangeRun& run,
+                const MeasureComputer& compute, RangeProgress& progress,
+                const ChunkedOutput::ChunkSink& onChunk) {
     ChunkedOutput outBuffer(onChunk, run.SkipBytes);
     std::ostream out(&outBuffer);
     BatchOptions options;
@@ -34,7 +40,7 @@ int Score_range(std::string_view text, const RangeRun& run, const MeasureCompute
     options.Long = run.Long;
     options.Threads = 0;  // one worker, one thread: read, score and write in turn
     options.Encoding = TextEncoding::Utf8;
-    options.InputBytes = text.size();
+    options.InputBytes = inputBytes;
     options.RangeFirstLine = run.FirstLine;
     options.Words = run.Words;
     Apply_reading(run.Reading, options);

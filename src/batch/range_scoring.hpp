@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <istream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,5 +55,10 @@ struct RangeRun {
 // the numerical routines' warnings and progress to progress. Returns the exit status.
 int Score_range(std::string_view text, const RangeRun& run, const MeasureComputer& compute,
                 RangeProgress& progress, const ChunkedOutput::ChunkSink& onChunk);
+// The same on text read from in as the scorer goes, inputBytes long: a range need not be held
+// whole.
+int Score_range(std::istream& in, std::uint64_t inputBytes, const RangeRun& run,
+                const MeasureComputer& compute, RangeProgress& progress,
+                const ChunkedOutput::ChunkSink& onChunk);
 
 }  // namespace norav

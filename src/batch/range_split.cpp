@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 #include <istream>
+#include <memory>
 
 #include "batch/text_view_buffer.hpp"
 #include "tables/csv_reader.hpp"
@@ -48,65 +49,91 @@ class RangeCutter {
 // The ranges after the header, which the scorer's own reader reads: find(reader, headerEnd,
 // cutter) tells the cutter where the records after it begin.
 template <typename Find>
-RangeSplit Ranges_of(std::string_view text, int parts, std::uint64_t skip, const Find& find) {
-    TextViewBuffer buffer(text);
-    std::istream in(&buffer);
+RangeSplit Ranges_of(const TextSource& source, std::uint64_t size, int parts, std::uint64_t skip,
+                     const Find& find) {
+    const std::unique_ptr<std::streambuf> buffer = source();
+    std::istream in(buffer.get());
     CsvReader reader(in, CsvReader::DetectDelimiter, TextEncoding::Utf8);
     if (skip > 0) reader.Skip(skip);
     CsvRecord header;
     const std::uint64_t headerEnd = reader.Next(header) ? reader.Bytes_read() : 0;
-    RangeCutter cutter(headerEnd, text.size(), parts);
-    if (headerEnd != 0) find(reader, static_cast<std::size_t>(headerEnd), cutter);
-    return cutter.Finish(text.size());
+    RangeCutter cutter(headerEnd, size, parts);
+    if (headerEnd != 0) find(reader, headerEnd, cutter);
+    return cutter.Finish(size);
+}
+
+TextSource View_source(std::string_view text) {
+    return [text]() { return std::make_unique<TextViewBuffer>(text); };
 }
 
 }  // namespace
 
 RangeSplit Split_at_records(std::string_view text, int parts, std::uint64_t skip) {
-    return Ranges_of(text, parts, skip, [](CsvReader& reader, std::size_t, RangeCutter& cutter) {
-        CsvRecord record;
-        std::uint64_t at = 0;
-        try {
-            for (;;) {
-                at = reader.Bytes_read();
-                if (!reader.Next(record)) break;
-                cutter.Record(at, record.Line);
-            }
-        } catch (const std::exception&) {
-            // The scorer meets the same fault and says where: the record the reader stopped at
-            // (whose line it had taken) is in a range, the first record too.
-            cutter.Record(at, record.Line);
-        }
-    });
+    return Split_at_records(View_source(text), text.size(), parts, skip);
 }
 
 RangeSplit Guess_split_at_records(std::string_view text, int parts, std::uint64_t skip) {
-    const auto find = [text](CsvReader&, std::size_t headerEnd, RangeCutter& cutter) {
-        const std::size_t end = text.size();
-        std::size_t at = 0;
-        std::uint64_t line = 1;
-        // Past a line break: CR LF is one.
-        const auto pastBreak = [&](char c) {
-            ++line;
-            if (c == '\r' && at < end && text[at] == '\n') ++at;
-        };
-        while (at < headerEnd) {
-            const char c = text[at++];
-            if (c == '\r' || c == '\n') pastBreak(c);
-        }
-        bool quoted = false;
-        if (at < end) cutter.Record(at, line);
-        while (at < end) {
-            const char c = text[at++];
-            if (c == '"') {
-                quoted = !quoted;
-            } else if (c == '\r' || c == '\n') {
-                pastBreak(c);
-                if (!quoted && at < end) cutter.Record(at, line);
-            }
-        }
-    };
-    return Ranges_of(text, parts, skip, find);
+    return Guess_split_at_records(View_source(text), text.size(), parts, skip);
+}
+
+RangeSplit Split_at_records(const TextSource& source, std::uint64_t size, int parts,
+                            std::uint64_t skip) {
+    return Ranges_of(source, size, parts, skip,
+                     [](CsvReader& reader, std::uint64_t, RangeCutter& cutter) {
+                         CsvRecord record;
+                         std::uint64_t at = 0;
+                         try {
+                             for (;;) {
+                                 at = reader.Bytes_read();
+                                 if (!reader.Next(record)) break;
+                                 cutter.Record(at, record.Line);
+                             }
+                         } catch (const std::exception&) {
+                             // The scorer meets the same fault and says where: the record the
+                             // reader stopped at (whose line it had taken) is in a range, the first
+                             // record too.
+                             cutter.Record(at, record.Line);
+                         }
+                     });
+}
+
+RangeSplit Guess_split_at_records(const TextSource& source, std::uint64_t size, int parts,
+                                  std::uint64_t skip) {
+    return Ranges_of(source, size, parts, skip,
+                     [&source, size](CsvReader&, std::uint64_t headerEnd, RangeCutter& cutter) {
+                         // A pass of its own from the start.
+                         const std::unique_ptr<std::streambuf> buffer = source();
+                         std::streambuf& text = *buffer;
+                         using Traits = std::streambuf::traits_type;
+                         const std::uint64_t end = size;
+                         std::uint64_t at = 0;
+                         std::uint64_t line = 1;
+                         const auto next = [&]() {
+                             ++at;
+                             return Traits::to_char_type(text.sbumpc());
+                         };
+                         // Past a line break: CR LF is one.
+                         const auto pastBreak = [&](char c) {
+                             ++line;
+                             if (c == '\r' && at < end && text.sgetc() == Traits::to_int_type('\n'))
+                                 next();
+                         };
+                         while (at < headerEnd) {
+                             const char c = next();
+                             if (c == '\r' || c == '\n') pastBreak(c);
+                         }
+                         bool quoted = false;
+                         if (at < end) cutter.Record(at, line);
+                         while (at < end) {
+                             const char c = next();
+                             if (c == '"') {
+                                 quoted = !quoted;
+                             } else if (c == '\r' || c == '\n') {
+                                 pastBreak(c);
+                                 if (!quoted && at < end) cutter.Record(at, line);
+                             }
+                         }
+                     });
 }
 
 }  // namespace norav

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <streambuf>
 #include <string_view>
 #include <vector>
 
@@ -38,5 +41,15 @@ RangeSplit Split_at_records(std::string_view text, int parts, std::uint64_t skip
 // inside quotes too). Equal to Split_at_records on text whose quotes all open or close a quoted
 // cell; otherwise the caller scores the true ranges.
 RangeSplit Guess_split_at_records(std::string_view text, int parts, std::uint64_t skip = 0);
+
+// A stream buffer over a text from its start, made anew for each pass over it.
+using TextSource = std::function<std::unique_ptr<std::streambuf>()>;
+
+// The same two on a text of size bytes read through source, a piece at a time: the text need
+// not lie in one piece of memory.
+RangeSplit Split_at_records(const TextSource& source, std::uint64_t size, int parts,
+                            std::uint64_t skip = 0);
+RangeSplit Guess_split_at_records(const TextSource& source, std::uint64_t size, int parts,
+                                  std::uint64_t skip = 0);
 
 }  // namespace norav

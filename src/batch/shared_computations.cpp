@@ -69,7 +69,8 @@ MeasureComputer SharedComputations::Computer() {
     return [this](int k, double test, double retest) { return Result(k, test, retest); };
 }
 
-std::string SharedComputations::Computed_bytes(std::span<const double> triples) {
+std::string SharedComputations::Computed_bytes(std::span<const double> triples,
+                                               const std::function<void(std::size_t)>& onComputed) {
     std::string out;
     for (std::size_t i = 0; i + 2 < triples.size(); i += 3) {
         const int k = static_cast<int>(triples[i]);
@@ -82,6 +83,7 @@ std::string SharedComputations::Computed_bytes(std::span<const double> triples) 
         Append_raw(out, known.Result);
         Append_raw(out, static_cast<std::uint32_t>(known.Failure.size()));
         out += known.Failure;
+        if (onComputed) onComputed(i / 3 + 1);
     }
     return out;
 }
@@ -102,9 +104,16 @@ void SharedComputations::Learn(std::string_view bytes) {
 }
 
 std::vector<double> Survey_computations(std::string_view text, std::uint64_t firstLine,
-                                        const RangeReading& reading) {
+                                        const RangeReading& reading,
+                                        const RangeProgress::ProgressSink& onProgress) {
     TextViewBuffer inBuffer(text);
     std::istream in(&inBuffer);
+    return Survey_computations(in, firstLine, reading, onProgress);
+}
+
+std::vector<double> Survey_computations(std::istream& in, std::uint64_t firstLine,
+                                        const RangeReading& reading,
+                                        const RangeProgress::ProgressSink& onProgress) {
     DroppedOutput dropped;
     std::ostream out(&dropped);
     BatchOptions options;
@@ -117,7 +126,7 @@ std::vector<double> Survey_computations(std::string_view text, std::uint64_t fir
         triples.insert(triples.end(), {static_cast<double>(k), test, retest});
         return TChangeResult{};
     };
-    RangeProgress progress;
+    RangeProgress progress(onProgress);
     // The numerical routines compute nothing here; their warnings would be a run's, not this.
     const ScopedWarningHandler quiet({});
     BatchScorer(options, note).Run(in, out, progress);

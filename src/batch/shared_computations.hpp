@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <istream>
 #include <span>
 #include <string>
 #include <string_view>
@@ -8,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "batch/range_progress.hpp"
 #include "batch/range_scoring.hpp"
 #include "batch/score_cache.hpp"
 #include "scoring/change_result.hpp"
@@ -42,7 +45,9 @@ class SharedComputations {
     // The triples (measure, test and retest in turn, as Survey_computations lists them), each
     // computed unless known, and what they gave as bytes for the other workers. The bytes hold
     // the types' own representation: the same build reads them back exactly.
-    std::string Computed_bytes(std::span<const double> triples);
+    // onComputed, when given, is told how many triples are done after each.
+    std::string Computed_bytes(std::span<const double> triples,
+                               const std::function<void(std::size_t)>& onComputed = {});
     // Takes another worker's Computed_bytes; throws std::runtime_error on bytes cut short.
     void Learn(std::string_view bytes);
 
@@ -68,7 +73,13 @@ class SharedComputations {
 // beginning on firstLine, or 0 for a whole file) would compute, computing none: the scorer run
 // with a computer that only notes what it is asked, its output dropped, the file read as reading
 // says. Measure, test and retest in turn.
+// onProgress, when given, gets the run's progress as Score_range gives it.
 std::vector<double> Survey_computations(std::string_view text, std::uint64_t firstLine,
-                                        const RangeReading& reading = {});
+                                        const RangeReading& reading = {},
+                                        const RangeProgress::ProgressSink& onProgress = {});
+// The same on text read from in as the survey goes.
+std::vector<double> Survey_computations(std::istream& in, std::uint64_t firstLine,
+                                        const RangeReading& reading = {},
+                                        const RangeProgress::ProgressSink& onProgress = {});
 
 }  // namespace norav

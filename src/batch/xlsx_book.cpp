@@ -29,6 +29,8 @@ namespace {
 constexpr std::size_t MaxCellBytes = 32767;  // what a sheet cell may hold
 constexpr std::size_t MaxWidth = 60;         // fitted widths stop here, in characters
 constexpr std::uint32_t MaxRows = 1048576;   // a sheet's grid
+// The most characters a number takes as a cell shows it: "-2.2250738585072014e-308".
+constexpr std::size_t MaxNumberWidth = 24;
 
 // The lines text starts, a last line without its line end counted.
 std::size_t Line_count(std::string_view text) {
@@ -93,9 +95,9 @@ std::optional<double> XlsxBook::Plain_number(std::string_view text) {
 }
 
 XlsxBook::XlsxBook(const std::string& path, const std::vector<std::string>& header,
-                   const std::string& shownName)
+                   const std::string& shownName, int threads)
     : shownName_(shownName.empty() ? path : shownName),
-      writer_(std::make_unique<XlsxWriter>(path, shownName_, Creation_time())) {
+      writer_(std::make_unique<XlsxWriter>(path, shownName_, Creation_time(), threads)) {
     writer_->Add_sheet("Results", true);
     Add_report_sheet();
     Add_header(header);
@@ -104,6 +106,8 @@ XlsxBook::XlsxBook(const std::string& path, const std::vector<std::string>& head
 XlsxBook::~XlsxBook() = default;
 
 void XlsxBook::Add_report_sheet() {
+    // The report sheet before holds no rows in memory until the workbook is closed.
+    if (reportSheets_ > 0) writer_->End_rows(reportSheet_);
     ++reportSheets_;
     reportName_ =
         reportSheets_ == 1 ? std::string("Report") : "Report " + std::to_string(reportSheets_);
@@ -162,7 +166,10 @@ void XlsxBook::Add_row(const std::vector<OutputCell>& cells) {
         const OutputCell& cell = cells[i];
         if (cell.Number) {
             if (widths_.size() <= i) widths_.resize(i + 1, 0);
-            widths_[i] = std::max(widths_[i], std::min(Number_width(*cell.Number), MaxWidth));
+            // Once a column is as wide as any number, its numbers need not be measured.
+            if (widths_[i] < MaxNumberWidth) {
+                widths_[i] = std::max(widths_[i], std::min(Number_width(*cell.Number), MaxWidth));
+            }
             writer_->Number(ResultsSheet, resultRow_, i, *cell.Number);
         } else if (!cell.Text.empty()) {
             Write_text(i, cell.Text, false);
@@ -202,7 +209,7 @@ void XlsxBook::Close() {
 
 namespace norav {
 
-XlsxBook::XlsxBook(const std::string&, const std::vector<std::string>&, const std::string&) {
+XlsxBook::XlsxBook(const std::string&, const std::vector<std::string>&, const std::string&, int) {
     throw std::runtime_error("this build of norav-score does not write workbooks");
 }
 XlsxBook::~XlsxBook() = default;

@@ -32,10 +32,10 @@ class XlsxBook {
     static constexpr bool Supported = false;
 #endif
 
-    // header holds the column names; messages call the file shownName when it is given.
-    // Throws std::runtime_error when the file cannot be made.
+    // header holds the column names; messages call the file shownName when it is given; threads
+    // deflate it. Throws std::runtime_error when the file cannot be made.
     XlsxBook(const std::string& path, const std::vector<std::string>& header,
-             const std::string& shownName = {});
+             const std::string& shownName = {}, int threads = 1);
     // A book that is not closed is dropped unwritten; removing its file is its maker's concern.
     ~XlsxBook();
     XlsxBook(const XlsxBook&) = delete;

@@ -24,7 +24,7 @@ std::optional<double> Entered_number(std::string_view text) {
 }  // namespace
 
 void XlsxSink::Begin(const std::vector<std::string>& carried) {
-    book_ = std::make_unique<XlsxBook>(path_, Output_column_names(carried), shownName_);
+    book_ = std::make_unique<XlsxBook>(path_, Output_column_names(carried), shownName_, threads_);
     Tell_replacement();
 }
 

@@ -16,8 +16,12 @@ class XlsxSink : public RowSink {
   public:
     // path is the file to write, shownName what messages call it (path when empty); progress
     // hears of text the workbook cannot hold.
-    XlsxSink(std::string path, std::string shownName, Progress& progress)
-        : path_(std::move(path)), shownName_(std::move(shownName)), progress_(progress) {}
+    // threads deflate the workbook.
+    XlsxSink(std::string path, std::string shownName, Progress& progress, int threads = 1)
+        : path_(std::move(path)),
+          shownName_(std::move(shownName)),
+          progress_(progress),
+          threads_(threads) {}
 
     SinkNeeds Needs() const override { return {true, false, true}; }
     void Begin(const std::vector<std::string>& carried) override;
@@ -32,6 +36,7 @@ class XlsxSink : public RowSink {
     const std::string path_;
     const std::string shownName_;
     Progress& progress_;
+    const int threads_;
     std::unique_ptr<XlsxBook> book_;
     ViewerText viewer_;
     std::string text_;

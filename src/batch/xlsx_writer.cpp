@@ -2,9 +2,9 @@
 
 #ifdef NORAV_HAVE_XLSX
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -12,6 +12,7 @@
 #include <stdexcept>
 
 #include "batch/zip_writer.hpp"
+#include "numeric/number_text.hpp"
 
 namespace norav {
 
@@ -24,13 +25,16 @@ const std::string RelationsNamespace =
     "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
 const std::string PackageRelations = "http://schemas.openxmlformats.org/package/2006/relationships";
 
-// Each sheet's rows are held this long before they go to its file.
-constexpr std::size_t FlushBytes = std::size_t{1} << 16;
-
 // Text as XML element content or an attribute value: a carriage return is kept as one rather
 // than read as a line end.
 void Append_escaped(std::string& out, std::string_view text) {
-    for (const char c : text) {
+    while (!text.empty()) {
+        // The text up to the next character to escape goes in whole.
+        const std::size_t run = text.find_first_of("&<>\"\r");
+        out.append(text.substr(0, run));
+        if (run == std::string_view::npos) return;
+        const char c = text[run];
+        text.remove_prefix(run + 1);
         switch (c) {
             case '&':
                 out += "&amp;";
@@ -44,11 +48,8 @@ void Append_escaped(std::string& out, std::string_view text) {
             case '"':
                 out += "&quot;";
                 break;
-            case '\r':
+            default:  // '\r'
                 out += "&#13;";
-                break;
-            default:
-                out += c;
         }
     }
 }
@@ -76,15 +77,21 @@ struct XlsxWriter::Sheet {
     std::string Name;
     bool FrozenHeader = false;
     std::map<std::size_t, double> Widths;
+    // The rows' chunks deflated, in order; their bytes were Size in all, with the CRC Crc.
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> Body{nullptr, &std::fclose};
+    std::uint64_t Size = 0;
+    std::uint32_t Crc = 0;
     std::string Pending;    // rows not yet in Body
     std::int64_t Row = -1;  // the open row, -1 when none
+    std::string RowNumber;  // its number as the cells name it
 };
 
-XlsxWriter::XlsxWriter(const std::string& path, const std::string& shownName, std::time_t created)
+XlsxWriter::XlsxWriter(const std::string& path, const std::string& shownName, std::time_t created,
+                       int threads)
     : shownName_(shownName),
       created_(created),
-      zip_(std::make_unique<ZipWriter>(path, shownName, created)) {}
+      zip_(std::make_unique<ZipWriter>(path, shownName, created, threads)),
+      threads_(static_cast<std::size_t>(std::clamp(threads, 1, ZipWriter::MaxDeflateThreads))) {}
 
 XlsxWriter::~XlsxWriter() = default;
 
@@ -102,29 +109,70 @@ std::size_t XlsxWriter::Add_sheet(const std::string& name, bool frozenHeader) {
     return sheets_.size() - 1;
 }
 
+void XlsxWriter::End_rows(std::size_t index) {
+    Sheet& sheet = *sheets_.at(index);
+    if (sheet.Row >= 0) sheet.Pending += "</row>";
+    sheet.Row = -1;
+    Flush(sheet, 1);
+}
+
 void XlsxWriter::Set_width(std::size_t sheet, std::size_t column, double width) {
     sheets_.at(sheet)->Widths[column] = width;
 }
 
-void XlsxWriter::Flush(Sheet& sheet, bool always) {
-    if (sheet.Pending.empty() || (!always && sheet.Pending.size() < FlushBytes)) return;
-    errno = 0;
-    if (std::fwrite(sheet.Pending.data(), 1, sheet.Pending.size(), sheet.Body.get()) !=
-        sheet.Pending.size()) {
-        throw std::runtime_error("cannot write " + shownName_ + " (a temporary file): " +
-                                 (errno != 0 ? std::strerror(errno) : "write error"));
+// A chunk of rows is deflated on a thread of its own while the next are written, as many at a
+// time as the threads (with one thread, on the calling thread). The chunks are cut where the
+// rows are, whatever the threads.
+void XlsxWriter::Flush(Sheet& sheet, std::size_t least) {
+    if (sheet.Pending.empty() || sheet.Pending.size() < least) return;
+    if (threads_ == 1) {
+        Store(sheet, ZipWriter::Deflate_chunk(sheet.Pending));
+        sheet.Pending.clear();
+        return;
     }
-    sheet.Pending.clear();
+    while (deflating_.size() >= threads_) Store_deflated();
+    deflating_.push_back({&sheet, std::async(std::launch::async, [text = std::move(sheet.Pending)] {
+                              return ZipWriter::Deflate_chunk(text);
+                          })});
+    sheet.Pending = std::string();
+}
+
+void XlsxWriter::Store_deflated() {
+    Deflating oldest = std::move(deflating_.front());
+    deflating_.pop_front();
+    Store(*oldest.Target, oldest.Chunk.get());
+}
+
+void XlsxWriter::Store(Sheet& sheet, const ZipWriter::Deflated& chunk) {
+    errno = 0;
+    if (chunk.Failed || std::fwrite(chunk.Bytes.data(), 1, chunk.Bytes.size(), sheet.Body.get()) !=
+                            chunk.Bytes.size()) {
+        throw std::runtime_error("cannot write " + shownName_ + " (a temporary file): " +
+                                 (chunk.Failed ? std::string("deflate failed")
+                                  : errno != 0 ? std::strerror(errno)
+                                               : "write error"));
+    }
+    sheet.Size += chunk.Size;
+    sheet.Crc = ZipWriter::Crc_after(sheet.Crc, chunk);
 }
 
 void XlsxWriter::Cell_start(Sheet& sheet, std::uint32_t row, std::size_t column) {
     if (sheet.Row != static_cast<std::int64_t>(row)) {
         if (sheet.Row >= 0) sheet.Pending += "</row>";
-        Flush(sheet, false);
+        Flush(sheet, ZipWriter::ChunkBytes);
         sheet.Row = row;
-        sheet.Pending += "<row r=\"" + std::to_string(row + 1) + "\">";
+        sheet.RowNumber = std::to_string(row + 1);
+        sheet.Pending += "<row r=\"";
+        sheet.Pending += sheet.RowNumber;
+        sheet.Pending += "\">";
     }
-    sheet.Pending += "<c r=\"" + Column_letters(column) + std::to_string(row + 1) + "\"";
+    while (columnLetters_.size() <= column) {
+        columnLetters_.push_back(Column_letters(columnLetters_.size()));
+    }
+    sheet.Pending += "<c r=\"";
+    sheet.Pending += columnLetters_[column];
+    sheet.Pending += sheet.RowNumber;
+    sheet.Pending += '"';
 }
 
 void XlsxWriter::Text(std::size_t index, std::uint32_t row, std::size_t column,
@@ -146,11 +194,8 @@ void XlsxWriter::Number(std::size_t index, std::uint32_t row, std::size_t column
     Sheet& sheet = *sheets_.at(index);
     Cell_start(sheet, row, column);
     // The shortest digits that read back as the very same double, never in exponent form.
-    std::array<char, 400> digits{};
-    const auto written = std::to_chars(digits.data(), digits.data() + digits.size(),
-                                       value == 0 ? 0.0 : value, std::chars_format::fixed);
     sheet.Pending += "><v>";
-    sheet.Pending.append(digits.data(), written.ptr);
+    sheet.Pending += Shortest_plain_digits(value);
     sheet.Pending += "</v></c>";
 }
 
@@ -229,10 +274,10 @@ void XlsxWriter::Close() {
     zip_->Add("xl/workbook.xml", {{workbook}});
     zip_->Add("xl/_rels/workbook.xml.rels", {{relations}});
     zip_->Add("xl/styles.xml", {{styles}});
+    for (std::size_t i = 0; i < sheets_.size(); ++i) End_rows(i);
+    while (!deflating_.empty()) Store_deflated();
     for (std::size_t i = 0; i < sheets_.size(); ++i) {
         Sheet& sheet = *sheets_[i];
-        if (sheet.Row >= 0) sheet.Pending += "</row>";
-        Flush(sheet, true);
         std::string head = XmlDeclaration + "<worksheet xmlns=\"" + MainNamespace +
                            "\" xmlns:r=\"" + RelationsNamespace + "\"><sheetViews><sheetView " +
                            (i == 0 ? "tabSelected=\"1\" " : "") + "workbookViewId=\"0\"";
@@ -244,12 +289,9 @@ void XlsxWriter::Close() {
         if (!sheet.Widths.empty()) {
             head += "<cols>";
             for (const auto& [column, width] : sheet.Widths) {
-                std::array<char, 32> digits{};
-                const auto written = std::to_chars(digits.data(), digits.data() + digits.size(),
-                                                   width, std::chars_format::fixed);
                 const std::string number = std::to_string(column + 1);
                 head += "<col min=\"" + number + "\" max=\"" + number + "\" width=\"" +
-                        std::string(digits.data(), written.ptr) + "\" customWidth=\"1\"/>";
+                        Shortest_plain_digits(width) + "\" customWidth=\"1\"/>";
             }
             head += "</cols>";
         }
@@ -258,7 +300,7 @@ void XlsxWriter::Close() {
             "</sheetData><pageMargins left=\"0.7\" right=\"0.7\" top=\"0.75\" bottom=\"0.75\" "
             "header=\"0.3\" footer=\"0.3\"/></worksheet>";
         zip_->Add("xl/worksheets/sheet" + std::to_string(i + 1) + ".xml",
-                  {{head}, {{}, sheet.Body.get()}, {tail}});
+                  {{head}, {{}, sheet.Body.get(), true, sheet.Size, sheet.Crc}, {tail}});
         sheet.Body.reset();
     }
     zip_->Finish();

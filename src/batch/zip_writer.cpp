@@ -4,10 +4,12 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
+#include <thread>
 
 namespace norav {
 
@@ -23,8 +25,52 @@ void Append_le(std::string& out, std::uint64_t value, int bytes) {
 
 }  // namespace
 
-ZipWriter::ZipWriter(const std::string& path, std::string shownName, std::time_t modified)
-    : shownName_(std::move(shownName)), file_(std::fopen(path.c_str(), "wb"), &std::fclose) {
+ZipWriter::Deflated ZipWriter::Deflate_chunk(std::string_view chunk) {
+    Deflated deflated;
+    deflated.Size = chunk.size();
+    deflated.Crc = crc32(crc32(0, nullptr, 0), reinterpret_cast<const Bytef*>(chunk.data()),
+                         static_cast<uInt>(chunk.size()));
+    z_stream stream{};
+    deflated.Failed =
+        deflateInit2(&stream, Z_BEST_SPEED, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK;
+    if (deflated.Failed) return deflated;
+    const std::unique_ptr<z_stream, int (*)(z_stream*)> ending(&stream, &deflateEnd);
+    // The bound of a whole stream, and room for the flush's empty block.
+    deflated.Bytes.resize(deflateBound(&stream, static_cast<uLong>(chunk.size())) + 16);
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(chunk.data()));
+    stream.avail_in = static_cast<uInt>(chunk.size());
+    stream.next_out = reinterpret_cast<Bytef*>(deflated.Bytes.data());
+    stream.avail_out = static_cast<uInt>(deflated.Bytes.size());
+    deflated.Failed = deflate(&stream, Z_SYNC_FLUSH) != Z_OK || stream.avail_in != 0;
+    deflated.Bytes.resize(deflated.Bytes.size() - stream.avail_out);
+    return deflated;
+}
+
+std::uint32_t ZipWriter::Crc_after(std::uint32_t crc, const Deflated& chunk) {
+    return static_cast<std::uint32_t>(
+        crc32_combine(crc, chunk.Crc, static_cast<z_off_t>(chunk.Size)));
+}
+
+void ZipWriter::Deflate_chunks(const std::vector<std::string>& chunks,
+                               std::vector<Deflated>& deflated, std::size_t count) const {
+    if (count <= 1 || threads_ <= 1) {
+        for (std::size_t i = 0; i < count; ++i) deflated[i] = Deflate_chunk(chunks[i]);
+        return;
+    }
+    std::vector<std::thread> threads;
+    threads.reserve(count - 1);
+    for (std::size_t i = 1; i < count; ++i) {
+        threads.emplace_back([&, i] { deflated[i] = Deflate_chunk(chunks[i]); });
+    }
+    deflated[0] = Deflate_chunk(chunks[0]);
+    for (std::thread& thread : threads) thread.join();
+}
+
+ZipWriter::ZipWriter(const std::string& path, std::string shownName, std::time_t modified,
+                     int threads)
+    : shownName_(std::move(shownName)),
+      file_(std::fopen(path.c_str(), "wb"), &std::fclose),
+      threads_(std::clamp(threads, 1, MaxDeflateThreads)) {
     if (!file_) Fail("", errno);
     std::tm parts{};
     gmtime_r(&modified, &parts);
@@ -54,8 +100,8 @@ void ZipWriter::Add(const std::string& name, const std::vector<Piece>& pieces) {
     entry.Name = name;
     entry.Offset = offset_;
     for (const Piece& piece : pieces) {
-        if (piece.File == nullptr) {
-            entry.Size += piece.Text.size();
+        if (piece.File == nullptr || piece.Deflated) {
+            entry.Size += piece.File == nullptr ? piece.Text.size() : piece.Size;
             continue;
         }
         errno = 0;
@@ -93,49 +139,80 @@ void ZipWriter::Add(const std::string& name, const std::vector<Piece>& pieces) {
     }
     Put(header);
 
-    z_stream stream{};
-    if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) !=
-        Z_OK) {
-        Fail("deflate", ENOMEM);
-    }
-    const std::unique_ptr<z_stream, int (*)(z_stream*)> ending(&stream, &deflateEnd);
-    std::array<unsigned char, 1 << 16> in{};
-    std::array<unsigned char, 1 << 16> out{};
+    // The member's bytes in chunks, a round of chunks at a time (one a thread), each deflated on
+    // its own; a piece deflated already is copied.
     uLong crc = crc32(0, nullptr, 0);
-    const auto deflate_some = [&](const unsigned char* data, std::size_t size, int flush) {
-        crc = crc32(crc, data, static_cast<uInt>(size));
-        stream.next_in = const_cast<unsigned char*>(data);
-        stream.avail_in = static_cast<uInt>(size);
-        do {
-            stream.next_out = out.data();
-            stream.avail_out = static_cast<uInt>(out.size());
-            if (deflate(&stream, flush) == Z_STREAM_ERROR) Fail("deflate", 0);
-            const std::size_t made = out.size() - stream.avail_out;
-            Put(out.data(), made);
-            entry.Compressed += made;
-        } while (stream.avail_out == 0);
+    std::vector<std::string> chunks(static_cast<std::size_t>(threads_));
+    std::vector<Deflated> deflated(chunks.size());
+    std::size_t piece = 0;
+    std::size_t textAt = 0;  // in the piece of text being taken
+    const auto rewind = [&] {
+        errno = 0;
+        if (piece < pieces.size() && pieces[piece].File != nullptr &&
+            std::fseek(pieces[piece].File, 0, SEEK_SET) != 0) {
+            Fail("a temporary file", errno);
+        }
     };
-    for (const Piece& piece : pieces) {
-        if (piece.File == nullptr) {
-            for (std::string_view text = piece.Text; !text.empty();) {
-                const std::size_t size = std::min(text.size(), in.size());
-                deflate_some(reinterpret_cast<const unsigned char*>(text.data()), size, Z_NO_FLUSH);
-                text.remove_prefix(size);
+    // Fills chunk from the pieces up to one deflated already; false when there are none.
+    const auto take = [&](std::string& chunk) {
+        chunk.clear();
+        while (chunk.size() < ChunkBytes && piece < pieces.size() && !pieces[piece].Deflated) {
+            const Piece& from = pieces[piece];
+            const std::size_t room = ChunkBytes - chunk.size();
+            std::size_t got = 0;
+            if (from.File == nullptr) {
+                got = std::min(room, from.Text.size() - textAt);
+                chunk.append(from.Text.substr(textAt, got));
+                textAt += got;
+            } else {
+                const std::size_t had = chunk.size();
+                chunk.resize(had + room);
+                got = std::fread(chunk.data() + had, 1, room, from.File);
+                chunk.resize(had + got);
+                if (got < room && std::ferror(from.File) != 0) Fail("a temporary file", errno);
             }
+            if (got < room) {
+                ++piece;
+                textAt = 0;
+                rewind();
+            }
+        }
+        return !chunk.empty();
+    };
+    rewind();
+    while (piece < pieces.size()) {
+        if (pieces[piece].Deflated) {
+            const Piece& ready = pieces[piece];
+            std::array<char, 1 << 16> bytes{};
+            for (;;) {
+                const std::size_t got = std::fread(bytes.data(), 1, bytes.size(), ready.File);
+                Put(bytes.data(), got);
+                entry.Compressed += got;
+                if (got < bytes.size()) {
+                    if (std::ferror(ready.File) != 0) Fail("a temporary file", errno);
+                    break;
+                }
+            }
+            crc = crc32_combine(crc, ready.Crc, static_cast<z_off_t>(ready.Size));
+            ++piece;
+            rewind();
             continue;
         }
-        errno = 0;
-        if (std::fseek(piece.File, 0, SEEK_SET) != 0) Fail("a temporary file", errno);
-        for (;;) {
-            const std::size_t got = std::fread(in.data(), 1, in.size(), piece.File);
-            if (got > 0) deflate_some(in.data(), got, Z_NO_FLUSH);
-            if (got < in.size()) {
-                if (std::ferror(piece.File) != 0) Fail("a temporary file", errno);
-                break;
+        for (bool more = true; more;) {
+            std::size_t count = 0;
+            while (count < chunks.size() && (more = take(chunks[count]))) ++count;
+            Deflate_chunks(chunks, deflated, count);
+            for (std::size_t i = 0; i < count; ++i) {
+                if (deflated[i].Failed) Fail("deflate", ENOMEM);
+                crc = crc32_combine(crc, deflated[i].Crc, static_cast<z_off_t>(chunks[i].size()));
+                Put(deflated[i].Bytes);
+                entry.Compressed += deflated[i].Bytes.size();
             }
         }
     }
-    deflate_some(in.data(), 0, Z_FINISH);
+    // The last block: empty, fixed codes.
+    Put("\x03\x00", 2);
+    entry.Compressed += 2;
     entry.Crc = static_cast<std::uint32_t>(crc);
     if (!zip64 && entry.Compressed >= Max32) Fail("a member deflated past 4 GiB", EFBIG);
 

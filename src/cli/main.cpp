@@ -261,6 +261,7 @@ int Run(int argc, char** argv) {
                                : STDOUT_FILENO;
 
     options.InputBytes = size;
+    if (!sheet && !replay && size > 0) options.InputPath = line.File;
     options.Words = Command_line_words;
     TerminalProgress progress(std::cerr, isatty(STDERR_FILENO) != 0, line.Quiet,
                               std::string(MessagePrefix));

@@ -16,6 +16,9 @@ void Make_private_folder(const std::filesystem::path& folder) {
     fs::path made;
     for (const fs::path& part : folder) {
         made /= part;
+        // The root is never made; on Windows "C:" and "C:\" are a drive, which is no directory
+        // to the C runtime's stat.
+        if (made.relative_path().empty()) continue;
         std::error_code error;
         if (fs::is_directory(made, error)) continue;
 #ifdef _WIN32

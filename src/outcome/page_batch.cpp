@@ -22,7 +22,7 @@ std::string Batch_status_text(BatchStep step, std::string_view fileName, bool re
         case BatchStep::NoFile:
             return "Choose a CSV file first.";
         case BatchStep::Reading:
-            return "Reading " + file + "\u2026";
+            return more.empty() ? "Reading " + file + "\u2026" : "Reading " + file + ": " + more;
         case BatchStep::Scoring:
             return "Scoring " + file + " (" + more + " bytes)\u2026";
         case BatchStep::Progress:

@@ -135,7 +135,7 @@ inline constexpr double BatchEstimateShare = 0.05;
 // The steps of a run that the status line tells.
 enum class BatchStep {
     NoFile,        // Score file without a file chosen
-    Reading,       // the file is being read and split between the workers
+    Reading,       // the file is being read and split between the workers; detail: how far
     Scoring,       // scoring has begun; detail: the file's size in bytes
     Progress,      // detail: the progress value's words
     NotScored,     // detail: why

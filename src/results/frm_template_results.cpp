@@ -53,7 +53,11 @@ constexpr int ReportPage = 0;
 constexpr int ProfilePage = 1;
 
 const QString PdfFilter = QStringLiteral("*.pdf");
+#if NORAV_HAVE_SVG
 const QString ImageFilter = QStringLiteral("PNG image (*.png);;SVG image (*.svg)");
+#else
+const QString ImageFilter = QStringLiteral("PNG image (*.png)");  // no Qt Svg (Windows)
+#endif
 
 }  // namespace
 

@@ -8,7 +8,9 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#if NORAV_HAVE_SVG
 #include <QSvgGenerator>
+#endif
 #include <cmath>
 #include <stdexcept>
 
@@ -64,6 +66,7 @@ void Save_png(QBuffer& file, const ChangeProfilePainter& profilePainter, const Q
     if (!image.save(&file, "PNG")) Fail(path, "the image could not be encoded");
 }
 
+#if NORAV_HAVE_SVG
 void Save_svg(QBuffer& file, const ChangeProfilePainter& profilePainter, const QString& path) {
     QSvgGenerator generator;
     generator.setOutputDevice(&file);
@@ -80,6 +83,7 @@ void Save_svg(QBuffer& file, const ChangeProfilePainter& profilePainter, const Q
     profilePainter.Paint(painter, QRectF(0, 0, ImageWidth, height));
     painter.end();
 }
+#endif
 
 }  // namespace
 
@@ -117,9 +121,16 @@ void Export_pdf(const QString& path, const QString& reportText,
 
 void Save_profile_image(const QString& path, const ChangeProfile& profile) {
     const QString suffix = QFileInfo(path).suffix().toLower();
+#if NORAV_HAVE_SVG
     if (suffix != QLatin1String("png") && suffix != QLatin1String("svg")) {
         throw std::runtime_error("A profile image is saved as a .png or an .svg file");
     }
+#else
+    // A build without Qt Svg (the Windows one) writes PNG alone.
+    if (suffix != QLatin1String("png")) {
+        throw std::runtime_error("A profile image is saved as a .png file");
+    }
+#endif
     const ChangeProfilePainter profilePainter(profile, ChangeProfilePainter::Default_font());
     QByteArray bytes;
     QBuffer file(&bytes);
@@ -127,7 +138,9 @@ void Save_profile_image(const QString& path, const ChangeProfile& profile) {
     if (suffix == QLatin1String("png")) {
         Save_png(file, profilePainter, path);
     } else {
+#if NORAV_HAVE_SVG
         Save_svg(file, profilePainter, path);
+#endif
     }
     file.close();
     Write_bytes(path, bytes);

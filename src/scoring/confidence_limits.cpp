@@ -57,6 +57,10 @@ void Fill_confidence_limits(TChangeResult& r, LimitScratch& scratch) {
     const Extended df = static_cast<Extended>(NormSampleSize - 2);
     r.DeltaLow = static_cast<double>(Noncentrality_limit(0.975_x, r.NoncentralStat, df, scratch));
     r.DeltaHigh = static_cast<double>(Noncentrality_limit(0.025_x, r.NoncentralStat, df, scratch));
+    Fill_limits_from_noncentralities(r);
+}
+
+void Fill_limits_from_noncentralities(TChangeResult& r) {
     const Extended rootH = std::sqrt(r.LeverageTerm);
     const Extended zLow = rootH * r.DeltaLow;
     const Extended zHigh = rootH * r.DeltaHigh;

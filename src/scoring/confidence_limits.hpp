@@ -50,5 +50,8 @@ Extended Noncentrality_limit(Extended p, Extended c, Extended df, LimitScratch& 
 // Fills DeltaLow, DeltaHigh and the four 95% limits from NoncentralStat and LeverageTerm.
 void Fill_confidence_limits(TChangeResult& r);
 void Fill_confidence_limits(TChangeResult& r, LimitScratch& scratch);
+// The four 95% limits from DeltaLow, DeltaHigh and LeverageTerm, the searches' results already
+// known (the page's table of whole-number entries).
+void Fill_limits_from_noncentralities(TChangeResult& r);
 
 }  // namespace norav

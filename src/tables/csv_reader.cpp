@@ -18,6 +18,15 @@ std::string Lines(std::uint64_t first, std::uint64_t last) {
 CsvReader::CsvReader(std::istream& in, char delimiter, TextEncoding encoding)
     : decoder_(in, encoding), delimiter_(delimiter) {}
 
+CsvReader::CsvReader(std::string_view records, char delimiter, std::uint64_t line)
+    : decoder_(none_, TextEncoding::Utf8), delimiter_(delimiter) {
+    text_ = records.data();
+    end_ = records.size();
+    started_ = true;
+    detected_ = true;
+    line_ = line;
+}
+
 char Detect_delimiter(std::string_view headerLine) {
     std::size_t counts[3] = {0, 0, 0};
     constexpr char Candidates[3] = {',', ';', '\t'};

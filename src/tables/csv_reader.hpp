@@ -35,6 +35,11 @@ class CsvReader : public RecordSource {
     explicit CsvReader(std::istream& in, char delimiter = ',',
                        TextEncoding encoding = TextEncoding::Detect);
 
+    // Reads whole records of text already known to be valid UTF-8, held elsewhere (a piece of a
+    // longer input, cut where a record begins): the first record begins on line, the cells are
+    // split at delimiter, and no line is taken for "sep=".
+    CsvReader(std::string_view records, char delimiter, std::uint64_t line);
+
     bool Next(CsvRecord& record) override;
 
     // Lines, not records: the lines above a header are titles, whose quotes need not pair. The
@@ -49,6 +54,15 @@ class CsvReader : public RecordSource {
 
     bool Later_range() const override { return laterRange_; }
 
+    // Where the next record begins: its byte offset in the stream read (exact where the input
+    // is UTF-8, whose text is its bytes) and its line.
+    std::uint64_t Input_offset() const { return decoder_.Piece_end() - (end_ - pos_); }
+    std::uint64_t Line() const { return line_; }
+    // The input's encoding, once the first record has been read.
+    TextEncoding Input_encoding() const { return decoder_.Encoding(); }
+    // Whether text that is not valid has been met.
+    bool Failed() const { return !invalid_.empty(); }
+
     // Numbers the records after the first from line on: the input is a header followed by a
     // range of a longer file's records that begins on that line.
     void Number_after_first_from(std::uint64_t line) { lineAfterFirst_ = line; }
@@ -61,6 +75,7 @@ class CsvReader : public RecordSource {
     void Start();  // the first line's "sep="
     void End_line(int c);
 
+    std::istream none_{nullptr};  // the input of text held elsewhere: nothing more
     TextDecoder decoder_;
     const char* text_ = nullptr;
     std::size_t pos_ = 0;

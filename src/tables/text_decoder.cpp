@@ -56,6 +56,27 @@ bool Ascii8(const char* p) {
 
 }  // namespace
 
+std::size_t Valid_utf8_length(std::string_view text) {
+    const char* const data = text.data();
+    const std::size_t size = text.size();
+    std::size_t i = 0;
+    while (i < size) {
+        if (size - i >= 8 && Ascii8(data + i)) {
+            i += 8;
+            continue;
+        }
+        if (static_cast<unsigned char>(data[i]) < 0x80) {
+            ++i;
+            continue;
+        }
+        const Utf8Char c =
+            Decode_utf8(std::string_view(data + i, std::min<std::size_t>(size - i, 4)));
+        if (!c.Valid) break;
+        i += c.Length;
+    }
+    return i;
+}
+
 std::optional<TextEncoding> Text_encoding_named(std::string_view name) {
     std::string key;
     for (const char c : name) key.push_back(Ascii_lower(c));
@@ -168,24 +189,9 @@ void TextDecoder::Fail(std::size_t at, const std::string& what, std::string_view
 std::string_view TextDecoder::Check_utf8(std::size_t from, std::size_t size, bool end,
                                          std::size_t& used) {
     const char* const data = bytes_.data();
-    std::size_t i = from;
-    while (i < size) {
-        if (size - i >= 8 && Ascii8(data + i)) {
-            i += 8;
-            continue;
-        }
-        if (static_cast<unsigned char>(data[i]) < 0x80) {
-            ++i;
-            continue;
-        }
-        const Utf8Char c =
-            Decode_utf8(std::string_view(data + i, std::min<std::size_t>(size - i, 4)));
-        if (c.Valid) {
-            i += c.Length;
-            continue;
-        }
-        // A character that the next read may complete.
-        if (!end && size - i < 4) break;
+    const std::size_t i = from + Valid_utf8_length(std::string_view(data + from, size - from));
+    // Unless it is a character that the next read may complete.
+    if (i < size && (end || size - i >= 4)) {
         // Cut short by the end of the input when continuation bytes would complete it.
         const std::string padded =
             std::string(data + i, std::min<std::size_t>(size - i, 4)) + "\x80\x80\x80";
@@ -196,7 +202,6 @@ std::string_view TextDecoder::Check_utf8(std::size_t from, std::size_t size, boo
                   : "the byte " + Hex(static_cast<unsigned char>(data[i]), 2) +
                         " is not valid UTF-8"),
              "windows-1252");
-        break;
     }
     used = i;
     return std::string_view(data + from, i - from);

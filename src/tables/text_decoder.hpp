@@ -29,6 +29,10 @@ inline constexpr std::string_view TextEncodingNames =
 // How messages call an encoding: "UTF-8", "Windows-1252", "UTF-16LE"...
 std::string_view Text_encoding_title(TextEncoding encoding);
 
+// How many bytes at the start of text are valid UTF-8, as TextDecoder checks it: up to the first
+// byte that begins no valid character (a character cut short by the end of text included).
+std::size_t Valid_utf8_length(std::string_view text);
+
 // Input that is not valid text in the encoding it is read in. The message starts with the byte
 // offset of the offending bytes in the input, counting from 0; the remedy is the encoding to try.
 class EncodingError : public InputError {

@@ -76,6 +76,14 @@ std::string Workbook_text(std::string_view text, bool* replaced) {
     kept.reserve(text.size());
     bool any = false;
     while (!text.empty()) {
+        // A run of printable ASCII, most text, goes in whole.
+        std::size_t run = 0;
+        while (run < text.size() && text[run] >= 0x20 && text[run] < 0x7F) ++run;
+        if (run > 0) {
+            kept.append(text.substr(0, run));
+            text.remove_prefix(run);
+            continue;
+        }
         const Utf8Char c = Decode_utf8(text);
         const bool allowed =
             c.Valid && (c.Code >= 0x20 || c.Code == '\t' || c.Code == '\n' || c.Code == '\r') &&

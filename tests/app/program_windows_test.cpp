@@ -292,6 +292,7 @@ TEST_F(ProgramWindowsTest, AboutNamesVersionLicenceMethodAndBuild) {
                        "individual's change with that of a normative sample, which is cited in "
                        "the manual.\n"),
         QStringLiteral(" and Qt " QT_VERSION_STR),
+        QStringLiteral(" for Linux (x86_64).\n"),
         // GCC's 80-bit extended real on x86-64, stored in 128 bits.
         QStringLiteral("\nExtended type: 128 bits stored, 64-bit significand."),
     };

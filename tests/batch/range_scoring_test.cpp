@@ -299,5 +299,29 @@ TEST(RangesProgressText, TheTimeLeftWaitsForASecondAndAShareOfTheFile) {
     }
 }
 
+TEST(PhaseProgressText, EachPhaseSaysHowFarItIsAndItsTimeLeftOnceItCanTell) {
+    const struct {
+        PagePhase Phase;
+        std::uint64_t Rows, Done, Total;
+        double Seconds, Rate;
+        const char* Text;
+    } cases[] = {
+        {PagePhase::Reading, 0, 3 << 20, 500 << 20, 0.5, 6 << 20, "3.0 of 500.0 MB read"},
+        {PagePhase::Reading, 0, 100 << 20, 500 << 20, 2, 50 << 20,
+         "100.0 of 500.0 MB read, 0:08 left"},
+        {PagePhase::Reading, 0, 52429, 1 << 20, 0.1, 1, "0.1 of 1.0 MB read"},
+        {PagePhase::Surveying, 1, 10, 1000, 0.2, 50, "finding the distinct entries, 1 row read"},
+        {PagePhase::Surveying, 4000, 400, 1000, 2, 200,
+         "finding the distinct entries, 4000 rows read, 0:03 left"},
+        {PagePhase::Computing, 0, 120, 5300, 3, 40, "120 of 5300 distinct entries computed"},
+        {PagePhase::Computing, 0, 1300, 5300, 30, 40,
+         "1300 of 5300 distinct entries computed, 1:40 left"},
+        {PagePhase::Computing, 0, 1300, 5300, 30, 0, "1300 of 5300 distinct entries computed"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Phase_progress_text(c.Phase, c.Rows, c.Done, c.Total, c.Seconds, c.Rate), c.Text);
+    }
+}
+
 }  // namespace
 }  // namespace norav::tests

@@ -1,5 +1,6 @@
-"""The table of option cases through norav-score: each case's cells as 'expect' holds them, or
-the run refused with the words of 'refused'.
+"""The table of option cases through norav-score: each case's cells as 'expect' holds them (with
+'report', the report's lines 'expect_lines' among its lines), or the run refused with the words
+of 'refused'.
 
 usage: python3 check_cli.py NORAV_SCORE
 """
@@ -17,7 +18,8 @@ import option_cases  # noqa: E402
 
 def check(scorer: str, case: dict, folder: Path) -> list[str]:
     path = option_cases.write_input(case, folder, scorer)
-    done = subprocess.run([scorer, *option_cases.cli_args(case["options"]), str(path)],
+    done = subprocess.run([scorer, *option_cases.cli_args(case["options"]),
+                           *option_cases.format_args(case), str(path)],
                           capture_output=True, check=False)
     stderr = done.stderr.decode("utf-8", "replace")
     if "refused" in case:
@@ -26,6 +28,10 @@ def check(scorer: str, case: dict, folder: Path) -> list[str]:
         return []
     if done.returncode not in (0, 1):
         return [f"status {done.returncode}: {stderr}"]
+    if case.get("report"):
+        lines = done.stdout.decode("utf-8").splitlines()
+        return [f"no line {want!r} in the report" for want in case["expect_lines"]
+                if want not in lines]
     rows = list(csv.DictReader(io.StringIO(done.stdout.decode("utf-8"))))
     faults = []
     for column, want in case["expect"].items():

@@ -37,3 +37,8 @@ def cli_args(options: dict) -> list[str]:
         else:
             args += [flag, str(value)]
     return args
+
+
+def format_args(case: dict) -> list[str]:
+    """A case with 'report' is the report's (the packages' report function), else the CSV's."""
+    return ["--format", "report"] if case.get("report") else []

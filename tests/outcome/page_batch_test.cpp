@@ -15,6 +15,7 @@ TEST(PageBatch, StatusLineTellsEachStep) {
     const Row rows[] = {
         {BatchStep::NoFile, false, "", "Choose a CSV file first."},
         {BatchStep::Reading, false, "", "Reading lab.csv\u2026"},
+        {BatchStep::Reading, false, "1.0 of 2.0 MB read", "Reading lab.csv: 1.0 of 2.0 MB read"},
         {BatchStep::Scoring, false, "120", "Scoring lab.csv (120 bytes)\u2026"},
         {BatchStep::Progress, false, "10 rows", "Scoring lab.csv: 10 rows"},
         {BatchStep::NotScored, false, "no score column", "Not scored: no score column"},

@@ -4,21 +4,31 @@
 // not a test of every run.
 // Usage: node batch_bench.mjs <web build folder> <native norav-score> [rows, default 200000]
 //        [runs of each, default 3: native and page in turn, their medians compared]
+//        [cores: both pinned to the first this many with taskset, the native scorer given as
+//        many threads; default all, the native scorer on its default]
 // (Chromium from PATH or PUPPETEER_EXECUTABLE_PATH, as browser.mjs finds it; puppeteer-core from
 // tests/web's npm ci.)
 
 import { spawnSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
-import { cpus, tmpdir } from 'node:os';
+import { availableParallelism, tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
 
-import { launchBrowser } from './browser.mjs';
+import { browserMemory as memory, launchBrowser } from './browser.mjs';
 
 import { batchFile } from './batch_file.mjs';
 
-const [webDirArg, nativeScorer, rowsArg, runsArg] = process.argv.slice(2);
+const [webDirArg, nativeScorer, rowsArg, runsArg, coresArg] = process.argv.slice(2);
+// Pinned: the bench runs again under taskset, and the browser and the native scorer that it
+// starts inherit the cores.
+const cores = coresArg === undefined ? undefined : Number(coresArg);
+if (cores !== undefined && availableParallelism() !== cores) {
+  const pinned = spawnSync('taskset', ['-c', `0-${cores - 1}`, process.execPath,
+                                       ...process.argv.slice(1)], { stdio: 'inherit' });
+  process.exit(pinned.status ?? 1);
+}
 if (!webDirArg || !nativeScorer) {
   console.error('usage: batch_bench.mjs <web build folder> <native norav-score> [rows]');
   process.exit(2);
@@ -37,40 +47,13 @@ const inputBytes = readFileSync(input).length;
 
 function native(format) {
   const started = performance.now();
-  const run = spawnSync(nativeScorer, ['--format', format, '--encoding', 'windows-1252', input],
+  const threads = cores === undefined ? [] : ['--threads', String(cores)];
+  const run = spawnSync(nativeScorer, [...threads, '--format', format, '--encoding', 'windows-1252',
+                                       input],
                         { maxBuffer: 1 << 30 });
   const seconds = (performance.now() - started) / 1000;
   if (run.status !== 0 && run.status !== 1) throw new Error(`native: ${run.stderr}`);
   return { seconds, output: run.stdout };
-}
-
-// The resident memory of the browser's processes, in bytes: the page's (renderer, whose threads
-// include the workers) and all of them.
-function memory(browserPid) {
-  const all = [];
-  const walk = (pid) => {
-    all.push(pid);
-    let children = '';
-    try {
-      children = readFileSync(`/proc/${pid}/task/${pid}/children`, 'utf8');
-    } catch {
-      return;
-    }
-    for (const child of children.trim().split(/\s+/).filter(Boolean)) walk(Number(child));
-  };
-  walk(browserPid);
-  let renderer = 0;
-  let total = 0;
-  for (const pid of all) {
-    try {
-      const rss = Number(/VmRSS:\s+(\d+)/.exec(readFileSync(`/proc/${pid}/status`, 'utf8'))[1]) * 1024;
-      total += rss;
-      if (readFileSync(`/proc/${pid}/cmdline`, 'utf8').includes('--type=renderer')) renderer += rss;
-    } catch {
-      // gone meanwhile
-    }
-  }
-  return { renderer, total };
 }
 
 const browser = await launchBrowser();
@@ -176,7 +159,7 @@ function csvDifference(a, b) {
   return digits === 0 ? 'byte-identical' : `identical but for ${digits} numbers in their last ` +
                                            `digits (at most ${worst.toExponential(1)} relative)`;
 }
-console.log(`${rows} rows, ${mb(inputBytes)}, ${cpus().length} cores, ${repeats} runs of each`);
+console.log(`${rows} rows, ${mb(inputBytes)}, ${availableParallelism()} cores, ${repeats} runs of each`);
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 const span = (values) => `${Math.min(...values).toFixed(2)} to ${Math.max(...values).toFixed(2)} s`;
 for (const format of ['csv', 'report']) {

@@ -5,8 +5,9 @@
 // the ranges are ranges of the text), CR LF line ends, missing measures, and a rejected row
 // every 997 rows (their line numbers must be the file's).
 
-// measures: [{ key, maxScore }] as the engine lists them.
-export function batchFile(rows, measures) {
+// measures: [{ key, maxScore }] as the engine lists them; halves: scores with a half point now and
+// then, which the page's table of whole-number entries does not hold.
+export function batchFile(rows, measures, { halves = false } = {}) {
   let seed = 12345;
   const random = (n) => {
     seed = (seed * 1103515245 + 12345) % 2147483648;
@@ -26,7 +27,8 @@ export function batchFile(rows, measures) {
       }
       const test = random(m.maxScore + 1);
       const retest = Math.min(m.maxScore, Math.max(0, test + random(11) - 5));
-      cells.push(String(test), String(retest));
+      const half = (score) => (halves && score < m.maxScore && random(2) === 0 ? score + 0.5 : score);
+      cells.push(String(half(test)), String(half(retest)));
     }
     if (i % 997 === 0) cells[4] = String(measures[0].maxScore + 5);
     lines.push(cells.join(','));

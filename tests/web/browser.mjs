@@ -4,7 +4,7 @@
 // PUPPETEER_EXECUTABLE_PATH, else the first of the browser's names found on PATH. Chromium's
 // sandbox is turned off only when running as root, where it will not start with it.
 
-import { accessSync, constants } from 'node:fs';
+import { accessSync, constants, readFileSync } from 'node:fs';
 import { delimiter, join } from 'node:path';
 
 import puppeteer from 'puppeteer-core';
@@ -54,4 +54,33 @@ export function launchBrowser(extraArgs = [], name = browserName()) {
            '--disable-background-networking', '--disable-component-update', '--disable-sync',
            '--disable-default-apps', ...extraArgs],
   });
+}
+
+// The resident memory of the browser's processes, in bytes: the page's (renderer, whose threads
+// include the workers) and all of them.
+export function browserMemory(browserPid) {
+  const all = [];
+  const walk = (pid) => {
+    all.push(pid);
+    let children = '';
+    try {
+      children = readFileSync(`/proc/${pid}/task/${pid}/children`, 'utf8');
+    } catch {
+      return;
+    }
+    for (const child of children.trim().split(/\s+/).filter(Boolean)) walk(Number(child));
+  };
+  walk(browserPid);
+  let renderer = 0;
+  let total = 0;
+  for (const pid of all) {
+    try {
+      const rss = Number(/VmRSS:\s+(\d+)/.exec(readFileSync(`/proc/${pid}/status`, 'utf8'))[1]) * 1024;
+      total += rss;
+      if (readFileSync(`/proc/${pid}/cmdline`, 'utf8').includes('--type=renderer')) renderer += rss;
+    } catch {
+      // gone meanwhile
+    }
+  }
+  return { renderer, total };
 }

@@ -107,9 +107,28 @@ function scoreBytes(bytes, format, line = 0, skip = 0, safe = false) {
   return { ...run, output: Buffer.concat(pieces) };
 }
 
+// A file's bytes (or a function reading them) decoded as the page's splitter decodes them: its
+// pieces of UTF-8 text joined (bytes), which the engine holds too.
+function decode(source, encoding) {
+  const chunks = [];
+  const decoded = engine.batchText(source, encoding, (chunk) => chunks.push(Buffer.from(chunk)));
+  const bytes = Buffer.concat(chunks);
+  if (decoded.ok) assert.equal(decoded.size, bytes.length);
+  return { ...decoded, bytes };
+}
+
+// Bytes as a worker reads a Blob, a few at a time (odd pieces, so that records and CR LF fall
+// across them).
+function reader(bytes) {
+  const read = (from, length) => bytes.subarray(from, Math.min(from + Math.min(length, 4093),
+                                                               bytes.length));
+  read.size = bytes.length;
+  return read;
+}
+
 // A Windows-1252 file as the page's splitter hands it on: its UTF-8 text.
 function windowsText(file) {
-  const decoded = engine.batchText(new Uint8Array(file), 'windows-1252');
+  const decoded = decode(new Uint8Array(file), 'windows-1252');
   assert.equal(decoded.ok, true, decoded.error);
   return decoded.bytes;
 }
@@ -118,6 +137,9 @@ test('a file split at the records the engine finds scores as the whole, in eithe
   const file = windowsText(batchFile(1200, measures));
   const split = engine.batchRanges(file, 7);
   assert.equal(split.ranges.length, 7);
+  // Read a piece at a time, as the splitter reads the text back, it splits as given whole.
+  assert.deepEqual(engine.batchRanges(reader(file), 7), split);
+  assert.deepEqual(engine.batchRangesGuess(reader(file), 7), engine.batchRangesGuess(file, 7));
   const text = (from, to) => Buffer.from(file.subarray(from, to)).toString('utf8');
   let line = 2;
   let at = split.headerEnd;
@@ -175,7 +197,7 @@ test('a record beyond the reader\'s bound is refused with the native scorer\'s m
     assert.match(told.err, /^norav-score: line 2: the record does not end within 64 MiB/, shape.name);
     const message = told.err.trim().replace(/^norav-score: /, '');
     for (const source of [new Uint8Array(file), (from, length) => file.subarray(from, from + length)]) {
-      const decoded = engine.batchText(source, '');
+      const decoded = decode(source, '');
       assert.equal(decoded.ok, shape.decoded, shape.name);
       if (!shape.decoded) assert.equal(decoded.error, message, shape.name);
     }
@@ -196,10 +218,24 @@ test('a record beyond the reader\'s bound is refused with the native scorer\'s m
     return from === 0 ? Buffer.from(header) : piece.subarray(0, Math.min(length, size - from));
   };
   const memoryBefore = engine.HEAP8.length;
-  const refused = engine.batchText(endless, '');
+  const refused = decode(endless, '');
   assert.equal(refused.error, 'line 2: the record does not end within 64 MiB');
   assert.ok(asked < 2 * bound, `read ${asked} bytes`);
   assert.ok(engine.HEAP8.length - memoryBefore < bound / 4, `${engine.HEAP8.length} bytes of memory`);
+});
+
+test('a survey lists only the entries that the table of whole-number entries does not hold', () => {
+  const whole = windowsText(batchFile(400, measures));
+  assert.equal(engine.batchSurvey(new Uint8Array(whole), 0, null).length, 0);
+  const halves = windowsText(batchFile(400, measures, { halves: true }));
+  const triples = engine.batchSurvey(new Uint8Array(halves), 0, null);
+  assert.ok(triples.length > 300, `${triples.length / 3} entries`);
+  for (let i = 0; i < triples.length; i += 3) {
+    assert.ok(!Number.isInteger(triples[i + 1]) || !Number.isInteger(triples[i + 2]),
+              triples.slice(i, i + 3).join(' '));
+  }
+  // The same survey on the text read a piece at a time.
+  assert.deepEqual(engine.batchSurvey(reader(halves), 0, null), triples);
 });
 
 test('the quick guess at the ranges is the split of the reader wherever quotes open or close cells', () => {
@@ -247,7 +283,7 @@ test('a file is decoded once into UTF-8 in the encoding chosen, as the native sc
   assert.ok(scoreBytes(text, 'csv').output.toString('utf8').includes(',Z\u00fcrich,'));
   // Detected, the same file is not UTF-8: refused with the native scorer's message, which names
   // the line and the byte, its remedy in the page's words.
-  const refused = engine.batchText(new Uint8Array(file), '');
+  const refused = decode(new Uint8Array(file), '');
   assert.equal(refused.ok, false);
   assert.match(refused.error, /^line 8, byte offset \d+: the byte 0xFC is not valid UTF-8/);
   const told = nativeBytes(nativeScorer, file, 'csv');
@@ -285,7 +321,7 @@ test('a file is decoded once into UTF-8 in the encoding chosen, as the native sc
   ];
   for (const [bytes, name, site] of table) {
     const what = `${bytes.toString('hex').slice(0, 24)}... as ${name || 'detected'}`;
-    const decoded = engine.batchText(new Uint8Array(bytes), name);
+    const decoded = decode(new Uint8Array(bytes), name);
     const native = nativeBytes(nativeScorer, bytes, 'csv', name ? ['--encoding', name] : []);
     if (site === null) {
       assert.equal(decoded.ok, false, what);
@@ -304,8 +340,8 @@ test('a file is decoded once into UTF-8 in the encoding chosen, as the native sc
   // Every choice the page offers is a name the native scorer takes; others are refused.
   const names = engine.batchEncodings().map((choice) => choice.name);
   assert.deepEqual(names, ['', 'windows-1252', 'latin-1', 'utf-16']);
-  for (const name of names) assert.equal(engine.batchText(new Uint8Array([0x69, 0x64]), name).ok, true);
-  assert.match(engine.batchText(new Uint8Array([0x69, 0x64]), 'ebcdic').error,
+  for (const name of names) assert.equal(decode(new Uint8Array([0x69, 0x64]), name).ok, true);
+  assert.match(decode(new Uint8Array([0x69, 0x64]), 'ebcdic').error,
                /^unknown encoding 'ebcdic' \(use utf-8, windows-1252/);
 });
 
@@ -347,13 +383,13 @@ test('the engine decodes a file\'s bytes as the native scorer does', () => {
   // byte-order mark, as a spreadsheet program saves "Unicode text", is read.
   const windows = Uint8Array.from(
     Buffer.from('id,story_immediate_test,story_immediate_retest\nJos\xE9,30,35\n', 'latin1'));
-  const refused = engine.batchText(windows, '');
+  const refused = decode(windows, '');
   assert.equal(refused.ok, false);
   assert.match(refused.error, /line 2, byte offset 50: the byte 0xE9 is not valid UTF-8/);
   const text = 'id\tstory_immediate_test\tstory_immediate_retest\r\nJos\u00E9\t30\t35\r\n';
   const unicode = Uint8Array.from(Buffer.concat([Buffer.from([0xFF, 0xFE]),
                                                  Buffer.from(text, 'utf16le')]));
-  const decoded = engine.batchText(unicode, '');
+  const decoded = decode(unicode, '');
   assert.equal(decoded.ok, true, decoded.error);
   const read = scoreBytes(decoded.bytes, 'csv');
   assert.equal(read.status, 0, read.messages.join('\n'));
@@ -542,7 +578,7 @@ test('each remedy is told in the page\'s words, and in norav-score\'s by norav-s
     const bytes = Buffer.from(row.input, row.input_encoding === 'latin-1' ? 'latin1' : 'utf8');
     const native = nativeBytes(nativeScorer, bytes, 'csv');
     assert.ok(native.err.split('\n').some((line) => line.endsWith(row.cli)), `${what}: ${native.err}`);
-    const decoded = engine.batchText(new Uint8Array(bytes), '');
+    const decoded = decode(new Uint8Array(bytes), '');
     if (!decoded.ok) {
       assert.ok(decoded.error.endsWith(row.page), `${what}: ${decoded.error}`);
       continue;

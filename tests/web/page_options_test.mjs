@@ -189,7 +189,8 @@ test('the table of option cases scores on the page as norav-score with its optio
     ++run;
     const bytes = inputBytes(optionCase);
     const args = cliArgs(optionCase.options);
-    const formats = controls.long ? ['long'] : ['csv', 'report'];
+    // A case of the report's holds lines that it must hold; the others are both formats'.
+    const formats = controls.long ? ['long'] : optionCase.report ? ['report'] : ['csv', 'report'];
     for (const format of formats) {
       const what = `${optionCase.name} (${format})`;
       const native = nativeBytes(bytes, format === 'long' ? 'csv' : format, args);
@@ -204,6 +205,10 @@ test('the table of option cases scores on the page as norav-score with its optio
       assert.ok(native.status < 2, `${what}: ${native.err}`);
       assert.ok(onPage.out, `${what}: ${onPage.status}`);
       assertSameOutput(format, onPage.out, native.out, what);
+      if (optionCase.report) {
+        const lines = onPage.out.toString('utf8').split(/\r?\n/);
+        for (const want of optionCase.expect_lines) assert.ok(lines.includes(want), `${what}: ${want}`);
+      }
       if (format !== 'report') {
         assert.deepEqual(pageRejected(onPage.rejected), nativeRejected(native.err), what);
       }

@@ -17,7 +17,7 @@ import { extname, join, resolve } from 'node:path';
 import { after, before, test } from 'node:test';
 import { pathToFileURL } from 'node:url';
 
-import { launchBrowser } from './browser.mjs';
+import { browserMemory, launchBrowser } from './browser.mjs';
 
 import { batchFile } from './batch_file.mjs';
 import { inCommandLineWords, wordings } from './wordings.mjs';
@@ -715,6 +715,14 @@ test('with downloads refused the page says a download started, and still warns o
     await page.click('#cmdBatchAgain');
     await page.waitForFunction((text) => document.getElementById('batchSaveStatus').textContent ===
                                text, { timeout: 5000 }, engine.saveOutcomeText('cancelled', '', '', false));
+    // Saved through the dialog, the result is let go: Download again has nothing more to give.
+    await savePicker('saved');
+    await page.click('#cmdBatchAgain');
+    await page.waitForFunction((text) => document.getElementById('batchSaveStatus').textContent ===
+                               text, { timeout: 5000 },
+                               engine.saveOutcomeText('saved', 'denied-report.txt', '', false));
+    assert.equal(await page.evaluate(() => window.__saved), native(csvOf(cases), 'report'));
+    assert.equal(await page.$eval('#cmdBatchAgain', (e) => e.hidden), true);
     const table = [
       ['browser', engine.saveOutcomeText('cancelled', '', '', true), true],
       ['failed', engine.saveOutcomeText('failed', '', 'The disk is full.', true), true],
@@ -788,9 +796,11 @@ test('a file split between two scorers, with a third worker computing, downloads
      'native scorer writes', async () => {
   // The same engine on the whole file's text at once: splitting must change no byte.
   const pieces = [];
-  const text = engine.batchText(new Uint8Array(longFile), 'windows-1252');
+  const chunks = [];
+  const text = engine.batchText(new Uint8Array(longFile), 'windows-1252',
+                                (chunk) => chunks.push(Buffer.from(chunk)));
   assert.equal(text.ok, true, text.error);
-  const whole = engine.scoreCsvBytes(text.bytes, 'csv', true, 0, 0, null,
+  const whole = engine.scoreCsvBytes(new Uint8Array(Buffer.concat(chunks)), 'csv', true, 0, 0, null,
                                      (view) => pieces.push(Buffer.from(view)));
   assert.equal(whole.status, 1);
   for (const format of ['report', 'csv']) {
@@ -811,7 +821,8 @@ test('a file split between two scorers, with a third worker computing, downloads
     }
     assert.equal(await page.evaluate(() => document.body.dataset.batchRunner), 'worker');
     assert.equal(await page.evaluate(() => document.body.dataset.batchGuess), 'kept');
-    assert.equal(await page.evaluate(() => document.body.dataset.batchComputing), '3');
+    // Whole-number scores only: the engine's table holds all their limits, nothing is shared out.
+    assert.equal(await page.evaluate(() => document.body.dataset.batchSurvey), 'false');
     assert.ok((await batchStatus()).endsWith(engine.batchCountsText(5000, 5)), await batchStatus());
     // The rejected rows listed one a line with their line, id and column apart, as the native
     // scorer tells them (in the report format, on standard error), the second range's included.
@@ -835,6 +846,25 @@ test('a file split between two scorers, with a third worker computing, downloads
     assert.deepEqual(notes, lines.filter((line) => !told.includes(line))
                          .map((line) => line.replace(/^norav-score: /, '')));
     assert.match(notes.join('\n'), /carried through unchanged: "site"/);
+  }
+});
+
+test('scores with half points, which the table does not hold, are computed once between ' +
+     'the workers and score as natively', async () => {
+  const halves = batchFile(1000, engine.measures(), { halves: true });
+  for (const format of ['report', 'csv']) {
+    await page.evaluate(() => { delete document.body.dataset.batchComputing; });
+    await chooseFile('halves.csv', halves, format, 2, 'windows-1252', 3);
+    await page.click('#cmdBatch');
+    await batchEnded();
+    const name = format === 'report' ? 'halves-report.txt' : 'halves-scored.csv';
+    const bytes = await waitForDownload(name);
+    rmSync(join(downloads, name));
+    const native = nativeBytes(halves, format, windows);
+    if (format === 'report') assert.ok(bytes.equals(native.out), 'the report byte for byte');
+    else assertSameCsv(bytes, native.out, 1e-8);
+    assert.equal(await page.evaluate(() => document.body.dataset.batchSurvey), 'true');
+    assert.equal(await page.evaluate(() => document.body.dataset.batchComputing), '3');
   }
 });
 
@@ -982,6 +1012,37 @@ test('a first record beyond the reader\'s bound is refused as norav-score refuse
     assert.ok(!readdirSync(downloads).includes('huge-scored.csv'));
   } finally {
     rmSync(join(downloads, 'huge.csv'), { force: true });
+  }
+});
+
+// The page's process (the renderer, whose threads include the workers) while a file of one row
+// and 100 MB of line breaks is scored by one scorer: the file is read and decoded a piece at a
+// time and its text handed on as a Blob, which the browser keeps, and read back from there a
+// piece at a time; the page holds no copy of it. (tests/web/memory_bench.mjs measures 500 MB.)
+test('scoring a large file adds far less than its size to the page\'s memory', async () => {
+  const size = 100 << 20;
+  const large = Buffer.alloc(size, '\n');
+  large.write('id,notes,story_immediate_test,story_immediate_retest\nP1,,30,35\n');
+  try {
+    await chooseFile('large.csv', large, 'csv', 1);
+    // The spare worker that the choice starts counts in the memory before.
+    await new Promise((r) => setTimeout(r, 1000));
+    const pid = browser.process().pid;
+    const before = browserMemory(pid).renderer;
+    let peak = before;
+    const sampler = setInterval(() => { peak = Math.max(peak, browserMemory(pid).renderer); }, 50);
+    await page.click('#cmdBatch');
+    await batchEnded();
+    clearInterval(sampler);
+    assert.equal(await batchStatus(), engine.batchStatusText('allAccepted', 'large.csv', false,
+                                                             engine.batchCountsText(1, 0)));
+    const growth = peak - before;
+    // Room for the workers' engines and the pieces in flight; the whole file held once more
+    // would not fit.
+    assert.ok(growth < size + (128 << 20), `the page's process grew by ${growth >> 20} MB`);
+  } finally {
+    rmSync(join(downloads, 'large.csv'), { force: true });
+    rmSync(join(downloads, 'large-scored.csv'), { force: true });
   }
 });
 

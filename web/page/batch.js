@@ -20,17 +20,30 @@ const RateWindow = 2000;
 
 // Each worker is the engine's script followed by this handler. It gets the engine compiled once
 // on the page (a WebAssembly.Module, shared, not compiled again), then jobs on the chosen File,
-// whose bytes it reads itself. The splitter tells text from a binary file, decodes the file once
-// into UTF-8 text in the encoding chosen (or says why it is not text in it), guesses its ranges
-// of records and scores the header alone, then finds the true ranges with the reader; the
-// scorers read their ranges from that text. A scorer surveys its range for the triples (measure,
-// test, retest) that it needs; every worker computes a share of the file's triples, each scorer
-// learns the others' shares and then scores its range. Outputs come back as Blobs of the
-// engine's pieces, which cross to the page without a copy.
+// which it reads itself a piece at a time. The splitter tells text from a binary file, decodes
+// the file once into UTF-8 text in the encoding chosen (or says why it is not text in it), which
+// it hands on as a Blob (which the browser keeps outside the page's memory) and reads back from
+// there a piece at a time: it guesses its ranges of records, scores the header alone and looks at the first rows for
+// entries that the engine's table does not hold, then finds the true ranges with the reader. The
+// scorers read their ranges from that Blob a piece at a time. Where entries outside the table are
+// met, a scorer first surveys its range for the triples (measure, test, retest) that it needs;
+// every worker computes a share of the file's triples, each scorer learns the others' shares and
+// then scores its range. Rows paired by visit, and the long form, are scored whole by the
+// splitter from the same Blob. Outputs come back as Blobs of the engine's pieces. Progress goes
+// to the page at most every ProgressStep ms.
 const WORKER_MAIN = `
+const ProgressStep = 100;
+// The first rows that tell whether a survey is worth its time.
+const SampleBytes = 1 << 18;
 let engine;
-let held;  // { range, bytes }: the header and range bytes of this scorer's range, read once
-let whole;  // the splitter's text and parts, between its two jobs
+let split;  // the splitter's text and parts, between its two jobs
+let told = 0;
+const tell = (progress, last = false) => {
+  const now = performance.now();
+  if (!last && now - told < ProgressStep) return;
+  told = now;
+  postMessage({ progress });
+};
 const start = (module) => createNoravEngine({
   instantiateWasm(imports, done) {
     WebAssembly.instantiate(module, imports).then((instance) => done(instance, module));
@@ -39,23 +52,61 @@ const start = (module) => createNoravEngine({
 });
 const bytesOf = async (file, pieces) =>
   new Uint8Array(await new Blob(pieces.map(([from, to]) => file.slice(from, to))).arrayBuffer());
-const rangeBytes = async ({ file, headerEnd, range }) => {
-  if (held?.range.start !== range.start || held.range.end !== range.end) {
-    held = { range, bytes: await bytesOf(file, [[0, headerEnd], [range.start, range.end]]) };
-  }
-  return held.bytes;
+// The header and range of records of the text as one source that the engine reads a piece at a
+// time, never whole.
+const rangeSource = ({ file, headerEnd, range }) => {
+  const reader = new FileReaderSync();
+  const size = headerEnd + (range.end - range.start);
+  const read = (from, length) => {
+    const to = Math.min(from + length, size);
+    if (from >= to) return new Uint8Array(0);
+    const pieces = [];
+    if (from < headerEnd) pieces.push(file.slice(from, Math.min(to, headerEnd)));
+    if (to > headerEnd) {
+      pieces.push(file.slice(range.start + Math.max(from, headerEnd) - headerEnd,
+                             range.start + to - headerEnd));
+    }
+    return new Uint8Array(reader.readAsArrayBuffer(new Blob(pieces)));
+  };
+  read.size = size;
+  return read;
 };
 // Each piece of the output goes straight from the engine's memory into a Blob of its own, which
 // the browser keeps outside this worker's memory.
-const score = (bytes, format, safe, line, skip, onProgress) => {
+const score = (source, format, safe, line, skip, onProgress) => {
   const pieces = [];
-  const run = engine.scoreCsvBytes(bytes, format, safe, line, skip, onProgress,
+  const run = engine.scoreCsvBytes(source, format, safe, line, skip, onProgress,
                                    (view) => pieces.push(new Blob([view])));
   if (run.ok) {
     run.output = new Blob(pieces);
     run.rejectedCsv = new Blob([run.rejectedCsv]);
   }
   return run;
+};
+// The decoded text's pieces gathered into Blobs of about BlobBytes, so that few pieces wait in
+// this worker's memory at a time.
+const BlobBytes = 16 << 20;
+const gatherer = () => {
+  const blobs = [];
+  let pending = [];
+  let size = 0;
+  const seal = () => {
+    if (pending.length === 0) return;
+    blobs.push(new Blob(pending));
+    pending = [];
+    size = 0;
+  };
+  return {
+    add(chunk) {
+      pending.push(chunk);
+      size += chunk.length;
+      if (size >= BlobBytes) seal();
+    },
+    blob() {
+      seal();
+      return new Blob(blobs);
+    },
+  };
 };
 const jobs = {
   async split({ file, format, safe, encoding, parts, headBytes }) {
@@ -64,46 +115,61 @@ const jobs = {
     // The engine reads the file a piece at a time, and refuses a record beyond the reader's
     // bound as it meets it, before the rest of the file is in memory.
     const reader = new FileReaderSync();
-    const read = (from, length) =>
-      new Uint8Array(reader.readAsArrayBuffer(file.slice(from, from + length)));
-    const decoded = engine.batchText(read, encoding);
+    const read = (from, length) => {
+      tell({ phase: 'reading', done: Math.min(from, file.size), total: file.size });
+      return new Uint8Array(reader.readAsArrayBuffer(file.slice(from, from + length)));
+    };
+    read.size = file.size;
+    const gathered = gatherer();
+    const decoded = engine.batchText(read, encoding, (chunk) => gathered.add(chunk));
+    tell({ phase: 'reading', done: file.size, total: file.size }, true);
     if (!decoded.ok) return { refusal: decoded.error };
-    const bytes = decoded.bytes;
+    // The splitter's passes read the text back from its Blob, a piece at a time.
+    const text = gathered.blob();
+    const whole = { file: text, headerEnd: 0, range: { start: 0, end: text.size } };
     // Rows paired by visit, and the long form, are read from the whole file alone.
     if (engine.batchPairsVisits()) {
-      whole = { bytes };
-      return { whole: bytes.length };
+      split = { whole };
+      return { whole: text.size };
     }
-    const guess = engine.batchRangesGuess(bytes, parts);
+    const guess = engine.batchRangesGuess(rangeSource(whole), parts);
     if (guess.error !== undefined) throw new Error(guess.error);
-    let header = score(bytes.subarray(0, guess.headerEnd), format, safe, 0, 0, null);
+    let header = score(await bytesOf(text, [[0, guess.headerEnd]]), format, safe, 0, 0, null);
     // A header refused alone may be a title above the column names, which the rows after it
     // show: the run with the first range says so, as norav-score does, before scoring any row.
     if (header.ok && header.status === 2 && guess.ranges.length > 0) {
-      const split = engine.batchRanges(bytes, parts);
-      if (split.error !== undefined) throw new Error(split.error);
-      const withRows = score(bytes.subarray(0, split.ranges[0].end), format, safe, 0, 0, null);
+      const found = engine.batchRanges(rangeSource(whole), parts);
+      if (found.error !== undefined) throw new Error(found.error);
+      const withRows = score(rangeSource({ ...whole, range: { start: 0, end: found.ranges[0].end } }),
+                             format, safe, 0, 0, null);
       if (withRows.ok && withRows.status === 2) header = withRows;
     }
     if (header.ok && header.longForm) {
-      whole = { bytes };
-      return { whole: bytes.length };
+      split = { whole };
+      return { whole: text.size };
     }
-    whole = { bytes, parts };
-    return { guess, text: new Blob([bytes]), header };
+    // The first rows say whether the scorers need to survey their ranges first: only entries
+    // that the table does not hold are worth sharing out.
+    const sample = await bytesOf(text, [[0, Math.min(text.size, guess.headerEnd + SampleBytes)]]);
+    let cut = sample.length;
+    while (cut > guess.headerEnd && sample[cut - 1] !== 10) --cut;
+    const sampled = engine.batchSurvey(sample.subarray(0, cut), 0, null);
+    const survey = sampled.error !== undefined || sampled.length > 0;
+    split = { whole, parts };
+    return { guess, text, header, survey };
   },
   // The ranges as the reader finds them, after the guess that the scorers start on.
   async ranges() {
-    const split = engine.batchRanges(whole.bytes, whole.parts);
-    whole = undefined;
-    if (split.error !== undefined) throw new Error(split.error);
-    return { split };
+    const found = engine.batchRanges(rangeSource(split.whole), split.parts);
+    split = undefined;
+    if (found.error !== undefined) throw new Error(found.error);
+    return { split: found };
   },
-  // The whole text, scored by the splitter that holds it.
+  // The whole text, scored by the splitter from its Blob, read a piece at a time.
   async whole({ format, safe }) {
-    const { bytes } = whole;
-    whole = undefined;
-    return { run: score(bytes, format, safe, 0, 0, (value) => postMessage({ progress: value })) };
+    const source = rangeSource(split.whole);
+    split = undefined;
+    return { run: score(source, format, safe, 0, 0, (value) => postMessage({ progress: value })) };
   },
   // The file's ids tallied from its ranges' ids, in their order.
   async ids({ parts }) {
@@ -112,12 +178,16 @@ const jobs = {
     return tally;
   },
   async survey(job) {
-    const triples = engine.batchSurvey(await rangeBytes(job), job.range.line);
+    const source = rangeSource(job);
+    const triples = engine.batchSurvey(source, job.range.line, (value) => tell({
+      phase: 'surveying', rows: value.rows, done: Math.max(0, value.bytesRead - job.headerEnd),
+    }, value.done));
     if (triples.error !== undefined) throw new Error(triples.error);
     return [{ triples }, [triples.buffer]];
   },
   async compute({ triples }) {
-    const computed = engine.batchCompute(triples);
+    const computed = engine.batchCompute(triples, (done) => tell({ phase: 'computing', done },
+                                                                 3 * done === triples.length));
     if (!computed.ok) throw new Error(computed.error);
     return [computed, [computed.bytes.buffer]];
   },
@@ -129,9 +199,7 @@ const jobs = {
     return { learned: true };
   },
   async range(job) {
-    const bytes = await rangeBytes(job);
-    held = undefined;
-    return { run: score(bytes, job.format, job.safe, job.range.line, job.skip,
+    return { run: score(rangeSource(job), job.format, job.safe, job.range.line, job.skip,
                         (value) => postMessage({ progress: value })) };
   },
 };
@@ -322,21 +390,27 @@ const sameSplit = (a, b) => a.headerEnd === b.headerEnd && a.ranges.length === b
                              r.line === b.ranges[i].line);
 
 // The whole of one run on file read in encoding (a name the engine lists): the split, one range
-// per scorer, the computations shared out between the scorers, and the outputs in the order of
-// the ranges. The scorers survey the ranges that the splitter guessed in one quick pass while it
-// finds the true ones with the reader; should the two differ, they survey the true ones again.
+// per scorer, the computations shared out between the scorers where the first rows show entries
+// that the table does not hold, and the outputs in the order of the ranges. The scorers start on
+// the ranges that the splitter guessed in one quick pass while it finds the true ones with the
+// reader; should the two differ, they start again on the true ones. reading is how the page's
+// controls say the file is read, for every job that reads it. onScoring() tells that the file
+// has been read, onPhase(phase, rows, done, total) how a phase before the scoring goes,
+// onProgress(rows, done, total) the scoring.
 async function runWorkers(run, file, format, safe, encoding, reading, headBytes, onScoring,
-                          onProgress) {
+                          onPhase, onProgress) {
   const sources = await workerSources();
   const parts = Math.max(1, Math.min(workerCount(), Math.ceil(file.size / MinRangeBytes)));
   // The scorers and the workers that only compute start while the splitter, which holds the whole
-  // file, splits it; it is ended when it has, and its memory goes with it.
+  // text, splits it; it is ended when it has, and its memory goes with it.
   const starting = [takeSpare(run) ?? startWorker(sources, run)];
   const computers = parts > 1 && !reading.byVisit ? computerCount(parts) : 1;
   for (let i = 0; i < computers; ++i) starting.push(startWorker(sources, run));
   const splitter = await starting.shift();
   const answer = await ask(splitter, { job: 'split', file, format, safe, encoding, reading, parts,
-                                       headBytes });
+                                       headBytes }, ({ done, total }) => {
+    onPhase('reading', 0, done, total);
+  });
   if (run.cancelled) throw new Cancelled();
   if (answer.whole !== undefined) {
     for (const pending of starting) pending.then((worker) => worker.terminate(), () => {});
@@ -351,35 +425,84 @@ async function runWorkers(run, file, format, safe, encoding, reading, headBytes,
   if (header.status === 2) return { header };
   const found = ask(splitter, { job: 'ranges' });
   onScoring();
-  const workers = await Promise.all(starting);
+  let workers = await Promise.all(starting);
 
   // The scorers read the splitter's text, where the ranges' offsets are.
   const common = { file: text, format, safe, reading, headerEnd: guess.headerEnd,
                    skip: header.output.size };
-  const survey = (ranges) => ranges.length < 2 ? Promise.resolve([]) : Promise.all(ranges.map(
-      (range, i) => ask(workers[i], { ...common, job: 'survey', range })));
-  let surveying = survey(guess.ranges);
+  const total = text.size - guess.headerEnd;
+  // Each worker's count of a phase, summed as the phase goes.
+  const counts = (n) => {
+    const rows = new Array(n).fill(0);
+    const done = new Array(n).fill(0);
+    return { rows, done, sum: (list) => list.reduce((a, b) => a + b, 0) };
+  };
+  const survey = (ranges) => {
+    const c = counts(ranges.length);
+    return Promise.all(ranges.map((range, i) => ask(workers[i], { ...common, job: 'survey', range },
+                                                    (value) => {
+      c.rows[i] = value.rows;
+      c.done[i] = value.done;
+      onPhase('surveying', c.sum(c.rows), c.sum(c.done), total);
+    })));
+  };
+  const scoreRanges = (ranges) => {
+    const c = counts(ranges.length);
+    const report = () => onProgress(c.sum(c.rows), c.sum(c.done), total);
+    return Promise.all(ranges.map(async (range, index) => {
+      const done = await ask(workers[index], { ...common, job: 'range', range }, (value) => {
+        c.rows[index] = value.rows;
+        c.done[index] = Math.max(0, value.bytesRead - guess.headerEnd);
+        report();
+      });
+      if (!done.run.ok) throw new Error(done.run.error);
+      c.rows[index] = done.run.rows;
+      c.done[index] = range.end - range.start;
+      report();
+      return done.run;
+    }));
+  };
+  const sharing = answer.survey && guess.ranges.length > 1;
+  document.body.dataset.batchSurvey = sharing ? 'true' : 'false';
+  // Without a survey the scorers start at once on the guess (their failure, should the guess be
+  // wrong, waits for the true ranges).
+  let surveying = sharing ? survey(guess.ranges) : undefined;
+  let scoring = sharing ? undefined : scoreRanges(guess.ranges);
+  scoring?.catch(() => {});
   const { split } = await found;
   splitter.terminate();
   const guessed = sameSplit(split, guess);
   document.body.dataset.batchGuess = guessed ? 'kept' : 'replaced';
-  if (!guessed) {
-    // Every scorer ends its survey before it is given another.
-    await surveying.catch(() => {});
-    surveying = survey(split.ranges);
-  }
   const ranges = split.ranges;
+  if (!guessed) {
+    if (sharing) {
+      // Every scorer ends its survey before it is given another.
+      await surveying.catch(() => {});
+      surveying = ranges.length > 1 ? survey(ranges) : undefined;
+    } else {
+      // The scorers on the guess are ended, and new ones score the true ranges.
+      for (const worker of workers) worker.terminate();
+      workers = await Promise.all(ranges.map(() => startWorker(sources, run)));
+      scoring = scoreRanges(ranges);
+    }
+  }
   // Workers without a range of their own only compute, and then end.
   const scorers = workers.slice(0, ranges.length);
   const others = workers.slice(ranges.length);
   document.body.dataset.batchScorers = String(scorers.length);
   const warnings = [];
-  if (scorers.length > 1) {
+  if (surveying) {
     const surveys = await surveying;
     // The scorers first, so that scorer i computed share i.
     document.body.dataset.batchComputing = String(workers.length);
-    const computed = await Promise.all(shares(surveys, workers.length).map(
-        (triples, i) => ask(workers[i], { job: 'compute', triples }, null, [triples.buffer])));
+    const lists = shares(surveys, workers.length);
+    const entries = lists.reduce((sum, list) => sum + list.length / 3, 0);
+    const c = counts(lists.length);
+    const computed = await Promise.all(lists.map((triples, i) => ask(
+        workers[i], { job: 'compute', triples }, ({ done }) => {
+          c.done[i] = done;
+          onPhase('computing', 0, c.sum(c.done), entries);
+        }, [triples.buffer])));
     for (const worker of others) worker.terminate();
     await Promise.all(scorers.map((worker, i) => ask(worker, {
       job: 'learn', parts: computed.filter((_, j) => j !== i).map((c) => c.bytes),
@@ -388,25 +511,7 @@ async function runWorkers(run, file, format, safe, encoding, reading, headBytes,
   } else {
     for (const worker of others) worker.terminate();
   }
-
-  const scoredBytes = new Array(ranges.length).fill(0);
-  const rows = new Array(ranges.length).fill(0);
-  const total = text.size - split.headerEnd;
-  const report = () => onProgress(rows.reduce((a, b) => a + b, 0),
-                                  scoredBytes.reduce((a, b) => a + b, 0), total);
-  const runs = await Promise.all(scorers.map(async (worker, index) => {
-    const range = ranges[index];
-    const done = await ask(worker, { ...common, job: 'range', range }, (value) => {
-      rows[index] = value.rows;
-      scoredBytes[index] = Math.max(0, value.bytesRead - split.headerEnd);
-      report();
-    });
-    if (!done.run.ok) throw new Error(done.run.error);
-    rows[index] = done.run.rows;
-    scoredBytes[index] = range.end - range.start;
-    report();
-    return done.run;
-  }));
+  const runs = await (scoring ?? scoreRanges(ranges));
   if (run.cancelled) throw new Cancelled();
   // Ids repeated in two ranges are counted as one run on the whole file counts them.
   const ids = runs.length === 1 ? runs[0] : await ask(scorers[0], { job: 'ids',
@@ -414,8 +519,8 @@ async function runWorkers(run, file, format, safe, encoding, reading, headBytes,
   return { header, runs, warnings, ids };
 }
 
-// A file scored whole by its splitter, which holds its text (size bytes): rows paired by visit,
-// or the long form, which the ranges of a split file cannot hold.
+// A file scored whole by its splitter, from the Blob of its text (size bytes): rows paired by
+// visit, or the long form, which the ranges of a split file cannot hold.
 async function scoreWhole(run, splitter, size, format, safe, onScoring, onProgress) {
   onScoring();
   const done = await ask(splitter, { job: 'whole', format, safe },
@@ -484,12 +589,13 @@ function clearLists() {
 }
 
 let current;  // the run going on, if any
-let lastResult;  // { name, blob }: the last run's result, until the next run
+let lastResult;  // { name, blob }: the last run's result, until saved or the next run
 
 // The last run's result (or none), with Download again beside it.
 function keepResult(result) {
   lastResult = result;
   $('batchAgainBox').hidden = result === undefined;
+  $('cmdBatchAgain').hidden = false;
   $('batchSaveStatus').textContent = '';
 }
 
@@ -550,33 +656,40 @@ async function scoreFile(engine, texts) {
   document.body.dataset.batchRunning = 'true';
   tell('reading');
 
-  let began = 0;
+  // Each phase's progress, shown at most every ProgressInterval ms: the time left goes by the
+  // rate of the last RateWindow ms of the phase, not the rate since its start.
+  let phase;  // { name, began, samples }
   let shown = 0;
-  const onScoring = () => {
-    began = performance.now();
-    tell('scoring', String(file.size));
-    progress.value = 0;
-  };
-  // The time left goes by the rate of the last RateWindow ms, not the rate since the start,
-  // which the computations before the first row make slow.
-  const samples = [];
-  const onProgress = (rows, bytesDone, total) => {
+  const onAny = (name, done, total, show) => {
     const now = performance.now();
-    samples.push([now, bytesDone]);
+    if (phase?.name !== name) {
+      phase = { name, began: now, samples: [] };
+      shown = 0;
+    }
+    const { samples } = phase;
+    samples.push([now, done]);
     while (samples.length > 2 && now - samples[1][0] >= RateWindow) samples.shift();
     if (now - shown < ProgressInterval) return;
     shown = now;
-    const [then, bytesThen] = samples[0];
-    const rate = now > then ? ((bytesDone - bytesThen) * 1000) / (now - then) : 0;
-    tell('progress', engine.batchProgressText(rows, bytesDone, total, (now - began) / 1000, rate));
-    if (total > 0) progress.value = Math.min(bytesDone / total, 1);
+    const [then, doneThen] = samples[0];
+    const rate = now > then ? ((done - doneThen) * 1000) / (now - then) : 0;
+    show((now - phase.began) / 1000, rate);
+    if (total > 0) progress.value = Math.min(done / total, 1);
   };
+  const onPhase = (name, rows, done, total) => onAny(name, done, total, (seconds, rate) => {
+    const words = engine.batchPhaseText(name, rows, done, total, seconds, rate);
+    if (name === 'reading') tell('reading', words);
+    else tell('progress', words);
+  });
+  const onProgress = (rows, done, total) => onAny('scoring', done, total, (seconds, rate) => {
+    tell('progress', engine.batchProgressText(rows, done, total, seconds, rate));
+  });
   try {
     // Cancel ends the workers; this stops waiting for them.
     const stopped = new Promise((resolve, reject) => { run.stop = reject; });
     const outcome = await Promise.race(
-        [runWorkers(run, file, format, safe, encoding, reading, texts.batchHeadBytes, onScoring,
-                    onProgress),
+        [runWorkers(run, file, format, safe, encoding, reading, texts.batchHeadBytes,
+                    () => tell('scoring', String(file.size)), onPhase, onProgress),
          stopped]);
     document.body.dataset.batchRunner = 'worker';
     if (outcome.refusal !== undefined) {
@@ -672,5 +785,10 @@ export function setUpBatch(engine, texts, module, mayScore) {
     if (lastResult !== result) return;
     $('batchSaveStatus').textContent =
         engine.saveOutcomeText(saved.outcome, saved.name, saved.detail, false);
+    if (saved.outcome === 'saved') {
+      // Saved where the user chose: the page holds the result no longer.
+      lastResult = undefined;
+      $('cmdBatchAgain').hidden = true;
+    }
   });
 }

@@ -7,6 +7,7 @@ the statistics computed exactly as ``norav-score --format csv`` does on the same
 from __future__ import annotations
 
 import decimal
+import logging
 import os
 import warnings
 from typing import Iterable, NamedTuple, Optional, Sequence, Union
@@ -26,10 +27,16 @@ __all__ = [
     "SelfTestError",
     "NoravWarning",
     "RejectedRowsWarning",
+    "IdsWarning",
 ]
 
 Data = Union[pd.DataFrame, str, "os.PathLike[str]"]
 Texts = Union[str, int, float, Iterable[Union[str, int, float]]]
+Visit = Union[str, int, float]
+
+# How the rows were made (paired by visit, read back from the long form): said at INFO, which
+# logging leaves unshown unless the caller asks for it.
+_log = logging.getLogger("norav")
 
 
 class SelfTestError(RuntimeError):
@@ -43,6 +50,11 @@ class NoravWarning(UserWarning):
 
 class RejectedRowsWarning(NoravWarning):
     """Rows of the table were rejected: one warning a call counts them and names the first."""
+
+
+class IdsWarning(NoravWarning):
+    """Ids stand on more than one row (counted, the first five named), or scored rows have none
+    (counted): a join by id would pair those rows wrongly."""
 
 
 class Measure(NamedTuple):
@@ -165,6 +177,21 @@ def _texts(name: str, value: object, numbers: bool = False) -> list[str]:
     return texts
 
 
+def _visit(name: str, value: object) -> str:
+    """A visit's name: a str, or a number as a numeric visit column's cells read (0, 1.5)."""
+    if isinstance(value, str):
+        if value == "":
+            raise ValueError(f"{name} must name a visit, not an empty str")
+        return value
+    if _is_whole(value):
+        return str(int(value))
+    if isinstance(value, (float, np.floating)):
+        if not np.isfinite(value):
+            raise ValueError(f"{name} must be a finite number, not {value!r}")
+        return _engine.number_text(float(value))
+    raise TypeError(f"{name} must be a visit (a str or a number), not {_shown(value)}")
+
+
 def _options(
     data: object,
     na: object,
@@ -177,6 +204,10 @@ def _options(
     delimiter: object,
     sheet: object,
     threads: object,
+    visit: object = None,
+    test_visit: object = None,
+    retest_visit: object = None,
+    report_id: object = False,
 ) -> dict:
     """The call's arguments checked, each named in what is wrong with it, before anything is
     read; as the engine takes them."""
@@ -197,7 +228,34 @@ def _options(
         "delimiter": "",
         "sheet": "",
         "threads": None,
+        "visit": "",
+        "test_visit": "",
+        "retest_visit": [],
+        "report_id": _flag("report_id", report_id),
     }
+    if visit is not None:
+        if not isinstance(visit, str) or visit == "":
+            raise TypeError(
+                f"visit must be the name of the column naming each row's visit (a str), "
+                f"not {_shown(visit)}"
+            )
+        options["visit"] = visit
+    if test_visit is not None:
+        options["test_visit"] = _visit("test_visit", test_visit)
+    if retest_visit is not None:
+        items = [retest_visit] if isinstance(retest_visit, (str, int, float, np.number)) else None
+        if items is None:
+            if isinstance(retest_visit, (pd.DataFrame, dict)) or not isinstance(
+                retest_visit, Iterable
+            ):
+                raise TypeError(
+                    f"retest_visit must be a visit or a list of them, not {_shown(retest_visit)}"
+                )
+            items = list(retest_visit)
+        options["retest_visit"] = [_visit("retest_visit", item) for item in items]
+    if visit is None and (test_visit is not None or retest_visit is not None):
+        name = "test_visit" if test_visit is not None else "retest_visit"
+        raise ValueError(f"{name} needs visit, the column naming each row's visit")
     if na_only is not None:
         options["na_only"] = [t for t in _texts("na_only", na_only, numbers=True) if t != ""]
     if encoding is not None:
@@ -246,11 +304,17 @@ def _options(
     return options
 
 
-def _warn(messages: Sequence[str], rejected: str) -> None:
+def _warn(
+    messages: Sequence[str], rejected: str, shape: Sequence[str] = (), ids: Sequence[str] = ()
+) -> None:
+    for note in shape:
+        _log.info("norav: %s", note)
     for message in messages:
         warnings.warn("norav: " + message, NoravWarning, stacklevel=3)
     if rejected:
         warnings.warn("norav: " + rejected, RejectedRowsWarning, stacklevel=3)
+    for message in ids:
+        warnings.warn("norav: " + message, IdsWarning, stacklevel=3)
 
 
 def score(
@@ -267,6 +331,9 @@ def score(
     skip: Optional[int] = None,
     delimiter: Optional[str] = None,
     sheet: Optional[Union[str, int]] = None,
+    visit: Optional[str] = None,
+    test_visit: Optional[Visit] = None,
+    retest_visit: Optional[Union[Visit, Iterable[Visit]]] = None,
 ) -> pd.DataFrame:
     """Scores every row of a table as ``norav-score --format csv`` does.
 
@@ -299,6 +366,16 @@ def score(
             (``--delimiter``); None, found from the header.
         sheet: a workbook's sheet by name, or its number from 1 (``--sheet``), in a build
             that reads workbooks.
+        visit: the column naming each row's visit, for a table with a row per visit, such as
+            a REDCap longitudinal export (``redcap_event_name``) or tidy data (``time``)
+            (``--visit``): a measure's column is named by the measure alone
+            (``story_immediate``), and each retest visit's row is paired by id with the
+            person's row of ``test_visit``, which gives the test scores.
+        test_visit: with ``visit``, the visit giving the test scores (``--test-visit``): a
+            str, or a number for a numeric visit column.
+        retest_visit: with ``visit``, a visit giving retest scores or a list of them
+            (``--retest-visit``); None, every visit but the test visit, each scored against
+            the test visit.
 
         ``encoding``, ``skip``, ``delimiter`` and ``sheet`` say how to read a file: with a
         DataFrame they raise ValueError. Every argument is checked before anything is read,
@@ -318,6 +395,17 @@ def score(
         it again. Text cells are str, empty where norav-score's are. From a path, the id and
         carried columns are str.
 
+        With ``visit``, one row per row of a retest visit, in input order with a RangeIndex:
+        the visit column is among the carried columns, so that
+        ``pandas.merge(data, result, left_on=[id, visit], right_on=["id", visit])`` joins it
+        back. A person without a row of the test visit, or with two rows of one visit, gets a
+        rejected row saying so; a visit named that is in no row raises ValueError. The id and
+        carried columns are str then, as from a path.
+
+        A table in the long form (``id``, ``measure``, ``test``, ``retest`` and carried
+        columns, as ``long=True`` gives) is scored as the rows it came from and returned in the
+        long form, with a RangeIndex; its id and carried columns are str.
+
         With ``long=True``, one row per input row and measure, the measures in catalogue order,
         with a RangeIndex: ``id``, the carried columns (their dtypes kept, each value repeated
         on its row's rows), ``notes``, ``measure`` (the measure's key, str), ``test``,
@@ -329,8 +417,13 @@ def score(
     Warns:
         RejectedRowsWarning: once a call when rows were rejected, counting them and naming the
             first five by row (for a path, by line) and id.
+        IdsWarning: ids that stand on more than one row, counted and the first five named,
+            or scored rows without an id, counted (not with ``visit``, where the pairing tells).
         NoravWarning: an earlier run's results in the input, notes cut, a warning of the
-            numerical routines (RejectedRowsWarning is one too).
+            numerical routines (RejectedRowsWarning and IdsWarning are ones too).
+
+    How the rows were made (paired by visit, and how many; read back from the long form) is
+    logged at INFO by the ``norav`` logger, unshown unless logging is set to show it.
 
     Raises:
         TypeError: an argument of the wrong type, named.
@@ -347,22 +440,36 @@ def score(
     """
     long = _flag("long", long)
     options = _options(
-        data, na, na_only, id, carry, decimal_comma, encoding, skip, delimiter, sheet, threads
+        data,
+        na,
+        na_only,
+        id,
+        carry,
+        decimal_comma,
+        encoding,
+        skip,
+        delimiter,
+        sheet,
+        threads,
+        visit,
+        test_visit,
+        retest_visit,
     )
     _require_self_test()
     if isinstance(data, (str, os.PathLike)):
-        columns, rows, messages, rejected, per_row, block = _engine.score_file(
+        columns, rows, messages, rejected, per_row, block, _, shape, ids = _engine.score_file(
             os.fspath(data), options, long
         )
         index = pd.RangeIndex(rows)
         frame = None
     else:
         frame = data
-        columns, rows, messages, rejected, per_row, block = _engine.score_table(
-            _table(frame), options, long
+        columns, rows, messages, rejected, per_row, block, follows, shape, ids = (
+            _engine.score_table(_table(frame), options, long)
         )
-        index = pd.RangeIndex(rows) if long else frame.index
-    _warn(messages, rejected)
+        # Rows made of several (paired visits, the long form read back) are numbered anew.
+        index = pd.RangeIndex(rows) if long or not follows else frame.index
+    _warn(messages, rejected, shape, ids)
     pieces: list[Union[pd.Series, pd.DataFrame]] = []
     run: list[int] = []  # the block's columns of the number columns met one after another
 
@@ -410,21 +517,44 @@ def report(
     skip: Optional[int] = None,
     delimiter: Optional[str] = None,
     sheet: Optional[Union[str, int]] = None,
+    visit: Optional[str] = None,
+    test_visit: Optional[Visit] = None,
+    retest_visit: Optional[Union[Visit, Iterable[Visit]]] = None,
+    report_id: bool = False,
 ) -> list[str]:
     """The report text of the accepted rows, as ``norav-score --format report`` writes it.
 
     The lines are those the results viewer would hold after computing the rows one after
     another, the ``notes`` column as User's Notes. A rejected row is left out, with a
     RejectedRowsWarning naming its row (the first being 1; for a file, the line where it
-    starts) and why. The arguments are those of ``score``, checked as there.
+    starts) and why. The arguments are those of ``score``, checked as there, and:
+
+    Args:
+        report_id: each block's User's Notes begin with ``Id: `` and the row's id
+            (``--report-id``), so that a block tells whose it is (no such line for a row
+            without an id).
     """
     options = _options(
-        data, na, na_only, id, carry, decimal_comma, encoding, skip, delimiter, sheet, threads
+        data,
+        na,
+        na_only,
+        id,
+        carry,
+        decimal_comma,
+        encoding,
+        skip,
+        delimiter,
+        sheet,
+        threads,
+        visit,
+        test_visit,
+        retest_visit,
+        report_id,
     )
     _require_self_test()
     if isinstance(data, (str, os.PathLike)):
-        lines, messages, rejected = _engine.report_file(os.fspath(data), options)
+        lines, messages, rejected, shape, ids = _engine.report_file(os.fspath(data), options)
     else:
-        lines, messages, rejected = _engine.report_table(_table(data), options)
-    _warn(messages, rejected)
+        lines, messages, rejected, shape, ids = _engine.report_table(_table(data), options)
+    _warn(messages, rejected, shape, ids)
     return list(lines)

@@ -94,6 +94,10 @@ TableOptions Options_of(const py::dict& given, bool isLong) {
     const auto delimiter = given["delimiter"].cast<std::string>();
     options.Delimiter = delimiter.empty() ? '\0' : delimiter.front();
     options.Sheet = given["sheet"].cast<std::string>();
+    options.Visit = given["visit"].cast<std::string>();
+    options.TestVisit = given["test_visit"].cast<std::string>();
+    options.RetestVisits = given["retest_visit"].cast<std::vector<std::string>>();
+    options.ReportId = given["report_id"].cast<bool>();
     options.Long = isLong;
     options.Words = FrontEnd::Python;
     options.Threads = given["threads"].is_none() ? Default_threads() : given["threads"].cast<int>();
@@ -169,9 +173,10 @@ class PyColumns : public ColumnStore {
     // Each column as (name, kind, place, values): kind "number" (a float array, place its
     // column in the block), "text" (a list of str) or "input" (place the input column of that
     // position, kept as it is, each value standing for the rows per input row); then the rows,
-    // the warnings, the text for the rejected rows (empty when none was), the rows per input row
-    // and the block of the number columns (None when they are arrays of their own).
-    py::tuple Result(const CallNotes& notes, std::size_t perRow) {
+    // the warnings, the text for the rejected rows (empty when none was), the rows per input row,
+    // the block of the number columns (None when they are arrays of their own), whether the rows
+    // are the table's in its order, the notes on how the rows were made and the ids' warnings.
+    py::tuple Result(const CallNotes& notes, std::size_t perRow, bool follows) {
         if (block_ && count_ != *rows_) throw std::logic_error("fewer rows than the table gives");
         py::list columns;
         int inBlock = 0;
@@ -193,7 +198,8 @@ class PyColumns : public ColumnStore {
         }
         py::object block = py::none();
         if (block_) block = *block_;
-        return py::make_tuple(columns, count_, notes.Warnings, notes.RejectedRows, perRow, block);
+        return py::make_tuple(columns, count_, notes.Warnings, notes.RejectedRows, perRow, block,
+                              follows, notes.Shape, notes.Ids);
     }
 
   private:
@@ -242,9 +248,13 @@ PYBIND11_MODULE(_engine, module) {
                 CallNotes notes;
                 const PyTable table(columns);
                 const std::size_t perRow = isLong ? MeasureCount : 1;
-                PyColumns store(table.Rows() * perRow);
-                Score_table(table.Columns(), Options_of(options, isLong), store, notes);
-                return store.Result(notes, perRow);
+                const TableOptions given = Options_of(options, isLong);
+                // Rows made of several (paired visits, the long form) are counted as they come.
+                const bool follows = Rows_follow_table(table.Columns(), given);
+                PyColumns store(follows ? std::optional<std::size_t>(table.Rows() * perRow)
+                                        : std::nullopt);
+                Score_table(table.Columns(), given, store, notes);
+                return store.Result(notes, perRow, follows);
             });
         },
         py::arg("columns"), py::arg("options"), py::arg("long"));
@@ -255,7 +265,7 @@ PYBIND11_MODULE(_engine, module) {
                 CallNotes notes;
                 PyColumns store(std::nullopt);
                 Score_file(path, Options_of(options, isLong), store, notes);
-                return store.Result(notes, isLong ? MeasureCount : 1);
+                return store.Result(notes, isLong ? MeasureCount : 1, false);
             });
         },
         py::arg("path"), py::arg("options"), py::arg("long"));
@@ -267,7 +277,8 @@ PYBIND11_MODULE(_engine, module) {
                 const PyTable table(columns);
                 std::vector<std::string> lines =
                     Report_table(table.Columns(), Options_of(options, false), notes);
-                return py::make_tuple(lines, notes.Warnings, notes.RejectedRows);
+                return py::make_tuple(lines, notes.Warnings, notes.RejectedRows, notes.Shape,
+                                      notes.Ids);
             });
         },
         py::arg("columns"), py::arg("options"));
@@ -278,7 +289,8 @@ PYBIND11_MODULE(_engine, module) {
                 CallNotes notes;
                 std::vector<std::string> lines =
                     Report_file(path, Options_of(options, false), notes);
-                return py::make_tuple(lines, notes.Warnings, notes.RejectedRows);
+                return py::make_tuple(lines, notes.Warnings, notes.RejectedRows, notes.Shape,
+                                      notes.Ids);
             });
         },
         py::arg("path"), py::arg("options"));

@@ -43,13 +43,26 @@ FRAME = pd.DataFrame({"id": [f"P{i}" for i in range(100_000)],
         ("scores.csv", {"delimiter": "|"}, ValueError, "delimiter"),
         ("scores.csv", {"sheet": 0}, ValueError, "sheet"),
         ("scores.csv", {"sheet": ["a"]}, TypeError, "sheet"),
+        (FRAME, {"visit": 3}, TypeError, "visit"),
+        (FRAME, {"visit": ""}, TypeError, "visit"),
+        (FRAME, {"test_visit": "baseline"}, ValueError, "test_visit"),
+        (FRAME, {"retest_visit": ["month_6"]}, ValueError, "retest_visit"),
+        (FRAME, {"visit": "time", "test_visit": [0]}, TypeError, "test_visit"),
+        (FRAME, {"visit": "time", "test_visit": float("nan")}, ValueError, "test_visit"),
+        (FRAME, {"visit": "time", "test_visit": 0, "retest_visit": [None]}, TypeError,
+         "retest_visit"),
+        (FRAME, {"visit": "time", "test_visit": 0, "retest_visit": FRAME}, TypeError,
+         "retest_visit"),
+        (FRAME, {"report_id": "yes"}, TypeError, "report_id"),
         (FRAME.to_numpy(), {}, TypeError, "data"),
         (None, {}, TypeError, "data"),
     ],
 )
 def test_a_wrong_argument_is_named_in_a_short_message(data, kwargs, error, argument):
     for call in (norav.score, norav.report):
-        kwargs = {k: v for k, v in kwargs.items() if call is norav.score or k != "long"}
+        # long is the scores' alone, report_id the report's.
+        kwargs = {k: v for k, v in kwargs.items()
+                  if k != ("report_id" if call is norav.score else "long")}
         if not kwargs and data is FRAME:
             continue
         with pytest.raises(error) as raised:
@@ -87,4 +100,5 @@ def test_help_shows_the_signature_and_every_argument():
     hints = inspect.get_annotations(norav.score, eval_str=True)
     assert hints["return"] is pd.DataFrame
     assert inspect.signature(norav.report).parameters.keys() == (
-        inspect.signature(norav.score).parameters.keys() - {"long"})
+        inspect.signature(norav.score).parameters.keys() - {"long"}) | {"report_id"}
+    assert "report_id:" in norav.report.__doc__

@@ -4,6 +4,7 @@ what norav-score gives with the same options; a refused case raises ValueError w
 
 import importlib.util
 import os
+import re
 import warnings
 from pathlib import Path
 
@@ -22,11 +23,11 @@ _spec.loader.exec_module(option_cases)
 CASES = option_cases.cases()
 
 
-def _scored(data, options: dict):
+def _scored(data, options: dict, report: bool = False):
     # A workbook norav-score wrote holds an earlier run's results, which the warnings tell.
     with warnings.catch_warnings():
         warnings.simplefilter("ignore", norav.NoravWarning)
-        return norav.score(data, **options)
+        return (norav.report if report else norav.score)(data, **options)
 
 
 @pytest.mark.parametrize("case", CASES, ids=[c["name"] for c in CASES])
@@ -44,10 +45,16 @@ def test_each_option_case_as_norav_score(case, tmp_path, native):
         inputs.append(pd.read_csv(path, dtype=str, keep_default_na=False))
     for data in inputs:
         if "refused" in case:
-            with pytest.raises(ValueError, match=case["refused"]):
+            with pytest.raises(ValueError, match=re.escape(case["refused"])):
                 _scored(data, options)
             continue
+        written = native(*option_cases.cli_args(options), *option_cases.format_args(case),
+                         str(path))
+        if case.get("report"):
+            assert _scored(data, options, report=True) == written.split("\n")[:-1]
+            continue
         scored = _scored(data, options)
-        written = native(*option_cases.cli_args(options), str(path))
-        assert_as_native(scored, written, long=options.get("long", False),
+        # The long form read back is written in the long form.
+        assert_as_native(scored, written, long=options.get("long", False) or
+                         "measure" in scored.columns,
                          decimal_comma=options.get("decimal_comma", False))

@@ -22,6 +22,13 @@ norav_missing_texts <- function() .Call(C_norav_default_missing_texts)
                            call = NULL))
 }
 
+# A note on how the rows were made (paired by visit, read back from the long form): a message of
+# class norav_message, which suppressMessages() silences.
+.message <- function(text) {
+  message(structure(class = c("norav_message", "message", "condition"),
+                    list(message = paste0("norav: ", text, "\n"), call = NULL)))
+}
+
 .require_self_test <- function() {
   if (!is.null(.norav$self_test_failure)) {
     .stop("this build's arithmetic does not reproduce the published results: ",
@@ -95,10 +102,28 @@ norav_missing_texts <- function() .Call(C_norav_default_missing_texts)
   is.numeric(x) && length(x) == 1L && !is.na(x) && is.finite(x) && x == round(x)
 }
 
+# A visit's name: one text, or a number as a numeric visit column's cells read (0, 1.5).
+.visits <- function(name, x, one = FALSE) {
+  if (is.null(x)) return(character())
+  what <- if (one) "one text or number" else "a character vector or numbers"
+  if (is.factor(x)) x <- as.character(x)
+  if ((one && length(x) != 1L) || length(x) == 0L || anyNA(x) ||
+      !(is.character(x) || (is.numeric(x) && is.null(attr(x, "class"))))) {
+    .stop(name, " must be ", what, ", a visit of the visit column, not ", .shown(x))
+  }
+  if (is.numeric(x)) {
+    if (any(!is.finite(x))) .stop(name, " must hold finite numbers, not ", .shown(x))
+    return(vapply(as.double(x), function(v) .Call(C_norav_number_text, v), ""))
+  }
+  if (!all(nzchar(x))) .stop(name, " must name a visit, not an empty text")
+  enc2utf8(x)
+}
+
 # The call's arguments checked, each named in what is wrong with it, before anything is read; as
 # the engine takes them.
 .options <- function(data, na, na_only, id, carry, decimal_comma, encoding, skip, delimiter,
-                     sheet, threads) {
+                     sheet, threads, visit = NULL, test_visit = NULL, retest_visit = NULL,
+                     report_id = FALSE) {
   path <- .is_path(data)
   if (!path && !is.data.frame(data)) {
     .stop("data must be a data frame or the path of a file, not ", .shown(data))
@@ -111,7 +136,22 @@ norav_missing_texts <- function() .Call(C_norav_default_missing_texts)
                   na_only = if (!is.null(na_only)) .texts("na_only", na_only, numbers = TRUE),
                   id = enc2utf8(id), carry = .texts("carry", carry),
                   decimal_comma = .flag("decimal_comma", decimal_comma),
-                  encoding = "", skip = 0, delimiter = "", sheet = "", threads = NULL)
+                  encoding = "", skip = 0, delimiter = "", sheet = "", threads = NULL,
+                  visit = "", test_visit = "", retest_visit = character(),
+                  report_id = .flag("report_id", report_id))
+  if (!is.null(visit)) {
+    if (!is.character(visit) || length(visit) != 1L || is.na(visit) || !nzchar(visit)) {
+      .stop("visit must be the name of the column naming each row's visit (one text), not ",
+            .shown(visit))
+    }
+    options$visit <- enc2utf8(visit)
+  }
+  options$test_visit <- paste0(.visits("test_visit", test_visit, one = TRUE), collapse = "")
+  options$retest_visit <- .visits("retest_visit", retest_visit)
+  if (is.null(visit) && (!is.null(test_visit) || !is.null(retest_visit))) {
+    .stop(if (is.null(test_visit)) "retest_visit" else "test_visit",
+          " needs visit, the column naming each row's visit")
+  }
   if (!is.null(encoding)) {
     if (!is.character(encoding) || length(encoding) != 1L || is.na(encoding)) {
       .stop("encoding must be one text, not ", .shown(encoding))
@@ -166,10 +206,13 @@ norav_missing_texts <- function() .Call(C_norav_default_missing_texts)
   tryCatch(.Call(...), "C++Error" = function(e) .stop(conditionMessage(e)))
 }
 
-# The scorer's warnings one by one, then one for all the rejected rows.
+# How the rows were made as messages; the scorer's warnings one by one, then one for all the
+# rejected rows, then the ids repeated or empty (of class norav_ids too).
 .warn <- function(notes) {
+  for (m in notes$shape) .message(m)
   for (m in notes$warnings) .warning(m)
   if (nzchar(notes$rejected)) .warning(notes$rejected, class = "norav_rejected_rows")
+  for (m in notes$ids) .warning(m, class = "norav_ids")
 }
 
 # The result in the class of the input: a tibble for a tibble, a data.table for a data.table
@@ -186,10 +229,11 @@ norav_missing_texts <- function() .Call(C_norav_default_missing_texts)
 
 norav_score <- function(data, long = FALSE, na = NULL, id = "id", threads = NULL,
                         na_only = NULL, carry = NULL, decimal_comma = FALSE, encoding = NULL,
-                        skip = NULL, delimiter = NULL, sheet = NULL) {
+                        skip = NULL, delimiter = NULL, sheet = NULL, visit = NULL,
+                        test_visit = NULL, retest_visit = NULL) {
   long <- .flag("long", long)
   options <- .options(data, na, na_only, id, carry, decimal_comma, encoding, skip, delimiter,
-                      sheet, threads)
+                      sheet, threads, visit, test_visit, retest_visit)
   .require_self_test()
   if (.is_path(data)) {
     # Read as norav-score reads it; the id and carried columns are text then.
@@ -211,15 +255,17 @@ norav_score <- function(data, long = FALSE, na = NULL, id = "id", threads = NULL
   result <- as.data.frame(out, stringsAsFactors = FALSE, check.names = FALSE,
                           optional = TRUE)
   names(result) <- scored$names
-  if (!long && !.is_path(data)) row.names(result) <- row.names(table$data)
+  # Rows made of several (paired visits, the long form read back) have row numbers of their own.
+  if (!long && !.is_path(data) && scored$follows) row.names(result) <- row.names(table$data)
   if (.is_path(data)) result else .like(result, data)
 }
 
 norav_report <- function(data, na = NULL, id = "id", threads = NULL, na_only = NULL,
                          carry = NULL, decimal_comma = FALSE, encoding = NULL, skip = NULL,
-                         delimiter = NULL, sheet = NULL) {
+                         delimiter = NULL, sheet = NULL, visit = NULL, test_visit = NULL,
+                         retest_visit = NULL, report_id = FALSE) {
   options <- .options(data, na, na_only, id, carry, decimal_comma, encoding, skip, delimiter,
-                      sheet, threads)
+                      sheet, threads, visit, test_visit, retest_visit, report_id)
   .require_self_test()
   if (.is_path(data)) {
     report <- .engine(C_norav_report_file, path.expand(data), options)

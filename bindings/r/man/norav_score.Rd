@@ -10,7 +10,8 @@ the same table, the score cells it echoes as text being numbers here (see Value)
 \usage{
 norav_score(data, long = FALSE, na = NULL, id = "id", threads = NULL, na_only = NULL,
             carry = NULL, decimal_comma = FALSE, encoding = NULL, skip = NULL,
-            delimiter = NULL, sheet = NULL)
+            delimiter = NULL, sheet = NULL, visit = NULL, test_visit = NULL,
+            retest_visit = NULL)
 }
 \arguments{
 \item{data}{a data frame (a tibble or a data.table too) with, for each measure key K (see \code{\link{norav_measures}}),
@@ -43,11 +44,30 @@ with a byte-order mark is read as such), \code{"windows-1252"}, \code{"latin-1"}
 \code{";"} or \code{"\\t"}; \code{NULL}, found from the header.}
 \item{sheet}{a workbook's sheet by its name or its number from 1 (\code{--sheet}), in a build
 that reads workbooks.}
+\item{visit}{the column naming each row's visit, for a table with a row per visit such as a
+REDCap longitudinal export (\code{redcap_event_name}) or tidy data (\code{time})
+(\code{--visit}): a measure's column is named by the measure alone (\code{story_immediate}),
+and each retest visit's row is paired by id with the person's row of \code{test_visit}, which
+gives the test scores.}
+\item{test_visit}{with \code{visit}, the visit giving the test scores (\code{--test-visit}):
+one text, or a number for a numeric visit column.}
+\item{retest_visit}{with \code{visit}, the visits giving retest scores, each scored against the
+test visit (\code{--retest-visit}); \code{NULL}, every visit but the test visit.}
 }
 \details{
 Every argument is checked before anything is read: a wrong one is an error that names it.
 \code{encoding}, \code{skip}, \code{delimiter} and \code{sheet} say how to read a file; with
-a data frame, which is read already, they are an error.
+a data frame, which is read already, they are an error. \code{test_visit} and
+\code{retest_visit} need \code{visit}.
+
+How the rows were made is told in a message of class \code{norav_message}
+(\code{suppressMessages()} silences it): how many rows were paired by visit, or that the input
+is the long form. Ids that stand on more than one row (counted, the first five named) and scored
+rows without an id (counted) are each a warning of classes \code{norav_ids} and
+\code{norav_warning}: a join by id would pair those rows wrongly. With \code{visit} the pairing
+tells of repeated ids instead. A table with a row per visit that cannot be paired at all (its id
+or visit column missing, a visit named that is in no row, a \code{K_test} column among its
+measures) is an error.
 
 Errors are conditions of class \code{norav_error}, warnings of class \code{norav_warning}, each
 in the package's words and with no call; the warning for rejected rows is of class
@@ -89,6 +109,14 @@ With \code{long = TRUE}, one row per input row and measure, the measures in cata
 (\code{"ok"}, \code{"missing"} for a measure that was not computed, or \code{"error"} on each
 row of a rejected input row) and \code{message}. The row names are \code{1} to the number of
 rows.
+
+With \code{visit}, one row per row of a retest visit, in input order, the visit column among
+the carried columns, so that \code{merge(data, result, by.x = c(id, visit), by.y = c("id",
+visit))} joins it back; a person without a row of the test visit, or with two rows of one
+visit, gets a rejected row saying so. A table in the long form (\code{id}, \code{measure},
+\code{test}, \code{retest} and carried columns, as \code{long = TRUE} gives it) is scored as
+the rows it came from and returned in the long form. In both the id and the carried columns are
+character, as from a file, and the row names are \code{1} to the number of rows.
 }
 \seealso{\code{\link{norav_report}}, \code{\link{norav_measures}}}
 \examples{
@@ -122,6 +150,22 @@ writeLines(c("Retest study", "Exported 2024-03-01", "id;story_immediate_test;sto
              "P4;30;35"), path)
 norav_score(path, skip = 2, encoding = "windows-1252")$story_immediate_t_score
 unlink(path)
+
+# A REDCap longitudinal export: each follow-up scored against the baseline, joined back.
+export <- data.frame(record_id = c(1, 1, 1, 2, 2),
+                     redcap_event_name = c("baseline_arm_1", "followup_1_arm_1",
+                                           "followup_2_arm_1", "baseline_arm_1",
+                                           "followup_1_arm_1"),
+                     story_immediate = c(30, 33, 35, 20, 22))
+scored <- norav_score(export, id = "record_id", visit = "redcap_event_name",
+                      test_visit = "baseline_arm_1")
+merge(export, scored[, c("id", "redcap_event_name", "story_immediate_t_score")],
+      by.x = c("record_id", "redcap_event_name"), by.y = c("id", "redcap_event_name"))
+
+# The long form scored again gives the same long form (its carried columns as character).
+again <- norav_score(long)
+identical(again$t_score, long$t_score)
+class(again$age)
 
 # A tibble gives a tibble.
 if (requireNamespace("tibble", quietly = TRUE)) {

@@ -73,6 +73,10 @@ TableOptions Options_of(SEXP given, bool isLong) {
     const auto delimiter = Rcpp::as<std::string>(list["delimiter"]);
     options.Delimiter = delimiter.empty() ? '\0' : delimiter.front();
     options.Sheet = Rcpp::as<std::string>(list["sheet"]);
+    options.Visit = Rcpp::as<std::string>(list["visit"]);
+    options.TestVisit = Rcpp::as<std::string>(list["test_visit"]);
+    options.RetestVisits = Rcpp::as<std::vector<std::string>>(list["retest_visit"]);
+    options.ReportId = Rcpp::as<bool>(list["report_id"]);
     options.Long = isLong;
     options.Words = FrontEnd::R;
     options.Threads =
@@ -89,11 +93,14 @@ Rcpp::CharacterVector Utf8_texts(const std::vector<std::string>& texts) {
     return out;
 }
 
-// A report's lines, as UTF-8 strings, with the warnings raised while it was made.
+// A report's lines, as UTF-8 strings, with the warnings raised while it was made and the notes
+// on how its rows were made.
 Rcpp::List Lines_list(const std::vector<std::string>& lines, const CallNotes& notes) {
     return Rcpp::List::create(Rcpp::Named("lines") = Utf8_texts(lines),
                               Rcpp::Named("warnings") = Utf8_texts(notes.Warnings),
-                              Rcpp::Named("rejected") = Rcpp::String(notes.RejectedRows, CE_UTF8));
+                              Rcpp::Named("rejected") = Rcpp::String(notes.RejectedRows, CE_UTF8),
+                              Rcpp::Named("shape") = Utf8_texts(notes.Shape),
+                              Rcpp::Named("ids") = Utf8_texts(notes.Ids));
 }
 
 // The scored rows written straight into R vectors as they come, in order, on R's thread: a
@@ -142,8 +149,8 @@ class RColumns : public ColumnStore {
     }
 
     // The columns by kind: numbers, text, or NULL with its input column (1-based) in inputs,
-    // whose values each stand for per_row rows.
-    Rcpp::List Result(const CallNotes& notes, std::size_t perRow) {
+    // whose values each stand for per_row rows; follows: the rows are the table's, in its order.
+    Rcpp::List Result(const CallNotes& notes, std::size_t perRow, bool follows) {
         Rcpp::CharacterVector names(columns_.size());
         Rcpp::IntegerVector inputs(columns_.size());
         for (std::size_t i = 0; i < columns_.size(); ++i) {
@@ -161,9 +168,11 @@ class RColumns : public ColumnStore {
         return Rcpp::List::create(
             Rcpp::Named("columns") = vectors_, Rcpp::Named("names") = names,
             Rcpp::Named("inputs") = inputs, Rcpp::Named("rows") = static_cast<double>(rows_),
-            Rcpp::Named("per_row") = static_cast<double>(perRow),
+            Rcpp::Named("per_row") = static_cast<double>(perRow), Rcpp::Named("follows") = follows,
             Rcpp::Named("warnings") = Utf8_texts(notes.Warnings),
-            Rcpp::Named("rejected") = Rcpp::String(notes.RejectedRows, CE_UTF8));
+            Rcpp::Named("rejected") = Rcpp::String(notes.RejectedRows, CE_UTF8),
+            Rcpp::Named("shape") = Utf8_texts(notes.Shape),
+            Rcpp::Named("ids") = Utf8_texts(notes.Ids));
     }
 
   private:
@@ -213,14 +222,18 @@ extern "C" SEXP norav_score_table(SEXP cells, SEXP names, SEXP options, SEXP isL
     CallNotes notes;
     const bool longForm = Rcpp::as<bool>(isLong);
     const std::size_t perRow = longForm ? MeasureCount : 1;
-    RColumns store(Rows_of(cells) * perRow);
+    std::vector<std::vector<std::string_view>> texts;
+    std::vector<TableColumn> table = Table_of(cells, names, texts);
+    const TableOptions given = Options_of(options, longForm);
+    // Rows made of several (paired visits, the long form) are counted as they come.
+    const bool follows = Rows_follow_table(table, given);
+    RColumns store(follows ? std::optional<std::size_t>(Rows_of(cells) * perRow) : std::nullopt);
     try {
-        std::vector<std::vector<std::string_view>> texts;
-        Score_table(Table_of(cells, names, texts), Options_of(options, longForm), store, notes);
+        Score_table(std::move(table), given, store, notes);
     } catch (const TableError& e) {
         throw Rcpp::exception(e.what(), false);
     }
-    return store.Result(notes, perRow);
+    return store.Result(notes, perRow, follows);
     END_RCPP
 }
 
@@ -236,7 +249,7 @@ extern "C" SEXP norav_score_file(SEXP path, SEXP options, SEXP isLong) {
     } catch (const TableError& e) {
         throw Rcpp::exception(e.what(), false);
     }
-    return store.Result(notes, longForm ? MeasureCount : 1);
+    return store.Result(notes, longForm ? MeasureCount : 1, false);
     END_RCPP
 }
 

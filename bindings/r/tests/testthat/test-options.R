@@ -1,7 +1,7 @@
 # The table of option cases every front end runs (options.json, copied from tests/options by
 # make-tarball.sh; a workbook made of a case's file by norav-score): each case's file scored by its path, and read as a data frame of text columns
-# where the options apply to one, gives what norav-score gives with the same options; a refused
-# case is an error of class norav_error with its words.
+# where the options apply to one, gives what norav-score gives with the same options (a report's
+# case, its report's lines); a refused case is an error of class norav_error with its words.
 
 # The options as norav-score's arguments: --name with - for _, repeated for several values, alone
 # for TRUE; quoted for the shell that system2 runs.
@@ -49,7 +49,17 @@ test_that("each option case scores as norav-score does", {
                                      check.names = FALSE)
     }
     for (data in inputs) {
-      score <- function() do.call(norav_score, c(list(data), options))
+      if (isTRUE(case$report)) {
+        # A report's case: the report's lines as norav-score's.
+        expect_identical(do.call(norav_report, c(list(data), options)),
+                         run_native(cli_args(options), "--format", "report", path),
+                         label = case$name)
+        next
+      }
+      # How the rows were made (paired by visit, the long form read back) is a message.
+      score <- function() {
+        suppressMessages(do.call(norav_score, c(list(data), options)), classes = "norav_message")
+      }
       if (!is.null(case$refused)) {
         expect_error(score(), case$refused, fixed = TRUE, class = "norav_error",
                      label = case$name)
@@ -57,8 +67,10 @@ test_that("each option case scores as norav-score does", {
       }
       # A workbook norav-score wrote holds an earlier run's results, which a warning tells.
       scored <- suppressWarnings(score(), classes = "norav_warning")
+      # The long form read back is written in the long form.
       expect_as_native(scored, run_native(cli_args(options), path),
-                       long = isTRUE(options$long), decimal_comma = isTRUE(options$decimal_comma))
+                       long = isTRUE(options$long) || "measure" %in% names(scored),
+                       decimal_comma = isTRUE(options$decimal_comma))
     }
     unlink(path)
   }
