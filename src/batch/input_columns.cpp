@@ -10,12 +10,6 @@ namespace norav {
 
 namespace {
 
-std::string_view Trimmed(std::string_view text) {
-    const auto first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos) return {};
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
 bool Is_separator(char c) { return c == ' ' || c == '\t' || c == '.' || c == '-' || c == '_'; }
 bool Is_small(char c) { return c >= 'a' && c <= 'z'; }
 bool Is_capital(char c) { return c >= 'A' && c <= 'Z'; }
@@ -123,7 +117,7 @@ std::string Column_key(std::string_view name) {
     std::string key;
     bool wordEnded = false;  // a separator since the last character kept
     char previous = '\0';
-    for (const char c : Trimmed(name)) {
+    for (const char c : Trimmed_blanks(name)) {
         if (Is_separator(c)) {
             wordEnded = true;
         } else {
@@ -288,7 +282,7 @@ std::string InputColumns::Score_column_name(int k, bool retest) const {
     if (column == Absent) {
         return std::string(Measure_key(k)) + (retest ? "_retest" : "_test");
     }
-    return std::string(Trimmed(header_[static_cast<std::size_t>(column)]));
+    return std::string(Trimmed_blanks(header_[static_cast<std::size_t>(column)]));
 }
 
 std::string_view InputColumns::Cell(const std::vector<std::string>& row, int column) {

@@ -16,12 +16,6 @@ namespace norav {
 
 namespace {
 
-std::string_view Trimmed(std::string_view text) {
-    const auto first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos) return {};
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
 std::string Quoted(std::string_view text) {
     return "\"" + Escape_line_breaks(Utf8_prefix(text, 60)) + (text.size() > 60 ? "...\"" : "\"");
 }
@@ -122,7 +116,7 @@ std::variant<VisitColumns, Diagnostic> Visit_columns(const std::vector<std::stri
 }
 
 std::string Cell(const CsvRecord& record, std::size_t column) {
-    return column < record.Fields.size() ? std::string(Trimmed(record.Fields[column]))
+    return column < record.Fields.size() ? std::string(Trimmed_blanks(record.Fields[column]))
                                          : std::string();
 }
 

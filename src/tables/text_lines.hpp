@@ -22,6 +22,13 @@ inline bool Same_ignoring_ascii_case(std::string_view a, std::string_view b) {
                       [](char x, char y) { return Ascii_lower(x) == Ascii_lower(y); });
 }
 
+// text without the spaces and tabs before and after it, as names and ids of the input compare.
+inline std::string_view Trimmed_blanks(std::string_view text) {
+    const auto first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos) return {};
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
 // A warning's lines (joined by bare carriage returns) on one line, joined by " / ".
 std::string Join_message_lines(std::string_view message);
 
