@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
@@ -41,13 +43,26 @@ namespace {
 // seconds on a loaded one (tests run in parallel): the waits allow far more than that.
 constexpr int LoadedWait = 30000;
 
-// Asks for the window to be made active until it is, as a user's click would: a loaded openbox
-// can end a handover between windows with none active.
+// Asks the window manager again, every half second, to make the window active, as a user's
+// click would. The test's events are not the X server's, so the program's own request carries
+// the time of the last real input, and openbox may refuse a request older than its last change
+// of focus; xdotool asks with the server's present time.
+void Ask_to_be_active(QWidget& window) {
+    static QElapsedTimer asked;
+    if (asked.isValid() && asked.elapsed() < 500) return;
+    asked.start();
+    window.activateWindow();
+    if (QGuiApplication::platformName() == QStringLiteral("xcb")) {
+        QProcess::execute(QStringLiteral("xdotool"),
+                          {QStringLiteral("windowactivate"), QString::number(window.winId())});
+    }
+}
+
 bool Made_active(QWidget& window) {
     return QTest::qWaitFor(
         [&window] {
             if (window.isActiveWindow()) return true;
-            window.activateWindow();
+            Ask_to_be_active(window);
             return false;
         },
         LoadedWait);
@@ -193,11 +208,11 @@ TEST_F(RealWindows, TheFocusRingShowsAfterComputeAndReturnInBothStyles) {
         ASSERT_TRUE(Viewer().isVisible());
         Viewer().findChild<QPushButton*>(QStringLiteral("cmdReturn"))->click();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&Worksheet(), LoadedWait));
-        // Openbox, loaded, may end the handover with no window active (its focus fallback after
-        // the viewer hides); the worksheet is asked again, as a click on it would.
+        // Openbox may end the handover with no window active; asked again, the worksheet gives
+        // the focus back to the control that had it.
         ASSERT_TRUE(QTest::qWaitFor(
             [&] {
-                if (!Worksheet().isActiveWindow()) Worksheet().activateWindow();
+                if (!Worksheet().isActiveWindow()) Ask_to_be_active(Worksheet());
                 return compute->hasFocus();
             },
             LoadedWait));
@@ -233,13 +248,13 @@ TEST_F(RealWindows, TheSaveDialogAddsTxtToANameWithoutAnExtension) {
 }
 
 TEST_F(RealWindows, RestoringTheMinimizedWorksheetLeavesTheFocusWhereItWas) {
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Worksheet()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Worksheet(), LoadedWait));
     ASSERT_TRUE(Worksheet().Test_field(1)->text().isEmpty());
     Worksheet().Retest_field(3)->setFocus();
     Worksheet().showMinimized();
     ASSERT_TRUE(QTest::qWaitFor([this] { return Worksheet().isMinimized(); }, LoadedWait));
     Worksheet().showNormal();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Worksheet()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Worksheet(), LoadedWait));
     QTest::qWait(0);
     EXPECT_EQ(Worksheet().focusWidget(), Worksheet().Retest_field(3));
 }
@@ -250,11 +265,11 @@ TEST_F(RealWindows, TheViewerCannotBeLeftMinimized) {
     Worksheet().Test_field(1)->setText(QStringLiteral("20"));
     Worksheet().Retest_field(1)->setText(QStringLiteral("30"));
     Worksheet().cmdComputeClick();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Viewer()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Viewer(), LoadedWait));
     ASSERT_FALSE(Worksheet().isVisible());
     Viewer().showMinimized();
     EXPECT_TRUE(QTest::qWaitFor([this] { return !Viewer().isMinimized(); }, LoadedWait));
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(&Viewer()));
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&Viewer(), LoadedWait));
     EXPECT_TRUE(Viewer().isVisible());
 }
 
@@ -291,7 +306,7 @@ TEST_F(RealWindows, NewCaseLeavesNothingOfOnePersonForTheNext) {
     ASSERT_TRUE(Viewer().isVisible());
     ASSERT_TRUE(Viewer().Results()->toPlainText().contains(QStringLiteral("Patient A")));
     Viewer().cmdReturnClick();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Worksheet()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Worksheet(), LoadedWait));
     ASSERT_TRUE(Made_active(Worksheet()));
 
     // The report was never saved: New Case asks before it empties the viewer.
