@@ -8,7 +8,10 @@ import time
 
 
 CHILD = """
-import os, sys, time
+import os, signal, sys, time
+# As an interactive Python has it, even when this test was started with SIGINT ignored (a
+# background job of a shell), which the child would otherwise inherit.
+signal.signal(signal.SIGINT, signal.default_int_handler)
 import numpy as np, pandas as pd
 import norav
 n = 1_000_000
