@@ -30,7 +30,7 @@ echo "saved worksheet file: ${saved#"$home"/} holds '$(cat "$saved")'"
 
 # Help > About, then its OK.
 xdotool windowactivate --sync "$viewer"
-xdotool key alt+h Return
+xdotool key alt+h Down Return  # the Help menu's second item
 about="$(find_window '^About NORAV_Zorevudo$')"
 xdotool windowactivate --sync "$about"
 xdotool key Return
